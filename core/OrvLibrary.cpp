@@ -1,0 +1,105 @@
+// Run-time binding of orvesa32 through QLibrary.
+#include "OrvLibrary.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
+#include <memory>
+
+namespace orv::lib32 {
+namespace {
+struct State {
+    std::unique_ptr<QLibrary> library;
+    QString path;
+    QString error;
+    int generation = 0;  // bumped by Unload, so bound pointers re-bind
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+QString DefaultPath() {
+    // The library sits beside the program; fall back to the loader's own search.
+    if (QCoreApplication::instance()) {
+        QString beside = QCoreApplication::applicationDirPath() + "/liborvesa32.so";
+        if (QFileInfo::exists(beside)) return beside;
+    }
+    return QStringLiteral("orvesa32");
+}
+
+// Binds `name` once per load; null when it cannot be bound.
+template <typename Fn>
+Fn Bind(const char* name) {
+    static Fn fn = nullptr;
+    static int boundGeneration = -1;
+    if (boundGeneration != S().generation) {
+        fn = nullptr;
+        boundGeneration = S().generation;
+    }
+    if (!fn && Load()) {
+        fn = reinterpret_cast<Fn>(S().library->resolve(name));
+        if (!fn) S().error = S().library->errorString();
+    }
+    return fn;
+}
+}  // namespace
+
+void SetLibraryPath(const QString& path) {
+    Unload();
+    S().path = path;
+}
+
+void Unload() {
+    if (S().library) S().library->unload();
+    S().library.reset();
+    ++S().generation;
+}
+
+bool Load() {
+    if (S().library && S().library->isLoaded()) return true;
+    S().library = std::make_unique<QLibrary>(S().path.isEmpty() ? DefaultPath() : S().path);
+    if (!S().library->load()) {
+        S().error = S().library->errorString();
+        S().library.reset();
+        return false;
+    }
+    return true;
+}
+
+QString LastError() { return S().error; }
+
+int32_t callback(OrvProgressHook fn) {
+    auto f = Bind<decltype(&::callback)>("callback");
+    return f ? f(fn) : -1;
+}
+int32_t fastdraw(OrvMapRecord* record, const OrvGrid* grid, OrvSurface* hdc, int16_t x0, int16_t y0, int16_t x1,
+                 int16_t y1, const int16_t* thresholds, const int16_t* red, const int16_t* green,
+                 const int16_t* blue, int16_t interpolate, float contourStep) {
+    auto f = Bind<decltype(&::fastdraw)>("fastdraw");
+    return f ? f(record, grid, hdc, x0, y0, x1, y1, thresholds, red, green, blue, interpolate, contourStep) : 0;
+}
+int32_t translate(intptr_t hpal) {
+    auto f = Bind<decltype(&::translate)>("translate");
+    return f ? f(hpal) : 0;
+}
+int32_t getdted(OrvGrid* grid, const char* fileName, int32_t altLayout, int32_t x0, int32_t y0, float stepX,
+                float stepY) {
+    auto f = Bind<decltype(&::getdted)>("getdted");
+    return f ? f(grid, fileName, altLayout, x0, y0, stepX, stepY) : 0;
+}
+int32_t gettopo30(OrvGrid* grid, const char* fileName, double x0, double y0, double stepX, double stepY,
+                  uint8_t antarctic) {
+    auto f = Bind<decltype(&::gettopo30)>("gettopo30");
+    return f ? f(grid, fileName, x0, y0, stepX, stepY, antarctic) : 0;
+}
+int32_t getmapstat(OrvMapRecord* record, const OrvGrid* grid, int16_t noData) {
+    auto f = Bind<decltype(&::getmapstat)>("getmapstat");
+    return f ? f(record, grid, noData) : 0;
+}
+int32_t LR(double* profile, double* pathLoss, PropagationParams* params) {
+    auto f = Bind<decltype(&::LR)>("LR");
+    return f ? f(profile, pathLoss, params) : 0;
+}
+
+}  // namespace orv::lib32

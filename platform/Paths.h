@@ -1,0 +1,37 @@
+// Files and folders: the program folder, the user data folder, case-insensitive look-ups and
+// atomic saves.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace orv {
+
+// Folder of the executable (read-only data shipped with the program), with a trailing '/'.
+QString ProgramFolder();
+// The user's writable data folder (created and seeded from the program folder at first use),
+// with a trailing '/'. Tests may redirect it with SetUserDataFolder.
+QString UserDataFolder();
+void SetUserDataFolder(const QString& folder);
+void SetProgramFolder(const QString& folder);
+
+// Path of a data file: the user data folder first, then the program folder. Names are matched
+// without regard to case. Returns the user data folder path when found nowhere.
+QString FindDataFile(const QString& name);
+
+// The entry of `folder` whose name equals `name` without regard to case (exact match preferred),
+// or an empty string. `name` may hold sub-folders; each step is matched the same way.
+QString FindCaseInsensitive(const QString& folder, const QString& name);
+
+// Sorted names of the entries of `folder` that match the wildcard `pattern` without regard to case.
+QStringList ListFolder(const QString& folder, const QString& pattern);
+
+// Path from a stored file: accepts '\' as separator.
+QString NormalizeStoredPath(const QString& path);
+
+// Writes `data` to a temporary file beside `path` and renames it over `path`. On failure the old
+// file stays whole, `error` (if given) gets the reason and the result is false.
+bool SaveFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+}  // namespace orv

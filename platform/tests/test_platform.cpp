@@ -1,0 +1,46 @@
+// Settings keys without regard to case, atomic saves, case-insensitive look-ups.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "Paths.h"
+#include "ScriptedAnswers.h"
+#include "SettingsStore.h"
+
+using namespace orv;
+
+TEST(SettingsStore, KeysCompareWithoutCase) {
+    testkit::TempWorkspace ws;
+    EXPECT_EQ(ReadSettingText("GPSserial", "dflt"), "dflt");
+    WriteSettingText("GPSserial", "3");
+    EXPECT_EQ(ReadSettingText("gpsSERIAL", "x"), "3");
+    SyncSettings();
+    SetSettingsFile(ws.file("settings.ini"));  // reopen from disk
+    EXPECT_EQ(ReadSettingText("gpsserial", "x"), "3");
+}
+
+TEST(Paths, AtomicSaveKeepsOldFileWhenFolderIsGone) {
+    testkit::TempWorkspace ws;
+    const QString path = ws.file("a.net");
+    ASSERT_TRUE(SaveFileAtomic(path, "first"));
+    ASSERT_TRUE(SaveFileAtomic(path, "second"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "second");
+    QString err;
+    EXPECT_FALSE(SaveFileAtomic(ws.file("missing/dir/b.net"), "x", &err));
+    EXPECT_FALSE(err.isEmpty());
+}
+
+TEST(Paths, CaseInsensitiveLookUpAndSortedListing) {
+    testkit::TempWorkspace ws;
+    QDir(ws.path()).mkpath("Tiles");
+    for (const char* n : {"Tiles/N45W074.HGT", "Tiles/n44w074.hgt", "Tiles/readme.txt"}) {
+        QFile f(ws.file(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(FindCaseInsensitive(ws.path(), "tiles\\n45w074.hgt"), ws.file("Tiles/N45W074.HGT"));
+    EXPECT_TRUE(FindCaseInsensitive(ws.path(), "tiles/n46w074.hgt").isEmpty());
+    EXPECT_EQ(ListFolder(ws.file("Tiles"), "*.hgt"), QStringList({"N45W074.HGT", "n44w074.hgt"}));
+}

@@ -1,0 +1,100 @@
+// orvesa32: the terrain, raster and propagation library. Plain C interface, no Qt.
+//
+// Grids cross as OrvGrid (bounds + int16 elements written in place), pictures as OrvSurface
+// (32-bit pixels plus a few primitives), records as caller-owned copies. The library never
+// allocates, resizes or frees what the caller passes, and calls the program back only through
+// the progress hook registered with `callback`.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define ORV_EXPORT __declspec(dllexport)
+#else
+#define ORV_EXPORT __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Answer of `callback`: the interface version the program requires.
+enum { OrvInterfaceVersion = 15 };
+
+// Progress function of the program: called with a row or column index; 0 means stop.
+typedef int32_t (*OrvProgressHook)(int32_t index);
+
+// A grid of signed 16-bit elevations. Dimension 0 is x (columns, west to east), dimension 1 is y
+// (rows, south to north). Element (x, y) lives at elements[(y - lower[1]) * (upper[0] - lower[0] + 1)
+// + (x - lower[0])]: x varies fastest, the southern row first. `dims` is the number of dimensions;
+// a one-dimensional array has dims 1 and uses only lower[0] / upper[0].
+typedef struct OrvGrid {
+    int32_t dims;
+    int32_t lower[2];
+    int32_t upper[2];
+    int16_t* elements;
+} OrvGrid;
+
+// A picture surface: 32-bit pixels, 0xAARRGGBB in memory order of a native uint32_t (the layout of
+// an RGB32 / ARGB32 image), `stride` pixels per row, row 0 at the top. Colours cross the interface
+// as COLORREF (red in the low byte); the primitives below convert.
+typedef struct OrvSurface {
+    int32_t width;
+    int32_t height;
+    int32_t stride;
+    uint32_t* pixels;
+} OrvSurface;
+
+// Colour value returned by OrvGetPixel for a pixel outside the surface (top bit set).
+#define ORV_CLR_INVALID 0xFFFFFFFFu
+
+// The map record as it crosses to the library: 56 bytes with padding (see MapRecord in elevation/).
+typedef struct OrvMapRecord {
+    float lon;
+    float lat;
+    float heightKm;
+    int16_t Mapmode;
+    int16_t pad0;
+    float con;
+    float bri;
+    float minx;
+    float maxx;
+    float light;
+    uint8_t c1;
+    uint8_t adjust;
+    int16_t pad1;
+    float hmin;
+    float hmax;
+    float hmoy;
+    uint8_t reserved;
+    char legacyTag;
+    int16_t pad2;
+} OrvMapRecord;
+
+struct PropagationParams;
+
+// The exports. Each is bound by its plain name.
+ORV_EXPORT int32_t callback(OrvProgressHook fn);
+ORV_EXPORT int32_t fastdraw(OrvMapRecord* record, const OrvGrid* grid, OrvSurface* hdc, int16_t x0, int16_t y0,
+                            int16_t x1, int16_t y1, const int16_t* thresholds, const int16_t* red,
+                            const int16_t* green, const int16_t* blue, int16_t interpolate, float contourStep);
+ORV_EXPORT int32_t colortest(OrvSurface* hdc);
+ORV_EXPORT int32_t translate(intptr_t hpal);
+ORV_EXPORT int32_t getdted(OrvGrid* grid, const char* fileName, int32_t altLayout, int32_t x0, int32_t y0,
+                           float stepX, float stepY);
+ORV_EXPORT int32_t getterrain(OrvGrid* dst, const OrvGrid* src, int32_t x0, int32_t y0, float stepX,
+                              float stepY);
+ORV_EXPORT int32_t gettopo30(OrvGrid* grid, const char* fileName, double x0, double y0, double stepX,
+                             double stepY, uint8_t antarctic);
+ORV_EXPORT int32_t getmapstat(OrvMapRecord* record, const OrvGrid* grid, int16_t noData);
+ORV_EXPORT int32_t LR(double* profile, double* pathLoss, struct PropagationParams* params);
+
+#ifdef __cplusplus
+}  // extern "C"
+
+static_assert(sizeof(OrvMapRecord) == 56, "map record crosses as 56 bytes");
+static_assert(offsetof(OrvMapRecord, con) == 16 && offsetof(OrvMapRecord, c1) == 36 &&
+                  offsetof(OrvMapRecord, hmin) == 40 && offsetof(OrvMapRecord, reserved) == 52,
+              "map record layout");
+#endif
