@@ -1,0 +1,45 @@
+// The long-task frame: one task at a time, a status text, a progress bar and a Stop request.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "Progress.h"
+
+namespace orv {
+
+// Program-wide task state. TaskState 0 is idle; setting it to 0 is the stop request.
+extern int16_t TaskState;
+extern float TaskStepTotal;
+extern int32_t TaskPartTotal;
+extern int32_t TaskPartDone;
+extern int32_t LibraryVersion;
+
+// Status text of a task code ("Drawing 2D map picture..." for 1), empty for codes without one.
+QString TaskStatusText(int code);
+
+void BeginTask(int16_t code);
+void EndTask();
+// The progress function shared with the library: lets queued events run, updates the bar at every
+// 20th step and returns 1 to go on, 0 to stop.
+int32_t ProgressCallback(int32_t step);
+void SetProgress(float value);
+
+// A ProgressSink that forwards to ProgressCallback, for engines that take one.
+ProgressSink TaskProgressSink();
+
+// What the task frame shows and disables; the main window installs its implementation.
+class TaskView {
+public:
+    virtual ~TaskView() = default;
+    virtual void setBusy(bool busy) = 0;                 // menus, toolbar, picture surfaces, Stop
+    virtual void setStatusText(const QString& text) = 0; // Label2
+    virtual void setProgressText(const QString& text) = 0; // Label1
+    virtual void setProgressPercent(int percent) = 0;    // 0 hides the bar
+    virtual bool statusBarVisible() const = 0;
+    virtual void clearOverlays() {}
+};
+void SetTaskView(TaskView* view);
+TaskView* CurrentTaskView();
+
+}  // namespace orv
