@@ -1,0 +1,190 @@
+// HTTP download into a file, driven on the user-interface thread so that Stop and repaints run.
+//
+// The answer is taken in 256-byte chunks; the kind of data is decided by the first chunk that held
+// any. A server that answers with an error status (404, 500 ...) has not delivered the file, so that
+// answer counts as a failure and leaves no file behind: its body is an error page, not the data.
+#include "Download.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+#include <cmath>
+#include <memory>
+
+#include "MsgBox.h"
+#include "Task.h"
+
+namespace orv {
+namespace {
+
+constexpr qint64 kChunkBytes = 256;
+// How often a wait for the network wakes up to look at TaskState (the Stop request).
+constexpr int kPollMs = 50;
+int stallTimeoutMs = 60000;
+
+// Runs queued events until the reply has something for us, has finished, or the poll interval ran out.
+void WaitForReply(QNetworkReply* reply) {
+    if (reply->isFinished() || reply->bytesAvailable() > 0) return;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setSingleShot(true);
+    QObject::connect(&poll, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, &QEventLoop::quit);
+    poll.start(kPollMs);
+    loop.exec();
+}
+
+bool HeadersArrived(QNetworkReply* reply) {
+    return reply->isFinished() || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+}
+
+// The server answered but refused: a status outside 200..299.
+bool Refused(QNetworkReply* reply) {
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) return false;
+    const int code = status.toInt();
+    return code < 200 || code > 299;
+}
+
+// Aborts a reply still running and lets Qt dispose of it.
+struct ReplyCloser {
+    void operator()(QNetworkReply* reply) const {
+        if (!reply) return;
+        reply->disconnect();
+        if (!reply->isFinished()) reply->abort();
+        reply->deleteLater();
+    }
+};
+
+void ShowStatus(const QString& text) {
+    if (TaskView* view = CurrentTaskView()) view->setStatusText(text);
+}
+
+}  // namespace
+
+void SetDownloadStallTimeout(int milliseconds) {
+    stallTimeoutMs = milliseconds > 0 ? milliseconds : 60000;
+}
+
+void MapFetchError() {
+    MsgBox(QStringLiteral("Unabled to get Map picture\nPlease verify your internet connexion"),
+           MsgButtons::Ok, MsgIcon::Warning);
+}
+
+DownloadResult DownloadFile(const QString& url, const QString& filePath, const QString& title,
+                            bool showErrors, bool beginTask) {
+    DownloadResult result = DownloadNoConnection;
+    QString statusText;
+    if (beginTask) {
+        BeginTask(19);
+        statusText = TaskStatusText(19) + title;
+        ShowStatus(statusText);
+    }
+    TaskStepTotal = 100;
+    SetProgress(0.1f);
+
+    auto failConnect = [&]() {
+        if (showErrors)
+            MsgBox(QStringLiteral("Failed connecting to internet"), MsgButtons::Ok, MsgIcon::Critical);
+        return DownloadNoConnection;
+    };
+
+    const QUrl target(url);
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || target.host().isEmpty() || (scheme != "http" && scheme != "https"))
+        return failConnect();
+
+    QNetworkAccessManager manager;
+    QNetworkRequest request(target);
+    // Always from the server, never from a cache.
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setTransferTimeout(stallTimeoutMs);
+    std::unique_ptr<QNetworkReply, ReplyCloser> reply(manager.get(request));
+
+    // Opening the URL: wait for the answer's head (or its end), letting queued events run.
+    while (!HeadersArrived(reply.get())) {
+        WaitForReply(reply.get());
+        QCoreApplication::processEvents();
+    }
+    const bool noAnswer = reply->error() != QNetworkReply::NoError &&
+                          !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    if (noAnswer) return failConnect();
+
+    QFile::remove(filePath);
+    if (Refused(reply.get())) {
+        // Nothing of the file was delivered; the caller learns it as a failed read.
+        if (showErrors) MapFetchError();
+        return DownloadFailed;
+    }
+
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return DownloadNoConnection;
+
+    qint64 total = 0;
+    double p = 0;
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    bool failedRead = false;
+    bool firstChunkSeen = false;
+    while (TaskState > 0) {
+        if (reply->bytesAvailable() == 0) {
+            if (reply->isFinished()) {
+                if (reply->error() != QNetworkReply::NoError) failedRead = true;
+                break;  // the whole answer has been taken
+            }
+            WaitForReply(reply.get());
+            QCoreApplication::processEvents();
+            continue;
+        }
+        const QByteArray chunk = reply->read(kChunkBytes);
+        if (chunk.isEmpty()) continue;
+        total += chunk.size();
+        if (file.write(chunk) != chunk.size()) {
+            // The local file cannot take the data: keep what was written and the result so far.
+            file.close();
+            return firstChunkSeen ? result : DownloadNoConnection;
+        }
+        if (!firstChunkSeen) {
+            firstChunkSeen = true;
+            result = chunk.size() >= 3 && chunk.left(3).toUpper() == "GIF" ? DownloadGif : DownloadOther;
+        }
+        if (p < 30)
+            p += 1;
+        else if (p < 60)
+            p += 0.1;
+        else if (p < 90)
+            p += 0.01;
+        else
+            p += 0.001;
+        if (sinceShown.elapsed() > 1000) {
+            sinceShown.restart();
+            if (beginTask && total > 1000)
+                ShowStatus(statusText + "  " + QString::number(static_cast<qint64>(total * 0.001)) + "k");
+            SetProgress(static_cast<float>(p));
+        }
+        QCoreApplication::processEvents();
+    }
+
+    if (failedRead) {
+        file.close();
+        QFile::remove(filePath);
+        MapFetchError();
+        return DownloadFailed;
+    }
+    file.close();
+    if (TaskState == 0) {
+        QFile::remove(filePath);
+        return DownloadFailed;
+    }
+    return result;
+}
+
+}  // namespace orv

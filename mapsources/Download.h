@@ -1,0 +1,29 @@
+// The program's one HTTP client: fetches a URL into a local file with progress and Stop.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace orv {
+
+// What arrived. Stored as a 16-bit number by the callers.
+enum DownloadResult : int16_t {
+    DownloadNoConnection = 0,  // nothing could be fetched (or an empty answer)
+    DownloadGif = 1,           // data written, begins with "GIF"
+    DownloadFailed = 2,        // read failed, refused by the server, or stopped: no file is left
+    DownloadOther = 3,         // data written, anything else
+};
+
+// Fetches `url` into `filePath` (an older file of that name is replaced). `title` follows the
+// status text; with `showErrors` a failed connection is reported in a box; with `beginTask` the
+// routine begins task 19 (the caller ends it).
+DownloadResult DownloadFile(const QString& url, const QString& filePath, const QString& title,
+                            bool showErrors, bool beginTask);
+
+// The warning shown when a map picture cannot be obtained.
+void MapFetchError();
+
+// The longest silence the download waits through before counting the read as failed.
+void SetDownloadStallTimeout(int milliseconds);
+
+}  // namespace orv

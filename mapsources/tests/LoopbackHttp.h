@@ -1,0 +1,106 @@
+// Test helper: a small HTTP/1.1 server on 127.0.0.1 that serves canned answers, whole, cut short
+// or dribbled out slowly. Runs on the test's own event loop (no threads).
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QPointer>
+#include <QString>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <memory>
+
+namespace orv::testkit {
+
+class LoopbackHttp {
+public:
+    struct Answer {
+        int status = 200;
+        QByteArray body;
+        qint64 sendFirst = -1;   // bytes sent at once; -1 the whole body
+        bool cutShort = false;   // close the connection after sendFirst bytes
+        int dribbleBytes = 0;    // afterwards this many bytes ...
+        int dribbleEveryMs = 0;  // ... every so many milliseconds
+    };
+
+    LoopbackHttp() {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) accept(s);
+        });
+    }
+    ~LoopbackHttp() { server_.close(); }
+
+    bool listening() const { return server_.isListening(); }
+    QString url(const QString& path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+    }
+    void set(const QString& path, const Answer& answer) { answers_[path] = answer; }
+    void serve(const QString& path, const QByteArray& body) {
+        Answer a;
+        a.body = body;
+        set(path, a);
+    }
+    int hits(const QString& path) const { return hits_.value(path); }
+
+private:
+    void accept(QTcpSocket* socket) {
+        auto buffer = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            const int end = buffer->indexOf("\r\n\r\n");
+            if (end < 0) return;
+            const QList<QByteArray> first = buffer->left(buffer->indexOf("\r\n")).split(' ');
+            buffer->clear();
+            const QString path = first.size() >= 2 ? QString::fromLatin1(first[1]) : QString();
+            hits_[path] += 1;
+            respond(socket, answers_.contains(path) ? answers_.value(path) : NotFound());
+        });
+    }
+
+    static Answer NotFound() {
+        Answer a;
+        a.status = 404;
+        a.body = "<html><body>404 Not Found</body></html>";
+        return a;
+    }
+
+    void respond(QTcpSocket* socket, const Answer& a) {
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + (a.status == 200 ? " OK" : " Error") +
+                          "\r\nContent-Length: " + QByteArray::number(a.body.size()) +
+                          "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+        const qint64 first = a.sendFirst < 0 ? a.body.size() : std::min<qint64>(a.sendFirst, a.body.size());
+        socket->write(head + a.body.left(first));
+        if (first >= a.body.size() || a.cutShort) {
+            socket->disconnectFromHost();
+            return;
+        }
+        auto sent = std::make_shared<qint64>(first);
+        auto* timer = new QTimer(socket);
+        QPointer<QTcpSocket> guard(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [guard, timer, sent, a] {
+            if (!guard || guard->state() != QAbstractSocket::ConnectedState) {
+                timer->stop();
+                return;
+            }
+            const qint64 n =
+                std::min<qint64>(a.dribbleBytes > 0 ? a.dribbleBytes : 1024, a.body.size() - *sent);
+            guard->write(a.body.mid(*sent, n));
+            *sent += n;
+            if (*sent >= a.body.size()) {
+                timer->stop();
+                guard->disconnectFromHost();
+            }
+        });
+        timer->start(a.dribbleEveryMs > 0 ? a.dribbleEveryMs : 10);
+    }
+
+    QTcpServer server_;
+    QHash<QString, Answer> answers_;
+    QHash<QString, int> hits_;
+};
+
+}  // namespace orv::testkit

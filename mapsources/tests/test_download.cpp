@@ -1,0 +1,190 @@
+// The HTTP download routine against a server on loopback: data kinds, refusals, broken and
+// stopped transfers, and what is left on disk in each case.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "Download.h"
+#include "LoopbackHttp.h"
+#include "ScriptedAnswers.h"
+#include "Task.h"
+
+using namespace orv;
+using testkit::LoopbackHttp;
+
+namespace {
+
+class RecordingView : public TaskView {
+public:
+    void setBusy(bool) override {}
+    void setStatusText(const QString& text) override { status << text; }
+    void setProgressText(const QString&) override {}
+    void setProgressPercent(int) override {}
+    bool statusBarVisible() const override { return true; }
+    QStringList status;
+};
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray Pattern(int size) {
+    QByteArray b(size, '\0');
+    for (int i = 0; i < size; ++i) b[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    return b;
+}
+
+class DownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(http.listening());
+        ResetTaskState();
+        SetTaskView(&view);
+    }
+    void TearDown() override {
+        EndTask();
+        SetTaskView(nullptr);
+    }
+    QString target() const { return dir.filePath("answer.bin"); }
+
+    QTemporaryDir dir;
+    LoopbackHttp http;
+    RecordingView view;
+    testkit::ScriptedAnswers answers;
+};
+
+}  // namespace
+
+TEST_F(DownloadTest, KindOfDataAndFileContents) {
+    struct Case {
+        const char* path;
+        QByteArray body;
+        DownloadResult expected;
+    };
+    const Case cases[] = {
+        {"/upper.gif", QByteArray("GIF89a") + Pattern(100), DownloadGif},
+        {"/lower.gif", QByteArray("gif87a") + Pattern(10), DownloadGif},
+        {"/page.html", "<html><body>No map here</body></html>", DownloadOther},
+        {"/tile.zip", QByteArray("PK\x03\x04", 4) + Pattern(5000), DownloadOther},
+        {"/tile.hgt", Pattern(2884802), DownloadOther},  // many chunks: every byte must arrive in order
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        http.serve(c.path, c.body);
+        EXPECT_EQ(DownloadFile(http.url(c.path), target(), "Test", false, true), c.expected);
+        EXPECT_EQ(ReadAll(target()), c.body);
+        EXPECT_TRUE(answers.shown().isEmpty());
+    }
+}
+
+TEST_F(DownloadTest, EmptyAnswerGivesNoConnectionAndLeavesAnEmptyFile) {
+    http.serve("/empty", QByteArray());
+    EXPECT_EQ(DownloadFile(http.url("/empty"), target(), "Test", true, true), DownloadNoConnection);
+    EXPECT_TRUE(QFile::exists(target()));
+    EXPECT_EQ(QFile(target()).size(), 0);
+}
+
+TEST_F(DownloadTest, ErrorStatusIsAFailureAndLeavesNoFile) {
+    for (int status : {404, 403, 500}) {
+        SCOPED_TRACE(status);
+        LoopbackHttp::Answer a;
+        a.status = status;
+        a.body = "<html>" + QByteArray(3000, 'x') + "</html>";
+        http.set("/refused", a);
+        QFile old(target());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        EXPECT_EQ(DownloadFile(http.url("/refused"), target(), "Test", false, true), DownloadFailed);
+        EXPECT_FALSE(QFile::exists(target()));
+        EXPECT_TRUE(answers.shown().isEmpty());  // the caller asked for no messages
+    }
+    // A caller that wants errors shown hears of the refusal.
+    EXPECT_EQ(DownloadFile(http.url("/missing"), target(), "Test", true, true), DownloadFailed);
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.last().startsWith("Unabled to get Map picture"));
+}
+
+TEST_F(DownloadTest, NoServerGivesNoConnectionAndKeepsTheOldFile) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString url = QStringLiteral("http://127.0.0.1:%1/tile").arg(closed.serverPort());
+    closed.close();  // nothing listens on that port any more
+    QFile old(target());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+
+    EXPECT_EQ(DownloadFile(url, target(), "Test", false, true), DownloadNoConnection);
+    EXPECT_TRUE(answers.shown().isEmpty());
+    EXPECT_EQ(ReadAll(target()), "old");
+
+    EXPECT_EQ(DownloadFile(url, target(), "Test", true, true), DownloadNoConnection);
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_EQ(answers.last(), "Failed connecting to internet");
+    EXPECT_EQ(ReadAll(target()), "old");
+
+    for (const char* bad : {"", "not a url", "ftp://127.0.0.1/x", "file:///etc/passwd"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(DownloadFile(bad, target(), "Test", false, true), DownloadNoConnection);
+        EXPECT_EQ(ReadAll(target()), "old");
+    }
+}
+
+TEST_F(DownloadTest, AnswerCutShortIsAFailedReadWithWarning) {
+    LoopbackHttp::Answer a;
+    a.body = Pattern(20000);
+    a.sendFirst = 6000;
+    a.cutShort = true;
+    http.set("/cut", a);
+    EXPECT_EQ(DownloadFile(http.url("/cut"), target(), "Test", false, true), DownloadFailed);
+    EXPECT_FALSE(QFile::exists(target()));
+    ASSERT_EQ(answers.shown().size(), 1);  // shown whatever the caller asked
+    EXPECT_EQ(answers.last(), "Unabled to get Map picture\nPlease verify your internet connexion");
+}
+
+TEST_F(DownloadTest, StopHalfWayGivesFailureWithoutFileOrMessage) {
+    LoopbackHttp::Answer a;
+    a.body = Pattern(400000);
+    a.sendFirst = 4000;
+    a.dribbleBytes = 512;
+    a.dribbleEveryMs = 20;
+    http.set("/slow", a);
+    // The Stop command: clears TaskState while the answer is still arriving.
+    QTimer::singleShot(200, [] { TaskState = 0; });
+    EXPECT_EQ(DownloadFile(http.url("/slow"), target(), "Slow", false, true), DownloadFailed);
+    EXPECT_FALSE(QFile::exists(target()));
+    EXPECT_TRUE(answers.shown().isEmpty());
+    EXPECT_LT(http.hits("/slow"), 2);
+}
+
+TEST_F(DownloadTest, WithoutARunningTaskNothingIsRead) {
+    TaskState = 0;
+    http.serve("/x", "GIF89a data");
+    EXPECT_EQ(DownloadFile(http.url("/x"), target(), "Test", false, false), DownloadFailed);
+    EXPECT_FALSE(QFile::exists(target()));
+}
+
+TEST_F(DownloadTest, FirstReadOfTwoBytesDecidesOther) {
+    LoopbackHttp::Answer a;
+    a.body = "GIF89a" + Pattern(200);
+    a.sendFirst = 2;
+    a.dribbleBytes = 4096;
+    a.dribbleEveryMs = 300;
+    http.set("/split", a);
+    EXPECT_EQ(DownloadFile(http.url("/split"), target(), "Test", false, true), DownloadOther);
+    EXPECT_EQ(ReadAll(target()), a.body);
+}
+
+TEST_F(DownloadTest, BeginsTheDownloadTaskWithItsTitle) {
+    http.serve("/t", "text");
+    EXPECT_EQ(DownloadFile(http.url("/t"), target(), "Version", false, true), DownloadOther);
+    EXPECT_EQ(TaskState, 19);
+    EXPECT_TRUE(view.status.contains("Getting file from internet...Version"));
+    // A short download shows no kilobyte count.
+    for (const QString& s : view.status) EXPECT_FALSE(s.endsWith("k")) << s.toStdString();
+}
