@@ -15,6 +15,8 @@ void WriteSetting(const QString& key, const QString& text);
 // Conversions of stored texts.
 // Point number: blanks ignored, longest leading number with '.' as decimal point; no number gives 0.
 double PointNumber(const QString& text);
+// The same reading, empty when the text holds no leading number.
+std::optional<double> LeadingPointNumber(const QString& text);
 // Locale number: the user's locale (and, for files written elsewhere, the C locale); empty when the
 // text is not a number.
 std::optional<double> LocaleNumber(const QString& text);
@@ -22,8 +24,10 @@ std::optional<double> LocaleNumber(const QString& text);
 std::optional<bool> BooleanValue(const QString& text);
 
 // Typed reads. A stored value that cannot be read takes `fallback`. lo..hi clamps after conversion.
-int16_t ReadSettingPoint16(const QString& key, int16_t fallback, int16_t lo = INT16_MIN, int16_t hi = INT16_MAX);
-int32_t ReadSettingPoint32(const QString& key, int32_t fallback, int32_t lo = INT32_MIN, int32_t hi = INT32_MAX);
+int16_t ReadSettingPoint16(const QString& key, int16_t fallback, int16_t lo = INT16_MIN,
+                           int16_t hi = INT16_MAX);
+int32_t ReadSettingPoint32(const QString& key, int32_t fallback, int32_t lo = INT32_MIN,
+                           int32_t hi = INT32_MAX);
 int16_t ReadSettingLocale16(const QString& key, int16_t fallback);
 int32_t ReadSettingLocale32(const QString& key, int32_t fallback);
 float ReadSettingLocaleFloat(const QString& key, float fallback);

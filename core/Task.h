@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "Progress.h"
 
@@ -32,14 +34,37 @@ ProgressSink TaskProgressSink();
 class TaskView {
 public:
     virtual ~TaskView() = default;
-    virtual void setBusy(bool busy) = 0;                 // menus, toolbar, picture surfaces, Stop
-    virtual void setStatusText(const QString& text) = 0; // Label2
-    virtual void setProgressText(const QString& text) = 0; // Label1
-    virtual void setProgressPercent(int percent) = 0;    // 0 hides the bar
+    virtual void setBusy(bool busy) = 0;                    // menus, toolbar, picture surfaces, Stop
+    virtual void setStatusText(const QString& text) = 0;    // Label2
+    virtual void setProgressText(const QString& text) = 0;  // Label1
+    virtual void setProgressPercent(int percent) = 0;       // 0 hides the bar
     virtual bool statusBarVisible() const = 0;
     virtual void clearOverlays() {}
 };
 void SetTaskView(TaskView* view);
 TaskView* CurrentTaskView();
+
+// The sizes the task totals and progress values are made from. Each subsystem installs the ones it
+// owns; a size that is not installed or not available (empty) leaves the total as it was and skips
+// the progress update that needs it.
+enum class TaskMeasure {
+    GridUpperX,          // W: upper bound of the map grid's first dimension
+    GridUpperY,          // H: upper bound of its second dimension
+    UnitsUpper,          // upper bound of the unit table
+    MergeTargetHeight,   // height of the merge target in its scale units
+    PictureScaleWidth,   // scale width of the current picture's surface
+    PictureScaleHeight,  // scale height of the current picture's surface
+};
+using TaskMeasureFn = std::function<std::optional<double>()>;
+void SetTaskMeasure(TaskMeasure which, TaskMeasureFn fn);
+// A picture refresh that the progress of task `code` does before each update (codes 9, 10, 12).
+void SetTaskRefresh(int code, std::function<void()> fn);
+
+// The clock of the redraw rule, in milliseconds (tests install their own; null restores the real one).
+void SetTaskClock(std::function<int64_t()> clock);
+// The percentage SetProgress last drew.
+int16_t ProgressShown();
+// Back to the idle start values; keeps the view, measures and refreshes (tests).
+void ResetTaskState();
 
 }  // namespace orv

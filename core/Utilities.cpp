@@ -1,0 +1,130 @@
+// Small shared routines: numeric boxes, path parts, comma-separated lines, temporary folder, coverage log.
+#include "Utilities.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPalette>
+
+#include "MsgBox.h"
+#include "Paths.h"
+#include "Settings.h"
+
+namespace orv {
+
+QString TempFolder;
+
+double ReadNumberBox(double min, double max, QLineEdit* box) {
+    if (!box) return Max(min, Min(max, 0.0));
+    const double value = LocaleNumber(box->text()).value_or(0.0);
+    QPalette pal = box->palette();
+    const QColor colour = (value < min || value > max) ? QColor(255, 0, 0) : QColor(0, 0, 0);
+    if (pal.color(QPalette::Text) != colour) {
+        pal.setColor(QPalette::Text, colour);
+        box->setPalette(pal);
+    }
+    return Max(min, Min(max, value));
+}
+
+QString NumberText(double value) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
+}
+
+void SetTextSelected(const QVariant& value, QLineEdit* box) {
+    if (!box) return;
+    QString text;
+    const auto type = value.metaType().id();
+    if (type == QMetaType::Double || type == QMetaType::Float)
+        text = NumberText(value.toDouble());
+    else
+        text = value.toString();
+    text = text.trimmed();
+    box->setText(text);
+    box->setSelection(0, static_cast<int>(text.size()));
+}
+
+namespace {
+qsizetype LastSeparator(const QString& p) {
+    for (qsizetype i = p.size() - 1; i >= 0; --i)
+        if (p[i] == '\\' || p[i] == '/' || p[i] == ':') return i;
+    return -1;
+}
+}  // namespace
+
+QString DirectoryPart(const QString& path) {
+    const QString p = path.trimmed();
+    const qsizetype i = LastSeparator(p);
+    if (i < 0 || i == p.size() - 1) return QString();
+    return p.left(i + 1);
+}
+
+QString FileNamePart(const QString& path) {
+    const QString p = path.trimmed();
+    const qsizetype i = LastSeparator(p);
+    if (i < 0) return p;
+    return p.mid(i + 1);
+}
+
+QString ReadTextLine(QIODevice& file) {
+    QByteArray line;
+    char c = 0;
+    while (file.getChar(&c)) {
+        if (c == '\n') break;
+        if (c == '\r') {
+            char next = 0;
+            if (file.peek(&next, 1) == 1 && next == '\n') file.getChar(&next);
+            break;
+        }
+        line.append(c);
+    }
+    return QString::fromLatin1(line);
+}
+
+int16_t ReadCsvFields(QIODevice& file, std::vector<QString>& fields, int16_t kind) {
+    const QString line = ReadTextLine(file);
+    for (QString& f : fields) f.clear();
+    const QChar separator = kind == CsvTab ? QChar('\t') : QChar(',');
+    int32_t i = 0;
+    if (line.size() < 160) {
+        for (QChar c : line) {
+            if (c == separator) {
+                ++i;
+            } else if (i < static_cast<int32_t>(fields.size()) && c != QChar('"')) {
+                fields[static_cast<size_t>(i)].append(c);
+            }
+        }
+    }
+    return static_cast<int16_t>(i + 1);
+}
+
+void CommaToDot(QString& text) {
+    text.replace(QChar(','), QChar('.'));
+}
+
+QString GetTempDir() {
+    QString t = QDir::tempPath();
+    if (t.isEmpty()) return QString();
+    if (!t.endsWith('/')) t += '/';
+    return t;
+}
+
+QString CovLogPath() {
+    return UserDataFolder() + QStringLiteral("covlog.txt");
+}
+
+void AppendCovLog(const QString& text) {
+    QFile f(CovLogPath());
+    if (!f.open(QIODevice::Append)) return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString head = AppTitle() + ' ' + now.toString(QStringLiteral("MM-dd-yyyy")) + ' ' +
+                         now.toString(QStringLiteral("HH:mm:ss"));
+    QByteArray bytes = head.toLatin1() + "\r\n" + text.toLatin1() + "\r\n";
+    f.write(bytes);
+}
+
+}  // namespace orv

@@ -1,0 +1,59 @@
+// Small routines every subsystem uses: min/max and clamping, numeric text boxes, path splitting,
+// comma-separated lines, the temporary folder and the coverage log.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <vector>
+
+class QIODevice;
+class QLineEdit;
+
+namespace orv {
+
+// Equal values give the second argument.
+template <typename T>
+constexpr T Min(T a, T b) {
+    return a < b ? a : b;
+}
+template <typename T>
+constexpr T Max(T a, T b) {
+    return a > b ? a : b;
+}
+
+// Reads the box as a number in the user's locale (unreadable text counts as 0), colours the text red
+// when the value lies outside min..max and black otherwise, and returns the value clamped.
+double ReadNumberBox(double min, double max, QLineEdit* box);
+// Writes the value (numbers in the user's locale), trimmed, and selects all of it.
+void SetTextSelected(const QVariant& value, QLineEdit* box);
+// The locale text SetTextSelected writes for a number.
+QString NumberText(double value);
+
+// Splitting at the last '\', '/' or ':' of the trimmed path.
+QString DirectoryPart(const QString& path);
+QString FileNamePart(const QString& path);
+
+// Separator kinds of ReadCsvFields.
+constexpr int16_t CsvTab = 1;
+constexpr int16_t CsvComma = 0;
+// Consumes one line of `file` and splits it into `fields` (which keeps its size): double quotes are
+// dropped, fields beyond the array are counted but not stored, a line of 160 characters or more is
+// not split. Returns the number of fields in the line.
+int16_t ReadCsvFields(QIODevice& file, std::vector<QString>& fields, int16_t kind);
+// One line of an 8-bit text file, without its CR, CR LF or LF end; empty at the end or on failure.
+QString ReadTextLine(QIODevice& file);
+
+// Every ',' becomes '.', in place.
+void CommaToDot(QString& text);
+
+// The system temporary folder with a trailing '/', filled at start-up.
+extern QString TempFolder;
+QString GetTempDir();
+
+// The coverage log in the user data folder.
+QString CovLogPath();
+// Appends the title line (title, date MM-DD-YYYY, time HH:MM:SS) and the text; failures are silent.
+void AppendCovLog(const QString& text);
+
+}  // namespace orv
