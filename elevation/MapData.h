@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Progress.h"
 #include "orvesa32.h"
 
 namespace orv {
@@ -25,7 +26,7 @@ public:
     bool empty() const { return cells_.empty(); }
     int width() const { return width_; }
     int height() const { return height_; }
-    int upperX() const { return width_ - 1; }  // W - 1
+    int upperX() const { return width_ - 1; }   // W - 1
     int upperY() const { return height_ - 1; }  // H - 1
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     int16_t& at(int x, int y) { return cells_[static_cast<size_t>(y) * width_ + x]; }
@@ -98,7 +99,38 @@ extern bool IGNMIS;
 extern QString CurrentMapFile;
 extern bool MapChanged;
 
+// Default folder of a layer slot: slots hold a folder path (the user's home folder until set).
+QString DefaultSourcePath();
+
 // Back to the start values (tests).
 void ResetMapData();
+
+// Layer slots and the elevation-source settings: "DATASOURCE"n and "DRV"n for slot n (0 to 4),
+// "mapNoData" and "IGNMIS". A stored kind outside the known kinds reads as None.
+void LoadLayerSlots();
+void SaveLayerSlots();
+
+// Mean earth radius on which the map's rows are spaced.
+constexpr double MapEarthRadiusKm = 6367.0;
+// Smallest north-south extent a map is given.
+constexpr float MinMapHeightKm = 0.5f;
+
+// Corners of a width x height grid centred on `record` (whose heightKm is raised to the minimum);
+// `corners.city` is left as it is. A grid with fewer than two rows or columns, or a centre not
+// strictly between the poles, has no east-west extent: the result is false and `corners` is
+// left unchanged.
+bool ComputeCorners(MapRecord& record, int width, int height, MapCorners& corners);
+// The same for `MapGrid` (which must have its final size), writing `MapBounds`.
+bool ComputeMapCorners(MapRecord& record);
+
+// Cell of `MapGrid` under (lon, lat), using `MapBounds`. col and row always receive whole numbers
+// (-1 on an axis whose span is empty); elev only when the result is true (position on the grid).
+bool GetElevationAt(float lon, float lat, float& col, float& row, float& elev);
+
+// Fills `MapGrid` with `value` column by column, reporting every 8th column (0, 8, 16, ...) to
+// `progress`; returns false when it answered stop (whole columns up to that one are filled).
+bool InitMapGrid(int16_t value, const ProgressSink& progress);
+// The same as a long task ("Performing map statistics..."), stopped by the Stop command.
+bool InitMapGrid(int16_t value);
 
 }  // namespace orv
