@@ -1,0 +1,43 @@
+// Shared pieces of the elevation-file readers: a read-only file that refuses reads beyond its end,
+// and the checks a grid must pass before a reader writes into it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "orvesa32.h"
+
+namespace orv::lib {
+
+// A regular file opened read-only for the duration of one export call. Every read names its offset
+// and size and is refused when the file does not hold all of those bytes, so a short or damaged file
+// can never make a reader use bytes it did not get.
+class InputFile {
+public:
+    explicit InputFile(const char* path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    bool IsOpen() const { return file_ != nullptr; }
+    int64_t Length() const { return length_; }
+
+    // Reads exactly `size` bytes at `offset`; false when the file does not hold all of them.
+    bool ReadAt(int64_t offset, void* buffer, size_t size);
+
+private:
+    std::FILE* file_ = nullptr;
+    int64_t length_ = 0;
+};
+
+// A grid the readers may write: two dimensions, storage present, bounds in order. An empty grid
+// (upper below lower) passes and simply receives nothing.
+inline bool IsUsableGrid(const OrvGrid* g) {
+    return g != nullptr && g->dims == 2 && g->elements != nullptr;
+}
+inline bool IsEmptyGrid(const OrvGrid& g) {
+    return g.upper[0] < g.lower[0] || g.upper[1] < g.lower[1];
+}
+
+}  // namespace orv::lib
