@@ -31,9 +31,12 @@ public:
     void setBusy(bool) override {}
     void setStatusText(const QString& text) override { status << text; }
     void setProgressText(const QString&) override {}
-    void setProgressPercent(int) override {}
+    void setProgressPercent(int percent) override {
+        if (onPercent) onPercent(percent);
+    }
     bool statusBarVisible() const override { return true; }
     QStringList status;
+    std::function<void(int)> onPercent;
 };
 
 }  // namespace
@@ -275,6 +278,28 @@ TEST_F(MapDataTest, FillingAsATaskReportsItsTextAndCompletes) {
     ASSERT_GE(view.status.size(), 2);
     EXPECT_EQ(view.status.first(), "Performing map statistics...");
     EXPECT_EQ(view.status.last(), "Completed.");
+}
+
+TEST_F(MapDataTest, FillingAsATaskStopsWhenStopIsPressed) {
+    RecordingView view;
+    // The user presses Stop once the bar has moved past its first step.
+    view.onPercent = [](int percent) {
+        if (percent > 5) TaskState = 0;
+    };
+    SetTaskView(&view);
+    ResetTaskState();
+    MapGrid.allocate(400, 5);
+    EXPECT_FALSE(InitMapGrid(int16_t{-1}));
+    SetTaskView(nullptr);
+    EXPECT_EQ(TaskState, 0);
+    EXPECT_EQ(view.status.last(), "Stopped by user.");
+    int filled = 0;
+    while (filled < 400 && MapGrid.at(filled, 0) == -1) ++filled;
+    EXPECT_GT(filled, 0);
+    EXPECT_LT(filled, 400);
+    EXPECT_EQ(filled % 8, 1);  // whole columns up to the poll where the stop was seen
+    for (int x = 0; x < 400; ++x)
+        for (int y = 0; y < 5; ++y) ASSERT_EQ(MapGrid.at(x, y), x < filled ? -1 : 0) << x << "," << y;
 }
 
 // ---- Layer slots ---------------------------------------------------------------------------------
