@@ -1,0 +1,94 @@
+// The GTOPO30 layer. The library reads the samples; the layer finds the tiles and places them.
+// A GTOPO30 sample stands for the centre of its 30" cell, half a sample inside the tile's edges, as
+// the point reader takes it; the placement given to the library carries that half-sample offset, so
+// the layer and the point reader answer the same elevation for the same place.
+#include "Gtopo30Layer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+#include "OrvLibrary.h"
+#include "Task.h"
+
+namespace orv {
+namespace {
+void Note(LayerReport* report, const QString& line) {
+    if (report) report->add(line);
+}
+
+constexpr qint64 kTileBytes = 4800LL * 6000 * 2;
+constexpr qint64 kPolarTileBytes = 7200LL * 3600 * 2;
+}  // namespace
+
+QString Gtopo30TileName(int west, int north) {
+    while (west >= 180) west -= 360;
+    while (west < -180) west += 360;
+    return QStringLiteral("%1%2%3%4")
+        .arg(west > 0 ? 'E' : 'W')
+        .arg(std::abs(west), 3, 10, QChar('0'))
+        .arg(north >= 0 ? 'N' : 'S')
+        .arg(std::abs(north), 2, 10, QChar('0'));
+}
+
+bool ExtractGtopo30(const QString& path, LayerReport* report) {
+    CloseTileFileOf(ElevationSource::GTOPO30);
+    BeginTask(2);
+    const bool cornersOk = ComputeMapCorners(MapInfo);
+    const double lon1 = MapBounds.lon1, lon3 = MapBounds.lon3;
+    const double lat1 = MapBounds.lat1, lat3 = MapBounds.lat3;
+    const double dLat = lat1 - lat3;
+    const double dLon = lon3 - lon1;
+    const int w1 = MapGrid.upperX();
+    const int h1 = MapGrid.upperY();
+    const bool usable = cornersOk && w1 > 0 && h1 > 0 && dLat > 0 && dLon > 0;
+    const double colsPerDegree = usable ? w1 / dLon : 0;
+    const double rowsPerDegree = usable ? h1 / dLat : 0;
+    const double stepX = usable ? dLon / w1 * 120 : 0;
+    const double stepY = usable ? dLat / h1 * 120 : 0;
+    const QString folder = LayerFolder(path);
+
+    bool stop = !usable;
+    int north = 90 - static_cast<int>(std::floor((90 - lat1) / 50)) * 50;
+    for (; !stop && north > std::max(-90.0, lat3); north -= 50) {
+        const bool polar = north <= -60;
+        const int width = polar ? 60 : 40;
+        int west = static_cast<int>(std::floor((lon1 + 180) / width)) * width - 180;
+        for (; !stop && west < lon3; west += width) {
+            // Sample centres lie half a sample east and south of the tile's corner.
+            const double x0 = std::nearbyint((west - lon1) * colsPerDegree + 0.5 / stepX);
+            QCoreApplication::processEvents();
+            const double y0 = std::nearbyint((lat1 - north) * rowsPerDegree + 0.5 / stepY);
+            const QString name = Gtopo30TileName(west, north);
+            for (;;) {
+                bool found = false;
+                const QString file = LookUp(folder, name + '/' + name + ".dem", &found);
+                if (found) {
+                    const qint64 size = QFileInfo(file).size();
+                    if (size != (polar ? kPolarTileBytes : kTileBytes)) {
+                        Note(report, QStringLiteral("%1 is not a GTOPO30 tile of this row (%2 bytes)")
+                                         .arg(file)
+                                         .arg(size));
+                    } else if (!lib32::Load()) {
+                        Note(report, QStringLiteral("%1 cannot be read: %2").arg(file, lib32::LastError()));
+                    } else {
+                        OrvGrid grid = MapGrid.descriptor();
+                        lib32::gettopo30(&grid, QFile::encodeName(file).constData(), x0, y0, stepX, stepY,
+                                         polar ? 1 : 0);
+                        QCoreApplication::processEvents();
+                    }
+                    break;
+                }
+                if (AskMissingFile("GTOPO30 file not found.", file) != MissingChoice::Retry) break;
+            }
+            if (TaskState == 0) stop = true;
+        }
+    }
+
+    const bool result = TaskState != 0;
+    EndTask();
+    return result;
+}
+
+}  // namespace orv

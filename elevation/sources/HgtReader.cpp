@@ -1,0 +1,77 @@
+// Bilinear reading of SRTM tiles. Only the two tile rows that bracket the current grid row are held;
+// each pair is read once and reused for the grid rows between them.
+#include "HgtReader.h"
+
+#include <QFile>
+#include <cmath>
+#include <vector>
+
+namespace orv {
+
+QString HgtTileName(int lat, int lon) {
+    return QStringLiteral("%1%2%3%4.hgt")
+        .arg(lat >= 0 ? 'N' : 'S')
+        .arg(std::abs(lat), 2, 10, QChar('0'))
+        .arg(lon >= 0 ? 'E' : 'W')
+        .arg(std::abs(lon), 3, 10, QChar('0'));
+}
+
+HgtReadResult ReadHgtTile(const QString& file, float x0, float y0, float stepX, float stepY,
+                          ElevationGrid& grid, const ProgressSink& progress) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return HgtReadResult::Missing;
+    const qint64 size = f.size();
+    if (!IsHgtSize(size)) return HgtReadResult::Damaged;
+    if (grid.empty() || !(stepX > 0) || !(stepY > 0) || !std::isfinite(x0) || !std::isfinite(y0))
+        return HgtReadResult::Read;  // nothing of the grid lies on the tile
+
+    int n = 1201;
+    if (size == HgtBytes1) {
+        n = 3601;
+        stepX *= 3;
+        stepY *= 3;
+    }
+    const int last = n - 1;
+    const qint64 rowBytes = 2LL * n;
+    const int w1 = grid.upperX();
+    const int h1 = grid.upperY();
+    std::vector<uint8_t> upper(rowBytes), lower(rowBytes);
+    int heldRow = -1;
+
+    auto sample = [](const std::vector<uint8_t>& row, int k) {
+        return DecodeHgtSample(row[2 * k], row[2 * k + 1]);
+    };
+
+    for (int r = std::max(0, static_cast<int>(y0)); r <= h1; ++r) {
+        const double d = (r - static_cast<double>(y0)) * stepY;
+        const int e = static_cast<int>(std::floor(d));
+        const double fy = d - e;
+        if (e > last) break;  // the tile's south edge lies above this row
+        if (e < last && e > heldRow) {
+            if (!f.seek(e * rowBytes) ||
+                f.read(reinterpret_cast<char*>(upper.data()), rowBytes) != rowBytes ||
+                f.read(reinterpret_cast<char*>(lower.data()), rowBytes) != rowBytes)
+                return HgtReadResult::Damaged;
+            heldRow = e;
+        }
+        for (int c = std::max(0, static_cast<int>(x0)); c <= w1; ++c) {
+            const double g = (c - static_cast<double>(x0)) * stepX;
+            const int h = static_cast<int>(std::floor(g));
+            const double fx = g - h;
+            if (h < last && e < last) {
+                const int nw = sample(upper, h), ne = sample(upper, h + 1);
+                const int sw = sample(lower, h), se = sample(lower, h + 1);
+                if (nw > -1000 && ne > -1000 && sw > -1000 && se > -1000) {
+                    const double v = ((1 - fx) * nw + fx * ne) * (1 - fy) + fy * ((1 - fx) * sw + fx * se);
+                    grid.at(c, h1 - r) = static_cast<int16_t>(std::nearbyint(v));
+                }
+            }
+            if (h >= last) break;  // east edge of the tile reached
+        }
+        if (!Report(progress, r + 1)) return HgtReadResult::Stopped;
+        if (e >= last) break;
+    }
+    return HgtReadResult::Read;
+}
+
+}  // namespace orv

@@ -1,0 +1,68 @@
+// The missing-file question and folder spelling shared by the elevation layers.
+#include "LayerCommon.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "MapData.h"
+#include "MsgBox.h"
+#include "Paths.h"
+#include "Task.h"
+
+namespace orv {
+
+MissingChoice AskMissingFile(const QString& notFound, const QString& path) {
+    if (IGNMIS) return MissingChoice::Ignore;
+    // Paths keep their case here: on this system another case names another file.
+    switch (MsgBox(notFound + "\n" + path, MsgButtons::AbortRetryIgnore, MsgIcon::Warning)) {
+        case MsgResult::Abort:
+            TaskState = 0;
+            return MissingChoice::Abort;
+        case MsgResult::Retry:
+            QCoreApplication::processEvents();
+            return MissingChoice::Retry;
+        default:
+            QCoreApplication::processEvents();
+            return MissingChoice::Ignore;
+    }
+}
+
+QString LayerFolder(const QString& path) {
+    QString p = NormalizeStoredPath(path.trimmed());
+    if (p.isEmpty()) return p;
+    while (p.size() > 1 && p.endsWith("//")) p.chop(1);
+    if (!p.endsWith('/')) p += '/';
+    return p;
+}
+
+QString LookUp(const QString& folder, const QString& name, bool* found) {
+    const QString hit = FindCaseInsensitive(folder.isEmpty() ? QStringLiteral(".") : folder, name);
+    const bool ok = !hit.isEmpty() && QFileInfo(hit).isFile();
+    if (found) *found = ok;
+    if (ok) return folder.isEmpty() && hit.startsWith("./") ? hit.mid(2) : hit;
+    return folder + name;
+}
+
+}  // namespace orv
+
+namespace orv {
+namespace {
+TileFileCloser& Closer() {
+    static TileFileCloser closer;
+    return closer;
+}
+}  // namespace
+
+void SetTileFileCloser(TileFileCloser closer) {
+    Closer() = std::move(closer);
+}
+
+void CloseTileFileOf(ElevationSource kind) {
+    if (Closer()) Closer()(kind);
+}
+
+void ShowLayerStatus(const QString& text) {
+    if (TaskView* view = CurrentTaskView()) view->setStatusText(text);
+}
+
+}  // namespace orv

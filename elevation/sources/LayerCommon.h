@@ -1,0 +1,49 @@
+// What the elevation layers share: their report to the map build, the missing-file question and
+// the way a layer folder is written.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "MapData.h"
+
+namespace orv {
+
+// Files a layer found but could not use (a damaged tile, a refused download). The build shows them;
+// a layer with problems may still have filled the rest of the grid.
+struct LayerReport {
+    QStringList problems;
+    void add(const QString& line) { problems << line; }
+    bool clean() const { return problems.isEmpty(); }
+};
+
+enum class MissingChoice { Abort, Retry, Ignore };
+
+// The question about a file the layer needs and cannot find: `notFound` ("SRTM file not found.")
+// and the path looked for, with Abort, Retry and Ignore. With "Ignore missing files" (IGNMIS) the
+// answer is Ignore without asking. Abort also sets TaskState to 0 (the stop request).
+MissingChoice AskMissingFile(const QString& notFound, const QString& path);
+
+// A layer folder with '/' separators and exactly one trailing '/'; stored '\' separators are
+// accepted. An empty folder stays empty (the current folder).
+QString LayerFolder(const QString& path);
+
+// Path of `name` inside `folder`, found without regard to case; when there is no such entry, the
+// plain path folder + name (so the caller can name what it looked for).
+QString LookUp(const QString& folder, const QString& name, bool* found = nullptr);
+
+}  // namespace orv
+
+namespace orv {
+
+// The direct elevation readers keep their last tile file open; a layer of the same kind closes it
+// before it starts. Their owner installs the closing function (null: nothing to close).
+using TileFileCloser = std::function<void(ElevationSource kind)>;
+void SetTileFileCloser(TileFileCloser closer);
+void CloseTileFileOf(ElevationSource kind);
+
+// The status line of the running task (nothing when no task view is installed).
+void ShowLayerStatus(const QString& text);
+
+}  // namespace orv
