@@ -394,6 +394,33 @@ TEST_F(FastDraw, ProgressAfterEachRowAndStop) {
     }
 }
 
+TEST_F(FastDraw, ImpossibleRecordValuesStayWithinTheRamps) {
+    // An inverted colour scale of astronomic width: every scaled value runs far beyond the ramps.
+    Grid g{3, 2, {0, 10, 20, 5, 15, 25}};
+    OrvGrid grid = g.view();
+    const Bands b;
+    struct Case {
+        const char* what;
+        int16_t mode;
+        float con;
+        uint32_t pixel;  // every pixel of the flat-shaded picture
+    } cases[] = {
+        {"relative colours above the top: grey", 2, 0.0f, RampEntry(kGrey, 127)},
+        {"X-ray far above white", 3, 0.0f, RampEntry(kGrey, 255)},
+        {"inverted X-ray far above white", 4, 0.0f, RampEntry(kGrey, 255)},
+        {"contrast not a number: shade 0", 0, std::nanf(""), RampEntry(kGrey, 0)},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.what);
+        OrvMapRecord rec = MakeRecord(tc.mode, 1.0e30f, -1.0e30f);
+        rec.con = tc.con;
+        Canvas c(3, 2);
+        fastdraw(&rec, &grid, &c.s, 0, 0, 2, 1, b.thresholds, b.red, b.green, b.blue, 0, 0);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) EXPECT_EQ(c.at(x, y), tc.pixel) << x << "," << y;
+    }
+}
+
 TEST_F(FastDraw, NotATwoDimensionalGridDrawsNothing) {
     std::vector<int16_t> cells(5, 100);
     const Bands b;

@@ -1,5 +1,6 @@
 // DTED cells: real level 0, 1 and 2 cells written by GDAL are read post by post against GDAL's own
 // reading of them; small hand-made cells cover sign-magnitude posts, voids, damaged files and stops.
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -271,6 +272,24 @@ TEST(DtedHandMade, DamagedAndMissingFiles) {
     OrvGrid oneDim{1, {0, 0}, {3, 0}, g.cells.data()};
     EXPECT_EQ(getdted(&oneDim, cut.c_str(), 0, 0, 0, 10, 10), 0);
     EXPECT_EQ(g.cells, std::vector<int16_t>(4, kFill));
+}
+
+TEST(DtedHandMade, FarAwayPlacementsWriteNothing) {
+    TempDir dir;
+    const std::string path = dir.file("far.dt0");
+    WriteBytes(path, DtedBytes('0', Level0Profiles(3)));
+    struct Case {
+        int32_t x0, y0;
+        float stepX, stepY;
+    } cases[] = {
+        {INT32_MIN, 0, 10, 10}, {0, INT32_MIN, 10, 10}, {INT32_MAX, INT32_MAX, 10, 10}, {-1, 0, 3.0e38f, 10}};
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(::testing::Message() << tc.x0 << " " << tc.y0);
+        TestGrid g(4, 4, kFill);
+        OrvGrid view = g.view();
+        EXPECT_EQ(getdted(&view, path.c_str(), 0, tc.x0, tc.y0, tc.stepX, tc.stepY), 1);
+        EXPECT_EQ(g.cells, std::vector<int16_t>(16, kFill));
+    }
 }
 
 TEST(DtedHandMade, ProgressAfterEachColumnWithTheNextColumnAndStop) {

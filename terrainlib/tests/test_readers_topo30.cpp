@@ -220,6 +220,26 @@ TEST(Topo30Tiles, RefusedArgumentsAndMissingFiles) {
     }
 }
 
+TEST(Topo30Tiles, FarAwayPlacementsWriteNothing) {
+    TempDir dir;
+    const std::string tile = dir.file("t.dem");
+    WriteTile(tile, 4800, 6000, 4, false);
+    const Placement cases[] = {
+        {-1e300, 0, 1, 1}, {0, -1e300, 1, 1}, {1e300, 0, 1, 1}, {0, 1e300, 1, 1}, {0, 0, 1e300, 1}};
+    for (const auto& p : cases) {
+        SCOPED_TRACE(::testing::Message() << p.x0 << " " << p.y0 << " " << p.stepX);
+        TestGrid g(3, 3, kFill);
+        OrvGrid view = g.view();
+        EXPECT_EQ(gettopo30(&view, tile.c_str(), p.x0, p.y0, p.stepX, p.stepY, 0), 1);
+        const bool firstColumnOnly = p.stepX > 1e299;  // one sample, then beyond the row
+        for (int x = 0; x < 3; ++x)
+            for (int y = 0; y < 3; ++y) {
+                if (firstColumnOnly && x == 0) continue;
+                EXPECT_EQ(g.at(x, y), kFill) << x << "," << y;
+            }
+    }
+}
+
 TEST(Topo30Tiles, ProgressAfterEachRowWithTheNextRowAndStop) {
     TempDir dir;
     const std::string tile = dir.file("t.dem");
