@@ -1,0 +1,120 @@
+// Picture files on disk.
+#include "PictureStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "ImageFiles.h"
+#include "MsgBox.h"
+#include "Paths.h"
+#include "Task.h"
+
+namespace orv {
+namespace {
+
+void ShowStatus(const QString& text) {
+    if (TaskView* view = CurrentTaskView()) view->setStatusText(text);
+}
+
+QString NamePart(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+}  // namespace
+
+QString ResolvePicturePath(const QString& pathIn, const QStringList& fallbackFolders) {
+    QString path = pathIn;
+    if (path.endsWith(QLatin1Char('"'))) path.chop(1);
+    if (path.startsWith(QLatin1Char('"'))) path.remove(0, 1);
+    path = NormalizeStoredPath(path.trimmed());
+    if (path.isEmpty()) return QString();
+    if (QFileInfo(path).isFile()) return path;
+    const QFileInfo info(path);
+    // The same name in any case in its own folder, then in the fallback folders.
+    QStringList folders{info.path()};
+    folders += fallbackFolders;
+    for (const QString& folder : folders) {
+        if (folder.isEmpty()) continue;
+        const QString found = FindCaseInsensitive(folder, info.fileName());
+        if (!found.isEmpty() && QFileInfo(found).isFile()) return found;
+    }
+    return QString();
+}
+
+bool LoadPictureImage(const QString& path, QImage& out, QString* error) {
+    if (error) error->clear();
+    const QString ext = PictureExtension(path);
+    if (ext == QLatin1String("gif") || ext == QLatin1String("bmp") || ext == QLatin1String("jpg") ||
+        ext == QLatin1String("jpeg"))
+        return LoadToolkitImage(out, path, error);
+    return LoadImageFile(out, path, 0, 0, 0, 0);
+}
+
+std::optional<Georef> FindGeoref(const QString& picturePath) {
+    const QString base = SideFileBase(picturePath);
+    Georef g;
+    if (QFileInfo(base + QStringLiteral("dat")).isFile() &&
+        ReadCalibrationFile(base + QStringLiteral("dat"), g))
+        return g;
+    if (QFileInfo(base + QStringLiteral("adr")).isFile() && ReadAdrFile(base + QStringLiteral("adr"), g))
+        return g;
+    return std::nullopt;
+}
+
+SaveOutcome SavePictureFiles(PicData& pic, const QImage& image, const QString& path) {
+    SaveOutcome out;
+    QString status = NamePart(path) + QStringLiteral(" has been saved");
+    const QString ext = PictureExtension(path);
+    QString error;
+    if (ext == QLatin1String("bmp")) {
+        if (!SaveBmpFile(image, path, &error)) {
+            MsgBox(error, MsgButtons::Ok, MsgIcon::Critical);
+            return out;
+        }
+        out.imageWritten = true;
+    } else if (ext != QLatin1String("dat")) {
+        if (SaveImageFile(image, path, &error)) {
+            out.imageWritten = true;
+        } else if (!error.isEmpty()) {
+            // A known format that could not be written: nothing more is saved.
+            MsgBox(error, MsgButtons::Ok, MsgIcon::Critical);
+            return out;
+        } else {
+            const QString q = path + QStringLiteral(" picture is not recognized") + QLatin1Char('\n') +
+                              QStringLiteral("Save .dat file anyway?");
+            if (MsgBox(q, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes) return out;
+            status.clear();
+        }
+    }
+    ShowStatus(status);
+    if (ext != QLatin1String("dat")) {
+        pic.filename = path;
+        out.renamed = true;
+    }
+
+    const QString base = SideFileBase(path);
+    const QString calPath = base + QStringLiteral("dat");
+    if (QFileInfo::exists(calPath)) {
+        if (MsgBox(QStringLiteral("Overwrite ") + calPath + QStringLiteral("?"), MsgButtons::YesNo,
+                   MsgIcon::Question) != MsgResult::Yes) {
+            if (out.imageWritten) pic.PicIsNew = false;
+            return out;
+        }
+    }
+    bool ok = SaveFileAtomic(calPath, CalibrationFileBytes(pic), &error);
+    if (ok && pic.Pictype == PicMap) {
+        ok = SaveFileAtomic(base + QStringLiteral("inf"), InfFileBytes(pic, NamePart(path)), &error) &&
+             SaveFileAtomic(base + QStringLiteral("geo"),
+                            GeoFileBytes(pic, NamePart(path), image.width(), image.height()), &error);
+    }
+    if (!ok) {
+        MsgBox(error, MsgButtons::Ok, MsgIcon::Critical);
+        return out;
+    }
+    out.sideFilesWritten = true;
+    ShowStatus(NamePart(calPath) + QStringLiteral(" has been saved"));
+    if (out.imageWritten) pic.PicIsNew = false;
+    return out;
+}
+
+}  // namespace orv

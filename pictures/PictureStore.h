@@ -1,0 +1,40 @@
+// Picture files on disk: finding, loading and georeferencing a picture, and saving one with its
+// side files. The picture window calls these and shows what they report.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <optional>
+
+#include "PicData.h"
+#include "SideFiles.h"
+
+namespace orv {
+
+// The cleaned path of a picture to open (one pair of surrounding quotes and blanks removed, case
+// kept). When no file is there, the same name is looked for, without regard to case, in
+// `fallbackFolders` in order. Empty when found nowhere.
+QString ResolvePicturePath(const QString& path, const QStringList& fallbackFolders);
+
+// The picture of a file: Qt's readers for gif, bmp, jpg and jpeg, FreeImage for the rest.
+// On failure `error` says why ("" when the file is simply not a picture FreeImage knows).
+bool LoadPictureImage(const QString& path, QImage& out, QString* error);
+
+// The georeference beside a picture: its calibration ("dat") file, else its "adr" file.
+std::optional<Georef> FindGeoref(const QString& picturePath);
+
+// What a save did.
+struct SaveOutcome {
+    bool imageWritten = false;      // the picture itself is on disk
+    bool sideFilesWritten = false;  // the calibration (and map) files are on disk
+    bool renamed = false;           // `filename` now names the new file (caption to follow)
+};
+
+// Saves `image` to `path` by its extension (bmp; jpg, jpeg, tif, tiff, png; "dat" writes only the
+// side files), then the calibration file and, for maps, the "inf" and "geo" files. Asks before
+// writing side files for an unknown format and before overwriting a calibration file, reports
+// failures in a message box and the result in the status line. PicIsNew is cleared only when the
+// picture was written and nothing failed.
+SaveOutcome SavePictureFiles(PicData& pic, const QImage& image, const QString& path);
+
+}  // namespace orv
