@@ -29,8 +29,9 @@ int16_t SRTMinternet = 0;
 int16_t SRTMunzip = 0;
 
 namespace {
+const QString kBuiltInServer = QStringLiteral("https://dds.cr.usgs.gov/SRTMEarthThreeArcSecondZips/");
 QString& BuiltIn() {
-    static QString address = QStringLiteral("https://dds.cr.usgs.gov/SRTMEarthThreeArcSecondZips/");
+    static QString address = kBuiltInServer;
     return address;
 }
 

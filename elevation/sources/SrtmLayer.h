@@ -17,7 +17,8 @@ extern int16_t SRTMunzip;         // 1: the server holds ".zip" archives
 void LoadSrtmSettings();
 void ResetSrtmSettings();
 
-// The built-in tile server, used when SRTMinternetPath is empty (tests point it elsewhere).
+// The built-in tile server, used when SRTMinternetPath is empty (tests point it elsewhere; an
+// empty address restores the built-in one).
 QString BuiltInSrtmServer();
 void SetBuiltInSrtmServer(const QString& address);
 
