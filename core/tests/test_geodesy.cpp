@@ -266,3 +266,20 @@ TEST_F(GeodesyTest, WildInputStillGivesTextsOfTheUsualForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShippedDatumFile, NamesWgs1984WithStandardLettering) {
+    testkit::TempWorkspace ws;  // an empty user data folder, so the shipped file is the one found
+    SetProgramFolder(QString(ORV_SOURCE_DIR) + "/data");
+    LoadDatum("geosys.dat");
+    EXPECT_EQ(DatumName, QString("WGS 1984"));
+    EXPECT_EQ(EllipsoidA, 6378137.0);
+    EXPECT_EQ(EllipsoidB, 6356752.314);
+    EXPECT_EQ(MgrsRowOffset, 0);
+    EXPECT_EQ(LatLonToMgrs(2.2945, 48.8584), QString("31U DQ 48252 11955"));
+    SetProgramFolder(QString());
+    ResetGeodesy();
+}
+
+}  // namespace
