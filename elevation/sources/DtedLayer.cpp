@@ -63,7 +63,7 @@ QStringList DtedCellNames(int lat, int lon) {
         QStringLiteral("%1%2").arg(lat >= 0 ? 'N' : 'S').arg(std::abs(lat), 2, 10, QChar('0'));
     return {QStringLiteral("dted/%1/%2.DT2").arg(folder, file),
             QStringLiteral("dted/%1/%2.DT1").arg(folder, file),
-            QStringLiteral("dted/%10000/%20000.DT1").arg(folder, file),
+            "dted/" + folder + "0000/" + file + "0000.DT1",
             QStringLiteral("dted/%1/%2.DT0").arg(folder, file)};
 }
 

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,5 +30,17 @@ bool WriteFile(const QString& path, const QByteArray& bytes);
 
 // A 1201 x 1201 SRTM tile whose sample (column k, row r from the north) is value(k, r).
 QByteArray MakeHgtTile(const std::function<int(int k, int r)>& value, int n = 1201);
+
+}  // namespace orv::testkit
+
+namespace orv::testkit {
+
+// A GDAL virtual raster over a raw file of little-endian samples ("Int16" or "Byte"), with the
+// geotransform (ulx, xres, 0, uly, 0, yres) in WGS 84.
+bool WriteRawVrt(const QString& vrtPath, const QString& rawPath, int width, int height, const char* type,
+                 const std::array<double, 6>& geo);
+
+// Raster size as GDAL reports it (0 x 0 when it cannot).
+std::pair<int, int> GdalSize(const QString& file);
 
 }  // namespace orv::testkit

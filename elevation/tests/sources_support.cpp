@@ -59,3 +59,40 @@ QByteArray MakeHgtTile(const std::function<int(int k, int r)>& value, int n) {
 }
 
 }  // namespace orv::testkit
+
+namespace orv::testkit {
+
+bool WriteRawVrt(const QString& vrtPath, const QString& rawPath, int width, int height, const char* type,
+                 const std::array<double, 6>& geo) {
+    const int bytes = QByteArray(type) == "Byte" ? 1 : 2;
+    QString geoText;
+    for (double g : geo) geoText += (geoText.isEmpty() ? "" : ", ") + QString::number(g, 'g', 17);
+    const QString xml = QStringLiteral(
+                            "<VRTDataset rasterXSize=\"%1\" rasterYSize=\"%2\">\n"
+                            "  <SRS>EPSG:4326</SRS>\n"
+                            "  <GeoTransform>%3</GeoTransform>\n"
+                            "  <VRTRasterBand dataType=\"%4\" band=\"1\" subClass=\"VRTRawRasterBand\">\n"
+                            "    <SourceFilename relativeToVRT=\"0\">%5</SourceFilename>\n"
+                            "    <ImageOffset>0</ImageOffset><PixelOffset>%6</PixelOffset>"
+                            "<LineOffset>%7</LineOffset><ByteOrder>LSB</ByteOrder>\n"
+                            "  </VRTRasterBand>\n</VRTDataset>\n")
+                            .arg(width)
+                            .arg(height)
+                            .arg(geoText, QString::fromLatin1(type), rawPath)
+                            .arg(bytes)
+                            .arg(bytes * width);
+    return WriteFile(vrtPath, xml.toUtf8());
+}
+
+std::pair<int, int> GdalSize(const QString& file) {
+    const auto out = RunTool("gdalinfo", {file});
+    if (!out) return {0, 0};
+    for (const QByteArray& line : out->split('\n')) {
+        if (!line.startsWith("Size is ")) continue;
+        const QList<QByteArray> parts = line.mid(8).split(',');
+        if (parts.size() == 2) return {parts[0].trimmed().toInt(), parts[1].trimmed().toInt()};
+    }
+    return {0, 0};
+}
+
+}  // namespace orv::testkit
