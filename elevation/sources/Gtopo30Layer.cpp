@@ -1,7 +1,9 @@
 // The GTOPO30 layer. The library reads the samples; the layer finds the tiles and places them.
 // A GTOPO30 sample stands for the centre of its 30" cell, half a sample inside the tile's edges, as
-// the point reader takes it; the placement given to the library carries that half-sample offset, so
-// the layer and the point reader answer the same elevation for the same place.
+// the point reader takes it. The library starts at the whole sample below the position it is given
+// (floor of -x0 x step); given the unrounded grid position of the tile's edge, that is the sample
+// centre nearest to the first grid column, so the layer and the point reader agree to within half
+// a sample instead of up to a sample and a half.
 #include "Gtopo30Layer.h"
 
 #include <QCoreApplication>
@@ -56,10 +58,9 @@ bool ExtractGtopo30(const QString& path, LayerReport* report) {
         const int width = polar ? 60 : 40;
         int west = static_cast<int>(std::floor((lon1 + 180) / width)) * width - 180;
         for (; !stop && west < lon3; west += width) {
-            // Sample centres lie half a sample east and south of the tile's corner.
-            const double x0 = std::nearbyint((west - lon1) * colsPerDegree + 0.5 / stepX);
+            const double x0 = (west - lon1) * colsPerDegree;
             QCoreApplication::processEvents();
-            const double y0 = std::nearbyint((lat1 - north) * rowsPerDegree + 0.5 / stepY);
+            const double y0 = (lat1 - north) * rowsPerDegree;
             const QString name = Gtopo30TileName(west, north);
             for (;;) {
                 bool found = false;
