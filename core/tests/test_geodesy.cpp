@@ -252,7 +252,8 @@ TEST_F(GeodesyTest, TheEllipsoidChangesTheCoordinates) {
 TEST_F(GeodesyTest, AxesSetToZeroAreRestoredBeforeParsing) {
     EllipsoidA = 0;
     float lon = 0, lat = 0;
-    EXPECT_TRUE(MgrsToLatLon("31U DE 48252 11955", lon, lat));
+    // The restore brings back the whole default datum, with this edition's lettering.
+    EXPECT_TRUE(MgrsToLatLon(PartnerEdition ? "31U DQ 48252 11955" : "31U DE 48252 11955", lon, lat));
     EXPECT_EQ(EllipsoidA, 6378137.0);
     EXPECT_NEAR(lat, 48.85841, 2e-5);
 }
