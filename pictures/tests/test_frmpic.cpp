@@ -1,0 +1,238 @@
+// Picture windows: opening, layout, closing, the kept picture and its layer, and the cursor.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QScrollBar>
+#include <QSizeGrip>
+
+#include "GdalTools.h"
+#include "ImageFiles.h"
+#include "MapData.h"
+#include "PicCursor.h"
+#include "PictureOpen.h"
+#include "ScriptedAnswers.h"
+#include "Task.h"
+#include "frmPic.h"
+
+using namespace orv;
+
+namespace {
+
+class Recorder : public TaskView {
+public:
+    void setBusy(bool) override {}
+    void setStatusText(const QString& t) override { status = t; }
+    void setProgressText(const QString& t) override { cursor = t; }
+    void setProgressPercent(int) override {}
+    bool statusBarVisible() const override { return true; }
+    QString status, cursor;
+};
+
+class PicWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetMapData();
+        ResetCursor();
+        ResetPictureOpen();
+        TaskState = 0;
+        SetTaskView(&rec);
+        MapGrid.allocate(11, 11);
+        MapBounds.lon1 = MapBounds.lon4 = 5, MapBounds.lon2 = MapBounds.lon3 = 6;
+        MapBounds.lat1 = MapBounds.lat2 = 46, MapBounds.lat3 = MapBounds.lat4 = 45;
+        MapGrid.at(5, 5) = 123;
+    }
+    void TearDown() override {
+        for (frmPic* w : PictureWindows()) delete w;
+        SetTaskView(nullptr);
+        TaskState = 0;
+    }
+    void write(const QString& name, const QByteArray& bytes) {
+        QFile f(ws.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    testkit::TempWorkspace ws;
+    testkit::ScriptedAnswers answers;
+    Recorder rec;
+};
+
+}  // namespace
+
+TEST_F(PicWindowTest, BlankPicturesTakeGeneratedNamesAndTheGridSize) {
+    frmPic* a = OpenPicture("", -1);
+    frmPic* b = OpenPicture("", -1);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->filename, "Picture1.bmp");
+    EXPECT_EQ(b->filename, "Picture2.bmp");
+    EXPECT_EQ(b->caption(), "..\\Picture2.bmp");
+    for (frmPic* w : {a, b}) {
+        EXPECT_EQ(w->Pictype, PicMap);
+        EXPECT_EQ(w->lon2, 0.0f);
+        EXPECT_EQ(w->Source, "Custom picture");
+        EXPECT_EQ(w->Picture1->ScaleWidth(), 11);
+        EXPECT_EQ(w->Picture1->ScaleHeight(), 11);
+    }
+    EXPECT_EQ(CurrentPicture, b);
+    EXPECT_EQ(PictureWindows(), (std::vector<frmPic*>{a, b}));
+}
+
+TEST_F(PicWindowTest, PictureWithItsCalibrationFile) {
+    ASSERT_TRUE(SaveImageFile(pictest::TestPattern(201, 101), ws.file("chart.png")));
+    write("chart.dat", "2\r\n5,46\r\n7,46\r\n7,45\r\n5,45\r\nHarbour\r\n");
+    frmPic* w = OpenPicture("\"" + ws.file("chart.png") + "\"", 2);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Pictype, PicCalibrated);
+    EXPECT_EQ(w->Source, "Harbour");
+    EXPECT_EQ(w->Picture1->ScaleWidth(), 201);
+    float lon = 0, lat = 0;
+    EXPECT_TRUE(PixelToLonLat(w, 100, 50, lon, lat));
+    EXPECT_FLOAT_EQ(lon, 6.0f);
+    EXPECT_FLOAT_EQ(lat, 45.5f);
+    // The same file again reuses the window and reads its side file again.
+    write("chart.dat", "2\r\n5,47\r\n7,47\r\n7,45\r\n5,45\r\nHarbour\r\n");
+    EXPECT_EQ(OpenPicture(ws.file("chart.png"), 2), w);
+    EXPECT_EQ(PictureWindows().size(), 1u);
+    EXPECT_FLOAT_EQ(w->lat1, 47.0f);
+}
+
+TEST_F(PicWindowTest, KindsWithoutSideFiles) {
+    ASSERT_TRUE(SaveImageFile(pictest::TestPattern(20, 10), ws.file("plain.png")));
+    const struct { int16_t asked, result; } cases[] = {{2, PicNone}, {1, PicMap}, {0, PicNone}};
+    for (const auto& c : cases) {
+        frmPic* w = OpenPicture(ws.file("plain.png"), c.asked);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->Pictype, c.result) << c.asked;
+        EXPECT_EQ(w->lon1, 0.0f);
+    }
+    // Missing files open nothing for kinds 0 and above; a blank picture of that name for -1.
+    EXPECT_EQ(OpenPicture(ws.file("absent.png"), 0), nullptr);
+    frmPic* blank = OpenPicture(ws.file("absent.png"), -1);
+    ASSERT_TRUE(blank);
+    EXPECT_EQ(blank->filename, "absent.png");
+    EXPECT_EQ(blank->Pictype, PicMap);
+}
+
+TEST_F(PicWindowTest, UndecodablePictureIsReportedAndNotMadeCurrent) {
+    write("bad.jpg", "not a jpeg at all");
+    frmPic* before = OpenPicture("", -1);
+    frmPic* w = OpenPicture(ws.file("bad.jpg"), 0);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(answers.shown().size(), 1);
+    EXPECT_EQ(CurrentPicture, before);
+}
+
+TEST_F(PicWindowTest, ClosingDuringATaskStopsItAndKeepsTheWindow) {
+    frmPic* w = OpenPicture("", -1);
+    TaskState = 1;
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(TaskState, 0);
+    EXPECT_EQ(PictureWindows().size(), 1u);
+    EXPECT_EQ(CurrentPicture, w);
+    EXPECT_TRUE(w->close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(PictureWindows().empty());
+    EXPECT_TRUE(CurrentPicture.isNull());
+}
+
+TEST_F(PicWindowTest, LayoutCentresOrScrolls) {
+    frmPic* w = NewPictureWindow();
+    const int bar = w->HScroll1->sizeHint().height();
+    const int vbar = w->VScroll1->sizeHint().width();
+    const struct {
+        const char* name;
+        int pw, ph;
+        bool h, v, grip;
+    } cases[] = {
+        {"smaller: centred", 200, 100, false, false, false},
+        {"wider only", 600, 100, true, false, false},
+        {"wider, and too tall once the bar is in", 600, 300 - bar / 2, true, true, true},
+        {"both larger", 900, 900, true, true, true},
+        {"taller only", 200, 500, false, true, false},
+    };
+    for (const auto& c : cases) {
+        w->resize(400, 300);
+        w->Picture1->setKept(pictest::TestPattern(c.pw, c.ph));
+        w->Picture1->move(0, 0);
+        ArrangePicture(w);
+        EXPECT_EQ(!w->HScroll1->isHidden(), c.h) << c.name;
+        EXPECT_EQ(!w->VScroll1->isHidden(), c.v) << c.name;
+        EXPECT_EQ(!w->Picture2->isHidden(), c.grip) << c.name;
+        if (!c.h) EXPECT_EQ(w->Picture1->x(), ((c.v ? 400 - vbar : 400) - c.pw) / 2) << c.name;
+        if (c.h) EXPECT_EQ(w->HScroll1->maximum(), c.pw - w->HScroll1->width()) << c.name;
+    }
+    // Scrolling moves the picture.
+    w->HScroll1->setValue(50);
+    EXPECT_EQ(w->Picture1->x(), -50);
+}
+
+TEST_F(PicWindowTest, KeptPictureAndVolatileLayer) {
+    frmPic* w = NewPictureWindow();
+    QImage base(10, 10, QImage::Format_RGB32);
+    base.fill(Qt::blue);
+    w->Picture1->setKept(base);
+    w->Picture1->layer().setPixel(3, 3, qRgb(255, 0, 0));
+    EXPECT_EQ(w->Picture1->currentImage().pixel(3, 3), qRgb(255, 0, 0));
+    EXPECT_EQ(w->Picture1->kept().pixel(3, 3), qRgb(0, 0, 255));
+    w->Picture1->clearLayer();
+    EXPECT_EQ(w->Picture1->currentImage().pixel(3, 3), qRgb(0, 0, 255));
+    w->Picture1->layer().setPixel(4, 4, qRgb(0, 255, 0));
+    w->Picture1->commit();
+    w->Picture1->clearLayer();
+    EXPECT_EQ(w->Picture1->kept().pixel(4, 4), qRgb(0, 255, 0));
+}
+
+TEST_F(PicWindowTest, SavingRenamesTheWindow) {
+    frmPic* w = OpenPicture("", -1);
+    w->PicIsNew = true;
+    SavePicture(w, ws.file("saved.png"));
+    EXPECT_EQ(w->caption(), "..\\saved.png");
+    EXPECT_EQ(w->filename, ws.file("saved.png"));
+    EXPECT_FALSE(w->PicIsNew);
+    EXPECT_TRUE(QFile::exists(ws.file("saved.dat")));
+}
+
+TEST_F(PicWindowTest, CursorOnAndOffTheMap) {
+    MoveCursor(5.5f, 45.5f);
+    EXPECT_EQ(CursorCol, 5);
+    EXPECT_EQ(CursorRow, 5);
+    EXPECT_EQ(CursorElevation, 123.0f);
+    EXPECT_TRUE(rec.cursor.endsWith("  x=5 y=5 Map= 123m")) << rec.cursor.toStdString();
+    MoveCursor(190.0f, 10.0f);
+    EXPECT_FLOAT_EQ(CursorLon, -170.0f);
+    EXPECT_FLOAT_EQ(CursorLat, 10.0f);
+    EXPECT_TRUE(rec.cursor.endsWith("<Out of map bounds>"));
+    EXPECT_EQ(CursorCol, 5);
+    EXPECT_EQ(CursorRow, 5);
+    EXPECT_EQ(CursorElevation, 123.0f);
+    // While a task runs nothing moves.
+    TaskState = 1;
+    rec.cursor.clear();
+    MoveCursor(5.5f, 45.5f);
+    EXPECT_FLOAT_EQ(CursorLon, -170.0f);
+    EXPECT_TRUE(rec.cursor.isEmpty());
+}
+
+TEST_F(PicWindowTest, CrossHairs) {
+    frmPic* map = OpenPicture("", -1);
+    map->Picture1->setKept(pictest::TestPattern(201, 101));
+    map->lon1 = map->lon4 = 5, map->lon2 = map->lon3 = 7, map->lat1 = map->lat2 = 46,
+    map->lat3 = map->lat4 = 45;
+    frmPic* stereo = OpenPicture("", -1);
+    stereo->Picture1->setKept(pictest::TestPattern(201, 101));
+    static_cast<PicData&>(*stereo) = static_cast<const PicData&>(*map);
+    stereo->Source = "Stereo pair";
+    MoveCursor(6.0f, 45.5f);
+    EXPECT_TRUE(map->Picture1->Line1.visible);
+    EXPECT_TRUE(map->Picture1->Line2.visible);
+    EXPECT_EQ(map->Picture1->Line1.line.x1(), 100);
+    EXPECT_EQ(map->Picture1->Line2.line.y1(), 50);
+    EXPECT_FALSE(stereo->Picture1->Line1.visible);
+    EXPECT_FALSE(stereo->Picture1->Line2.visible);
+    // A visible selection disappears with the cursor leaving the picture.
+    map->Picture1->Shape2.visible = true;
+    MoveCursor(9.0f, 45.5f);
+    EXPECT_FALSE(map->Picture1->Line1.visible);
+    EXPECT_FALSE(map->Picture1->Shape2.visible);
+}

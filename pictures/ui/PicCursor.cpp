@@ -1,0 +1,76 @@
+// The program cursor.
+#include "PicCursor.h"
+
+#include "CoordText.h"
+#include "MapData.h"
+#include "Task.h"
+#include "frmPic.h"
+
+namespace orv {
+
+float CursorLon = 0;
+float CursorLat = 0;
+int32_t CursorCol = 0;
+int32_t CursorRow = 0;
+float CursorElevation = 0;
+
+void ResetCursor() {
+    CursorLon = CursorLat = 0;
+    CursorCol = CursorRow = 0;
+    CursorElevation = 0;
+}
+
+namespace {
+
+QString Trimmed(double v) {
+    return QString::number(v, 'g', 7);
+}
+
+}  // namespace
+
+void MoveCursor(float lon, float lat) {
+    if (TaskState > 0) return;
+    float col = 0, row = 0, elev = 0;
+    QString text;
+    if (GetElevationAt(lon, lat, col, row, elev)) {
+        CursorCol = int32_t(col);
+        CursorRow = int32_t(row);
+        CursorElevation = elev;
+        text = QStringLiteral("x=") + Trimmed(col) + QStringLiteral(" y=") + Trimmed(row) +
+               QStringLiteral(" Map= ") + Trimmed(elev) + QStringLiteral("m");
+    } else {
+        text = QStringLiteral("<Out of map bounds>");
+    }
+    if (TaskView* view = CurrentTaskView())
+        view->setProgressText(FormatLatDms(lat) + QStringLiteral("  ") + FormatLonDms(lon) +
+                              QStringLiteral("  ") + text);
+
+    float wrapped = lon;
+    while (wrapped > 180.0f) wrapped -= 360.0f;
+    while (wrapped < -180.0f) wrapped += 360.0f;
+    CursorLon = wrapped;
+    CursorLat = lat;
+
+    for (frmPic* f : PictureWindows()) {
+        PictureSurface* s = f->Picture1;
+        if (f->Pictype == Pic3D) {
+            // 3D views place the cursor through the view's own projection, which they provide;
+            // without it the cross-hairs stay hidden.
+            s->hideMarks();
+            continue;
+        }
+        float x = 0, y = 0;
+        if (LonLatToPixel(f, lon, lat, x, y)) {
+            const int ix = int(x), iy = int(y);
+            s->Line1.line = QLine(ix, 0, ix, s->ScaleHeight());
+            s->Line2.line = QLine(0, iy, s->ScaleWidth(), iy);
+            const bool show = !f->isStereo();
+            s->Line1.visible = s->Line2.visible = show;
+            s->updateMarks();
+        } else {
+            s->hideMarks();
+        }
+    }
+}
+
+}  // namespace orv

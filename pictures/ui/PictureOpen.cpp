@@ -1,0 +1,118 @@
+// Opening and saving pictures in picture windows.
+#include "PictureOpen.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QScrollBar>
+
+#include "ImageFiles.h"
+#include "MapData.h"
+#include "MsgBox.h"
+#include "PictureStore.h"
+#include "frmPic.h"
+
+namespace orv {
+namespace {
+
+int gNameCounter = 0;
+QStringList gSearchFolders;
+
+struct WaitCursor {
+    WaitCursor() {
+        if (qApp) QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor() {
+        if (qApp) QApplication::restoreOverrideCursor();
+    }
+};
+
+QString Caption(const QString& path) {
+    return QStringLiteral("..\\") + QFileInfo(path).fileName();
+}
+
+}  // namespace
+
+void SetPictureSearchFolders(const QStringList& folders) {
+    gSearchFolders = folders;
+}
+void ResetPictureOpen() {
+    gNameCounter = 0;
+}
+
+frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
+    QString path;
+    bool generated = false;
+    if (!pathIn.trimmed().isEmpty() && pathIn.trimmed() != QLatin1String("\"\"")) {
+        path = ResolvePicturePath(pathIn, gSearchFolders);
+        if (path.isEmpty()) {
+            if (kind >= 0) return nullptr;
+            // A blank picture named after the missing file.
+            QString name = pathIn.trimmed();
+            name.remove(QLatin1Char('"'));
+            path = QFileInfo(name).fileName();
+        }
+    }
+    WaitCursor wait;
+    frmPic* f = nullptr;
+    if (!path.isEmpty()) {
+        const QString wanted = QFileInfo(path).absoluteFilePath();
+        for (frmPic* w : PictureWindows()) {
+            if (w->caption() == QLatin1String("World Map")) continue;
+            if (!w->filename.isEmpty() && QFileInfo(w->filename.trimmed()).absoluteFilePath() == wanted) {
+                f = w;
+                break;
+            }
+        }
+    } else {
+        path = QStringLiteral("Picture") + QString::number(++gNameCounter) + QStringLiteral(".bmp");
+        generated = true;
+    }
+    if (!f) {
+        f = NewPictureWindow();
+        f->Source = QStringLiteral("Custom picture");
+    }
+    f->Pictype = kind;
+    f->filename = path;
+    f->setCaption(Caption(path));
+
+    Georef g;
+    if (kind < 0 || generated) {
+        QImage blank(MapGrid.width(), MapGrid.height(), QImage::Format_RGB32);
+        if (blank.isNull()) blank = QImage(1, 1, QImage::Format_RGB32);
+        blank.fill(Qt::black);
+        f->Picture1->setKept(blank);
+        g.kind = f->Pictype;
+    } else {
+        QImage img;
+        QString error;
+        if (!LoadPictureImage(path, img, &error)) {
+            if (!error.isEmpty()) MsgBox(error, MsgButtons::Ok, MsgIcon::Critical);
+            ArrangePicture(f);
+            return f;  // shown without a picture, not made current
+        }
+        f->Picture1->setKept(img);
+        if (f->Pictype == PicCalibrated) f->Pictype = PicNone;
+        g.kind = f->Pictype;
+        if (auto found = FindGeoref(path)) {
+            g = *found;
+            f->Source = g.source;
+        }
+    }
+    if (g.kind < 0) g.kind = PicMap;
+    CurrentPicture = f;
+    ApplyGeoref(*f, g);
+    ArrangePicture(f);
+    f->HScroll1->setValue(f->HScroll1->maximum() / 2);
+    f->VScroll1->setValue(f->VScroll1->maximum() / 2);
+    f->Picture1->setFocus();
+    return f;
+}
+
+void SavePicture(frmPic* window, const QString& path) {
+    if (!window) return;
+    WaitCursor wait;
+    const SaveOutcome out = SavePictureFiles(*window, window->Picture1->kept(), path);
+    if (out.renamed) window->setCaption(Caption(path));
+}
+
+}  // namespace orv

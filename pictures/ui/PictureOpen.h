@@ -1,0 +1,27 @@
+// Opening a picture into a picture window and saving a window's picture.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace orv {
+
+class frmPic;
+
+// Folders searched for a picture that is not where its path says (the networks file's folder,
+// then the program folder); set by the subsystems that know them.
+void SetPictureSearchFolders(const QStringList& folders);
+
+// Opens or reuses a picture window for `path` with `kind` (-1 blank map-sized picture, 0 as found,
+// 1 map, 2 ordinary picture) and makes it the current picture. An empty path opens a blank
+// picture named "Picture<n>.bmp". A missing file with kind >= 0 does nothing.
+// Returns the window, or null when nothing was opened.
+frmPic* OpenPicture(const QString& path, int16_t kind);
+
+// Saves a window's kept picture and its side files; caption and filename follow a new name.
+void SavePicture(frmPic* window, const QString& path);
+
+// Back to the start values: the generated-name counter (tests).
+void ResetPictureOpen();
+
+}  // namespace orv

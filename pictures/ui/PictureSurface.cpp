@@ -1,0 +1,80 @@
+// The drawing surface of a picture window.
+#include "PictureSurface.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace orv {
+
+PictureSurface::PictureSurface(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    QImage black(1, 1, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    setKept(black);
+}
+
+void PictureSurface::setKept(const QImage& image) {
+    kept_ = image.convertToFormat(QImage::Format_RGB32);
+    layer_ = QImage(kept_.size(), QImage::Format_ARGB32_Premultiplied);
+    layer_.fill(Qt::transparent);
+    setFixedSize(kept_.size());
+    update();
+}
+
+void PictureSurface::resizePicture(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (width == kept_.width() && height == kept_.height()) {
+        clearLayer();
+        return;
+    }
+    QImage next(width, height, QImage::Format_RGB32);
+    next.fill(QColor(128, 128, 128));
+    QPainter(&next).drawImage(0, 0, kept_);
+    setKept(next);
+}
+
+QImage PictureSurface::currentImage() const {
+    QImage img = kept_;
+    QPainter(&img).drawImage(0, 0, layer_);
+    return img;
+}
+
+void PictureSurface::clearLayer() {
+    layer_.fill(Qt::transparent);
+    update();
+}
+
+void PictureSurface::commit() {
+    kept_ = currentImage();
+    clearLayer();
+}
+
+void PictureSurface::hideMarks() {
+    Line1.visible = Line2.visible = Line3.visible = Shape2.visible = false;
+    update();
+}
+
+void PictureSurface::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, kept_);
+    p.drawImage(0, 0, layer_);
+    QPen red(QColor(255, 0, 0), 1, Qt::DotLine);
+    QPen yellow(QColor(255, 255, 0), 1, Qt::DotLine);
+    p.setPen(red);
+    if (Line1.visible) p.drawLine(Line1.line);
+    if (Line2.visible) p.drawLine(Line2.line);
+    p.setPen(yellow);
+    if (Line3.visible) p.drawLine(Line3.line);
+    if (Shape2.visible) p.drawRect(Shape2.rect);
+}
+
+void PictureSurface::mousePressEvent(QMouseEvent* e) {
+    emit mousePressed(e);
+}
+void PictureSurface::mouseMoveEvent(QMouseEvent* e) {
+    emit mouseMoved(e);
+}
+
+}  // namespace orv

@@ -1,0 +1,59 @@
+// The drawing surface of a picture window: a kept image, a volatile layer drawn over it, and the
+// cursor, rubber-band and selection marks.
+#pragma once
+
+#include <QImage>
+#include <QLine>
+#include <QRect>
+#include <QWidget>
+
+namespace orv {
+
+class PictureSurface : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureSurface(QWidget* parent = nullptr);
+
+    int ScaleWidth() const { return kept_.width(); }
+    int ScaleHeight() const { return kept_.height(); }
+
+    // The committed picture; the widget takes its size. The volatile layer is dropped.
+    const QImage& kept() const { return kept_; }
+    void setKept(const QImage& image);
+    // New size: the kept picture is cut or widened (grey), the layer dropped.
+    void resizePicture(int width, int height);
+    // The volatile layer, to draw on (transparent where nothing was drawn).
+    QImage& layer() { return layer_; }
+    // Kept picture with the layer over it.
+    QImage currentImage() const;
+    // Drops the volatile drawings.
+    void clearLayer();
+    // The current image becomes the kept picture.
+    void commit();
+
+    // The cursor's cross-hairs (Line1 vertical, Line2 horizontal), the rubber band (Line3) and the
+    // selection frame (Shape2).
+    struct Mark {
+        bool visible = false;
+        QLine line;
+        QRect rect;
+    };
+    Mark Line1, Line2, Line3, Shape2;
+    void hideMarks();
+    void updateMarks() { update(); }
+
+signals:
+    void mousePressed(QMouseEvent* e);
+    void mouseMoved(QMouseEvent* e);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    QImage kept_;
+    QImage layer_;
+};
+
+}  // namespace orv

@@ -1,0 +1,216 @@
+// The picture window: layout, scrolling, activation and closing.
+#include "frmPic.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QSizeGrip>
+
+#include "PicTransform.h"
+#include "Task.h"
+
+namespace orv {
+
+QPointer<frmPic> CurrentPicture;
+
+namespace {
+
+PictureHost gHost;
+std::vector<QPointer<frmPic>>& Registry() {
+    static std::vector<QPointer<frmPic>> windows;
+    return windows;
+}
+QPointer<frmPic> gActiveStandalone;
+
+}  // namespace
+
+void SetPictureHost(const PictureHost& host) {
+    gHost = host;
+    if (host.mdiArea) {
+        QObject::connect(host.mdiArea, &QMdiArea::subWindowActivated, host.mdiArea, [](QMdiSubWindow* sub) {
+            if (auto* pic = sub ? qobject_cast<frmPic*>(sub->widget()) : nullptr) pic->Activate();
+        });
+    }
+}
+const PictureHost& GetPictureHost() {
+    return gHost;
+}
+
+frmPic::frmPic(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    Picture1 = new PictureSurface(this);
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    Picture2 = new QSizeGrip(this);
+    HScroll1->hide();
+    VScroll1->hide();
+    Picture2->hide();
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this](int v) { Picture1->move(-v, Picture1->y()); });
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) { Picture1->move(Picture1->x(), -v); });
+    Registry().push_back(this);
+}
+
+frmPic::~frmPic() {
+    auto& r = Registry();
+    r.erase(std::remove_if(r.begin(), r.end(),
+                           [this](const QPointer<frmPic>& p) { return p.isNull() || p == this; }),
+            r.end());
+    if (CurrentPicture == this) CurrentPicture = nullptr;
+}
+
+QWidget* frmPic::frame() const {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
+    return const_cast<frmPic*>(this);
+}
+
+void frmPic::setCaption(const QString& caption) {
+    setWindowTitle(caption);
+    frame()->setWindowTitle(caption);
+}
+
+QString frmPic::caption() const {
+    return frame()->windowTitle();
+}
+
+void frmPic::Activate() {
+    gActiveStandalone = this;
+    if (TaskState == 0) {
+        if (TaskView* view = CurrentTaskView()) view->setStatusText(Source);
+    }
+}
+
+void frmPic::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    ArrangePicture(this);
+    QWidget* f = frame();
+    if (!f->isMinimized() && gHost.childState) *gHost.childState = f->isMaximized() ? 2 : 0;
+}
+
+void frmPic::closeEvent(QCloseEvent* e) {
+    if (TaskState > 0) {
+        TaskState = 0;  // asks the running task to stop; the window stays
+        e->ignore();
+        return;
+    }
+    if (CurrentPicture == this) CurrentPicture = nullptr;
+    e->accept();
+}
+
+void frmPic::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    inFocus = false;
+}
+
+void ArrangePicture(frmPic* f) {
+    if (!f || f->frame()->isMinimized()) return;
+    int sw = f->width(), sh = f->height();
+    int pw = f->Picture1->width(), ph = f->Picture1->height();
+    bool hbar = false, vbar = false;
+    while (sw < pw || sh < ph) {
+        if (sw < pw) {
+            pw = std::max(0, sw);
+            if (!hbar) {
+                hbar = true;
+                sh -= f->HScroll1->sizeHint().height();
+            }
+        }
+        if (sh < ph) {
+            ph = std::max(0, sh);
+            if (!vbar) {
+                vbar = true;
+                sw -= f->VScroll1->sizeHint().width();
+            }
+        }
+        if (sw < 0 && sh < 0) break;
+    }
+    QPoint pos = f->Picture1->pos();
+    if (hbar)
+        pos.setX(std::min(pos.x(), 0));
+    else
+        pos.setX((sw - pw) / 2);
+    if (vbar)
+        pos.setY(std::min(pos.y(), 0));
+    else
+        pos.setY((sh - ph) / 2);
+    f->Picture1->move(pos);
+    f->VScroll1->setVisible(vbar);
+    f->HScroll1->setVisible(hbar);
+    const int barW = f->VScroll1->sizeHint().width(), barH = f->HScroll1->sizeHint().height();
+    if (vbar) {
+        f->VScroll1->raise();
+        f->VScroll1->setGeometry(f->width() - barW, 0, barW, ph);
+        f->VScroll1->setPageStep(10);
+        f->VScroll1->setRange(0, f->Picture1->height() - ph);
+    }
+    if (hbar) {
+        f->HScroll1->raise();
+        f->HScroll1->setGeometry(0, f->height() - barH, pw, barH);
+        f->HScroll1->setPageStep(10);
+        f->HScroll1->setRange(0, f->Picture1->width() - pw);
+    }
+    if (hbar && vbar) {
+        f->Picture2->setGeometry(pw, ph, barW, barH);
+        f->Picture2->setVisible(!f->frame()->isMaximized());
+        f->Picture2->raise();
+    } else {
+        f->Picture2->hide();
+    }
+    f->Picture1->setFocus();
+}
+
+frmPic* NewPictureWindow() {
+    auto* pic = new frmPic;
+    if (gHost.mdiArea) {
+        QMdiSubWindow* sub = gHost.mdiArea->addSubWindow(pic);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        if (gHost.childState && *gHost.childState == 2)
+            sub->showMaximized();
+        else
+            sub->show();
+    } else {
+        pic->resize(400, 300);
+    }
+    ArrangePicture(pic);
+    return pic;
+}
+
+std::vector<frmPic*> PictureWindows() {
+    std::vector<frmPic*> out;
+    for (const auto& p : Registry())
+        if (p) out.push_back(p);
+    return out;
+}
+
+frmPic* ActivePicture() {
+    if (gHost.mdiArea) {
+        QMdiSubWindow* sub = gHost.mdiArea->activeSubWindow();
+        return sub ? qobject_cast<frmPic*>(sub->widget()) : nullptr;
+    }
+    return gActiveStandalone;
+}
+
+void ActivatePictureWindow(frmPic* window) {
+    if (!window) return;
+    if (gHost.mdiArea) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+            gHost.mdiArea->setActiveSubWindow(sub);
+    } else {
+        window->raise();
+        window->Activate();
+    }
+}
+
+bool LonLatToPixel(const frmPic* w, float lon, float lat, float& x, float& y) {
+    if (!w) return false;
+    return LonLatToPixel(static_cast<const PicData&>(*w), w->Picture1->ScaleWidth(),
+                         w->Picture1->ScaleHeight(), lon, lat, x, y);
+}
+
+bool PixelToLonLat(const frmPic* w, float x, float y, float& lon, float& lat) {
+    if (!w) return false;
+    return PixelToLonLat(static_cast<const PicData&>(*w), w->Picture1->ScaleWidth(),
+                         w->Picture1->ScaleHeight(), x, y, lon, lat);
+}
+
+}  // namespace orv

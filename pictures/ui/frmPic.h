@@ -1,0 +1,79 @@
+// The picture window: the document window that shows a map, a calibrated or loaded picture or a
+// view, with its georeference (the PicData members) and its drawing surface Picture1.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+#include "PicData.h"
+#include "PictureSurface.h"
+
+class QMdiArea;
+class QScrollBar;
+class QSizeGrip;
+
+namespace orv {
+
+class frmPic : public QWidget, public PicData {
+    Q_OBJECT
+public:
+    explicit frmPic(QWidget* parent = nullptr);
+    ~frmPic() override;
+
+    PictureSurface* Picture1 = nullptr;
+    QScrollBar* HScroll1 = nullptr;
+    QScrollBar* VScroll1 = nullptr;
+    QSizeGrip* Picture2 = nullptr;
+
+    // Private drag state, kept between input events.
+    int32_t dragX0 = 0, dragY0 = 0, dragX1 = 0, dragY1 = 0;
+    int16_t lastShift = 0;
+    bool linkToggle = false;
+    QString selectionText;
+    float lastMouseLon = 0, lastMouseLat = 0;
+
+    // The window's caption (its sub-window's title inside the main window).
+    void setCaption(const QString& caption);
+    QString caption() const;
+    // The window frame: the sub-window inside the main window, or this widget alone.
+    QWidget* frame() const;
+
+    // Activation: shows Source in the status line while no task runs.
+    void Activate();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+};
+
+// Lays out Picture1, the scroll bars and the size grip of a picture window.
+void ArrangePicture(frmPic* window);
+
+// The picture window the running command works on.
+extern QPointer<frmPic> CurrentPicture;
+
+// What the main window lends the picture windows: the frame they open in and its ChildState
+// (0 normal, 2 maximised). Without a frame, picture windows open on their own (tests).
+struct PictureHost {
+    QMdiArea* mdiArea = nullptr;
+    int16_t* childState = nullptr;
+};
+void SetPictureHost(const PictureHost& host);
+const PictureHost& GetPictureHost();
+
+// Creates a picture window and shows it in the host frame.
+frmPic* NewPictureWindow();
+// The open picture windows in the order they were opened.
+std::vector<frmPic*> PictureWindows();
+// The active picture window, or null when the active child is not one.
+frmPic* ActivePicture();
+// Brings a picture window to the front and makes it the active child.
+void ActivatePictureWindow(frmPic* window);
+
+// The conversions on a window's current picture size.
+bool LonLatToPixel(const frmPic* window, float lon, float lat, float& x, float& y);
+bool PixelToLonLat(const frmPic* window, float x, float y, float& lon, float& lat);
+
+}  // namespace orv
