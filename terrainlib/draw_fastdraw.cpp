@@ -13,6 +13,7 @@
 
 #include "OrvPrimitives.h"
 #include "draw_ramps.h"
+#include "readers_common.h"
 
 namespace orv::lib {
 namespace {
@@ -126,8 +127,7 @@ extern "C" ORV_EXPORT int32_t fastdraw(OrvMapRecord* record, const OrvGrid* grid
                                        int16_t interpolate, float contourStep) {
     using namespace orv::lib;
     const int32_t paletteMode = PaletteMode();
-    if (record == nullptr || grid == nullptr || grid->dims != 2 || grid->elements == nullptr)
-        return paletteMode;
+    if (record == nullptr || !IsUsableGrid(grid)) return paletteMode;
     const int32_t lbx = grid->lower[0], ubx = grid->upper[0];
     const int32_t lby = grid->lower[1], uby = grid->upper[1];
     if (ubx < lbx || uby < lby) return paletteMode;

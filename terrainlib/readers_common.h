@@ -2,6 +2,7 @@
 // and the checks a grid must pass before a reader writes into it.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,10 +32,13 @@ private:
     int64_t length_ = 0;
 };
 
-// A grid the readers may write: two dimensions, storage present, bounds in order. An empty grid
-// (upper below lower) passes and simply receives nothing.
+// A grid the readers may write: two dimensions, storage present, each side countable in 32 bits. An
+// empty grid (upper below lower) passes and simply receives nothing.
 inline bool IsUsableGrid(const OrvGrid* g) {
-    return g != nullptr && g->dims == 2 && g->elements != nullptr;
+    if (g == nullptr || g->dims != 2 || g->elements == nullptr) return false;
+    for (int d = 0; d < 2; ++d)
+        if (static_cast<int64_t>(g->upper[d]) - g->lower[d] >= INT32_MAX) return false;
+    return true;
 }
 inline bool IsEmptyGrid(const OrvGrid& g) {
     return g.upper[0] < g.lower[0] || g.upper[1] < g.lower[1];

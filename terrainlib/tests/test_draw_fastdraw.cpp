@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -427,7 +428,8 @@ TEST_F(FastDraw, NotATwoDimensionalGridDrawsNothing) {
     OrvMapRecord rec = MakeRecord(1, 0, 200);
     OrvGrid oneDim{1, {0, 0}, {4, 0}, cells.data()};
     OrvGrid noStorage{2, {0, 0}, {4, 0}, nullptr};
-    for (OrvGrid* g : {&oneDim, &noStorage, static_cast<OrvGrid*>(nullptr)}) {
+    OrvGrid uncountable{2, {INT32_MIN, 0}, {INT32_MAX, 0}, cells.data()};  // bounds no storage could hold
+    for (OrvGrid* g : {&oneDim, &noStorage, &uncountable, static_cast<OrvGrid*>(nullptr)}) {
         Canvas c(5, 1);
         EXPECT_EQ(fastdraw(&rec, g, &c.s, 0, 0, 4, 0, b.thresholds, b.red, b.green, b.blue, 0, 0), 0);
         EXPECT_EQ(c.px, std::vector<uint32_t>(5, 0xDEADBEEFu));

@@ -1,4 +1,5 @@
 // Grid statistics and grid-to-grid resampling.
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -109,6 +110,9 @@ TEST(MapStat, NotATwoDimensionalGridWritesNothing) {
     EXPECT_EQ(rec.hmax, 2);
     EXPECT_EQ(rec.hmoy, 3);
     EXPECT_EQ(getmapstat(nullptr, &oneDim, 0), 1);
+    OrvGrid uncountable{2, {INT32_MIN, 0}, {INT32_MAX, 0}, cells.data()};
+    EXPECT_EQ(getmapstat(&rec, &uncountable, 0), 1);
+    EXPECT_EQ(rec.hmoy, 3);
 }
 
 // ---------------------------------------------------------------------------------------------
