@@ -1,23 +1,136 @@
-// Start-up: check the library, then show the main window.
+// Start-up: library check, main window under the splash, settings, start file, links, colours.
 #include "Startup.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
 
+#include "AppSettings.h"
+#include "Geodesy.h"
 #include "MsgBox.h"
 #include "OrvLibrary.h"
+#include "Paths.h"
+#include "Task.h"
+#include "Utilities.h"
+#include "frmMain.h"
+#include "frmSplash.h"
 
 namespace orv {
+namespace {
+int gSplashMs = 3000;
+
+// Lets queued events run until `ms` have passed since `started`.
+void WaitSince(const QElapsedTimer& started, int ms) {
+    while (started.elapsed() < ms) {
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(std::min<qint64>(50, ms - started.elapsed())), &loop,
+                           &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+void OpenStartFile(const QString& commandLine) {
+    const QString path = CommandLinePath(commandLine);
+    if (path.isEmpty()) {
+        if (auto open = GetStartFileOpener(StartFileKind::Networks)) open(CurrentNetFile);
+        return;
+    }
+    const StartFileKind kind = StartFileKindOf(path);
+    auto open = GetStartFileOpener(kind);
+    if (!open) return;
+    if (kind != StartFileKind::Networks) {
+        open(path);
+        return;
+    }
+    // Only a file that was read becomes the current networks file.
+    const QString previous = CurrentNetFile;
+    CurrentNetFile = path;
+    if (!open(path) && CurrentNetFile == path) CurrentNetFile = previous;
+}
+}  // namespace
+
+void SetSplashMs(int ms) {
+    gSplashMs = ms;
+}
+
+QString CommandLineText(const QStringList& arguments) {
+    return arguments.mid(1).join(QLatin1Char(' '));
+}
+
+QString CommandLinePath(const QString& commandLine) {
+    QString p = commandLine.trimmed();
+    if (p.size() >= 2 && p.startsWith('"') && p.endsWith('"')) p = p.mid(1, p.size() - 2);
+    return p;
+}
+
+StartFileKind StartFileKindOf(const QString& path) {
+    const QString last = path.right(3).toLower();
+    if (last == "bmp" || last == "gif" || last == "jpg") return StartFileKind::Picture;
+    if (last == "map") return StartFileKind::Map;
+    return StartFileKind::Networks;
+}
+
+void SeedUserDataFolder() {
+    const QString user = UserDataFolder();
+    if (!QDir(user).isEmpty()) return;
+    if (QDir(user).canonicalPath() == QDir(ProgramFolder()).canonicalPath()) return;
+    for (const char* name : {"radiosys.dat", "cities.dat", "colors.dat", "Default.net"}) {
+        const QString source = FindCaseInsensitive(ProgramFolder(), QString::fromLatin1(name));
+        if (source.isEmpty()) continue;
+        QFile::copy(source, user + QFileInfo(source).fileName());
+    }
+}
+
+std::unique_ptr<frmMain> StartProgram(const QString& commandLine) {
+    LoadDatum(QStringLiteral("geosys.dat"));
+    QElapsedTimer started;
+    started.start();
+    if (lib32::callback(nullptr) != OrvInterfaceVersion) {
+        MsgBox(QStringLiteral("ORVESA32.DLL is missing"), MsgButtons::Ok, MsgIcon::Warning);
+        return nullptr;
+    }
+    SeedUserDataFolder();
+    QFile::remove(CovLogPath());
+
+    auto main = std::make_unique<frmMain>();
+    BeginTask(20);
+    main->setEnabled(false);
+    auto* splash = new frmSplash(main.get());
+    splash->show();
+    main->setWindowIcon(QIcon(splash->logo()));
+    TempFolder = GetTempDir();
+    RunStartupHooks(StartupStep::NewProject);
+    ReadSettingsGroupA();
+    RunStartupHooks(StartupStep::SettingsA);
+    LoadRecentFiles();
+    main->show();
+    WaitSince(started, gSplashMs);
+    splash->close();
+    splash->deleteLater();
+    main->setEnabled(true);
+    main->show();
+    OpenStartFile(commandLine);
+    main->setEnabled(false);
+    RunStartupHooks(StartupStep::AfterStartFile);
+    ReadSettingsGroupB();
+    RunStartupHooks(StartupStep::StartLinks);
+    ReadSettingsGroupC();
+    RunStartupHooks(StartupStep::PacketNode);
+    RunStartupHooks(StartupStep::SignalColours);
+    ReadSettingsGroupD();
+    RunStartupHooks(StartupStep::SettingsD);
+    if (WWWstart) RunStartupHooks(StartupStep::VersionCheck);
+    if (TaskState > 0) EndTask();
+    main->setEnabled(true);
+    main->refreshCommands();
+    return main;
+}
 
 int Startup(QApplication& app) {
-    if (lib32::callback(nullptr) != OrvInterfaceVersion) {
-        MsgBox(QStringLiteral("ORVESA32.DLL is missing"), MsgButtons::Ok, MsgIcon::Critical);
-        return 1;
-    }
-    QMainWindow w;
-    w.setWindowTitle(AppTitle());
-    w.resize(1024, 768);
-    w.show();
+    std::unique_ptr<frmMain> main = StartProgram(CommandLineText(app.arguments()));
+    if (!main) return 1;
     return app.exec();
 }
 

@@ -1,0 +1,384 @@
+// Main window frame: layout, task display, placement, tool windows, CleanNet and the exit sequence.
+#include "frmMain.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSizeGrip>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "AppSettings.h"
+#include "MsgBox.h"
+#include "Placement.h"
+#include "ProgramHooks.h"
+#include "SettingsStore.h"
+#include "StatusStrip.h"
+#include "ToolStrip.h"
+#include "Utilities.h"
+
+namespace orv {
+namespace {
+frmMain* gMainWindow = nullptr;
+int gExitWaitMs = 2000;
+
+// "mnuCov(2)" -> ("mnuCov", 2); plain names give index 0.
+std::pair<QString, int> SplitIndexed(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^(\\w+)\\((\\d+)\\)$"));
+    auto m = re.match(name);
+    if (!m.hasMatch()) return {name, 0};
+    return {m.captured(1), m.captured(2).toInt()};
+}
+
+bool IsBuiltIn(const QString& base) {
+    static const QStringList names = {"mnuFileExit",
+                                      "mnuViewAutoRedraw",
+                                      "mnuViewToolbar",
+                                      "mnuViewStatusBar",
+                                      "mnuMouseCoor",
+                                      "mnuWindowCascade",
+                                      "mnuWindowTileHorizontal",
+                                      "mnuWindowTileVertical",
+                                      "mnuWindowArrangeIcons",
+                                      "mnuStop"};
+    return names.contains(base, Qt::CaseInsensitive);
+}
+
+// Lays the visible, not minimised sub-windows side by side or one above the other.
+void Tile(QMdiArea* mdi, bool horizontal) {
+    QList<QMdiSubWindow*> wins;
+    for (QMdiSubWindow* w : mdi->subWindowList())
+        if (w->isVisible() && !w->isMinimized()) wins << w;
+    if (wins.isEmpty()) return;
+    const QRect area = mdi->viewport()->rect();
+    const int n = static_cast<int>(wins.size());
+    for (int i = 0; i < n; ++i) {
+        wins[i]->showNormal();
+        if (horizontal) {
+            const int h = area.height() / n;
+            wins[i]->setGeometry(0, i * h, area.width(), h);
+        } else {
+            const int w = area.width() / n;
+            wins[i]->setGeometry(i * w, 0, w, area.height());
+        }
+    }
+}
+
+void ArrangeIcons(QMdiArea* mdi) {
+    int x = 0;
+    const int bottom = mdi->viewport()->height();
+    for (QMdiSubWindow* w : mdi->subWindowList()) {
+        if (!w->isMinimized()) continue;
+        const QSize s = w->size();
+        w->move(x, bottom - s.height());
+        x += s.width();
+    }
+}
+}  // namespace
+
+frmMain* MainWindow() {
+    return gMainWindow;
+}
+QMdiArea* MainMdiArea() {
+    return gMainWindow ? gMainWindow->mdiArea() : nullptr;
+}
+void frmMain::SetExitWaitMs(int ms) {
+    gExitWaitMs = ms;
+}
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("frmMain");
+    gMainWindow = this;
+    setWindowTitle(AppTitle());
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    toolbar_ = new ToolStrip(central);
+    mdi_ = new QMdiArea(central);
+    mdi_->setObjectName("MDIClient");
+    statusbar_ = new StatusStrip(central);
+    column->addWidget(toolbar_);
+    column->addWidget(mdi_, 1);
+    column->addWidget(statusbar_);
+    setCentralWidget(central);
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName("Timer1");
+
+    buildMenus();
+    toolbar_->onIconClicked = [this](int icon) { runToolIcon(icon); };
+    statusbar_->lamp(0)->onDoubleClick = [this] { runMenuCommand("mnuGPS"); };
+    statusbar_->lamp(1)->onDoubleClick = [this] { runMenuCommand("mnuMonitor"); };
+    statusbar_->lamp(2)->onDoubleClick = [this] { runMenuCommand("mnuMonitor"); };
+
+    applyPlacement();
+    refreshRecentFiles();
+    refreshCommands();
+    SetMruChangedHandler([this] { refreshRecentFiles(); });
+    SetTaskView(this);
+}
+
+frmMain::~frmMain() {
+    if (CurrentTaskView() == this) SetTaskView(nullptr);
+    SetMruChangedHandler(nullptr);
+    if (gMainWindow == this) gMainWindow = nullptr;
+}
+
+QAction* frmMain::action(const QString& name) const {
+    return actions_.value(name.toLower());
+}
+
+void frmMain::applyPlacement() {
+    QSize screen(1024, 768);
+    if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->virtualGeometry().size();
+    auto saved = ReadPlacement();
+    Placement p;
+    if (saved && PlacementAccepted(*saved, screen.width() * double(TwipsPerPixel),
+                                   screen.height() * double(TwipsPerPixel))) {
+        p = *saved;
+        ChildState = 0;
+    } else {
+        ChildState = 2;
+    }
+    move(static_cast<int>(p.left / TwipsPerPixel), static_cast<int>(p.top / TwipsPerPixel));
+    resize(static_cast<int>(p.width / TwipsPerPixel), static_cast<int>(p.height / TwipsPerPixel));
+    setWindowState(ChildState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+void frmMain::refreshRecentFiles() {
+    for (int i = 0; i < MruCount; ++i) {
+        QAction* a = action(QStringLiteral("mnuFileMRU(%1)").arg(i));
+        if (!a) continue;
+        const QString& entry = MruList[static_cast<size_t>(i)];
+        a->setVisible(!entry.isEmpty());
+        if (!entry.isEmpty()) a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(FileNamePart(entry)));
+    }
+    bool any = false;
+    for (const auto& e : MruList) any = any || !e.isEmpty();
+    if (any) setWindowTitle(QStringLiteral("..\\") + FileNamePart(CurrentNetFile) + " - " + AppTitle());
+}
+
+void frmMain::refreshCommands() {
+    const bool canOpenNetworks = static_cast<bool>(GetStartFileOpener(StartFileKind::Networks));
+    const bool canMoveCursor = static_cast<bool>(FindCommand("MoveCursor"));
+    for (auto it = actions_.begin(); it != actions_.end(); ++it) {
+        QAction* a = it.value();
+        if (a->isSeparator() || a->menu()) continue;
+        const auto [base, index] = SplitIndexed(a->objectName());
+        bool available;
+        if (IsBuiltIn(base))
+            available = true;
+        else if (base.compare("mnuFileMRU", Qt::CaseInsensitive) == 0)
+            available = canOpenNetworks;
+        else if (base.compare("mnuViewGrid", Qt::CaseInsensitive) == 0)
+            available = canMoveCursor;
+        else
+            available = static_cast<bool>(FindCommand(base));
+        if (a->property("editionDisabled").toBool()) available = false;
+        if (a->property("startDisabled").toBool()) {
+            // The map history enables these once it holds a map.
+            if (!available) a->setEnabled(false);
+            continue;
+        }
+        a->setEnabled(available);
+    }
+    for (int i = 0; i < ToolIconCount; ++i) {
+        const ToolIconInfo& info = ToolIcons()[static_cast<size_t>(i)];
+        bool available;
+        if (i == StopIcon)
+            available = true;
+        else if (i == 19)
+            available = canMoveCursor;
+        else
+            available = static_cast<bool>(FindCommand(QString::fromLatin1(info.command)));
+        toolbar_->setIconEnabled(i, available);
+    }
+}
+
+void frmMain::runMenuCommand(const QString& name) {
+    const auto [base, index] = SplitIndexed(name);
+    QAction* a = action(name);
+    if (a && !a->isEnabled()) return;
+    if (base == "mnuFileExit") {
+        close();
+    } else if (base == "mnuStop") {
+        TaskState = 0;
+    } else if (base == "mnuViewToolbar") {
+        toolbar_->setVisible(!toolbar_->isVisible());
+        if (a) a->setChecked(toolbar_->isVisible());
+    } else if (base == "mnuViewStatusBar") {
+        statusbar_->setVisible(!statusbar_->isVisible());
+        if (a) a->setChecked(statusbar_->isVisible());
+    } else if (base == "mnuViewAutoRedraw" || base == "mnuMouseCoor") {
+        // The check mark is the whole state; the action toggles it itself.
+    } else if (base == "mnuViewGrid") {
+        if (Command c = FindCommand("MoveCursor")) c(0);
+    } else if (base == "mnuWindowCascade") {
+        mdi_->cascadeSubWindows();
+    } else if (base == "mnuWindowTileHorizontal") {
+        Tile(mdi_, true);
+    } else if (base == "mnuWindowTileVertical") {
+        Tile(mdi_, false);
+    } else if (base == "mnuWindowArrangeIcons") {
+        ArrangeIcons(mdi_);
+    } else if (base == "mnuFileMRU") {
+        loadprevious(static_cast<int16_t>(index));
+    } else if (Command c = FindCommand(base)) {
+        c(index);
+    }
+}
+
+void frmMain::runToolIcon(int icon) {
+    if (icon < 0 || icon >= ToolIconCount || !toolbar_->iconVisible(icon) || !toolbar_->iconEnabled(icon))
+        return;
+    CloseToolWindows();
+    if (icon == StopIcon) {
+        TaskState = 0;
+        return;
+    }
+    if (icon == 19) {
+        // The icon only sets the mark, then brings the elevation grid to the cursor.
+        if (QAction* g = action("mnuViewGrid")) g->setChecked(true);
+        if (Command c = FindCommand("MoveCursor")) c(0);
+        return;
+    }
+    const ToolIconInfo& info = ToolIcons()[static_cast<size_t>(icon)];
+    if (Command c = FindCommand(QString::fromLatin1(info.command))) c(info.index);
+}
+
+void frmMain::fillWindowMenu() {
+    QMenu* m = menus_[6];
+    for (QAction* a : windowListActions_) {
+        m->removeAction(a);
+        a->deleteLater();
+    }
+    windowListActions_.clear();
+    const auto wins = mdi_->subWindowList(QMdiArea::CreationOrder);
+    if (wins.isEmpty()) return;
+    windowListActions_ << m->addSeparator();
+    int n = 1;
+    for (QMdiSubWindow* w : wins) {
+        QAction* a = m->addAction(QStringLiteral("&%1 %2").arg(n++).arg(w->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(w == mdi_->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
+        windowListActions_ << a;
+    }
+}
+
+void frmMain::setBusy(bool busy) {
+    busy_ = busy;
+    RunBusyHooks(busy);
+    for (int i = 1; i <= 7; ++i)
+        if (menus_[static_cast<size_t>(i)]) menus_[static_cast<size_t>(i)]->menuAction()->setEnabled(!busy);
+    mnuStop_->setVisible(busy);
+    toolbar_->setBusy(busy);
+    if (!busy) statusbar_->progress()->setPercent(0);
+}
+
+void frmMain::setStatusText(const QString& text) {
+    if (statusbar_->label2()->text() != text) statusbar_->label2()->setText(text);
+}
+
+void frmMain::setProgressText(const QString& text) {
+    if (statusbar_->label1()->text() != text) statusbar_->label1()->setText(text);
+}
+
+void frmMain::setProgressPercent(int percent) {
+    statusbar_->progress()->setPercent(percent);
+}
+
+bool frmMain::statusBarVisible() const {
+    return statusbar_->isVisibleTo(const_cast<frmMain*>(this));
+}
+
+void frmMain::clearOverlays() {
+    RunClearOverlaysHooks();
+}
+
+void frmMain::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    toolbar_->relayout(width());
+}
+
+void frmMain::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) {
+        if (isMinimized()) CloseToolWindows();
+        statusbar_->sizeGrip()->setVisible(windowState() == Qt::WindowNoState);
+    }
+}
+
+int16_t frmMain::CleanNet() {
+    CloseToolWindowsExceptObject();
+    if (RunCleanNetSteps() != 0) return -1;
+    TaskState = 0;
+    const auto wins = mdi_->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* w : wins) {
+        w->close();
+        QCoreApplication::processEvents();
+    }
+    return 0;
+}
+
+void frmMain::loadprevious(int16_t i) {
+    if (i < 0 || i >= MruCount) return;
+    const QString entry = MruList[static_cast<size_t>(i)];
+    if (entry.isEmpty() || entry == CurrentNetFile) return;
+    StartFileOpener open = GetStartFileOpener(StartFileKind::Networks);
+    if (!open) return;
+    if (CleanNet() != 0) return;
+    open(entry);
+}
+
+bool frmMain::exitSequence() {
+    if (TaskState != 0) {
+        TaskState = 0;
+        return false;
+    }
+    if (MsgBox(
+            QStringLiteral("Are you sure you want to terminate ") + AppTitle() + QStringLiteral(" program?"),
+            MsgButtons::YesNo, MsgIcon::Question) == MsgResult::No)
+        return false;
+    Placement p;
+    const bool normal = windowState() == Qt::WindowNoState;
+    p.left = double(x()) * TwipsPerPixel;
+    p.top = double(y()) * TwipsPerPixel;
+    p.width = double(width()) * TwipsPerPixel;
+    p.height = double(height()) * TwipsPerPixel;
+    WritePlacement(p, normal);
+    WriteExitSettings([] { RunExitHooks(ExitStep::ColourFiles); });
+    SyncSettings();
+    // The save prompt may still cancel the exit: nothing is stopped or closed before it.
+    if (CleanNet() != 0) return false;
+    WriteRecentFiles();
+    SyncSettings();
+    timer1_->stop();
+    RunExitHooks(ExitStep::CloseFiles);
+    RunExitHooks(ExitStep::CloseLinks);
+    hide();
+    if (gExitWaitMs > 0) {
+        QEventLoop wait;
+        QTimer::singleShot(gExitWaitMs, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    return true;
+}
+
+void frmMain::closeEvent(QCloseEvent* e) {
+    if (exitSequence())
+        e->accept();
+    else
+        e->ignore();
+}
+
+}  // namespace orv
