@@ -1,0 +1,119 @@
+// Longley-Rice Irregular Terrain Model (ITM 1.2.2, point-to-point) behind the LR export.
+//
+// The routines share one process-wide working state, ModelState, as the published model's
+// subroutines share their common blocks. Profiles use the LR layout: element 1 = intervals,
+// element 2 = step (m), elements 3.. = elevations (m) from point 0.
+#pragma once
+
+#include <cstddef>
+
+namespace orv::itm {
+
+struct Complex {
+    double re = 0.0;
+    double im = 0.0;
+};
+
+// The diffraction, line-of-sight and scatter routines keep these between their initialising
+// call (distance 0) and their later calls.
+struct DiffractionKept {
+    double wd1 = 0, xd1 = 0, afo = 0, qk = 0, aht = 0, xht = 0;
+};
+struct LineOfSightKept {
+    double wls = 0;
+};
+struct ScatterKept {
+    double ad = 0, rr = 0, etq = 0, h0s = 0;
+};
+
+struct ModelState {
+    // Path parameters.
+    double aref = 0;         // reference attenuation, dB
+    double dist = 0;         // path length, m
+    double hg[2] = {2, 2};   // structural heights, m
+    double wn = 0;           // wave number, 1/m (f MHz / 47.7)
+    double dh = 0;           // terrain irregularity, m
+    double ens = 0;          // surface refractivity, N-units
+    double gme = 0;          // effective earth curvature, 1/m
+    Complex zgnd;            // ground transfer impedance
+    double he[2] = {0, 0};   // effective heights, m
+    double dl[2] = {0, 0};   // horizon distances, m
+    double the[2] = {0, 0};  // horizon elevation angles, rad
+    int kwx = 0;             // warning code 0..4
+    int mdp = 0;             // mode flag (-1 point-to-point)
+
+    // Derived coefficients of ReferenceAttenuation.
+    double dls[2] = {0, 0};            // smooth-earth horizon distances, m
+    double dlsa = 0;                   // their sum
+    double dla = 0;                    // sum of horizon distances
+    double tha = 0;                    // total horizon angle
+    double ael = 0, ak1 = 0, ak2 = 0;  // line-of-sight line
+    double aed = 0, emd = 0;           // diffraction line
+    double aes = 0, ems = 0;           // scatter line
+    double dx = 0;                     // distance beyond which the scatter line applies
+    double dmin = 0;                   // minimum distance of the effective heights (warning 3)
+    double xae = 0;                    // length scale of the diffraction fit
+
+    // Variability parameters.
+    int klim = 0;   // climate 1..7
+    int mdvar = 0;  // mode of variability
+    int lvar = 0;   // recompute level 0..5
+    int kdv = 0;
+    bool ws = false, w1 = false;
+    double dexa = 0, de = 0, vmd = 0, vs0 = 0, sgl = 0, sgtm = 0, sgtp = 0, sgtd = 0, tgtd = 0;
+    double gm = 0, gp = 0, cv1 = 0, cv2 = 0, yv1 = 0, yv2 = 0, yv3 = 0;
+    double csm1 = 0, csm2 = 0, ysm1 = 0, ysm2 = 0, ysm3 = 0;
+    double csp1 = 0, csp2 = 0, ysp1 = 0, ysp2 = 0, ysp3 = 0;
+    double csd1 = 0, zd = 0, cfm1 = 0, cfm2 = 0, cfm3 = 0, cfp1 = 0, cfp2 = 0, cfp3 = 0;
+    double sgc = 0;
+
+    DiffractionKept diff;
+    LineOfSightKept los;
+    ScatterKept scat;
+    bool wlos = false;   // line-of-sight coefficients ready
+    bool wscat = false;  // scatter coefficients ready
+
+    // Additions of this library.
+    double fmhz = 0;       // clamped frequency kept by PrepareModel, MHz
+    double freeSpace = 0;  // free-space loss of the last ReferenceAttenuation, dB
+    int lineOfSight = 0;   // set by PrepareProfile
+};
+
+// The one working state of the library.
+ModelState& State();
+void ResetModelState();
+
+// Small arithmetic.
+double MinOf(double x, double y);
+double MaxOf(double x, double y);
+double PositiveDiff(double x, double y);
+Complex ComplexAdd(Complex a, Complex b);
+Complex ComplexSub(Complex a, Complex b);
+Complex ComplexDiv(Complex a, Complex b);
+Complex ComplexSqrt(Complex a);
+double AbsSquare(Complex a);
+
+double InverseNormal(double q);
+double ClimateCurve(double c1, double c2, double x1, double x2, double x3, double de);
+double KnifeEdgeLoss(double v2);
+double HeightGain(double x, double pk);
+double FrequencyGain(double r, double et);
+double ScatterDistanceLoss(double td);
+
+// Profile preparation.
+void PrepareModel(double fmhz, double zsys, double en0, int ipol, double eps, double sgm);
+void PrepareProfile(double* profile, int climate, int mode, double* scratch, std::size_t scratchCount);
+void FindHorizons(const double* profile);
+double TerrainIrregularity(const double* profile, double x1, double x2, double* scratch,
+                           std::size_t scratchCount);
+void FitLine(const double* array, double x1, double x2, double& z0, double& zn);
+double Quantile(int count, double* a, int k);
+
+// Attenuation.
+void ReferenceAttenuation(double d);
+double DiffractionLoss(double d);
+double LineOfSightLoss(double d);
+double ScatterLoss(double d);
+double VariabilityLoss(double zzt, double zzl, double zzc);
+
+}  // namespace orv::itm

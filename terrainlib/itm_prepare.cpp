@@ -1,0 +1,249 @@
+// Preparation of the terrain model: the ground and frequency constants of a call, and per path the
+// horizons, terrain irregularity, effective heights and variability settings (ITM 1.2.2 qlrps,
+// qlrpfl, hzns, d1thx, z1sq1, qtile).
+//
+// Inputs:
+//   PrepareModel: frequency 0.1..100000 MHz; system elevation m (0 leaves the refractivity as
+//     given); refractivity N-units (250..400 in range); polarization 0 horizontal, else vertical;
+//     relative permittivity; conductivity S/m.
+//   PrepareProfile: profile in the LR layout with at least 1 interval and a positive step (m);
+//     climate 1..7; mode of variability (negative: keep the current one); a zeroed scratch block
+//     of scratchCount elements (null: terrain irregularity 0).
+//   TerrainIrregularity: x1 < x2 in metres along the profile.
+//   FitLine: x1, x2 in the array's distance unit.
+//   Quantile: a[1..count]; k clamped to 1..count; reorders a.
+// Outputs: the path parameters of ModelState; PrepareProfile ends with ReferenceAttenuation(0).
+#include <cmath>
+
+#include "itm_model.h"
+
+namespace orv::itm {
+
+ModelState& State() {
+    static ModelState state;
+    return state;
+}
+
+void ResetModelState() {
+    State() = ModelState{};
+}
+
+void PrepareModel(double fmhz, double zsys, double en0, int ipol, double eps, double sgm) {
+    ModelState& s = State();
+    constexpr double gma = 157e-9;
+    s.fmhz = fmhz;
+    s.wn = fmhz / 47.7;
+    s.ens = en0;
+    if (zsys != 0.0) s.ens *= std::exp(-zsys / 9460.0);
+    s.gme = gma * (1.0 - 0.04665 * std::exp(s.ens / 179.3));
+    const Complex zq{eps, 376.62 * sgm / s.wn};
+    Complex z = ComplexSqrt(ComplexSub(zq, Complex{1.0, 0.0}));
+    if (ipol != 0) z = ComplexDiv(z, zq);
+    s.zgnd = z;
+}
+
+void FindHorizons(const double* profile) {
+    ModelState& s = State();
+    const double* pfl = profile + 1;  // the published model's 0-based profile
+    const int np = static_cast<int>(pfl[0]);
+    const double xi = pfl[1];
+    const double za = pfl[2] + s.hg[0];
+    const double zb = pfl[np + 2] + s.hg[1];
+    const double qc = 0.5 * s.gme;
+    double q = qc * s.dist;
+    s.the[1] = (zb - za) / s.dist;
+    s.the[0] = s.the[1] - q;
+    s.the[1] = -s.the[1] - q;
+    s.dl[0] = s.dist;
+    s.dl[1] = s.dist;
+    if (np < 2) return;
+    double sa = 0.0;
+    double sb = s.dist;
+    bool wq = true;
+    for (int i = 1; i < np; ++i) {
+        sa += xi;
+        sb -= xi;
+        q = pfl[i + 2] - (qc * sa + s.the[0]) * sa - za;
+        if (q > 0.0) {
+            s.the[0] += q / sa;
+            s.dl[0] = sa;
+            wq = false;
+        }
+        if (!wq) {
+            q = pfl[i + 2] - (qc * sb + s.the[1]) * sb - zb;
+            if (q > 0.0) {
+                s.the[1] += q / sb;
+                s.dl[1] = sb;
+            }
+        }
+    }
+}
+
+void FitLine(const double* array, double x1, double x2, double& z0, double& zn) {
+    const double* z = array + 1;
+    const double xn = z[0];
+    // End indexes go to the nearest sample rather than being truncated.
+    double xa = MinOf(std::floor(MaxOf(x1 / z[1], 0.0) + 0.4999999), xn);
+    double xb = MinOf(xn - std::floor(MaxOf(xn - x2 / z[1], 0.0) + 0.4999999), xn);
+    if (xb <= xa) {
+        xa = MaxOf(xa - 1.0, 0.0);
+        xb = xn - MaxOf(xn - (xb + 1.0), 0.0);
+    }
+    int ja = static_cast<int>(xa);
+    const int jb = static_cast<int>(xb);
+    const int n = jb - ja;
+    xa = xb - xa;
+    double x = -0.5 * xa;
+    xb += x;
+    double a = 0.5 * (z[ja + 2] + z[jb + 2]);
+    double b = 0.5 * (z[ja + 2] - z[jb + 2]) * x;
+    for (int i = 2; i <= n; ++i) {
+        ++ja;
+        x += 1.0;
+        a += z[ja + 2];
+        b += z[ja + 2] * x;
+    }
+    a /= xa;
+    b = b * 12.0 / ((xa * xa + 2.0) * xa);
+    z0 = a - b * xb;
+    zn = a + b * (xn - xb);
+}
+
+double Quantile(int count, double* a1, int k1) {
+    // Partial partition (Hoare's FIND) over a[0..nn], largest first.
+    double* a = a1 + 1;
+    const int nn = count - 1;
+    double q = 0.0;
+    int m = 0;
+    int n = nn;
+    const int k = static_cast<int>(MinOf(MaxOf(0, k1 - 1), n));
+    int i0 = 0, j1 = 0;
+    bool restart = true;
+    for (;;) {
+        if (restart) {
+            q = a[k];
+            i0 = m;
+            j1 = n;
+        }
+        int i = i0;
+        while (i <= n && a[i] >= q) ++i;
+        if (i > n) i = n;
+        int j = j1;
+        while (j >= m && a[j] <= q) --j;
+        if (j < m) j = m;
+        if (i < j) {
+            const double r = a[i];
+            a[i] = a[j];
+            a[j] = r;
+            i0 = i + 1;
+            j1 = j - 1;
+            restart = false;
+        } else if (i < k) {
+            a[k] = a[i];
+            a[i] = q;
+            m = i + 1;
+            restart = true;
+        } else if (j > k) {
+            a[k] = a[j];
+            a[j] = q;
+            n = j - 1;
+            restart = true;
+        } else {
+            return q;
+        }
+    }
+}
+
+double TerrainIrregularity(const double* profile, double x1, double x2, double* scratch,
+                           std::size_t scratchCount) {
+    const double* pfl = profile + 1;
+    const int np = static_cast<int>(pfl[0]);
+    double xa = x1 / pfl[1];
+    double xb = x2 / pfl[1];
+    if (scratch == nullptr || !(xb - xa >= 2.0)) return 0.0;
+    int ka = static_cast<int>(0.1 * (xb - xa + 8.0));
+    ka = static_cast<int>(MinOf(MaxOf(4, ka), 25));
+    const int n = 10 * ka - 5;
+    const int kb = n - ka + 1;
+    const double sn = n - 1;
+    // The samples occupy elements 3..n+2 of the block.
+    if (static_cast<std::size_t>(n) + 3 > scratchCount) return 0.0;
+    double* s = scratch + 1;
+    s[0] = sn;
+    s[1] = 1.0;
+    xb = (xb - xa) / sn;
+    int k = static_cast<int>(xa + 1.0);
+    xa -= static_cast<double>(k);
+    for (int j = 0; j < n; ++j) {
+        while (xa > 0.0 && k < np) {
+            xa -= 1.0;
+            ++k;
+        }
+        s[j + 2] = pfl[k + 2] + (pfl[k + 2] - pfl[k + 1]) * xa;
+        xa = xa + xb;
+    }
+    FitLine(scratch, 0.0, sn, xa, xb);
+    xb = (xb - xa) / sn;
+    for (int j = 0; j < n; ++j) {
+        s[j + 2] -= xa;
+        xa = xa + xb;
+    }
+    double dh = Quantile(n, scratch + 2, ka) - Quantile(n, scratch + 2, kb);
+    dh /= 1.0 - 0.8 * std::exp(-MinOf(20.0, (x2 - x1) / 50.0e3));
+    return dh;
+}
+
+void PrepareProfile(double* profile, int climate, int mode, double* scratch, std::size_t scratchCount) {
+    ModelState& s = State();
+    const double* pfl = profile + 1;
+    s.dist = pfl[0] * pfl[1];
+    const int np = static_cast<int>(pfl[0]);
+    FindHorizons(profile);
+    double xl[2];
+    for (int j = 0; j < 2; ++j) xl[j] = MinOf(15.0 * s.hg[j], 0.1 * s.dl[j]);
+    xl[1] = s.dist - xl[1];
+    s.dh = TerrainIrregularity(profile, xl[0], xl[1], scratch, scratchCount);
+    double za, zb, q;
+    if (s.dl[0] + s.dl[1] > 1.5 * s.dist) {
+        s.lineOfSight = 1;
+        FitLine(profile, xl[0], xl[1], za, zb);
+        s.he[0] = s.hg[0] + PositiveDiff(pfl[2], za);
+        s.he[1] = s.hg[1] + PositiveDiff(pfl[np + 2], zb);
+        for (int j = 0; j < 2; ++j)
+            s.dl[j] =
+                std::sqrt(2.0 * s.he[j] / s.gme) * std::exp(-0.07 * std::sqrt(s.dh / MaxOf(s.he[j], 5.0)));
+        q = s.dl[0] + s.dl[1];
+        if (q <= s.dist) {
+            const double t = s.dist / q;
+            q = t * t;
+            for (int j = 0; j < 2; ++j) {
+                s.he[j] *= q;
+                s.dl[j] = std::sqrt(2.0 * s.he[j] / s.gme) *
+                          std::exp(-0.07 * std::sqrt(s.dh / MaxOf(s.he[j], 5.0)));
+            }
+        }
+        for (int j = 0; j < 2; ++j) {
+            q = std::sqrt(2.0 * s.he[j] / s.gme);
+            s.the[j] = (0.65 * s.dh * (q / s.dl[j] - 1.0) - 2.0 * s.he[j]) / q;
+        }
+    } else {
+        s.lineOfSight = 0;
+        FitLine(profile, xl[0], 0.9 * s.dl[0], za, q);
+        FitLine(profile, s.dist - 0.9 * s.dl[1], xl[1], q, zb);
+        s.he[0] = s.hg[0] + PositiveDiff(pfl[2], za);
+        s.he[1] = s.hg[1] + PositiveDiff(pfl[np + 2], zb);
+    }
+    s.mdp = -1;
+    s.lvar = (s.lvar > 3) ? s.lvar : 3;
+    if (mode >= 0) {
+        s.mdvar = mode;
+        s.lvar = (s.lvar > 4) ? s.lvar : 4;
+    }
+    if (climate > 0) {
+        s.klim = climate;
+        s.lvar = 5;
+    }
+    ReferenceAttenuation(0.0);
+}
+
+}  // namespace orv::itm

@@ -1,0 +1,157 @@
+// The LR export: path loss at every profile point from the start point on, with the terrain model,
+// the line-of-sight correction and an optional urban or forest loss.
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "OrvPrimitives.h"
+#include "PropagationParams.h"
+#include "itm_model.h"
+#include "orvesa32.h"
+
+namespace orv::lr {
+
+namespace {
+
+constexpr int kMaxIntervals = 1001;
+
+double Clamp(double x, double lo, double hi) {
+    return std::min(hi, std::max(lo, x));
+}
+
+struct LosResult {
+    double attenuation;
+    double roughness;
+};
+
+// Clearance of a line-of-sight path against the first Fresnel zone; a path with too little
+// clearance is given the two-ray term with a reflection weakened by the terrain's roughness.
+// profile in the LR layout with point 0 and point i raised by their antennas; f and n unclamped.
+LosResult LosCorrection(const double* profile, int i, double f, double n, bool interference) {
+    const double step = profile[2];
+    const double d = i * step / 1000.0;
+    const double f1 = std::sqrt(74822.51 * d / f);
+    const double c = (1.0 - 0.04665 * std::exp(n / 179.3)) / 12.75;
+    const double hT = 2.0 + profile[3];
+    const double hR = 2.0 + profile[i + 3];
+    double roughness = 0.0;
+    double vMax = -1e20;
+    for (int j = 1; j <= i - 1; ++j) {
+        const double d1 = j * d / i;
+        const double d2 = d - d1;
+        const double z = profile[j + 3];
+        if (j >= 2) roughness += std::fabs(z - profile[j + 2]);
+        const double y = z + d1 * d2 * c - (d2 * hT + d1 * hR) / d;
+        const double v = y * std::sqrt((1.0 / d1 + 1.0 / d2) * f * 6.6667e-6);
+        vMax = std::max(vMax, v);
+    }
+    const double r = f1 / (f1 + 4.0 * roughness / i);
+    if (vMax >= -0.85) return {0.0, r};
+    const double a = 1.5708 * vMax * vMax;
+    const double re = std::cos(a) - 0.1 - 0.9 * r;
+    const double im = std::sin(a);
+    // 4.343945 (not 10/ln 10) keeps results equal to the figures stored by earlier versions.
+    double att = -4.343945 * std::log(std::max(0.001, re * re + im * im));
+    if (interference && att >= 0.0) att = 0.0;
+    return {att, r};
+}
+
+}  // namespace
+
+}  // namespace orv::lr
+
+extern "C" ORV_EXPORT int32_t LR(double* profile, double* pathLoss, PropagationParams* params) {
+    using namespace orv::itm;
+    using orv::lr::Clamp;
+    if (profile == nullptr || pathLoss == nullptr || params == nullptr) return 0;
+    const double n = profile[1];
+    if (!(n >= 1.0) || n > orv::lr::kMaxIntervals) return 0;
+    // A path needs a real length: a zero, negative or non-finite step gives no finite loss.
+    const double step = profile[2];
+    if (!(step > 0.0) || !std::isfinite(step)) return 0;
+
+    const int nInt = static_cast<int>(n);
+    const std::size_t scratchCount = static_cast<std::size_t>(std::max(n + 5.0, 55.0));
+    std::vector<double> scratchStore;
+    try {
+        scratchStore.assign(scratchCount, 0.0);
+    } catch (const std::bad_alloc&) {
+        scratchStore.clear();
+    }
+    double* scratch = scratchStore.empty() ? nullptr : scratchStore.data();
+    const std::size_t scratchSize = scratchStore.size();
+
+    const double share = Clamp(std::max(params->UrbanLoss, params->ForestLoss) / 100.0, 0.0, 1.0);
+    params->UrbanLoss = 0.0;
+    params->ForestLoss = 0.0;
+
+    ModelState& s = State();
+    s.hg[0] = 2.0;
+    s.hg[1] = 2.0;
+    const double elevA = profile[3];
+    profile[3] += Clamp(params->HeightA, 0.5, 99999.0) - 2.0;
+    const double raiseB = Clamp(params->HeightB, 0.5, 99999.0) - 2.0;
+
+    const double f = params->Frequency;
+    PrepareModel(Clamp(f, 0.1, 100000.0), 0.0, Clamp(params->Refractivity, 250.0, 400.0),
+                 params->Polarization, params->Permittivity, params->Conductivity);
+    pathLoss[3] = 0.0;
+    const double zT = InverseNormal(Clamp(params->TimePercent, 0.1, 99.9) / 100.0);
+    const double zL = InverseNormal(Clamp(params->LocationPercent, 0.1, 99.9) / 100.0);
+    const double zS = InverseNormal(Clamp(params->SituationPercent, 0.1, 99.9) / 100.0);
+    const int climate = std::clamp(params->Climate, 1, 7);
+    const int mode = std::clamp(params->Variability % 100, 0, 3);
+    const int extra = params->Variability / 100;
+
+    profile[0] = n;
+    const double start = std::min(std::max(2.0, static_cast<double>(params->StartPoint)), n);
+    pathLoss[0] = start;
+    const int i0 = static_cast<int>(start);
+
+    bool roughnessSet = false;
+    double roughness = 0.0;
+    for (int i = i0; i <= nInt; ++i) {
+        const double elevI = profile[i + 3];
+        profile[i + 3] += raiseB;
+        s.kwx = 0;
+        s.lvar = 5;
+        profile[1] = i;
+        PrepareProfile(profile, climate, mode, scratch, scratchSize);
+        // A path without interior points has nothing to clear: the model's value stands.
+        if (s.lineOfSight == 1 && s.aref < 0.05 && i >= 2) {
+            const auto c =
+                orv::lr::LosCorrection(profile, i, f, params->Refractivity, params->InterferenceMode != 0);
+            s.aref = c.attenuation;
+            roughness = c.roughness;
+            roughnessSet = true;
+        }
+        const double length = i * step;
+        if (extra == 1)
+            params->UrbanLoss =
+                std::max(1.0, share * (15.0 * std::log10(f / 100.0) + 16.5 - 0.00012 * length));
+        else if (extra == 2)
+            params->ForestLoss = std::max(1.0, 65.0 * share * (0.244 * std::log10(f) - 0.422));
+        const double loss = VariabilityLoss(zT, zL, zS) + params->ForestLoss + params->UrbanLoss;
+        pathLoss[i + 3] = loss;
+        params->TotalLoss = loss;
+        profile[i + 3] = elevI;
+    }
+
+    profile[3] = elevA;
+    params->EffHeightA = s.he[0];
+    params->EffHeightB = s.he[1];
+    params->HorizonDistA = s.dl[0];
+    params->HorizonDistB = s.dl[1];
+    params->HorizonAngleA = s.the[0];
+    params->HorizonAngleB = s.the[1];
+    params->EarthCurvature = s.gme;
+    params->FreeSpaceLoss = s.freeSpace;
+    params->ObstructionLoss = s.aref;
+    params->ErrorCode = s.kwx;
+    params->VariabilityLevel = s.lvar;
+    params->LineOfSight = s.lineOfSight;
+    params->ScatterMode = s.wscat ? 1 : 0;
+    params->RoughnessRatio = roughnessSet ? roughness : 0.0;
+    return 1;
+}
