@@ -1,0 +1,358 @@
+// The main window frame: menus and commands, the task display, the toolbar, CleanNet and the exit.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include "AppSettings.h"
+#include "MsgBox.h"
+#include "Placement.h"
+#include "ProgramHooks.h"
+#include "ScriptedAnswers.h"
+#include "Settings.h"
+#include "SettingsStore.h"
+#include "StatusStrip.h"
+#include "ToolStrip.h"
+#include "frmMain.h"
+
+using namespace orv;
+
+namespace {
+const QString kExitQuestion = QStringLiteral("Are you sure you want to terminate Orvessa program?");
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramHooks();
+        ResetAppSettings();
+        ResetTaskState();
+        frmMain::SetExitWaitMs(0);
+    }
+    void TearDown() override {
+        ResetProgramHooks();
+        ResetAppSettings();
+        ResetTaskState();
+    }
+    // A click on toolbar icon i, pressed and released at its centre plus (dx, dy).
+    static void ClickIcon(ToolStrip* strip, int i, int dx = 0, int dy = 0) {
+        const auto& l = strip->layoutInfo();
+        const QPoint centre(l.left[i] + 8, l.top[i] + 8);
+        QTest::mousePress(strip, Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, centre + QPoint(dx, dy));
+    }
+    testkit::TempWorkspace ws;
+    testkit::ScriptedAnswers answers;
+};
+}  // namespace
+
+TEST_F(MainWindowTest, MenuTreeCaptionsAndShortcuts) {
+    frmMain w;
+    const char* tops[] = {"&File", "&Edit", "&View", "&Tools", "&Options", "&Window", "&Help"};
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(w.topMenu(i)->title(), QString::fromLatin1(tops[i - 1]));
+    struct Case {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+    };
+    const Case cases[] = {
+        {"mnuFileOpenNet", "&Open networks", "Ctrl+O"},
+        {"mnuFileExit", "&Exit", ""},
+        {"mnuEditPasteNew", "Paste as &new picture", "Ctrl+V"},
+        {"mnuObjects(4)", "&Cities labels", ""},
+        {"mnuDisScale(3)", "Top left", ""},
+        {"mnuPeak", "&Find peak elevation", "Ctrl+F"},
+        {"mnuCov(4)", "&Find best sites", ""},
+        {"mnuMetric", "Metric conversion", "Ctrl+M"},
+        {"mnuHelpCheck", "Check for web &update", ""},
+        {"mnuStop", "&Stop", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction* a = w.action(c.name);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(c.shortcut)));
+    }
+    for (const char* checked :
+         {"mnuViewGrid", "mnuViewAutoRedraw", "mnuViewToolbar", "mnuViewStatusBar", "mnuMouseCoor"})
+        EXPECT_TRUE(w.action(checked)->isChecked()) << checked;
+    EXPECT_FALSE(w.stopAction()->isVisible());
+    EXPECT_EQ(w.statusStrip()->label1()->text(), "Ready");
+    EXPECT_EQ(w.statusStrip()->label2()->text(), "-");
+    EXPECT_EQ(w.windowTitle(), "Orvessa");
+}
+
+TEST_F(MainWindowTest, CommandsNotBuiltAreDisabledAndRegisteredOnesRun) {
+    int runs = -1;
+    RegisterCommand("mnuCov", [&](int index) { runs = index; });
+    frmMain w;
+    EXPECT_FALSE(w.action("mnuFileOpenMap")->isEnabled());
+    EXPECT_FALSE(w.toolStrip()->iconEnabled(5));
+    EXPECT_TRUE(w.action("mnuCov(2)")->isEnabled());
+    EXPECT_TRUE(w.action("mnuFileExit")->isEnabled());
+    EXPECT_FALSE(w.action("mnuFileMapPrev")->isEnabled());
+    EXPECT_FALSE(w.action("mnuViewGrid")->isEnabled());  // needs the cursor of the picture windows
+    w.action("mnuCov(2)")->trigger();
+    EXPECT_EQ(runs, 2);
+    w.runMenuCommand("mnuFileOpenMap");  // disabled: nothing happens
+    // A command registered later is offered the next time a menu opens.
+    bool opened = false;
+    RegisterCommand("mnuFileOpenMap", [&](int) { opened = true; });
+    w.refreshCommands();
+    EXPECT_TRUE(w.toolStrip()->iconEnabled(5));
+    w.show();
+    ClickIcon(w.toolStrip(), 5);
+    EXPECT_TRUE(opened);
+    ClickIcon(w.toolStrip(), 24);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(MainWindowTest, ToolbarReleaseOutsideTheIconRunsNothing) {
+    int runs = 0;
+    std::vector<int> closedTools;
+    RegisterCommand("mnuEditCopy", [&](int) { ++runs; });
+    SetToolWindowCloser(ToolWindow::Grid, [&] { closedTools.push_back(0); });
+    frmMain w;
+    w.show();
+    ClickIcon(w.toolStrip(), 15, 10, 0);  // 3 pixels beyond the icon's right edge
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(closedTools.empty());
+    ClickIcon(w.toolStrip(), 15, 9, 0);  // 1 pixel beyond: still on the icon
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(closedTools.size(), 1u);  // tool windows close before the command
+    // A release on the strip's gap at a separator runs nothing.
+    QTest::mouseClick(w.toolStrip(), Qt::LeftButton, {}, QPoint(119, 10));
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(MainWindowTest, TaskShowsOnlyStopAndTheProgress) {
+    frmMain w;
+    w.show();
+    BeginTask(3);
+    for (int i = 1; i <= 7; ++i) EXPECT_FALSE(w.topMenu(i)->menuAction()->isEnabled());
+    EXPECT_TRUE(w.stopAction()->isVisible());
+    for (int i = 0; i < ToolIconCount; ++i) EXPECT_EQ(w.toolStrip()->iconVisible(i), i == StopIcon) << i;
+    EXPECT_EQ(w.statusStrip()->label2()->text(), "Opening map file...");
+    EXPECT_EQ(w.statusStrip()->label1()->text(), "5%");
+    EXPECT_TRUE(w.statusStrip()->progress()->isVisible());
+    EXPECT_EQ(w.statusStrip()->progress()->percent(), 5);
+    // A click where a hidden icon stands runs nothing; the Stop icon stops the task.
+    ClickIcon(w.toolStrip(), 28);
+    EXPECT_EQ(TaskState, 3);
+    ClickIcon(w.toolStrip(), StopIcon);
+    EXPECT_EQ(TaskState, 0);
+    EXPECT_EQ(ProgressCallback(40), 0);
+    EndTask();
+    EXPECT_EQ(w.statusStrip()->label2()->text(), "Stopped by user.");
+    EXPECT_EQ(w.statusStrip()->label1()->text(), "Ready");
+    EXPECT_FALSE(w.statusStrip()->progress()->isVisible());
+    EXPECT_FALSE(w.stopAction()->isVisible());
+    for (int i = 0; i < ToolIconCount; ++i) EXPECT_EQ(w.toolStrip()->iconVisible(i), i != StopIcon) << i;
+    for (int i = 1; i <= 7; ++i) EXPECT_TRUE(w.topMenu(i)->menuAction()->isEnabled());
+}
+
+TEST_F(MainWindowTest, HiddenStatusBarTakesNoProgress) {
+    frmMain w;
+    w.show();
+    w.action("mnuViewStatusBar")->trigger();
+    EXPECT_FALSE(w.action("mnuViewStatusBar")->isChecked());
+    EXPECT_FALSE(w.statusBarVisible());
+    BeginTask(19);
+    TaskStepTotal = 100;
+    SetProgress(50);
+    EXPECT_FALSE(w.statusStrip()->progress()->isVisibleTo(&w));
+    EndTask();
+    w.action("mnuViewStatusBar")->trigger();
+    EXPECT_TRUE(w.statusBarVisible());
+}
+
+TEST_F(MainWindowTest, ClosingDuringATaskOnlyStopsIt) {
+    frmMain w;
+    w.show();
+    BeginTask(1);
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(TaskState, 0);
+    EXPECT_TRUE(answers.shown().isEmpty());
+    EXPECT_TRUE(w.isVisible());
+    EndTask();
+}
+
+TEST_F(MainWindowTest, AnsweringNoLeavesEverythingAsItWas) {
+    frmMain w;
+    w.show();
+    w.pollTimer()->start(200);
+    answers.push(MsgResult::No);
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(answers.shown(), QStringList{kExitQuestion});
+    EXPECT_TRUE(w.pollTimer()->isActive());
+    EXPECT_FALSE(HasSetting("MainLeft"));
+    EXPECT_FALSE(HasSetting("GPSspeed"));
+}
+
+TEST_F(MainWindowTest, CancelledSavePromptKeepsTheTimerAndTheFiles) {
+    int filesClosed = 0, linksClosed = 0;
+    AddExitHook(ExitStep::CloseFiles, [&] { ++filesClosed; });
+    AddExitHook(ExitStep::CloseLinks, [&] { ++linksClosed; });
+    AddCleanNetStep([] { return int16_t(-1); });
+    ReadSettingsGroupA();
+    frmMain w;
+    w.show();
+    auto* sub = w.mdiArea()->addSubWindow(new QWidget);
+    sub->show();
+    w.pollTimer()->start(200);
+    MruList[0] = ws.file("kept.net");
+    answers.push(MsgResult::Yes);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.pollTimer()->isActive());
+    EXPECT_EQ(filesClosed, 0);
+    EXPECT_EQ(linksClosed, 0);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    // The exit keys are written before the prompt, the recent list only after it.
+    EXPECT_TRUE(HasSetting("DrawFontName"));
+    EXPECT_FALSE(HasSetting("Previous0"));
+}
+
+TEST_F(MainWindowTest, ConfirmedExitWritesSettingsThatTheNextStartReads) {
+    std::vector<std::string> order;
+    AddCleanNetStep([&] {
+        order.push_back("cleannet");
+        return int16_t(0);
+    });
+    AddExitHook(ExitStep::ColourFiles, [&] { order.push_back("colours"); });
+    AddExitHook(ExitStep::CloseFiles, [&] { order.push_back("files"); });
+    AddExitHook(ExitStep::CloseLinks, [&] { order.push_back("links"); });
+    ReadSettingsGroupA();
+    ReadSettingsGroupB();
+    ReadSettingsGroupC();
+    ReadSettingsGroupD();
+    GPSspeed = 9600;
+    DefaultHeightA = 0.5f;
+    const QString net = ws.file("last.net");
+    QFile(net).open(QIODevice::WriteOnly);
+    QString p = net;
+    AddToMru(p);
+    {
+        frmMain w;
+        w.show();
+        w.pollTimer()->start(200);
+        auto* sub = w.mdiArea()->addSubWindow(new QWidget);
+        sub->show();
+        w.setWindowState(Qt::WindowNoState);
+        w.setGeometry(100, 120, 700, 500);
+        answers.push(MsgResult::Yes);
+        EXPECT_TRUE(w.close());
+        EXPECT_FALSE(w.pollTimer()->isActive());
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+        EXPECT_EQ(answers.shown(), QStringList{kExitQuestion});
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"colours", "cleannet", "files", "links"}));
+    SyncSettings();
+    // A second start reads them back.
+    ResetAppSettings();
+    ReadSettingsGroupA();
+    ReadSettingsGroupB();
+    LoadRecentFiles();
+    EXPECT_EQ(GPSspeed, 9600);
+    EXPECT_EQ(DefaultHeightA, 0.5f);
+    EXPECT_EQ(MruList[0], net);
+    frmMain again;
+    EXPECT_EQ(again.ChildState, 0);
+    EXPECT_EQ(again.action("mnuFileMRU(0)")->text(), "&1 last.net");
+    auto placed = ReadPlacement();
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->width, 700.0 * TwipsPerPixel);
+    EXPECT_EQ(placed->height, 500.0 * TwipsPerPixel);
+}
+
+TEST_F(MainWindowTest, ExitWhileMaximisedStartsMaximisedNextTime) {
+    {
+        frmMain w;
+        w.showMaximized();
+        answers.push(MsgResult::Yes);
+        EXPECT_TRUE(w.close());
+    }
+    for (const char* k : {"MainLeft", "MainTop", "MainWidth", "MainHeight"})
+        EXPECT_EQ(ReadSetting(k, ""), "0");
+    frmMain again;
+    EXPECT_EQ(again.ChildState, 2);
+    EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(MainWindowTest, RecentMenuItemsAndCaption) {
+    frmMain w;
+    for (int i = 0; i < MruCount; ++i)
+        EXPECT_FALSE(w.action(QStringLiteral("mnuFileMRU(%1)").arg(i))->isVisible());
+    const QString a = ws.file("Alps.net");
+    QFile(a).open(QIODevice::WriteOnly);
+    QString p = a;
+    CurrentNetFile = a;
+    AddToMru(p);
+    EXPECT_TRUE(w.action("mnuFileMRU(0)")->isVisible());
+    EXPECT_EQ(w.action("mnuFileMRU(0)")->text(), "&1 Alps.net");
+    EXPECT_EQ(w.windowTitle(), "..\\Alps.net - Orvessa");
+    // Without a networks reader the recent files cannot be opened.
+    EXPECT_FALSE(w.action("mnuFileMRU(0)")->isEnabled());
+}
+
+TEST_F(MainWindowTest, LoadPreviousRunsCleanNetThenOpens) {
+    QStringList opened;
+    int cleanNets = 0;
+    SetStartFileOpener(StartFileKind::Networks, [&](const QString& path) {
+        opened << path;
+        return true;
+    });
+    AddCleanNetStep([&] {
+        ++cleanNets;
+        return int16_t(0);
+    });
+    frmMain w;
+    MruList[0] = ws.file("a.net");
+    MruList[1] = ws.file("b.net");
+    CurrentNetFile = MruList[0];
+    w.loadprevious(0);  // the file in use: no save prompt
+    w.loadprevious(8);
+    w.loadprevious(3);  // empty
+    EXPECT_EQ(cleanNets, 0);
+    w.loadprevious(1);
+    EXPECT_EQ(cleanNets, 1);
+    EXPECT_EQ(opened, QStringList{ws.file("b.net")});
+}
+
+TEST_F(MainWindowTest, OpeningAMenuClosesTheToolWindowsInOrder) {
+    std::vector<int> closed;
+    for (auto [which, tag] : {std::pair{ToolWindow::Debug, 5},
+                              {ToolWindow::Grid, 0},
+                              {ToolWindow::Object, 4},
+                              {ToolWindow::Link, 1}})
+        SetToolWindowCloser(which, [&closed, tag = tag] { closed.push_back(tag); });
+    frmMain w;
+    w.show();
+    emit w.topMenu(3)->aboutToShow();
+    EXPECT_EQ(closed, (std::vector<int>{0, 1, 4, 5}));
+    closed.clear();
+    EXPECT_EQ(w.CleanNet(), 0);  // the object editor is CleanNet's own step
+    EXPECT_EQ(closed, (std::vector<int>{0, 1, 5}));
+    closed.clear();
+    w.showMinimized();
+    QCoreApplication::processEvents();
+    if (w.isMinimized()) {
+        EXPECT_EQ(closed, (std::vector<int>{0, 1, 4, 5}));
+    }
+}
+
+TEST_F(MainWindowTest, CleanNetWithNothingRegisteredClosesEveryWindow) {
+    frmMain w;
+    w.show();
+    for (int i = 0; i < 3; ++i) w.mdiArea()->addSubWindow(new QWidget)->show();
+    TaskState = 1;  // a dialog's result flag left over
+    EXPECT_EQ(w.CleanNet(), 0);
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(TaskState, 0);
+}

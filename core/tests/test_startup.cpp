@@ -1,0 +1,211 @@
+// The start-up sequence: library check, hook order, start file choice, settings groups.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+
+#include "AppSettings.h"
+#include "OrvLibrary.h"
+#include "Paths.h"
+#include "ProgramHooks.h"
+#include "ScriptedAnswers.h"
+#include "Settings.h"
+#include "SettingsStore.h"
+#include "Startup.h"
+#include "StatusStrip.h"
+#include "Utilities.h"
+#include "frmMain.h"
+
+using namespace orv;
+
+namespace {
+const QString kLibrary = QStringLiteral(ORV_BIN_DIR "/liborvesa32.so");
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramHooks();
+        ResetAppSettings();
+        ResetTaskState();
+        SetSplashMs(0);
+        frmMain::SetExitWaitMs(0);
+        lib32::SetLibraryPath(kLibrary);
+    }
+    void TearDown() override {
+        ResetProgramHooks();
+        ResetAppSettings();
+        ResetTaskState();
+        lib32::SetLibraryPath(kLibrary);
+    }
+    testkit::TempWorkspace ws;
+    testkit::ScriptedAnswers answers;
+};
+}  // namespace
+
+TEST(StartFile, ChosenByTheLastThreeLettersAfterOneQuotePair) {
+    struct Case {
+        const char* line;
+        const char* path;
+        StartFileKind kind;
+    };
+    const Case cases[] = {
+        {"/maps/alps.MAP", "/maps/alps.MAP", StartFileKind::Map},
+        {"\"/maps/my alps.map\"", "/maps/my alps.map", StartFileKind::Map},
+        {"  /p/photo.JPG ", "/p/photo.JPG", StartFileKind::Picture},
+        {"/p/a.bmp", "/p/a.bmp", StartFileKind::Picture},
+        {"/p/a.gif", "/p/a.gif", StartFileKind::Picture},
+        {"/p/a.jpeg", "/p/a.jpeg", StartFileKind::Networks},
+        {"/n/net1.net", "/n/net1.net", StartFileKind::Networks},
+        {"\"\"/n/x.map\"\"", "\"/n/x.map\"", StartFileKind::Networks},
+        {"\"", "\"", StartFileKind::Networks},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QString path = CommandLinePath(QString::fromLatin1(c.line));
+        EXPECT_EQ(path, QString::fromLatin1(c.path));
+        EXPECT_EQ(StartFileKindOf(path), c.kind);
+    }
+    EXPECT_EQ(CommandLineText({"ORVESA", "/my", "maps/a.map"}), "/my maps/a.map");
+    EXPECT_EQ(CommandLineText({"ORVESA"}), "");
+}
+
+TEST_F(StartupTest, MissingLibraryEndsWithOneMessageAndWritesNothing) {
+    for (const QString& lib : {QStringLiteral("/nonexistent/liborvesa32.so"), ws.file("not-a-library.so")}) {
+        SCOPED_TRACE(lib.toStdString());
+        QFile junk(ws.file("not-a-library.so"));
+        junk.open(QIODevice::WriteOnly);
+        junk.write("junk");
+        junk.close();
+        QFile covlog(CovLogPath());
+        covlog.open(QIODevice::WriteOnly);
+        covlog.close();
+        answers.clear();
+        lib32::SetLibraryPath(lib);
+        bool hookRan = false;
+        AddStartupHook(StartupStep::SettingsA, [&] { hookRan = true; });
+        auto w = StartProgram(QString());
+        EXPECT_EQ(w, nullptr);
+        EXPECT_EQ(answers.shown(), QStringList{"ORVESA32.DLL is missing"});
+        EXPECT_FALSE(hookRan);
+        EXPECT_EQ(MainWindow(), nullptr);
+        EXPECT_TRUE(QFileInfo::exists(CovLogPath()));
+        SyncSettings();
+        EXPECT_FALSE(QFileInfo::exists(ws.file("settings.ini")));
+    }
+}
+
+TEST_F(StartupTest, StepsRunInOrderAndTheTaskEnds) {
+    std::vector<std::string> order;
+    auto record = [&](const char* name) { return [&order, name] { order.push_back(name); }; };
+    AddStartupHook(StartupStep::NewProject, record("newproject"));
+    AddStartupHook(StartupStep::SettingsA, [&] {
+        order.push_back(CurrentNetFile == "Default.net" ? "settingsA(after core keys)" : "settingsA(early)");
+    });
+    AddStartupHook(StartupStep::AfterStartFile, record("afterstart"));
+    AddStartupHook(StartupStep::StartLinks,
+                   [&] { order.push_back(GPSstatus == 1 ? "links(GPS read)" : "links(GPS not read)"); });
+    AddStartupHook(StartupStep::PacketNode,
+                   [&] { order.push_back(AprsPort == 8000 ? "packet" : "packet?"); });
+    AddStartupHook(StartupStep::SignalColours, record("colours"));
+    AddStartupHook(StartupStep::SettingsD,
+                   [&] { order.push_back(CoverageDrawSize == 5 ? "settingsD" : "D?"); });
+    AddStartupHook(StartupStep::VersionCheck, record("versioncheck"));
+    SetStartFileOpener(StartFileKind::Networks, [&](const QString& path) {
+        order.push_back("open " + path.toStdString());
+        EXPECT_EQ(TaskState, 20);
+        return true;
+    });
+    WriteSetting("GPSstatus", "3");
+    AppendCovLog("old run");
+    auto w = StartProgram(QString());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"newproject", "settingsA(after core keys)", "open Default.net",
+                                        "afterstart", "links(GPS read)", "packet", "colours", "settingsD"}));
+    EXPECT_EQ(GPSstatus, 1);
+    EXPECT_FALSE(QFileInfo::exists(CovLogPath()));
+    EXPECT_FALSE(TempFolder.isEmpty());
+    EXPECT_EQ(TaskState, 0);
+    EXPECT_EQ(w->statusStrip()->label2()->text(), "Completed.");
+    EXPECT_EQ(w->statusStrip()->label1()->text(), "Ready");
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(MainWindow(), w.get());
+    EXPECT_EQ(MainMdiArea(), w->mdiArea());
+    EXPECT_EQ(LibraryVersion, OrvInterfaceVersion);
+    EXPECT_TRUE(answers.shown().isEmpty());
+}
+
+TEST_F(StartupTest, VersionCheckRunsOnlyWhenAskedFor) {
+    for (bool wanted : {false, true}) {
+        ResetProgramHooks();
+        int checks = 0;
+        AddStartupHook(StartupStep::VersionCheck, [&] { ++checks; });
+        WriteSettingBool("WWWstart", wanted);
+        auto w = StartProgram(QString());
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(checks, wanted ? 1 : 0);
+    }
+}
+
+TEST_F(StartupTest, CommandLineOpensByKindAndUnreadFilesAreNotRecorded) {
+    QStringList calls;
+    bool readNetworks = false;
+    SetStartFileOpener(StartFileKind::Picture, [&](const QString& p) {
+        calls << "picture " + p;
+        return true;
+    });
+    SetStartFileOpener(StartFileKind::Map, [&](const QString& p) {
+        calls << "map " + p;
+        return true;
+    });
+    SetStartFileOpener(StartFileKind::Networks, [&](const QString& p) {
+        calls << "networks " + p;
+        return readNetworks;
+    });
+    struct Case {
+        QString line;
+        QString call;
+        bool read;
+        QString current;  // CurrentNetFile afterwards
+    };
+    const Case cases[] = {
+        {"\"/m/a b.MAP\"", "map /m/a b.MAP", true, "Default.net"},
+        {"/p/x.jpg", "picture /p/x.jpg", true, "Default.net"},
+        {"/n/x.jpeg", "networks /n/x.jpeg", false, "Default.net"},
+        {"/n/ok.net", "networks /n/ok.net", true, "/n/ok.net"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        calls.clear();
+        readNetworks = c.read;
+        auto w = StartProgram(c.line);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(calls, QStringList{c.call});
+        EXPECT_EQ(CurrentNetFile, c.current);
+        EXPECT_FALSE(HasSetting("LastProject"));
+    }
+}
+
+TEST_F(StartupTest, UserDataFolderIsSeededAtFirstStartOnly) {
+    const QString program = ws.file("program");
+    QDir().mkpath(program);
+    SetProgramFolder(program);
+    for (const char* name : {"radiosys.dat", "Colors.dat", "unrelated.txt"}) {
+        QFile f(program + "/" + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(name);
+    }
+    SeedUserDataFolder();
+    EXPECT_TRUE(QFileInfo::exists(UserDataFolder() + "radiosys.dat"));
+    EXPECT_TRUE(QFileInfo::exists(UserDataFolder() + "Colors.dat"));
+    EXPECT_FALSE(QFileInfo::exists(UserDataFolder() + "unrelated.txt"));
+    // A later start keeps what the user changed or removed.
+    QFile::remove(UserDataFolder() + "Colors.dat");
+    SeedUserDataFolder();
+    EXPECT_FALSE(QFileInfo::exists(UserDataFolder() + "Colors.dat"));
+    SetProgramFolder(QString());
+}
