@@ -1,0 +1,126 @@
+// Map picture drawing: 256 x 256 tiles through fastdraw, then the legend.
+#include "MapPicture.h"
+
+#include <QPainter>
+
+#include "ColorLegend.h"
+#include "ColorScale.h"
+#include "MapData.h"
+#include "MsgBox.h"
+#include "OrvLibrary.h"
+#include "PictureOpen.h"
+#include "Task.h"
+#include "frmPic.h"
+
+namespace orv {
+
+float Contour = 50;
+bool DrawToNewPicture = false;
+
+namespace {
+
+bool gLowColourWarned = false;
+std::function<int16_t()> gLegendUnit;
+
+constexpr int kTile = 256;
+
+}  // namespace
+
+void SetLegendUnitSource(std::function<int16_t()> source) {
+    gLegendUnit = std::move(source);
+}
+
+void ResetMapPicture() {
+    Contour = 50;
+    DrawToNewPicture = false;
+    gLowColourWarned = false;
+}
+
+void DrawLegend(frmPic* window) {
+    if (!window) return;
+    DrawLegend(window->Picture1->layer(), window->bri, gLegendUnit ? gLegendUnit() : int16_t(0));
+    window->Picture1->update();
+}
+
+bool DrawMapPicture(frmPic* window, bool commit) {
+    if (!window || DrawToNewPicture) window = OpenPicture(QString(), -1);
+    if (!window) return false;
+    // No map, or one beyond the library's 16-bit tile bounds: nothing can be drawn.
+    const int W = MapGrid.upperX(), H = MapGrid.upperY();
+    if (MapGrid.empty() || W + kTile > INT16_MAX || H + kTile > INT16_MAX) return false;
+    CurrentPicture = window;
+    PictureSurface* s = window->Picture1;
+    s->setEnabled(false);
+    s->hideMarks();
+    if (commit) {
+        QImage blank(1, 1, QImage::Format_RGB32);
+        blank.fill(Qt::black);
+        s->setKept(blank);
+    }
+    s->resizePicture(W + 1, H + 1);
+    ArrangePicture(window);
+
+    BeginTask(1);
+    if (lib32::translate(0) == 256 && !gLowColourWarned) {
+        gLowColourWarned = true;
+        MsgBox(QStringLiteral("Your screen is low in colors, 16 bits colors are recommanded"),
+               MsgButtons::OkCancel, MsgIcon::Warning);
+    }
+    std::array<int16_t, 12> red{}, green{}, blue{};
+    for (int i = 0; i < 12; ++i) {
+        red[i] = int16_t(RedOf(ElevationColors[i]));
+        green[i] = int16_t(GreenOf(ElevationColors[i]));
+        blue[i] = int16_t(BlueOf(ElevationColors[i]));
+    }
+    const int16_t interpolate = ColorStratified > 0 ? 0 : -1;
+    QImage tile(kTile, kTile, QImage::Format_RGB32);
+    OrvSurface surface{kTile, kTile, int32_t(tile.bytesPerLine() / 4),
+                       reinterpret_cast<uint32_t*>(tile.bits())};
+    OrvGrid grid = MapGrid.descriptor();
+    TaskPartDone = 0;
+
+    for (int32_t y = 0; y <= H && TaskState != 0; y += kTile) {
+        for (int32_t x = 0; x <= W && TaskState != 0; x += kTile) {
+            tile.fill(Qt::black);
+            OrvMapRecord rec = MapInfo.toLibrary();
+            lib32::fastdraw(&rec, &grid, &surface, int16_t(x), int16_t(y), int16_t(x + kTile - 1),
+                            int16_t(y + kTile - 1), ElevationThresholds.data(), red.data(), green.data(),
+                            blue.data(), interpolate, Contour);
+            MapInfo.fromLibrary(rec);
+            {
+                QPainter p(&s->layer());
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.drawImage(x, y, tile);
+            }
+            s->update();
+            ++TaskPartDone;
+        }
+    }
+
+    if (TaskState != 0) {
+        if (commit) s->commit();
+        window->lon1 = MapBounds.lon1, window->lat1 = MapBounds.lat1;
+        window->lon2 = MapBounds.lon2, window->lat2 = MapBounds.lat2;
+        window->lon3 = MapBounds.lon3, window->lat3 = MapBounds.lat3;
+        window->lon4 = MapBounds.lon4, window->lat4 = MapBounds.lat4;
+        window->Pictype = PicMap;
+        window->Source = CurrentMapFile;
+        window->Mapmode = MapInfo.Mapmode;
+        window->minx = MapInfo.minx, window->maxx = MapInfo.maxx;
+        window->light = MapInfo.light, window->con = MapInfo.con, window->bri = MapInfo.bri;
+        window->c1 = MapInfo.c1, window->adjust = MapInfo.adjust;
+        window->city = MapBounds.city != 0 ? 255 : 0;
+        window->hmin = MapInfo.hmin, window->hmax = MapInfo.hmax, window->hmoy = MapInfo.hmoy;
+        window->PicIsNew = true;
+        if (MapInfo.Mapmode == 5 && LegendCorner > 0) {
+            DrawLegend(window);
+            if (commit) s->commit();
+        }
+        s->setEnabled(true);
+    }
+    const bool running = TaskState > 0;
+    if (commit) EndTask();
+    return running;
+}
+
+}  // namespace orv

@@ -1,0 +1,31 @@
+// Drawing the elevation map into a picture window through the library's fastdraw.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace orv {
+
+class frmPic;
+
+// Contour interval in metres of contour flag bit 3 (settings key "Contour").
+extern float Contour;
+// When set, map drawings open a new picture instead of drawing into the one given.
+extern bool DrawToNewPicture;
+
+// Signal unit of the coverage windows for legend titles (they install it; S-units without).
+void SetLegendUnitSource(std::function<int16_t()> source);
+
+// Draws the legend of LegendKind on the window's drawing layer.
+void DrawLegend(frmPic* window);
+
+// Draws MapGrid into `window` (a new blank picture when it is null or DrawToNewPicture is set) as
+// long task 1, tile by tile. With commit the drawing becomes the kept picture and the task ends;
+// without it the drawing stays on the layer and the task is left running for the caller.
+// True when the task was still running at the end, false when it was stopped or failed.
+bool DrawMapPicture(frmPic* window, bool commit);
+
+// Back to the start values (tests).
+void ResetMapPicture();
+
+}  // namespace orv
