@@ -1,0 +1,487 @@
+// Reading and writing the networks file's layouts. Every count, length and stored index is checked
+// before it is used, and reading goes into a fresh model, so a damaged file can never reach the
+// program's tables.
+#include "NetFileCodec.h"
+
+#include <QtEndian>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace orv {
+
+namespace {
+
+// Windows-1252 code points of bytes 0x80..0x9F; 0 marks the unassigned ones.
+constexpr std::array<char16_t, 32> HighControls = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+constexpr int UnitBytes = 44;
+constexpr int SystemBytes = 50;
+constexpr int NetBytes = 72;
+constexpr int CoverageBytes = 74;
+constexpr int FixedNets = 25, FixedUnits = 50, FixedSystems = 25;
+
+// A cursor over the file's bytes that refuses to step past the end.
+class ByteReader {
+public:
+    explicit ByteReader(const QByteArray& b) : b_(b) {}
+    qsizetype pos() const { return pos_; }
+    void seek(qsizetype p) { pos_ = p; }
+    qsizetype left() const { return b_.size() - pos_; }
+    bool has(qsizetype n) const { return n >= 0 && left() >= n; }
+    bool atEnd() const { return left() <= 0; }
+
+    // Callers check `has` for the whole record first.
+    uint8_t u8() { return static_cast<uint8_t>(b_[pos_++]); }
+    int16_t i16() { return static_cast<int16_t>(take<uint16_t>()); }
+    int32_t i32() { return static_cast<int32_t>(take<uint32_t>()); }
+    uint32_t u32() { return take<uint32_t>(); }
+    float f32() { return std::bit_cast<float>(take<uint32_t>()); }
+    double f64() { return std::bit_cast<double>(take<uint64_t>()); }
+    QString text(int n) {
+        const QString s = FromNetText(b_.mid(pos_, n));
+        pos_ += n;
+        return s;
+    }
+
+private:
+    template <typename T>
+    T take() {
+        T v;
+        std::memcpy(&v, b_.constData() + pos_, sizeof v);
+        pos_ += static_cast<qsizetype>(sizeof v);
+        return qFromLittleEndian(v);
+    }
+    const QByteArray& b_;
+    qsizetype pos_ = 0;
+};
+
+class ByteWriter {
+public:
+    QByteArray bytes;
+    void u8(uint8_t v) { bytes.append(static_cast<char>(v)); }
+    void i16(int16_t v) { put(static_cast<uint16_t>(v)); }
+    void i32(int32_t v) { put(static_cast<uint32_t>(v)); }
+    void u32(uint32_t v) { put(v); }
+    void f32(float v) { put(std::bit_cast<uint32_t>(v)); }
+    void f64(double v) { put(std::bit_cast<uint64_t>(v)); }
+    void text(const QString& s, int n) { bytes.append(ToNetText(FixedName(s, n))); }
+    void nameBlock(const QString& s) {
+        // A name longer than a count can say is cut rather than written with a wrong count.
+        const QByteArray t = ToNetText(s).left(INT16_MAX);
+        i16(static_cast<int16_t>(t.size()));
+        bytes.append(t);
+    }
+
+private:
+    template <typename T>
+    void put(T v) {
+        const T le = qToLittleEndian(v);
+        bytes.append(reinterpret_cast<const char*>(&le), static_cast<qsizetype>(sizeof le));
+    }
+};
+
+QString Damaged(const QString& what) {
+    return QStringLiteral("The networks file is damaged: ") + what;
+}
+QString EndsIn(const char* block) {
+    return Damaged(QStringLiteral("it ends inside the %1.").arg(QLatin1String(block)));
+}
+
+UnitRecord ReadUnit(ByteReader& r) {
+    UnitRecord u;
+    u.Longitude = r.f32();
+    u.Latitude = r.f32();
+    u.Elevation = r.f32();
+    u.Enabled = r.i16();
+    u.Style = r.u8();
+    u.Locked = r.u8();
+    u.ForeColor = r.u32();
+    u.BackColor = r.u32();
+    u.Name = r.text(UnitRecord::NameLength);
+    return u;
+}
+
+SystemRecord ReadSystem(ByteReader& r) {
+    SystemRecord s;
+    s.TxPower = r.f32();
+    s.RxThreshold = r.f32();
+    s.LineLoss = r.f32();
+    s.AntennaGain = r.f32();
+    s.AntennaHeight = r.f32();
+    s.Name = r.text(SystemRecord::NameLength);
+    return s;
+}
+
+NetRecord ReadNet(ByteReader& r) {
+    NetRecord n;
+    n.MinFrequency = r.f32();
+    n.MaxFrequency = r.f32();
+    n.Polarization = r.i16();
+    n.Permittivity = r.f32();
+    n.Conductivity = r.f32();
+    n.Refractivity = r.f32();
+    n.Climate = r.i16();
+    n.Variability = r.i16();
+    n.TimePercent = r.f32();
+    n.LocationPercent = r.f32();
+    n.SituationPercent = r.f32();
+    n.MaxRebroadcasts = r.i16();
+    n.Topology = r.i16();
+    n.Name = r.text(NetRecord::NameLength);
+    return n;
+}
+
+CoverageSettings ReadCoverage(ByteReader& r) {
+    CoverageSettings c;
+    c.MaxRange = r.f32();
+    c.AzimuthMin = r.f32();
+    c.AzimuthMax = r.f32();
+    c.AzimuthStep = r.f32();
+    c.AntennaAzimuth = r.f32();
+    c.AntennaFile = r.text(CoverageSettings::AntennaFileLength);
+    c.ThresholdUnit = r.i16();
+    c.Threshold = r.f32();
+    c.FillArea = r.i16();
+    c.FillColor = r.u32();
+    c.ContourLine = r.i16();
+    c.ContourColor = r.u32();
+    c.SensorHeight = r.f32();
+    c.TargetHeight = r.f32();
+    c.MinRange = r.f32();
+    c.VisualFillColor = r.u32();
+    return c;
+}
+
+void WriteUnit(ByteWriter& w, const UnitRecord& u) {
+    w.f32(u.Longitude);
+    w.f32(u.Latitude);
+    w.f32(u.Elevation);
+    w.i16(u.Enabled);
+    w.u8(u.Style);
+    w.u8(u.Locked);
+    w.u32(u.ForeColor);
+    w.u32(u.BackColor);
+    w.text(u.Name, UnitRecord::NameLength);
+}
+
+void WriteSystem(ByteWriter& w, const SystemRecord& s) {
+    w.f32(s.TxPower);
+    w.f32(s.RxThreshold);
+    w.f32(s.LineLoss);
+    w.f32(s.AntennaGain);
+    w.f32(s.AntennaHeight);
+    w.text(s.Name, SystemRecord::NameLength);
+}
+
+void WriteNet(ByteWriter& w, const NetRecord& n) {
+    w.f32(n.MinFrequency);
+    w.f32(n.MaxFrequency);
+    w.i16(n.Polarization);
+    w.f32(n.Permittivity);
+    w.f32(n.Conductivity);
+    w.f32(n.Refractivity);
+    w.i16(n.Climate);
+    w.i16(n.Variability);
+    w.f32(n.TimePercent);
+    w.f32(n.LocationPercent);
+    w.f32(n.SituationPercent);
+    w.i16(n.MaxRebroadcasts);
+    w.i16(n.Topology);
+    w.text(n.Name, NetRecord::NameLength);
+}
+
+void WriteCoverage(ByteWriter& w, const CoverageSettings& c) {
+    w.f32(c.MaxRange);
+    w.f32(c.AzimuthMin);
+    w.f32(c.AzimuthMax);
+    w.f32(c.AzimuthStep);
+    w.f32(c.AntennaAzimuth);
+    w.text(c.AntennaFile, CoverageSettings::AntennaFileLength);
+    w.i16(c.ThresholdUnit);
+    w.f32(c.Threshold);
+    w.i16(c.FillArea);
+    w.u32(c.FillColor);
+    w.i16(c.ContourLine);
+    w.u32(c.ContourColor);
+    w.f32(c.SensorHeight);
+    w.f32(c.TargetHeight);
+    w.f32(c.MinRange);
+    w.u32(c.VisualFillColor);
+}
+
+// A 16-bit count and its text; false when the count is negative or runs past the end.
+bool ReadNameBlock(ByteReader& r, QString& out, QString& message, const char* what) {
+    if (!r.has(2)) {
+        message = EndsIn(what);
+        return false;
+    }
+    const int n = r.i16();
+    if (n < 0 || !r.has(n)) {
+        message = Damaged(QStringLiteral("the %1 claims %2 characters, more than the file holds.")
+                              .arg(QLatin1String(what))
+                              .arg(n));
+        return false;
+    }
+    out = r.text(n);
+    return true;
+}
+
+bool ReadUnits(ByteReader& r, NetworkModel& m, QString& message) {
+    if (!r.has(static_cast<qsizetype>(UnitBytes) * m.nUnits())) {
+        message = EndsIn("unit records");
+        return false;
+    }
+    for (int u = 1; u <= m.nUnits(); ++u) m.Units(u) = ReadUnit(r);
+    return true;
+}
+
+bool ReadSystems(ByteReader& r, NetworkModel& m, QString& message) {
+    if (!r.has(static_cast<qsizetype>(SystemBytes) * m.nSystems())) {
+        message = EndsIn("system records");
+        return false;
+    }
+    for (int s = 1; s <= m.nSystems(); ++s) m.Systems(s) = ReadSystem(r);
+    return true;
+}
+
+bool ReadNets(ByteReader& r, NetworkModel& m, QString& message) {
+    if (!r.has(static_cast<qsizetype>(NetBytes) * m.nNets())) {
+        message = EndsIn("net records");
+        return false;
+    }
+    for (int n = 1; n <= m.nNets(); ++n) m.Nets(n) = ReadNet(r);
+    return true;
+}
+
+bool ReadBytes(ByteReader& r, std::vector<uint8_t>& v, QString& message, const char* what) {
+    if (!r.has(static_cast<qsizetype>(v.size()))) {
+        message = EndsIn(what);
+        return false;
+    }
+    for (auto& b : v) b = r.u8();
+    return true;
+}
+
+// Coverage record, map name, picture list: blocks every layout with a marker carries.
+bool ReadCommonTail(ByteReader& r, NetworksContent& out, QString& message) {
+    if (!r.has(CoverageBytes)) {
+        message = EndsIn("coverage settings");
+        return false;
+    }
+    out.coverage = ReadCoverage(r);
+    if (!ReadNameBlock(r, out.mapFile, message, "map file name")) return false;
+    for (;;) {
+        QString name;
+        if (!ReadNameBlock(r, name, message, "picture list")) return false;
+        if (name.isEmpty()) break;  // the list ends with a count of 0
+        out.pictures.append(name);
+    }
+    return true;
+}
+
+// Blocks 11 to 15, each read only when the file goes on; a block cut short is damage.
+bool ReadOptionalBlocks(ByteReader& r, NetworksContent& out, QString& message) {
+    NetworkModel& m = out.model;
+    const qsizetype pairs = static_cast<qsizetype>(m.nNets()) * m.nUnits();
+    if (r.atEnd()) return true;
+    if (!r.has(4 * pairs)) return (message = EndsIn("member antenna heights")), false;
+    for (float& h : m.MemberHeight.elements()) h = r.f32();
+    ++out.optionalBlocks;
+    if (r.atEnd()) return true;
+    if (!r.has(m.nUnits())) return (message = EndsIn("unit icons")), false;
+    for (uint8_t& i : m.UnitIcon.elements()) i = r.u8();
+    ++out.optionalBlocks;
+    if (r.atEnd()) return true;
+    if (!r.has(4 * static_cast<qsizetype>(m.nSystems()))) return (message = EndsIn("cable losses")), false;
+    for (float& c : m.SystemCableLoss.elements()) c = r.f32();
+    ++out.optionalBlocks;
+    if (r.atEnd()) return true;
+    if (!r.has(3 + 4)) return (message = EndsIn("line rules")), false;
+    for (uint8_t& b : out.linkStyle) b = r.u8();
+    out.interferenceMode = r.i32();
+    ++out.optionalBlocks;
+    if (r.atEnd()) return true;
+    if (!r.has(8 * static_cast<qsizetype>(m.nNets()))) return (message = EndsIn("extra losses")), false;
+    for (double& x : m.NetExtraLoss.elements()) x = r.f64();
+    ++out.optionalBlocks;
+    return true;
+}
+
+// Stored indices and values the rest of the program relies on.
+bool CheckModel(const NetworkModel& m, QString& message) {
+    for (int u = 1; u <= m.nUnits(); ++u) {
+        const UnitRecord& rec = m.Units(u);
+        if (!std::isfinite(rec.Longitude) || !std::isfinite(rec.Latitude) || !std::isfinite(rec.Elevation)) {
+            message = Damaged(QStringLiteral("unit %1 has no valid position.").arg(u));
+            return false;
+        }
+        for (int n = 1; n <= m.nNets(); ++n) {
+            const int s = m.MemberSystem(n, u);
+            if (s < 1 || s > m.nSystems()) {
+                message =
+                    Damaged(QStringLiteral("unit %1 uses system %2 in net %3, but there are %4 systems.")
+                                .arg(u)
+                                .arg(s)
+                                .arg(n)
+                                .arg(m.nSystems()));
+                return false;
+            }
+            const int role = m.Membership(n, u) & RoleMask;
+            if (role > 2) {
+                message = Damaged(QStringLiteral("unit %1 has role %2 in net %3.").arg(u).arg(role).arg(n));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ReadCurrent(ByteReader& r, NetworksContent& out, QString& message) {
+    if (!r.has(6)) {
+        message = EndsIn("table sizes");
+        return false;
+    }
+    const int nets = r.i16(), units = r.i16(), systems = r.i16();
+    if (!CountsWithinLimits(nets, units, systems)) {
+        message = Damaged(QStringLiteral("it holds %1 nets, %2 units and %3 systems (allowed: %4 to %5 nets, "
+                                         "%6 to %7 units, %8 to %9 systems).")
+                              .arg(nets)
+                              .arg(units)
+                              .arg(systems)
+                              .arg(MinNets)
+                              .arg(MaxNets)
+                              .arg(MinUnits)
+                              .arg(MaxUnits)
+                              .arg(MinSystems)
+                              .arg(MaxSystems));
+        return false;
+    }
+    NetworkModel& m = out.model;
+    m.allocate(nets, units, systems);
+    return ReadUnits(r, m, message) && ReadSystems(r, m, message) &&
+           ReadBytes(r, m.Membership.elements(), message, "memberships") &&
+           ReadBytes(r, m.MemberSystem.elements(), message, "member systems") && ReadNets(r, m, message) &&
+           ReadCommonTail(r, out, message) && ReadOptionalBlocks(r, out, message);
+}
+
+bool ReadFixed(ByteReader& r, NetworksContent& out, QString& message) {
+    NetworkModel& m = out.model;
+    m.allocate(FixedNets, FixedUnits, FixedSystems);
+    if (!ReadUnits(r, m, message) || !ReadSystems(r, m, message)) return false;
+    constexpr int perNet = 2 * FixedUnits + NetBytes;
+    if (!r.has(static_cast<qsizetype>(perNet) * FixedNets)) {
+        message = EndsIn("net records");
+        return false;
+    }
+    for (int n = 1; n <= FixedNets; ++n) {
+        for (int u = 1; u <= FixedUnits; ++u) m.Membership(n, u) = r.u8();
+        for (int u = 1; u <= FixedUnits; ++u) m.MemberSystem(n, u) = r.u8();
+        m.Nets(n) = ReadNet(r);
+    }
+    return ReadCommonTail(r, out, message) && ReadOptionalBlocks(r, out, message);
+}
+
+bool ReadOldest(ByteReader& r, NetworksContent& out, QString& message) {
+    NetworkModel& m = out.model;
+    m.allocate(FixedNets, FixedUnits, FixedSystems);
+    r.seek(0);
+    if (!ReadNameBlock(r, out.mapFile, message, "map file name")) return false;
+    if (!ReadUnits(r, m, message)) return false;
+    // This layout counted longitudes west positive.
+    for (int u = 1; u <= m.nUnits(); ++u) m.Units(u).Longitude = -m.Units(u).Longitude;
+    return ReadSystems(r, m, message) && ReadNets(r, m, message);
+}
+
+}  // namespace
+
+QByteArray ToNetText(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out.append(static_cast<char>(c));
+            continue;
+        }
+        char b = '?';
+        for (int i = 0; i < 32; ++i) {
+            if (HighControls[i] == c || (HighControls[i] == 0 && c == 0x80 + i)) {
+                b = static_cast<char>(0x80 + i);
+                break;
+            }
+        }
+        out.append(b);
+    }
+    return out;
+}
+
+QString FromNetText(const QByteArray& bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const auto b = static_cast<uint8_t>(ch);
+        if (b >= 0x80 && b < 0xA0 && HighControls[b - 0x80] != 0)
+            out.append(QChar(HighControls[b - 0x80]));
+        else
+            out.append(QChar(static_cast<char16_t>(b)));
+    }
+    return out;
+}
+
+bool ReadNetworksFile(const QByteArray& bytes, NetworksContent& out, QString& message) {
+    if (bytes.isEmpty()) {
+        message = QStringLiteral("The networks file is empty.");
+        return false;
+    }
+    ByteReader r(bytes);
+    bool ok = false;
+    const float marker = r.has(4) ? r.f32() : 0.0f;
+    if (bytes.size() >= 4 && marker == CurrentNetMarker) {
+        out.layout = NetFileLayout::Current;
+        ok = ReadCurrent(r, out, message);
+    } else if (bytes.size() >= 4 && marker == FixedNetMarker) {
+        out.layout = NetFileLayout::Fixed;
+        ok = ReadFixed(r, out, message);
+    } else if (bytes.size() >= 4 && marker == MapFileMarker) {
+        out.layout = NetFileLayout::MapFile;
+        return true;
+    } else {
+        out.layout = NetFileLayout::Oldest;
+        out.coverage.reset();
+        ok = ReadOldest(r, out, message);
+    }
+    return ok && CheckModel(out.model, message);
+}
+
+QByteArray WriteNetworksFile(const NetworksContent& c) {
+    const NetworkModel& m = c.model;
+    ByteWriter w;
+    w.f32(CurrentNetMarker);
+    w.i16(static_cast<int16_t>(m.nNets()));
+    w.i16(static_cast<int16_t>(m.nUnits()));
+    w.i16(static_cast<int16_t>(m.nSystems()));
+    for (const UnitRecord& u : m.Units.elements()) WriteUnit(w, u);
+    for (const SystemRecord& s : m.Systems.elements()) WriteSystem(w, s);
+    for (uint8_t b : m.Membership.elements()) w.u8(b);
+    for (uint8_t b : m.MemberSystem.elements()) w.u8(b);
+    for (const NetRecord& n : m.Nets.elements()) WriteNet(w, n);
+    WriteCoverage(w, c.coverage.value_or(CoverageSettings{}));
+    w.nameBlock(c.mapFile);
+    for (const QString& p : c.pictures)
+        if (!p.isEmpty()) w.nameBlock(p);  // an empty name would end the list early
+    w.i16(0);
+    for (float h : m.MemberHeight.elements()) w.f32(h);
+    for (uint8_t i : m.UnitIcon.elements()) w.u8(i);
+    for (float x : m.SystemCableLoss.elements()) w.f32(x);
+    for (uint8_t b : c.linkStyle) w.u8(b);
+    w.i32(c.interferenceMode);
+    for (double x : m.NetExtraLoss.elements()) w.f64(x);
+    return w.bytes;
+}
+
+}  // namespace orv
