@@ -188,3 +188,18 @@ TEST_F(DownloadTest, BeginsTheDownloadTaskWithItsTitle) {
     // A short download shows no kilobyte count.
     for (const QString& s : view.status) EXPECT_FALSE(s.endsWith("k")) << s.toStdString();
 }
+
+TEST_F(DownloadTest, AServerThatFallsSilentIsAFailedRead) {
+    LoopbackHttp::Answer a;
+    a.body = Pattern(50000);
+    a.sendFirst = 1000;
+    a.dribbleBytes = 1;
+    a.dribbleEveryMs = 3600000;  // nothing more within the test's life
+    http.set("/silent", a);
+    SetDownloadStallTimeout(300);
+    const DownloadResult r = DownloadFile(http.url("/silent"), target(), "Test", false, true);
+    SetDownloadStallTimeout(0);
+    EXPECT_EQ(r, DownloadFailed);
+    EXPECT_FALSE(QFile::exists(target()));
+    EXPECT_EQ(answers.shown().size(), 1);
+}
