@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
@@ -103,6 +104,14 @@ TEST_F(ConversionTest, ApplyCopiesUnconvertedTextAndCancelChangesNothing) {
         frmConversion dialog;
         dialog.Text2->setText("12 km?");
         dialog.Command5->click();
+        EXPECT_EQ(box.text(), QString("5"));
+    }
+    {
+        frmConversion dialog;
+        dialog.show();
+        dialog.Text2->setText("12 km?");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(box.text(), QString("5"));
     }
     {
