@@ -48,6 +48,7 @@ frmPic::frmPic(QWidget* parent) : QWidget(parent) {
     Picture2->hide();
     connect(HScroll1, &QScrollBar::valueChanged, this, [this](int v) { Picture1->move(-v, Picture1->y()); });
     connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) { Picture1->move(Picture1->x(), -v); });
+    Picture1->installEventFilter(this);
     Registry().push_back(this);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "PicData.h"
@@ -42,7 +43,15 @@ public:
     // Activation: shows Source in the status line while no task runs.
     void Activate();
 
+    // Input (keys of the whole window, presses and moves on Picture1). Buttons and modifiers are
+    // Qt's; `shift` is the state as Shift 1, Ctrl 2, Alt 4.
+    void KeyDown(int key, int shift);
+    void PictureMouseDown(Qt::MouseButton button, int shift, float x, float y);
+    void PictureMouseMove(Qt::MouseButtons buttons, int shift, float x, float y);
+
 protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
@@ -71,6 +80,9 @@ std::vector<frmPic*> PictureWindows();
 frmPic* ActivePicture();
 // Brings a picture window to the front and makes it the active child.
 void ActivatePictureWindow(frmPic* window);
+
+// Whether the main window's mouse-coordinate read-out is on (its "mnuMouseCoor" item).
+void SetMouseCoordinatesSource(std::function<bool()> source);
 
 // The conversions on a window's current picture size.
 bool LonLatToPixel(const frmPic* window, float lon, float lat, float& x, float& y);
