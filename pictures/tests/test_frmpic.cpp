@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QSizeGrip>
 
@@ -235,4 +237,35 @@ TEST_F(PicWindowTest, CrossHairs) {
     MoveCursor(9.0f, 45.5f);
     EXPECT_FALSE(map->Picture1->Line1.visible);
     EXPECT_FALSE(map->Picture1->Shape2.visible);
+}
+
+TEST_F(PicWindowTest, InsideTheMainWindowFrame) {
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    int16_t childState = 0;
+    SetPictureHost({&area, &childState});
+    frmPic* a = OpenPicture("", -1);
+    ASSERT_TRUE(a);
+    auto* sub = qobject_cast<QMdiSubWindow*>(a->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->windowTitle(), "..\\Picture1.bmp");
+    // Maximising one makes the next open maximised; restoring makes the next open normal.
+    sub->showMaximized();
+    QApplication::processEvents();
+    EXPECT_EQ(childState, 2);
+    frmPic* b = OpenPicture("", -1);
+    EXPECT_TRUE(b->frame()->isMaximized());
+    b->frame()->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(childState, 0);
+    frmPic* c = OpenPicture("", -1);
+    EXPECT_FALSE(c->frame()->isMaximized());
+    // Activation shows the picture's source in the status line.
+    b->Source = "source of b";
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(b->parentWidget()));
+    EXPECT_EQ(ActivePicture(), b);
+    EXPECT_EQ(rec.status, "source of b");
+    for (frmPic* w : PictureWindows()) delete w->frame();
+    SetPictureHost({});
 }

@@ -26,11 +26,14 @@ QPointer<frmPic> gActiveStandalone;
 }  // namespace
 
 void SetPictureHost(const PictureHost& host) {
+    static QMetaObject::Connection activation;
+    QObject::disconnect(activation);
     gHost = host;
     if (host.mdiArea) {
-        QObject::connect(host.mdiArea, &QMdiArea::subWindowActivated, host.mdiArea, [](QMdiSubWindow* sub) {
-            if (auto* pic = sub ? qobject_cast<frmPic*>(sub->widget()) : nullptr) pic->Activate();
-        });
+        activation = QObject::connect(
+            host.mdiArea, &QMdiArea::subWindowActivated, host.mdiArea, [](QMdiSubWindow* sub) {
+                if (auto* pic = sub ? qobject_cast<frmPic*>(sub->widget()) : nullptr) pic->Activate();
+            });
     }
 }
 const PictureHost& GetPictureHost() {
