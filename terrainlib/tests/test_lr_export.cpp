@@ -1,0 +1,389 @@
+// The LR export: profile checks, start point, restored profile, outputs, clamps and extra losses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "PropagationParams.h"
+#include "orvesa32.h"
+
+namespace {
+
+constexpr double kSentinel = -12345.0;
+
+struct Path {
+    std::vector<double> profile = std::vector<double>(1006, 0.0);
+    std::vector<double> loss = std::vector<double>(1006, kSentinel);
+};
+
+// A rolling 40 km profile of n intervals (hills of a few hundred metres).
+Path Rolling(int n, double km = 40.0) {
+    Path p;
+    p.profile[1] = n;
+    p.profile[2] = km * 1000.0 / n;
+    for (int i = 0; i <= n; ++i) {
+        const double x = static_cast<double>(i) / n;
+        p.profile[i + 3] = 200.0 + 180.0 * std::sin(9.0 * x) + 60.0 * std::sin(37.0 * x + 0.5);
+    }
+    return p;
+}
+
+Path Flat(int n, double km, double elevation = 100.0) {
+    Path p;
+    p.profile[1] = n;
+    p.profile[2] = km * 1000.0 / n;
+    for (int i = 0; i <= n; ++i) p.profile[i + 3] = elevation;
+    return p;
+}
+
+PropagationParams Params() {
+    PropagationParams p{};
+    p.Frequency = 450.0;
+    p.Refractivity = 301.0;
+    p.Permittivity = 15.0;
+    p.Conductivity = 0.005;
+    p.Polarization = 0;
+    p.Climate = 5;
+    p.Variability = 1;
+    p.HeightA = 20.0;
+    p.HeightB = 5.0;
+    p.TimePercent = 50.0;
+    p.LocationPercent = 50.0;
+    p.SituationPercent = 50.0;
+    p.StartPoint = 0;
+    return p;
+}
+
+TEST(LrExport, RejectsBadProfilesWithoutWritingAnything) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double intervals;
+        double step;
+    };
+    for (const Case c : {Case{0, 100}, Case{0.99, 100}, Case{1002, 100}, Case{-3, 100}, Case{nan, 100},
+                         Case{10, 0}, Case{10, -50}, Case{10, nan}, Case{10, inf}}) {
+        SCOPED_TRACE(testing::Message() << "intervals " << c.intervals << ", step " << c.step);
+        Path p = Rolling(10);
+        p.profile[0] = kSentinel;
+        p.profile[1] = c.intervals;
+        p.profile[2] = c.step;
+        const std::vector<double> before = p.profile;
+        PropagationParams params = Params();
+        params.UrbanLoss = 30.0;
+        const PropagationParams paramsBefore = params;
+        EXPECT_EQ(LR(p.profile.data(), p.loss.data(), &params), 0);
+        EXPECT_EQ(std::memcmp(&params, &paramsBefore, sizeof params), 0);
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (std::isnan(before[i]))
+                EXPECT_TRUE(std::isnan(p.profile[i]));
+            else
+                EXPECT_EQ(p.profile[i], before[i]) << i;
+        }
+        for (double v : p.loss) ASSERT_EQ(v, kSentinel);
+    }
+}
+
+TEST(LrExport, AcceptsTheLongestProfile) {
+    Path p = Rolling(1001, 100.0);
+    PropagationParams params = Params();
+    params.StartPoint = 1001;
+    EXPECT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
+    EXPECT_TRUE(std::isfinite(p.loss[1004]));
+    EXPECT_EQ(params.TotalLoss, p.loss[1004]);
+}
+
+TEST(LrExport, StartPointChoosesTheComputedPoints) {
+    struct Case {
+        int start;
+        int first;  // first computed point
+    };
+    const int n = 30;
+    for (const Case c :
+         {Case{0, 2}, Case{1, 2}, Case{2, 2}, Case{17, 17}, Case{30, 30}, Case{45, 30}, Case{-7, 2}}) {
+        SCOPED_TRACE(testing::Message() << "StartPoint " << c.start);
+        Path p = Rolling(n);
+        PropagationParams params = Params();
+        params.StartPoint = c.start;
+        ASSERT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
+        EXPECT_EQ(p.loss[0], c.first);
+        EXPECT_EQ(p.loss[1], kSentinel);
+        EXPECT_EQ(p.loss[2], kSentinel);
+        EXPECT_EQ(p.loss[3], 0.0);
+        for (int i = 1; i <= n; ++i) {
+            if (i < c.first)
+                EXPECT_EQ(p.loss[i + 3], kSentinel) << "point " << i;
+            else
+                EXPECT_TRUE(std::isfinite(p.loss[i + 3]) && p.loss[i + 3] > 0.0) << "point " << i;
+        }
+        EXPECT_EQ(p.loss[n + 4], kSentinel);
+        EXPECT_EQ(params.TotalLoss, p.loss[n + 3]);
+    }
+}
+
+TEST(LrExport, EveryPointMatchesItsOwnFarEndCall) {
+    // Each point's loss must depend on its own sub-path only, not on the points computed before it.
+    const int n = 60;
+    Path whole = Rolling(n);
+    PropagationParams params = Params();
+    ASSERT_EQ(LR(whole.profile.data(), whole.loss.data(), &params), 1);
+    for (int i : {2, 3, 7, 20, 33, 59, 60}) {
+        Path part = Rolling(n);
+        part.profile[1] = i;
+        PropagationParams single = Params();
+        single.StartPoint = i;
+        ASSERT_EQ(LR(part.profile.data(), part.loss.data(), &single), 1);
+        EXPECT_EQ(part.loss[i + 3], whole.loss[i + 3]) << "point " << i;
+    }
+}
+
+TEST(LrExport, ResultsDoNotDependOnEarlierCalls) {
+    Path a = Rolling(80);
+    PropagationParams first = Params();
+    ASSERT_EQ(LR(a.profile.data(), a.loss.data(), &first), 1);
+    // Something quite different in between: another climate, mode, frequency and terrain.
+    Path other = Flat(200, 150.0);
+    PropagationParams between = Params();
+    between.Climate = 7;
+    between.Variability = 203;
+    between.Frequency = 4000.0;
+    between.TimePercent = 99.0;
+    ASSERT_EQ(LR(other.profile.data(), other.loss.data(), &between), 1);
+    Path b = Rolling(80);
+    PropagationParams second = Params();
+    ASSERT_EQ(LR(b.profile.data(), b.loss.data(), &second), 1);
+    EXPECT_EQ(std::memcmp(&first, &second, sizeof first), 0);
+    EXPECT_EQ(a.loss, b.loss);
+}
+
+TEST(LrExport, ProfileIsRestoredAndCountKept) {
+    Path p = Rolling(50);
+    const std::vector<double> before = p.profile;
+    PropagationParams params = Params();
+    params.HeightA = 45.0;
+    params.HeightB = 12.5;
+    ASSERT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
+    EXPECT_EQ(p.profile[0], 50.0);
+    EXPECT_EQ(p.profile[1], 50.0);
+    for (int i = 2; i <= 53; ++i) EXPECT_EQ(p.profile[i], before[i]) << i;
+}
+
+TEST(LrExport, FractionalIntervalCountIsTruncated) {
+    Path p = Rolling(11);
+    p.profile[1] = 10.5;
+    PropagationParams params = Params();
+    ASSERT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
+    EXPECT_EQ(p.profile[0], 10.5);
+    EXPECT_EQ(p.profile[1], 10.0);
+    EXPECT_TRUE(std::isfinite(p.loss[13]));
+    EXPECT_EQ(p.loss[14], kSentinel);
+    EXPECT_EQ(params.TotalLoss, p.loss[13]);
+}
+
+TEST(LrExport, OutputsDescribeTheLastPoint) {
+    // A plain far beyond the radio horizon: no line of sight, scatter coefficients prepared. With
+    // 2 m antennas the terrain is not raised, so the effective heights are the antenna heights.
+    Path p = Flat(400, 120.0);
+    PropagationParams params = Params();
+    params.HeightA = params.HeightB = 2.0;
+    params.StartPoint = 400;
+    ASSERT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
+    EXPECT_EQ(params.LineOfSight, 0);
+    EXPECT_EQ(params.ScatterMode, 1);
+    EXPECT_EQ(params.VariabilityLevel, 0);
+    EXPECT_EQ(params.RoughnessRatio, 0.0);  // no line-of-sight correction ran
+    const double expectedCurvature = 157e-9 * (1.0 - 0.04665 * std::exp(301.0 / 179.3));
+    EXPECT_DOUBLE_EQ(params.EarthCurvature, expectedCurvature);
+    EXPECT_NEAR(params.FreeSpaceLoss, 20.0 * std::log10(450.0) + 20.0 * std::log10(120000.0) - 27.6, 1e-9);
+    EXPECT_GT(params.ObstructionLoss, 0.0);
+    EXPECT_GT(params.TotalLoss, params.FreeSpaceLoss + 50.0);
+    EXPECT_EQ(params.EffHeightA, 2.0);
+    EXPECT_EQ(params.EffHeightB, 2.0);
+    const double smoothHorizon = std::sqrt(2.0 * 2.0 / expectedCurvature);
+    EXPECT_NEAR(params.HorizonDistA, smoothHorizon, 300.0);
+    EXPECT_NEAR(params.HorizonDistB, smoothHorizon, 300.0);
+    EXPECT_LT(params.HorizonAngleA, 0.0);
+    EXPECT_LT(params.HorizonAngleB, 0.0);
+    EXPECT_EQ(params.ErrorCode, 0);
+}
+
+TEST(LrExport, RoughnessRatioComesFromTheLastCorrection) {
+    // Whole profile: the early points are within sight and corrected. On a plain there is no
+    // roughness, so the ratio is 1; over rolling ground it is below 1.
+    Path plain = Flat(400, 120.0);
+    PropagationParams params = Params();
+    ASSERT_EQ(LR(plain.profile.data(), plain.loss.data(), &params), 1);
+    EXPECT_EQ(params.LineOfSight, 0);
+    EXPECT_EQ(params.RoughnessRatio, 1.0);
+
+    Path hills = Flat(400, 12.0);
+    for (int i = 0; i <= 400; ++i) hills.profile[i + 3] = 100.0 + ((i % 2) ? 3.0 : 0.0);
+    PropagationParams p2 = Params();
+    p2.HeightA = p2.HeightB = 60.0;
+    ASSERT_EQ(LR(hills.profile.data(), hills.loss.data(), &p2), 1);
+    EXPECT_EQ(p2.LineOfSight, 1);
+    EXPECT_GT(p2.RoughnessRatio, 0.0);
+    EXPECT_LT(p2.RoughnessRatio, 1.0);
+}
+
+TEST(LrExport, ShortPathsAndOddFrequenciesRaiseWarnings) {
+    struct Case {
+        double km;
+        double mhz;
+        double permittivity;
+        double conductivity;
+        int code;
+    };
+    for (const Case c : {
+             Case{0.8, 450.0, 15.0, 0.005, 4},    // shorter than 1 km
+             Case{40.0, 450.0, 1.0, 0.0, 4},      // ground impedance without a real part
+             Case{40.0, 20.0, 15.0, 0.005, 1},    // wave number below 0.838
+             Case{40.0, 5.0, 15.0, 0.005, 1},     // far below, still only 1
+             Case{40.0, 15000.0, 15.0, 0.005, 1}  // above 210
+         }) {
+        SCOPED_TRACE(testing::Message() << c.km << " km, " << c.mhz << " MHz");
+        Path p = Flat(100, c.km);
+        PropagationParams params = Params();
+        params.HeightA = params.HeightB = 10.0;
+        params.Frequency = c.mhz;
+        params.Permittivity = c.permittivity;
+        params.Conductivity = c.conductivity;
+        ASSERT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
+        EXPECT_EQ(params.ErrorCode, c.code);
+    }
+}
+
+TEST(LrExport, SteepHorizonRaisesCode3) {
+    Path p = Flat(100, 30.0, 0.0);
+    p.profile[4] = 2000.0;  // a cliff 300 m from A
+    PropagationParams params = Params();
+    ASSERT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
+    EXPECT_EQ(params.ErrorCode, 3);
+    EXPECT_GT(std::fabs(params.HorizonAngleA), 0.2);
+}
+
+// Inputs that are clamped must give the same outputs as their clamp limit.
+TEST(LrExport, ClampedInputsBehaveAsTheirLimits) {
+    using Edit = void (*)(PropagationParams&);
+    struct Case {
+        const char* what;
+        Edit outside;
+        Edit limit;
+    };
+    const Case cases[] = {
+        {"climate 0", [](PropagationParams& p) { p.Climate = 0; },
+         [](PropagationParams& p) { p.Climate = 1; }},
+        {"climate 9", [](PropagationParams& p) { p.Climate = 9; },
+         [](PropagationParams& p) { p.Climate = 7; }},
+        {"time 0", [](PropagationParams& p) { p.TimePercent = 0; },
+         [](PropagationParams& p) { p.TimePercent = 0.1; }},
+        {"time 100", [](PropagationParams& p) { p.TimePercent = 100; },
+         [](PropagationParams& p) { p.TimePercent = 99.9; }},
+        {"locations -5", [](PropagationParams& p) { p.LocationPercent = -5; },
+         [](PropagationParams& p) { p.LocationPercent = 0.1; }},
+        {"situations 120", [](PropagationParams& p) { p.SituationPercent = 120; },
+         [](PropagationParams& p) { p.SituationPercent = 99.9; }},
+        {"height A 0", [](PropagationParams& p) { p.HeightA = 0; },
+         [](PropagationParams& p) { p.HeightA = 0.5; }},
+        {"height B 200000", [](PropagationParams& p) { p.HeightB = 200000; },
+         [](PropagationParams& p) { p.HeightB = 99999; }},
+        {"mode 7", [](PropagationParams& p) { p.Variability = 7; },
+         [](PropagationParams& p) { p.Variability = 3; }},
+        {"mode -5", [](PropagationParams& p) { p.Variability = -5; },
+         [](PropagationParams& p) { p.Variability = 0; }},
+        {"mode 112 without cover", [](PropagationParams& p) { p.Variability = 1012; },
+         [](PropagationParams& p) { p.Variability = 12; }},
+        // Beyond the horizon the correction (which reads them unclamped) does not run.
+        {"refractivity 500", [](PropagationParams& p) { p.Refractivity = 500; },
+         [](PropagationParams& p) { p.Refractivity = 400; }},
+        {"refractivity 100", [](PropagationParams& p) { p.Refractivity = 100; },
+         [](PropagationParams& p) { p.Refractivity = 250; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Path a = Rolling(60, 80.0), b = Rolling(60, 80.0);
+        PropagationParams pa = Params(), pb = Params();
+        pa.TimePercent = pb.TimePercent = 10.0;
+        pa.LocationPercent = pb.LocationPercent = 70.0;
+        pa.SituationPercent = pb.SituationPercent = 90.0;
+        c.outside(pa);
+        c.limit(pb);
+        ASSERT_EQ(LR(a.profile.data(), a.loss.data(), &pa), 1);
+        ASSERT_EQ(LR(b.profile.data(), b.loss.data(), &pb), 1);
+        EXPECT_EQ(a.loss, b.loss);
+        EXPECT_EQ(pa.TotalLoss, pb.TotalLoss);
+        EXPECT_EQ(pa.ErrorCode, pb.ErrorCode);
+    }
+}
+
+TEST(LrExport, PercentagesMoveTheLossTheRightWay) {
+    // More time, locations or situations covered means a higher loss not exceeded.
+    double last = -1e9;
+    for (double pct : {1.0, 10.0, 50.0, 90.0, 99.0}) {
+        Path p = Rolling(60, 80.0);
+        PropagationParams params = Params();
+        params.Variability = 3;
+        params.TimePercent = params.LocationPercent = params.SituationPercent = pct;
+        ASSERT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
+        EXPECT_GT(params.TotalLoss, last) << pct << " %";
+        last = params.TotalLoss;
+    }
+}
+
+TEST(LrExport, UrbanAndForestLosses) {
+    struct Case {
+        int variability;
+        double urbanIn, forestIn;
+        double mhz;
+        double expectUrban, expectForest;  // from the published formulas; < 0: compute below
+    };
+    const double km = 30.0;
+    const auto urban = [&](double share, double f) {
+        return std::max(1.0, share * (15.0 * std::log10(f / 100.0) + 16.5 - 0.00012 * km * 1000.0));
+    };
+    const auto forest = [](double share, double f) {
+        return std::max(1.0, 65.0 * share * (0.244 * std::log10(f) - 0.422));
+    };
+    const Case cases[] = {
+        {112, 60.0, 0.0, 900.0, urban(0.6, 900.0), 0.0},
+        {101, 0.0, 0.0, 900.0, 1.0, 0.0},  // no built-up share: 1 dB
+        {201, 0.0, 80.0, 2400.0, 0.0, forest(0.8, 2400.0)},
+        {201, 0.0, 0.0, 2400.0, 0.0, 1.0},
+        {202, 30.0, 70.0, 150.0, 0.0, forest(0.7, 150.0)},  // the larger share counts
+        {101, 250.0, 0.0, 900.0, urban(1.0, 900.0), 0.0},   // share clamped to 1
+        {-5, 60.0, 60.0, 900.0, 0.0, 0.0},                  // no additional loss
+        {301, 60.0, 60.0, 900.0, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Variability " << c.variability);
+        Path withCover = Flat(60, km), bare = Flat(60, km);
+        PropagationParams p = Params(), q = Params();
+        p.Frequency = q.Frequency = c.mhz;
+        p.Variability = c.variability;
+        q.Variability = c.variability % 100;
+        p.UrbanLoss = c.urbanIn;
+        p.ForestLoss = c.forestIn;
+        ASSERT_EQ(LR(withCover.profile.data(), withCover.loss.data(), &p), 1);
+        ASSERT_EQ(LR(bare.profile.data(), bare.loss.data(), &q), 1);
+        EXPECT_NEAR(p.UrbanLoss, c.expectUrban, 1e-9);
+        EXPECT_NEAR(p.ForestLoss, c.expectForest, 1e-9);
+        EXPECT_NEAR(p.TotalLoss - q.TotalLoss, c.expectUrban + c.expectForest, 1e-9);
+        EXPECT_EQ(q.UrbanLoss, 0.0);
+        EXPECT_EQ(q.ForestLoss, 0.0);
+    }
+}
+
+TEST(LrExport, UrbanLossFallsWithDistance) {
+    Path p = Flat(100, 50.0);
+    PropagationParams params = Params();
+    params.Variability = 101;
+    params.UrbanLoss = 100.0;
+    params.Frequency = 1000.0;
+    ASSERT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
+    // The far end: 15 log10(10) + 16.5 - 6 dB.
+    EXPECT_NEAR(params.UrbanLoss, 15.0 + 16.5 - 6.0, 1e-9);
+}
+
+}  // namespace
