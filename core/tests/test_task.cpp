@@ -310,3 +310,43 @@ TEST_F(TaskTest, BeginTaskRegistersTheProgressFunctionWithTheLibrary) {
 }
 
 }  // namespace
+
+namespace {
+// Stop requested during a library loop: the library's per-column progress call sees it at once.
+TEST_F(TaskTest, StopDuringALibraryLoopEndsItAtTheNextColumn) {
+    constexpr int kColumns = 200, kRows = 3;
+    std::vector<int16_t> cells(kColumns * kRows);
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kColumns; ++x)
+            cells[static_cast<size_t>(y * kColumns + x)] = static_cast<int16_t>(x);
+    OrvGrid grid{};
+    grid.dims = 2;
+    grid.upper[0] = kColumns - 1;
+    grid.upper[1] = kRows - 1;
+    grid.elements = cells.data();
+    struct Case {
+        int stopAtUpdate;  // 0: never
+        int updates;
+        float hmax;
+    };
+    // Updates come at the columns 0, 20, 40, ...; a stop at the third is seen at column 40.
+    const Case cases[] = {{0, kColumns / 20, kColumns - 1}, {3, 3, 40}, {1, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stopAtUpdate);
+        int updates = 0;
+        SetTaskRefresh(9, [&] {
+            if (++updates == c.stopAtUpdate) TaskState = 0;
+        });
+        BeginTask(9);  // a code whose progress refreshes a picture first
+        ASSERT_EQ(LibraryVersion, OrvInterfaceVersion);
+        OrvMapRecord record{};
+        record.hmin = 32767;
+        record.hmax = -32768;
+        lib32::getmapstat(&record, &grid, -9999);
+        EXPECT_EQ(updates, c.updates);
+        EXPECT_EQ(record.hmax, c.hmax);
+        EndTask();
+        EXPECT_EQ(view.status, c.stopAtUpdate ? "Stopped by user." : "Completed.");
+    }
+}
+}  // namespace

@@ -44,7 +44,7 @@ void ProgressShape::paintEvent(QPaintEvent*) {
 
 StatusLamp::StatusLamp(const QString& caption, QWidget* parent)
     : QWidget(parent), caption_(caption), colour_(160, 0, 0) {
-    setFixedWidth(34);
+    setMinimumWidth(14 + fontMetrics().horizontalAdvance(caption_));
 }
 
 void StatusLamp::setColour(const QColor& c) {
@@ -77,7 +77,7 @@ StatusStrip::StatusStrip(QWidget* parent) : QWidget(parent) {
 
     auto* lampPane = new QWidget(this);
     lampPane->setObjectName("Picture3_0");
-    lampPane->setFixedWidth(1550 / TwipsPerPixel);
+    lampPane->setMinimumWidth(1550 / TwipsPerPixel);
     auto* lampRow = new QHBoxLayout(lampPane);
     lampRow->setContentsMargins(0, 0, 0, 0);
     lampRow->setSpacing(0);
