@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -66,8 +67,9 @@ GlobeReadResult ReadGlobeTile(const QString& file, int rows, double x0, double y
     std::vector<uint8_t> upper(kRowBytes), lower(kRowBytes);
     int loaded = -1;
 
-    const int firstRow = static_cast<int>(std::max(0.0, std::ceil(y0)));
-    const int firstCol = static_cast<int>(std::max(0.0, std::ceil(x0)));
+    // A tile far outside the map starts beyond the grid (and never overflows the conversion).
+    const int firstRow = static_cast<int>(std::clamp(std::ceil(y0), 0.0, h1 + 1.0));
+    const int firstCol = static_cast<int>(std::clamp(std::ceil(x0), 0.0, w1 + 1.0));
     for (int r = firstRow; r <= h1;) {
         const Axis y = Locate((r - y0) * stepY - 0.5, lastRow);
         if (y.k != loaded) {

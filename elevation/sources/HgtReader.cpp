@@ -3,6 +3,7 @@
 #include "HgtReader.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -42,7 +43,10 @@ HgtReadResult ReadHgtTile(const QString& file, float x0, float y0, float stepX, 
         return DecodeHgtSample(row[2 * k], row[2 * k + 1]);
     };
 
-    for (int r = std::max(0, static_cast<int>(y0)); r <= h1; ++r) {
+    // A tile far outside the map starts beyond the grid (and never overflows the conversion).
+    const int firstRow = static_cast<int>(std::clamp(std::floor(double(y0)), 0.0, h1 + 1.0));
+    const int firstCol = static_cast<int>(std::clamp(std::floor(double(x0)), 0.0, w1 + 1.0));
+    for (int r = firstRow; r <= h1; ++r) {
         const double d = (r - static_cast<double>(y0)) * stepY;
         const int e = static_cast<int>(std::floor(d));
         const double fy = d - e;
@@ -54,7 +58,7 @@ HgtReadResult ReadHgtTile(const QString& file, float x0, float y0, float stepX, 
                 return HgtReadResult::Damaged;
             heldRow = e;
         }
-        for (int c = std::max(0, static_cast<int>(x0)); c <= w1; ++c) {
+        for (int c = firstCol; c <= w1; ++c) {
             const double g = (c - static_cast<double>(x0)) * stepX;
             const int h = static_cast<int>(std::floor(g));
             const double fx = g - h;

@@ -59,10 +59,18 @@ protected:
         ResetTaskState();
         SRTMinternet = 2;  // local files only unless a test says otherwise
         testkit::SetUpMap(kLon, kLat, kHeightKm, kSize, kSize);
-        downloadsBefore = TempDownloads();
+        // A private temporary folder, so that what the layer leaves there is ours to see.
+        ASSERT_TRUE(temp.isValid());
+        savedTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        ASSERT_EQ(QDir(QDir::tempPath()).canonicalPath(), QDir(temp.path()).canonicalPath());
     }
     void TearDown() override {
-        EXPECT_EQ(TempDownloads(), downloadsBefore) << "temporary downloads left behind";
+        EXPECT_EQ(TempDownloads(), QStringList()) << "temporary downloads left behind";
+        if (savedTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTemp);
     }
 
     QString layerPath(const QString& rel = {}) const { return layer.path() + "/" + rel; }
@@ -144,7 +152,8 @@ protected:
     LoopbackHttp http;
     testkit::ScriptedAnswers answers;
     std::map<QString, QByteArray> zipped;
-    QStringList downloadsBefore;
+    QTemporaryDir temp;
+    QByteArray savedTemp;
 };
 
 }  // namespace
@@ -406,9 +415,15 @@ TEST_F(SrtmLayerTest, StopDuringADownloadStopsTheLayer) {
     slow.dribbleBytes = 2000;
     slow.dribbleEveryMs = 20;
     http.set("/srtm/" + kTiles[0].name(), slow);
-    QTimer::singleShot(300, [] { TaskState = 0; });
+    // The Stop command, pressed once the tile is arriving.
+    QTimer stop;
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (TaskState == 19 && http.hits("/srtm/" + kTiles[0].name()) > 0) TaskState = 0;
+    });
+    stop.start(20);
     LayerReport report;
     EXPECT_FALSE(ExtractSrtm(layer.path(), &report));
+    stop.stop();
     EXPECT_TRUE(answers.shown().isEmpty());
     EXPECT_TRUE(report.clean());  // the user's stop is no fault
     expectTilesRead({});

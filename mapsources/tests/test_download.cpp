@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -154,9 +155,14 @@ TEST_F(DownloadTest, StopHalfWayGivesFailureWithoutFileOrMessage) {
     a.dribbleBytes = 512;
     a.dribbleEveryMs = 20;
     http.set("/slow", a);
-    // The Stop command: clears TaskState while the answer is still arriving.
-    QTimer::singleShot(200, [] { TaskState = 0; });
+    // The Stop command: clears TaskState once the answer has begun to arrive.
+    QTimer stop;
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (TaskState == 19 && QFileInfo(target()).size() > 0) TaskState = 0;
+    });
+    stop.start(20);
     EXPECT_EQ(DownloadFile(http.url("/slow"), target(), "Slow", false, true), DownloadFailed);
+    stop.stop();
     EXPECT_FALSE(QFile::exists(target()));
     EXPECT_TRUE(answers.shown().isEmpty());
     EXPECT_LT(http.hits("/slow"), 2);
