@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -11,6 +12,7 @@
 
 #include "AppSettings.h"
 #include "MsgBox.h"
+#include "Paths.h"
 #include "Placement.h"
 #include "ProgramHooks.h"
 #include "ScriptedAnswers.h"
@@ -355,4 +357,30 @@ TEST_F(MainWindowTest, CleanNetWithNothingRegisteredClosesEveryWindow) {
     EXPECT_EQ(w.CleanNet(), 0);
     EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(TaskState, 0);
+}
+
+TEST_F(MainWindowTest, HelpWithoutADocumentSaysSo) {
+    SetProgramFolder(ws.path());
+    frmMain w;
+    ASSERT_TRUE(w.action("mnuHelpContents")->isEnabled());
+    ASSERT_TRUE(w.action("mnuMetric")->isEnabled());
+    EXPECT_TRUE(HelpFile().isEmpty());
+    w.action("mnuHelpSearch")->trigger();
+    EXPECT_EQ(answers.shown(), QStringList{"No help file was found."});
+    QFile doc(ws.file("ORVESA.html"));
+    doc.open(QIODevice::WriteOnly);
+    doc.close();
+    EXPECT_EQ(HelpFile(), ws.file("ORVESA.html"));
+    SetProgramFolder(QString());
+}
+
+TEST_F(MainWindowTest, RestoreMainWindowTakesThePictureState) {
+    for (int16_t state : {int16_t(0), int16_t(2)}) {
+        frmMain w;
+        w.ChildState = state;
+        w.setWindowState(Qt::WindowMinimized);
+        RestoreMainWindow();
+        EXPECT_FALSE(w.windowState() & Qt::WindowMinimized);
+        EXPECT_EQ(bool(w.windowState() & Qt::WindowMaximized), state == 2);
+    }
 }

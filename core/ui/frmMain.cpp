@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -13,16 +14,19 @@
 #include <QScreen>
 #include <QSizeGrip>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "AppSettings.h"
 #include "MsgBox.h"
+#include "Paths.h"
 #include "Placement.h"
 #include "ProgramHooks.h"
 #include "SettingsStore.h"
 #include "StatusStrip.h"
 #include "ToolStrip.h"
 #include "Utilities.h"
+#include "frmConversion.h"
 
 namespace orv {
 namespace {
@@ -47,7 +51,10 @@ bool IsBuiltIn(const QString& base) {
                                       "mnuWindowTileHorizontal",
                                       "mnuWindowTileVertical",
                                       "mnuWindowArrangeIcons",
-                                      "mnuStop"};
+                                      "mnuStop",
+                                      "mnuMetric",
+                                      "mnuHelpContents",
+                                      "mnuHelpSearch"};
     return names.contains(base, Qt::CaseInsensitive);
 }
 
@@ -82,6 +89,30 @@ void ArrangeIcons(QMdiArea* mdi) {
     }
 }
 }  // namespace
+
+QString HelpFile() {
+    for (const char* name : {"orvesa.html", "orvesa.htm", "orvesa.pdf"}) {
+        const QString p = FindCaseInsensitive(ProgramFolder(), QString::fromLatin1(name));
+        if (!p.isEmpty()) return p;
+    }
+    return QString();
+}
+
+void ShowHelp() {
+    const QString help = HelpFile();
+    if (help.isEmpty()) {
+        MsgBox(QStringLiteral("No help file was found."), MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+void RestoreMainWindow() {
+    frmMain* w = gMainWindow;
+    if (!w || !w->isMinimized()) return;
+    w->setWindowState(w->ChildState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+    if (w->isMinimized()) w->setWindowState(Qt::WindowMaximized);
+}
 
 frmMain* MainWindow() {
     return gMainWindow;
@@ -230,6 +261,10 @@ void frmMain::runMenuCommand(const QString& name) {
         Tile(mdi_, false);
     } else if (base == "mnuWindowArrangeIcons") {
         ArrangeIcons(mdi_);
+    } else if (base == "mnuMetric") {
+        ShowConversionTool();
+    } else if (base == "mnuHelpContents" || base == "mnuHelpSearch") {
+        ShowHelp();
     } else if (base == "mnuFileMRU") {
         loadprevious(static_cast<int16_t>(index));
     } else if (Command c = FindCommand(base)) {

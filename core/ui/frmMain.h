@@ -79,6 +79,12 @@ private:
     bool busy_ = false;
 };
 
+// A minimised main window takes the state of picture windows, or is maximised.
+void RestoreMainWindow();
+// The help document beside the program (empty when there is none), and its display.
+QString HelpFile();
+void ShowHelp();
+
 // The one main window, while it exists.
 frmMain* MainWindow();
 // The frame that picture and tool windows open in.
