@@ -25,6 +25,7 @@
 #include "SettingsStore.h"
 #include "StatusStrip.h"
 #include "ToolStrip.h"
+#include "UnitIcons.h"
 #include "Utilities.h"
 #include "frmConversion.h"
 
@@ -152,6 +153,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     statusbar_->lamp(2)->onDoubleClick = [this] { runMenuCommand("mnuMonitor"); };
 
     applyPlacement();
+    LoadImgIcons();
     refreshRecentFiles();
     refreshCommands();
     SetMruChangedHandler([this] { refreshRecentFiles(); });
