@@ -73,7 +73,8 @@ TEST(StartFile, ChosenByTheLastThreeLettersAfterOneQuotePair) {
 }
 
 TEST_F(StartupTest, MissingLibraryEndsWithOneMessageAndWritesNothing) {
-    for (const QString& lib : {QStringLiteral("/nonexistent/liborvesa32.so"), ws.file("not-a-library.so")}) {
+    for (const QString& lib : {QStringLiteral("/nonexistent/liborvesa32.so"), ws.file("not-a-library.so"),
+                               QStringLiteral(ORV_BIN_DIR "/libwrongversion.so")}) {
         SCOPED_TRACE(lib.toStdString());
         QFile junk(ws.file("not-a-library.so"));
         junk.open(QIODevice::WriteOnly);
