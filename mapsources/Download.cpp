@@ -109,10 +109,13 @@ DownloadResult DownloadFile(const QString& url, const QString& filePath, const Q
     request.setTransferTimeout(stallTimeoutMs);
     std::unique_ptr<QNetworkReply, ReplyCloser> reply(manager.get(request));
 
-    // Opening the URL: wait for the answer's head (or its end), letting queued events run.
+    // Opening the URL: wait for the answer's head (or its end), letting queued events run. A server
+    // that accepts the connection and says nothing must not hold the program beyond a Stop.
+    const bool running = TaskState > 0;
     while (!HeadersArrived(reply.get())) {
         WaitForReply(reply.get());
         QCoreApplication::processEvents();
+        if (running && TaskState == 0) return DownloadFailed;
     }
     const bool noAnswer = reply->error() != QNetworkReply::NoError &&
                           !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();

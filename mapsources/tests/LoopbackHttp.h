@@ -23,6 +23,7 @@ public:
         bool cutShort = false;   // close the connection after sendFirst bytes
         int dribbleBytes = 0;    // afterwards this many bytes ...
         int dribbleEveryMs = 0;  // ... every so many milliseconds
+        bool mute = false;       // accept the request and never answer
     };
 
     LoopbackHttp() {
@@ -69,6 +70,7 @@ private:
     }
 
     void respond(QTcpSocket* socket, const Answer& a) {
+        if (a.mute) return;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + (a.status == 200 ? " OK" : " Error") +
                           "\r\nContent-Length: " + QByteArray::number(a.body.size()) +
                           "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";

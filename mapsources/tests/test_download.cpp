@@ -209,3 +209,18 @@ TEST_F(DownloadTest, AServerThatFallsSilentIsAFailedRead) {
     EXPECT_FALSE(QFile::exists(target()));
     EXPECT_EQ(answers.shown().size(), 1);
 }
+
+TEST_F(DownloadTest, StopWhileTheServerSaysNothing) {
+    LoopbackHttp::Answer a;
+    a.mute = true;
+    http.set("/mute", a);
+    QTimer stop;
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (TaskState == 19 && http.hits("/mute") > 0) TaskState = 0;
+    });
+    stop.start(20);
+    EXPECT_EQ(DownloadFile(http.url("/mute"), target(), "Test", false, true), DownloadFailed);
+    stop.stop();
+    EXPECT_FALSE(QFile::exists(target()));
+    EXPECT_TRUE(answers.shown().isEmpty());
+}
