@@ -70,6 +70,9 @@ extern "C" ORV_EXPORT int32_t LR(double* profile, double* pathLoss, PropagationP
     // A path needs a real length: a zero, negative or non-finite step gives no finite loss.
     const double step = profile[2];
     if (!(step > 0.0) || !std::isfinite(step)) return 0;
+    // The line-of-sight correction and the cover losses read the frequency as given: a frequency
+    // that is not a positive number gives them no meaningful value.
+    if (!(params->Frequency > 0.0) || !std::isfinite(params->Frequency)) return 0;
 
     const int nInt = static_cast<int>(n);
     const std::size_t scratchCount = static_cast<std::size_t>(std::max(n + 5.0, 55.0));

@@ -86,6 +86,30 @@ TEST(LrExport, RejectsBadProfilesWithoutWritingAnything) {
     }
 }
 
+TEST(LrExport, RejectsFrequenciesThatAreNotPositiveNumbers) {
+    for (double mhz :
+         {0.0, -450.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(mhz);
+        Path p = Flat(50, 5.0);
+        const std::vector<double> before = p.profile;
+        PropagationParams params = Params();
+        params.Frequency = mhz;
+        params.HeightA = params.HeightB = 40.0;
+        std::vector<unsigned char> bytesBefore(sizeof params);
+        std::memcpy(bytesBefore.data(), &params, sizeof params);
+        EXPECT_EQ(LR(p.profile.data(), p.loss.data(), &params), 0);
+        EXPECT_EQ(std::memcmp(&params, bytesBefore.data(), sizeof params), 0);
+        EXPECT_EQ(p.profile, before);
+        for (double v : p.loss) ASSERT_EQ(v, kSentinel);
+    }
+    // A very low but positive frequency is only clamped for the model.
+    Path p = Flat(50, 5.0);
+    PropagationParams params = Params();
+    params.Frequency = 0.01;
+    EXPECT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
+    EXPECT_TRUE(std::isfinite(params.TotalLoss));
+}
+
 TEST(LrExport, AcceptsTheLongestProfile) {
     Path p = Rolling(1001, 100.0);
     PropagationParams params = Params();
