@@ -269,3 +269,24 @@ TEST_F(PicWindowTest, InsideTheMainWindowFrame) {
     for (frmPic* w : PictureWindows()) delete w->frame();
     SetPictureHost({});
 }
+
+TEST_F(PicWindowTest, ThreeDViewsShowOnlyTheVerticalLine) {
+    frmPic* view = OpenPicture("", -1);
+    view->Picture1->setKept(pictest::TestPattern(100, 80));
+    view->Pictype = Pic3D;
+    MoveCursor(5.5f, 45.5f);  // no projection installed: hidden
+    EXPECT_FALSE(view->Picture1->Line1.visible);
+    SetMapTo3DPicture([](frmPic*, float, float, float elev, float& x, float& y) {
+        x = 40;
+        y = elev / 10;  // 123 m -> row 12.3
+        return true;
+    });
+    MoveCursor(5.5f, 45.5f);
+    EXPECT_TRUE(view->Picture1->Line1.visible);
+    EXPECT_FALSE(view->Picture1->Line2.visible);
+    EXPECT_EQ(view->Picture1->Line1.line, QLine(40, 0, 40, 12));
+    SetMapTo3DPicture([](frmPic*, float, float, float, float&, float&) { return false; });
+    MoveCursor(5.5f, 45.5f);
+    EXPECT_FALSE(view->Picture1->Line1.visible);
+    SetMapTo3DPicture(nullptr);
+}

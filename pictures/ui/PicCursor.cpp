@@ -22,11 +22,17 @@ void ResetCursor() {
 
 namespace {
 
+MapTo3DFn gMapTo3D;
+
 QString Trimmed(double v) {
     return QString::number(v, 'g', 7);
 }
 
 }  // namespace
+
+void SetMapTo3DPicture(MapTo3DFn fn) {
+    gMapTo3D = std::move(fn);
+}
 
 void MoveCursor(float lon, float lat) {
     if (TaskState > 0) return;
@@ -54,9 +60,16 @@ void MoveCursor(float lon, float lat) {
     for (frmPic* f : PictureWindows()) {
         PictureSurface* s = f->Picture1;
         if (f->Pictype == Pic3D) {
-            // 3D views place the cursor through the view's own projection, which they provide;
-            // without it the cross-hairs stay hidden.
-            s->hideMarks();
+            // Only the vertical line, from the top edge down to the cursor's point.
+            float x = 0, y = 0;
+            if (gMapTo3D && gMapTo3D(f, lon, lat, CursorElevation, x, y)) {
+                s->Line1.line = QLine(int(x), 0, int(x), int(y));
+                s->Line1.visible = true;
+                s->Line2.visible = false;
+                s->updateMarks();
+            } else {
+                s->hideMarks();
+            }
             continue;
         }
         float x = 0, y = 0;

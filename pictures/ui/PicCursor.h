@@ -2,6 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+namespace orv {
+class frmPic;
+}
 
 namespace orv {
 
@@ -10,6 +15,12 @@ extern float CursorLat;
 extern int32_t CursorCol;  // MapGrid cell under the cursor, kept while the cursor is off the map
 extern int32_t CursorRow;
 extern float CursorElevation;
+
+// The 3D views' projection of a position onto their picture (they install it); without it the
+// cross-hairs of a 3D view stay hidden.
+using MapTo3DFn =
+    std::function<bool(frmPic* window, float lon, float lat, float elevation, float& x, float& y)>;
+void SetMapTo3DPicture(MapTo3DFn fn);
 
 // Back to the start values (tests).
 void ResetCursor();
