@@ -23,6 +23,7 @@
 #include "StatusStrip.h"
 #include "Task.h"
 #include "ToolStrip.h"
+#include "UnitOverlays.h"
 #include "Utilities.h"
 #include "frmMain.h"
 
@@ -297,6 +298,7 @@ void AdjustUnitElevations() {
 }
 
 void ConnectNetworks() {
+    ConnectUnitOverlays();
     AddStartupHook(StartupStep::NewProject, [] { NewNetworks(false); });
     SetStartFileOpener(StartFileKind::Networks, [](const QString& path) { return OpenNetworks(path); });
     RegisterCommand(QStringLiteral("mnuFileOpenNet"), [](int) {

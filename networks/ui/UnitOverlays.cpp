@@ -1,0 +1,268 @@
+// Drawing the units over the picture windows and placing a unit.
+#include "UnitOverlays.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "AppSettings.h"
+#include "MapData.h"
+#include "NetModel.h"
+#include "PictureSurface.h"
+#include "ProgramHooks.h"
+#include "frmPic.h"
+
+namespace orv {
+
+namespace {
+
+std::vector<QImage> gIcons;
+UnitPlacementServices gPlacement;
+
+QColor ColorOf(uint32_t v) {
+    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+int Round(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+
+QFont TemplateFont() {
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(8);
+    return f;
+}
+
+void SetLabelColours(QLabel* l, uint32_t fore, uint32_t back, bool opaque) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, ColorOf(fore));
+    p.setColor(QPalette::Window, ColorOf(back));
+    l->setPalette(p);
+    l->setAutoFillBackground(opaque);
+}
+
+// Which units of first..last are drawn at all.
+std::vector<bool> DrawnUnits(int first, int last) {
+    std::vector<bool> drawn(static_cast<size_t>(std::max(0, last - first + 1)), false);
+    const bool several = last > first;
+    for (int i = first; i <= last; ++i) {
+        if (Units(i).Enabled == 0) continue;
+        // A unit drawn on its own is never hidden by the members-only option.
+        drawn[static_cast<size_t>(i - first)] =
+            !(ShowMembersOnly != 0 && several) || NetModel.memberOfVisibleNet(i);
+    }
+    return drawn;
+}
+
+void DrawOnWindow(frmPic* w, int first, int last, const std::vector<bool>& drawn, int mode) {
+    PictureSurface* surface = w->Picture1;
+    if (!surface) return;
+    if (mode == 1) surface->clearLayer();
+    UnitOverlaySet* set = UnitOverlaysOf(w, true);
+    set->resize(Units.upper());
+    QImage& layer = surface->layer();
+    QPainter painter;
+    const bool painting = !layer.isNull() && painter.begin(&layer);
+    const QFont baseFont = set->Label4.size() > 1 ? set->Label4[1]->font() : TemplateFont();
+
+    for (int i = first; i <= last; ++i) {
+        if (static_cast<size_t>(i) >= set->Label4.size()) break;
+        QLabel* L = set->Label4[static_cast<size_t>(i)];
+        QLabel* I = set->Image1[static_cast<size_t>(i)];
+        const UnitRecord& u = Units(i);
+        float x = 0, y = 0;
+        const bool shown = drawn[static_cast<size_t>(i - first)] && u.placed() &&
+                           LonLatToPixel(w, u.Longitude, u.Latitude, x, y);
+        if (!shown) {
+            I->hide();
+            L->hide();
+            L->setEnabled(false);
+            continue;
+        }
+        const QColor fore = ColorOf(u.ForeColor);
+        const QColor back = ColorOf(u.BackColor);
+        const int px = Round(x), py = Round(y);
+        const bool hasIcon = UnitIcon(i) != NoUnitIcon && !gIcons.empty();
+        QImage icon;
+        double t = y;
+        if (!hasIcon) {
+            // The cross takes the unit's own colour.
+            if (mode != 2 && painting) {
+                painter.setPen(QPen(fore, 1));
+                painter.drawLine(px - 2, py, px + 2, py);
+                painter.drawLine(px, py - 2, px, py + 2);
+            }
+        } else {
+            icon = gIcons[std::min<size_t>(gIcons.size() - 1, UnitIcon(i))];
+            I->setPixmap(QPixmap::fromImage(icon));
+            I->resize(icon.size());
+            t = y + icon.height() / 2.0;
+        }
+
+        L->setEnabled(true);
+        QFont font = baseFont;
+        font.setBold((UnitFlags(i) & UnitSelectedFlag) != 0);
+        L->setFont(font);
+        const QString caption = (u.Style & 0x80) ? QString() : u.Name.trimmed() + QLatin1Char(' ');
+        L->setText(caption);
+        L->adjustSize();
+        const int top = Round(t);
+        const int left = LabelLeft(x, u.Style, L->width());
+        L->move(left, top);
+        const bool hasText = !caption.trimmed().isEmpty();
+        const bool opaque = hasText && !(u.Style & 0x01);
+        const QFontMetrics fm(font);
+        if (opaque && mode != 2 && painting) {
+            painter.fillRect(QRect(left, top, fm.horizontalAdvance(caption), fm.height()), back);
+        }
+        SetLabelColours(L, u.ForeColor, u.BackColor, opaque);
+        if (painting) {
+            if (mode == 2) {
+                painter.setPen(QPen(fore, 1));
+                painter.setBrush(back);
+                painter.drawEllipse(QPoint(px, py), 2, 2);
+                painter.setBrush(Qt::NoBrush);
+            } else if (hasText) {
+                painter.setFont(font);
+                painter.setPen(fore);
+                painter.drawText(QRect(left, top, fm.horizontalAdvance(caption), fm.height()),
+                                 Qt::AlignLeft | Qt::AlignTop, caption);
+            }
+        }
+        if (!hasIcon) {
+            I->hide();
+        } else {
+            const int il = Round(x - icon.width() / 2.0), it = top - icon.height();
+            I->move(il, it);
+            if (mode != 2 && painting) painter.drawImage(il, it, icon);
+            I->show();
+            I->raise();
+        }
+        L->setVisible(hasText);
+        if (hasText) L->raise();
+    }
+    if (painting) painter.end();
+    surface->update();
+}
+
+}  // namespace
+
+void SetUnitIcons(std::vector<QImage> icons) {
+    gIcons = std::move(icons);
+}
+const std::vector<QImage>& UnitIcons() {
+    return gIcons;
+}
+
+int LabelLeft(float x, uint8_t style, int labelWidth) {
+    switch ((style / 2) & 7) {
+        case 0:
+            return Round(x - labelWidth / 2.0);
+        case 2:
+            return Round(x - labelWidth);
+        default:
+            return Round(x);
+    }
+}
+
+UnitOverlaySet::UnitOverlaySet(QWidget* surface) : QObject(surface), surface_(surface) {
+    setObjectName(QStringLiteral("UnitOverlays"));
+    auto* label = new QLabel(surface);
+    label->setFont(TemplateFont());
+    label->hide();
+    auto* image = new QLabel(surface);
+    image->hide();
+    Label4.push_back(label);
+    Image1.push_back(image);
+}
+
+void UnitOverlaySet::resize(int units) {
+    const size_t want = static_cast<size_t>(std::max(0, units)) + 1;
+    while (Label4.size() > want) {
+        delete Label4.back();
+        Label4.pop_back();
+    }
+    while (Image1.size() > want) {
+        delete Image1.back();
+        Image1.pop_back();
+    }
+    while (Label4.size() < want) {
+        auto* l = new QLabel(surface_);
+        l->setFont(Label4.front()->font());
+        l->hide();
+        Label4.push_back(l);
+    }
+    while (Image1.size() < want) {
+        auto* i = new QLabel(surface_);
+        i->hide();
+        Image1.push_back(i);
+    }
+}
+
+void UnitOverlaySet::hideAll() {
+    for (QLabel* l : Label4) l->hide();
+    for (QLabel* i : Image1) i->hide();
+}
+
+UnitOverlaySet* UnitOverlaysOf(frmPic* window, bool create) {
+    if (!window || !window->Picture1) return nullptr;
+    auto* set = window->Picture1->findChild<UnitOverlaySet*>(QStringLiteral("UnitOverlays"),
+                                                             Qt::FindDirectChildrenOnly);
+    if (!set && create) set = new UnitOverlaySet(window->Picture1);
+    return set;
+}
+
+bool IsTwoDimensionalPicture(const frmPic* window) {
+    return window && (window->Pictype == PicMap || window->Pictype == PicCalibrated) && !window->isStereo();
+}
+
+void DrawUnits(int16_t unit, int16_t mode) {
+    const int m = std::clamp<int>(mode, 0, 2);
+    int first = 1, last = Units.upper();
+    if (unit >= 1 && unit <= Units.upper()) first = last = unit;
+    const std::vector<bool> drawn = DrawnUnits(first, last);
+    for (frmPic* w : PictureWindows())
+        if (IsTwoDimensionalPicture(w)) DrawOnWindow(w, first, last, drawn, m);
+}
+
+void ClearOverlays() {
+    for (frmPic* w : PictureWindows()) {
+        if (!w->Picture1) continue;
+        w->Picture1->hideMarks();
+        if (UnitOverlaySet* set = UnitOverlaysOf(w, false)) set->hideAll();
+        w->Picture1->clearLayer();
+        w->Picture1->update();
+    }
+}
+
+void PlaceUnit(float lon, float lat) {
+    if (!Units.contains(CurrentUnit)) return;
+    UnitRecord& u = Units(CurrentUnit);
+    u.Longitude = lon;
+    u.Latitude = lat;
+    float elevation = 0;
+    bool found = false;
+    if (SRTMuse != 0) {
+        // The grid is not consulted while the elevation files are in use, even where they have no data.
+        found = gPlacement.fileHeight && gPlacement.fileHeight(lat, lon, elevation);
+    } else {
+        float col = 0, row = 0;
+        found = GetElevationAt(lon, lat, col, row, elevation);
+    }
+    u.Elevation = found ? elevation : 0;
+    DrawUnits(CurrentUnit, 1);
+    if (gPlacement.unitMoved) gPlacement.unitMoved(CurrentUnit);
+}
+
+void SetUnitPlacementServices(UnitPlacementServices services) {
+    gPlacement = std::move(services);
+}
+
+void ConnectUnitOverlays() {
+    AddClearOverlaysHook([] { ClearOverlays(); });
+    RegisterCommand(QStringLiteral("mnuViewHideNet"), [](int) { ClearOverlays(); });
+}
+
+}  // namespace orv

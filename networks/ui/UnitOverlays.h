@@ -1,0 +1,64 @@
+// Units on the picture windows: one label and one icon per unit over each two-dimensional picture,
+// the same marks painted on its drawing layer, and moving the current unit.
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QObject>
+#include <functional>
+#include <vector>
+
+namespace orv {
+
+class frmPic;
+
+// The unit icon store (the main window's icons, 0-based).
+void SetUnitIcons(std::vector<QImage> icons);
+const std::vector<QImage>& UnitIcons();
+
+// Where a unit's label goes: left edge for the label side in `style` ((style div 2) AND 7: 0 centred,
+// 2 left of the site, any other right of it).
+int LabelLeft(float x, uint8_t style, int labelWidth);
+
+// The labels (Label4) and icons (Image1) of one picture window, element 0 the hidden template.
+// They follow the size of the unit table at every drawing.
+class UnitOverlaySet : public QObject {
+    Q_OBJECT
+public:
+    explicit UnitOverlaySet(QWidget* surface);
+    std::vector<QLabel*> Label4;
+    std::vector<QLabel*> Image1;
+    // One element per unit 1..units besides the template.
+    void resize(int units);
+    void hideAll();
+
+private:
+    QWidget* surface_;
+};
+// The window's overlay set; created on first use when `create` is set, else null when none.
+UnitOverlaySet* UnitOverlaysOf(frmPic* window, bool create);
+
+// A picture window that takes unit overlays: a map or calibrated picture that is not a stereo view.
+bool IsTwoDimensionalPicture(const frmPic* window);
+
+// Draws one unit (1..nUnits) or all of them (any other number) on every two-dimensional picture
+// window. Mode 0 adds to the drawing layer, 1 first clears the layers, 2 paints a trace dot only.
+void DrawUnits(int16_t unit, int16_t mode);
+// Hides the marks, unit labels and icons of every picture window and clears their drawing layers.
+void ClearOverlays();
+// Moves the current unit to (lon, lat), takes its ground elevation and redraws it.
+void PlaceUnit(float lon, float lat);
+
+// What placing a unit needs of other subsystems; each is skipped while not installed.
+struct UnitPlacementServices {
+    // Elevation from the elevation source files (used while SRTMuse is set); false when none.
+    std::function<bool(float lat, float lon, float& elevation)> fileHeight;
+    // The live links' follow-up of a moved unit (PositionsChanged, sending the position).
+    std::function<void(int unit)> unitMoved;
+};
+void SetUnitPlacementServices(UnitPlacementServices services);
+
+// Plugs ClearOverlays into the task start and the "Hide networks" command.
+void ConnectUnitOverlays();
+
+}  // namespace orv
