@@ -1,5 +1,14 @@
 // The LR export: path loss at every profile point from the start point on, with the terrain model,
 // the line-of-sight correction and an optional urban or forest loss.
+//
+// Inputs: profile[1] = intervals n (1..1001, truncated), profile[2] = step (m, > 0, finite),
+//   profile[3..n+3] = ground elevations (m) from point 0 (A); pathLoss, 1006 elements; the input
+//   fields of PropagationParams (frequency MHz > 0, clamped to 0.1..100000 for the model;
+//   refractivity N-units, 250..400 for the model; antenna heights m, 0.5..99999; percentages
+//   0.1..99.9; climate 1..7; mode 0..3 plus 100 x additional loss).
+// Outputs: pathLoss[0] = start point, pathLoss[3] = 0, pathLoss[i+3] = total loss of point i (dB);
+//   the output fields of the block for the last point. Result 1, or 0 (nothing written) for a
+//   rejected profile or frequency. The profile's elevations are restored before return.
 #include <algorithm>
 #include <cmath>
 #include <new>

@@ -9,6 +9,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "PropagationParams.h"
+
 #if defined(_WIN32)
 #define ORV_EXPORT __declspec(dllexport)
 #else
