@@ -18,6 +18,7 @@
 #include "MsgBox.h"
 #include "NetFileCodec.h"
 #include "Paths.h"
+#include "PictureOpen.h"
 #include "ProgramHooks.h"
 #include "Settings.h"
 #include "StatusStrip.h"
@@ -26,6 +27,7 @@
 #include "UnitOverlays.h"
 #include "Utilities.h"
 #include "frmMain.h"
+#include "frmPic.h"
 
 namespace orv {
 
@@ -100,6 +102,7 @@ void TakeContent(NetworksContent& c) {
     LinkStyle = c.linkStyle;
     InterferenceMode = c.interferenceMode;
     if (!gServices.openPicture) return;
+    SetPictureSearchFolders({DirectoryPart(CurrentNetFile), ProgramFolder()});
     for (const QString& stored : c.pictures) {
         const QString path = ListedPicturePath(stored, CurrentNetFile);
         if (QFileInfo(path).isFile()) gServices.openPicture(path);
@@ -297,8 +300,30 @@ void AdjustUnitElevations() {
     }
 }
 
+NetworkServices PictureWindowServices() {
+    NetworkServices s;
+    s.openPicture = [](const QString& path) { OpenPicture(path, 2); };
+    s.pictureFiles = [] {
+        QStringList names;
+        for (frmPic* w : PictureWindows())
+            if (w->caption() != QLatin1String("World Map")) names << w->filename;
+        return names;
+    };
+    s.raiseFirstPicture = [] {
+        const std::vector<frmPic*> wins = PictureWindows();
+        if (!wins.empty()) ActivatePictureWindow(wins.front());
+    };
+    // Until the network lines plug in their drawing, a redraw shows the units alone.
+    s.drawNetworks = [](int16_t) {
+        ClearOverlays();
+        DrawUnits(0, 0);
+    };
+    return s;
+}
+
 void ConnectNetworks() {
     ConnectUnitOverlays();
+    SetNetworkServices(PictureWindowServices());
     AddStartupHook(StartupStep::NewProject, [] { NewNetworks(false); });
     SetStartFileOpener(StartFileKind::Networks, [](const QString& path) { return OpenNetworks(path); });
     RegisterCommand(QStringLiteral("mnuFileOpenNet"), [](int) {

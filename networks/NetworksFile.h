@@ -73,6 +73,10 @@ QString ListedPicturePath(const QString& stored, const QString& netFile);
 // keep theirs. For the map build's "adjust units" option.
 void AdjustUnitElevations();
 
+// The services as the picture windows give them: pictures opened as calibrated pictures, the open
+// pictures' files, the first picture raised, and a redraw that shows the units.
+NetworkServices PictureWindowServices();
+
 // Plugs the networks into the core: the default project at start-up, the start file and recent
 // files, the menu commands that need nothing beyond this folder, and the unit count of task 20.
 void ConnectNetworks();

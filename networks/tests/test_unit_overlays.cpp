@@ -7,8 +7,10 @@
 #include "AppSettings.h"
 #include "MapData.h"
 #include "NetModel.h"
+#include "NetworksFile.h"
 #include "PictureOpen.h"
 #include "PictureSurface.h"
+#include "ProgramHooks.h"
 #include "Task.h"
 #include "UnitOverlays.h"
 #include "frmPic.h"
@@ -311,6 +313,42 @@ TEST_F(UnitOverlayTest, PlacingTakesTheElevation) {
     PlaceUnit(0.3f, 0.3f);
     EXPECT_TRUE(NetModel == before);
     EXPECT_EQ(moved.size(), 5);
+}
+
+TEST_F(UnitOverlayTest, PictureServicesListOpenPicturesInOpeningOrder) {
+    map->filename = "/maps/One Sheet.BMP";
+    frmPic* world = picture(PicMap);
+    world->setCaption("World Map");
+    world->filename = "/prog/world.bmp";
+    frmPic* photo = picture(PicCalibrated);
+    photo->filename = "/photos/Two.jpg";
+    const NetworkServices s = PictureWindowServices();
+    EXPECT_EQ(s.pictureFiles(), (QStringList{"/maps/One Sheet.BMP", "/photos/Two.jpg"}));
+    // The redraw shows the units on every two-dimensional picture.
+    place(1, 0.5f, 0.2f);
+    s.drawNetworks(0);
+    EXPECT_FALSE(label(map, 1)->isHidden());
+    EXPECT_FALSE(label(photo, 1)->isHidden());
+}
+
+TEST_F(UnitOverlayTest, ConnectingPlugsIntoTheCore) {
+    ResetProgramHooks();
+    ConnectNetworks();
+    AllocNetworks(1, 10, 10);
+    RunStartupHooks(StartupStep::NewProject);
+    EXPECT_EQ(NetModel.nUnits(), 50);
+    EXPECT_EQ(CurrentNetFile, QString("default.net"));
+    EXPECT_TRUE(static_cast<bool>(GetStartFileOpener(StartFileKind::Networks)));
+    for (const char* name : {"mnuFileOpenNet", "mnuFileSaveNet", "mnuViewHideNet"})
+        EXPECT_TRUE(static_cast<bool>(FindCommand(name))) << name;
+    // The task start clears the unit overlays.
+    place(1, 0.5f, 0.2f);
+    DrawUnits(0, 0);
+    ASSERT_FALSE(label(map, 1)->isHidden());
+    RunClearOverlaysHooks();
+    EXPECT_TRUE(label(map, 1)->isHidden());
+    ResetProgramHooks();
+    SetNetworkServices({});
 }
 
 }  // namespace
