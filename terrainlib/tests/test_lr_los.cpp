@@ -58,6 +58,7 @@ TEST(LrLineOfSight, ClearPathGetsTheTwoRayTermWithinItsBounds) {
         const Outcome r = Compute(200, 4.0, h, h, 0.0, 0);
         ASSERT_EQ(r.result, 1);
         ASSERT_EQ(r.params.LineOfSight, 1) << h;
+        EXPECT_EQ(r.params.ScatterMode, 0) << h;  // well inside the smooth-earth horizons
         if (r.params.RoughnessRatio == 0.0) continue;  // the model's attenuation was 0.05 dB or more
         EXPECT_GE(r.params.ObstructionLoss, -6.03) << h;
         EXPECT_LE(r.params.ObstructionLoss, 30.01) << h;
