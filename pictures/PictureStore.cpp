@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
 
 #include "ImageFiles.h"
 #include "MsgBox.h"
@@ -20,7 +21,13 @@ QString NamePart(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
+SheetDecoder gSheetDecoder;
+
 }  // namespace
+
+void SetSheetDecoder(SheetDecoder decoder) {
+    gSheetDecoder = std::move(decoder);
+}
 
 QString ResolvePicturePath(const QString& pathIn, const QStringList& fallbackFolders) {
     QString path = pathIn;
@@ -58,6 +65,19 @@ std::optional<Georef> FindGeoref(const QString& picturePath) {
         return g;
     if (QFileInfo(base + QStringLiteral("adr")).isFile() && ReadAdrFile(base + QStringLiteral("adr"), g))
         return g;
+    if (gSheetDecoder) {
+        const QString name = QFileInfo(picturePath).completeBaseName();
+        float latS = 0, lonE = 0;
+        const float s = gSheetDecoder(name, latS, lonE);
+        if (std::isfinite(s) && s > 0) {
+            Georef sheet;
+            sheet.kind = PicCalibrated;
+            sheet.source = name;
+            const float west = lonE - 2 * s, north = latS + s;
+            sheet.corners = {west, north, lonE, north, lonE, latS, west, latS};
+            return sheet;
+        }
+    }
     return std::nullopt;
 }
 

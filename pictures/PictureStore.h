@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "PicData.h"
@@ -20,7 +21,13 @@ QString ResolvePicturePath(const QString& path, const QStringList& fallbackFolde
 // On failure `error` says why ("" when the file is simply not a picture FreeImage knows).
 bool LoadPictureImage(const QString& path, QImage& out, QString* error);
 
-// The georeference beside a picture: its calibration ("dat") file, else its "adr" file.
+// The map-sheet name decoder of the external map pictures: the sheet height in degrees (0 when the
+// name is not a sheet name) and its south-east corner. Installed by that subsystem.
+using SheetDecoder = std::function<float(const QString& name, float& latSouth, float& lonEast)>;
+void SetSheetDecoder(SheetDecoder decoder);
+
+// The georeference beside a picture: its calibration ("dat") file, else its "adr" file, else the
+// sheet its file name denotes (a kind-2 picture two sheet heights wide).
 std::optional<Georef> FindGeoref(const QString& picturePath);
 
 // What a save did.

@@ -202,3 +202,27 @@ TEST_F(PictureStoreTest, LoadingByExtension) {
     EXPECT_FALSE(LoadPictureImage(ws.file("bad.jpg"), out, &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST_F(PictureStoreTest, SheetNamesWithoutSideFiles) {
+    // A stand-in decoder: "031h05" is a quarter-degree sheet, "031h" a one-degree sheet.
+    SetSheetDecoder([](const QString& name, float& latS, float& lonE) -> float {
+        if (name.compare("031h05", Qt::CaseInsensitive) == 0) return latS = 43.5f, lonE = -79.0f, 0.25f;
+        if (name.compare("031h", Qt::CaseInsensitive) == 0) return latS = 43.0f, lonE = -78.0f, 1.0f;
+        return 0.0f;
+    });
+    const auto quarter = FindGeoref(ws.file("031h05.gif"));
+    ASSERT_TRUE(quarter.has_value());
+    EXPECT_EQ(quarter->kind, PicCalibrated);
+    EXPECT_EQ(quarter->source, "031h05");
+    const std::array<float, 8> q{-79.5f, 43.75f, -79.0f, 43.75f, -79.0f, 43.5f, -79.5f, 43.5f};
+    EXPECT_EQ(quarter->corners, q);
+    const auto whole = FindGeoref(ws.file("031h.gif"));
+    ASSERT_TRUE(whole.has_value());
+    const std::array<float, 8> w{-80.0f, 44.0f, -78.0f, 44.0f, -78.0f, 43.0f, -80.0f, 43.0f};
+    EXPECT_EQ(whole->corners, w);
+    EXPECT_FALSE(FindGeoref(ws.file("abcd.gif")).has_value());
+    // A calibration file still comes first.
+    write("031h.dat", "1\r\n1,2\r\n3,4\r\n5,6\r\n7,8\r\nown\r\n");
+    EXPECT_EQ(FindGeoref(ws.file("031h.gif"))->source, "own");
+    SetSheetDecoder(nullptr);
+}
