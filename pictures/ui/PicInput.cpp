@@ -61,17 +61,6 @@ int KeyCode(const QKeyEvent* e) {
     return 0;
 }
 
-// Every picture loses its drawings, selection and rubber band.
-void ClearPictureOverlays() {
-    for (frmPic* f : PictureWindows()) {
-        f->Picture1->clearLayer();
-        f->Picture1->Line3.visible = false;
-        f->Picture1->Shape2.visible = false;
-        f->Picture1->update();
-    }
-    if (TaskView* view = CurrentTaskView()) view->clearOverlays();
-}
-
 void SetStatus(const QString& text) {
     if (TaskView* view = CurrentTaskView()) view->setStatusText(text);
 }
@@ -101,6 +90,15 @@ std::optional<std::pair<double, double>> DistanceAzimuth(double lonA, double lat
 }
 
 }  // namespace
+
+void ClearPictureLayers() {
+    for (frmPic* f : PictureWindows()) {
+        f->Picture1->clearLayer();
+        f->Picture1->Line3.visible = false;
+        f->Picture1->Shape2.visible = false;
+        f->Picture1->update();
+    }
+}
 
 void SetMouseCoordinatesSource(std::function<bool()> source) {
     gMouseCoordinates = std::move(source);
@@ -147,8 +145,10 @@ void frmPic::KeyDown(int key, int shift) {
     if (key == kEsc) {
         if (TaskState > 0)
             TaskState = 0;  // asks the running task to stop
-        else
-            ClearPictureOverlays();
+        else {
+            ClearPictureLayers();
+            if (TaskView* view = CurrentTaskView()) view->clearOverlays();
+        }
     } else if (key >= kLeft && key <= kDown) {
         if (Pictype == Pic3D) {
             const int C = MapGrid.upperX(), R = MapGrid.upperY();

@@ -81,6 +81,10 @@ frmPic* ActivePicture();
 // Brings a picture window to the front and makes it the active child.
 void ActivatePictureWindow(frmPic* window);
 
+// Every picture window loses its volatile drawings, its selection and its rubber band (the
+// pictures' part of clearing the overlays).
+void ClearPictureLayers();
+
 // Whether the main window's mouse-coordinate read-out is on (its "mnuMouseCoor" item).
 void SetMouseCoordinatesSource(std::function<bool()> source);
 
