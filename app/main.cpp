@@ -5,6 +5,7 @@
 #include "ColorScale.h"
 #include "MapData.h"
 #include "MsgBox.h"
+#include "NetworksFile.h"
 #include "ProgramHooks.h"
 #include "Settings.h"
 #include "SrtmLayer.h"
@@ -13,6 +14,7 @@
 namespace {
 void ConnectSubsystems() {
     using namespace orv;
+    ConnectNetworks();
     AddStartupHook(StartupStep::SettingsA, [] {
         LoadSrtmSettings();
         ColorFile = ReadSetting("ColorFile", DefaultColorFile());
