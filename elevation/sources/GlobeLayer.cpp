@@ -98,18 +98,11 @@ GlobeReadResult ReadGlobeTile(const QString& file, int rows, double x0, double y
 
 bool ExtractGlobe(const QString& path, LayerReport* report) {
     BeginTask(16);
-    const bool cornersOk = ComputeMapCorners(MapInfo);
-    const double lon1 = MapBounds.lon1, lon3 = MapBounds.lon3;
-    const double lat1 = MapBounds.lat1, lat3 = MapBounds.lat3;
-    const double lonSpan = lon3 - lon1;
-    const double latSpan = lat1 - lat3;
-    const int w1 = MapGrid.upperX();
-    const int h1 = MapGrid.upperY();
-    const bool usable = cornersOk && w1 > 0 && h1 > 0 && lonSpan > 0 && latSpan > 0;
-    const double colsPerDegree = usable ? w1 / lonSpan : 0;
-    const double rowsPerDegree = usable ? h1 / latSpan : 0;
-    const double stepX = usable ? lonSpan / w1 * 120 : 0;
-    const double stepY = usable ? latSpan / h1 * 120 : 0;
+    const ArcSecondPlacement place = PlaceArcSecondLayer();
+    const bool usable = place.usable;
+    const double lon1 = place.lon1, lon3 = place.lon3, lat1 = place.lat1, lat3 = place.lat3;
+    const double colsPerDegree = place.colsPerDegree, rowsPerDegree = place.rowsPerDegree;
+    const double stepX = place.stepX, stepY = place.stepY;
     const QString folder = LayerFolder(path);
     const ProgressSink sink = TaskProgressSink();
 

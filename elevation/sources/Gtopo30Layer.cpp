@@ -37,18 +37,11 @@ QString Gtopo30TileName(int west, int north) {
 bool ExtractGtopo30(const QString& path, LayerReport* report) {
     CloseTileFileOf(ElevationSource::GTOPO30);
     BeginTask(2);
-    const bool cornersOk = ComputeMapCorners(MapInfo);
-    const double lon1 = MapBounds.lon1, lon3 = MapBounds.lon3;
-    const double lat1 = MapBounds.lat1, lat3 = MapBounds.lat3;
-    const double dLat = lat1 - lat3;
-    const double dLon = lon3 - lon1;
-    const int w1 = MapGrid.upperX();
-    const int h1 = MapGrid.upperY();
-    const bool usable = cornersOk && w1 > 0 && h1 > 0 && dLat > 0 && dLon > 0;
-    const double colsPerDegree = usable ? w1 / dLon : 0;
-    const double rowsPerDegree = usable ? h1 / dLat : 0;
-    const double stepX = usable ? dLon / w1 * 120 : 0;
-    const double stepY = usable ? dLat / h1 * 120 : 0;
+    const ArcSecondPlacement place = PlaceArcSecondLayer();
+    const bool usable = place.usable;
+    const double lon1 = place.lon1, lon3 = place.lon3, lat1 = place.lat1, lat3 = place.lat3;
+    const double colsPerDegree = place.colsPerDegree, rowsPerDegree = place.rowsPerDegree;
+    const double stepX = place.stepX, stepY = place.stepY;
     const QString folder = LayerFolder(path);
 
     bool stop = !usable;

@@ -65,4 +65,26 @@ void ShowLayerStatus(const QString& text) {
     if (TaskView* view = CurrentTaskView()) view->setStatusText(text);
 }
 
+
+ArcSecondPlacement PlaceArcSecondLayer() {
+    ArcSecondPlacement p;
+    const bool cornersOk = ComputeMapCorners(MapInfo);
+    p.lon1 = MapBounds.lon1;
+    p.lon3 = MapBounds.lon3;
+    p.lat1 = MapBounds.lat1;
+    p.lat3 = MapBounds.lat3;
+    const double lonSpan = p.lon3 - p.lon1;
+    const double latSpan = p.lat1 - p.lat3;
+    const int w1 = MapGrid.upperX();
+    const int h1 = MapGrid.upperY();
+    p.usable = cornersOk && w1 > 0 && h1 > 0 && lonSpan > 0 && latSpan > 0;
+    if (p.usable) {
+        p.colsPerDegree = w1 / lonSpan;
+        p.rowsPerDegree = h1 / latSpan;
+        p.stepX = lonSpan / w1 * 120;
+        p.stepY = latSpan / h1 * 120;
+    }
+    return p;
+}
+
 }  // namespace orv

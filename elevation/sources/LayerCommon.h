@@ -46,4 +46,16 @@ void CloseTileFileOf(ElevationSource kind);
 // The status line of the running task (nothing when no task view is installed).
 void ShowLayerStatus(const QString& text);
 
+
+// Where the current map lies for the layers with 30-arc-second samples (GTOPO30, GLOBE): its
+// corners, the grid cells per degree and the samples per grid cell. Computes the map's corners
+// first; `usable` is false for a map without extent.
+struct ArcSecondPlacement {
+    bool usable = false;
+    double lon1 = 0, lon3 = 0, lat1 = 0, lat3 = 0;
+    double colsPerDegree = 0, rowsPerDegree = 0;
+    double stepX = 0, stepY = 0;
+};
+ArcSecondPlacement PlaceArcSecondLayer();
+
 }  // namespace orv
