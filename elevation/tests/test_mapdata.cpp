@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MapData.h"
+#include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
 #include "Settings.h"
 #include "Task.h"
@@ -26,19 +27,6 @@ struct MapDataTest : ::testing::Test {
 };
 
 // Records what the task frame shows.
-class RecordingView : public TaskView {
-public:
-    void setBusy(bool) override {}
-    void setStatusText(const QString& text) override { status << text; }
-    void setProgressText(const QString&) override {}
-    void setProgressPercent(int percent) override {
-        if (onPercent) onPercent(percent);
-    }
-    bool statusBarVisible() const override { return true; }
-    QStringList status;
-    std::function<void(int)> onPercent;
-};
-
 }  // namespace
 
 // ---- ComputeCorners ------------------------------------------------------------------------------
@@ -266,7 +254,7 @@ TEST_F(MapDataTest, FillingStopsAtTheColumnWhereStopWasAnswered) {
 }
 
 TEST_F(MapDataTest, FillingAsATaskReportsItsTextAndCompletes) {
-    RecordingView view;
+    testkit::RecordingTaskView view;
     SetTaskView(&view);
     ResetTaskState();
     MapGrid.allocate(30, 10);
@@ -281,7 +269,7 @@ TEST_F(MapDataTest, FillingAsATaskReportsItsTextAndCompletes) {
 }
 
 TEST_F(MapDataTest, FillingAsATaskStopsWhenStopIsPressed) {
-    RecordingView view;
+    testkit::RecordingTaskView view;
     // The user presses Stop once the bar has moved past its first step.
     view.onPercent = [](int percent) {
         if (percent > 5) TaskState = 0;

@@ -14,6 +14,7 @@
 #include "MapFile.h"
 #include "MapFileCodec.h"
 #include "Paths.h"
+#include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
 #include "Task.h"
 
@@ -60,19 +61,6 @@ std::vector<uint8_t> Bits(const MapCorners& c) {
     out.push_back(static_cast<uint8_t>(c.city >> 8));
     return out;
 }
-
-class RecordingView : public TaskView {
-public:
-    void setBusy(bool) override {}
-    void setStatusText(const QString& text) override { status << text; }
-    void setProgressText(const QString&) override {}
-    void setProgressPercent(int percent) override {
-        if (onPercent) onPercent(percent);
-    }
-    bool statusBarVisible() const override { return true; }
-    QStringList status;
-    std::function<void(int)> onPercent;
-};
 
 struct Shown {
     QString text;
@@ -150,7 +138,7 @@ protected:
     }
 
     testkit::TempWorkspace ws;
-    RecordingView view;
+    testkit::RecordingTaskView view;
     std::vector<Shown> shown;
 };
 

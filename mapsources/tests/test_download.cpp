@@ -9,6 +9,7 @@
 
 #include "Download.h"
 #include "LoopbackHttp.h"
+#include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
 #include "Task.h"
 
@@ -16,16 +17,6 @@ using namespace orv;
 using testkit::LoopbackHttp;
 
 namespace {
-
-class RecordingView : public TaskView {
-public:
-    void setBusy(bool) override {}
-    void setStatusText(const QString& text) override { status << text; }
-    void setProgressText(const QString&) override {}
-    void setProgressPercent(int) override {}
-    bool statusBarVisible() const override { return true; }
-    QStringList status;
-};
 
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
@@ -54,7 +45,7 @@ protected:
 
     QTemporaryDir dir;
     LoopbackHttp http;
-    RecordingView view;
+    testkit::RecordingTaskView view;
     testkit::ScriptedAnswers answers;
 };
 

@@ -11,6 +11,7 @@
 #include "NetFileCodec.h"
 #include "NetFixtures.h"
 #include "NetworksFile.h"
+#include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
 #include "Settings.h"
 #include "Task.h"
@@ -33,16 +34,6 @@ const QByteArray& Fx(const QString& body) {
         {SampleBody, NoPictureBody, OldestBody, DamagedBody, MapMarkerBody, RelativePictureBody});
     return cache.get(body);
 }
-
-class StatusView : public TaskView {
-public:
-    QString status;
-    void setBusy(bool) override {}
-    void setStatusText(const QString& t) override { status = t; }
-    void setProgressText(const QString&) override {}
-    void setProgressPercent(int) override {}
-    bool statusBarVisible() const override { return true; }
-};
 
 class NetworksFileTest : public ::testing::Test {
 protected:
@@ -84,7 +75,7 @@ protected:
 
     testkit::TempWorkspace ws;
     testkit::ScriptedAnswers answers;
-    StatusView view;
+    testkit::RecordingTaskView view;
     QStringList opened;
     QList<int16_t> drawn;
     QString oldDir_;
@@ -340,7 +331,7 @@ TEST_F(NetworksFileTest, OpenSaveOpenKeepsBytesAndTables) {
     EXPECT_EQ(CurrentNetFile, saved);
     EXPECT_EQ(ReadSetting("LastProject", QString()), saved);
     EXPECT_EQ(MruList[0], saved);
-    EXPECT_EQ(view.status, QString("Copy Of A.NET has been saved"));
+    EXPECT_EQ(view.lastStatus(), QString("Copy Of A.NET has been saved"));
     AllocNetworks(1, 10, 10);
     ASSERT_TRUE(OpenNetworks(saved));
     EXPECT_TRUE(NetModel == tables);

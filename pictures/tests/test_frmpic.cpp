@@ -13,6 +13,7 @@
 #include "MapData.h"
 #include "PicCursor.h"
 #include "PictureOpen.h"
+#include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
 #include "Task.h"
 #include "frmPic.h"
@@ -20,16 +21,6 @@
 using namespace orv;
 
 namespace {
-
-class Recorder : public TaskView {
-public:
-    void setBusy(bool) override {}
-    void setStatusText(const QString& t) override { status = t; }
-    void setProgressText(const QString& t) override { cursor = t; }
-    void setProgressPercent(int) override {}
-    bool statusBarVisible() const override { return true; }
-    QString status, cursor;
-};
 
 class PicWindowTest : public ::testing::Test {
 protected:
@@ -56,7 +47,7 @@ protected:
     }
     testkit::TempWorkspace ws;
     testkit::ScriptedAnswers answers;
-    Recorder rec;
+    testkit::RecordingTaskView rec;
 };
 
 }  // namespace
@@ -200,20 +191,20 @@ TEST_F(PicWindowTest, CursorOnAndOffTheMap) {
     EXPECT_EQ(CursorCol, 5);
     EXPECT_EQ(CursorRow, 5);
     EXPECT_EQ(CursorElevation, 123.0f);
-    EXPECT_TRUE(rec.cursor.endsWith("  x=5 y=5 Map= 123m")) << rec.cursor.toStdString();
+    EXPECT_TRUE(rec.progressText.endsWith("  x=5 y=5 Map= 123m")) << rec.progressText.toStdString();
     MoveCursor(190.0f, 10.0f);
     EXPECT_FLOAT_EQ(CursorLon, -170.0f);
     EXPECT_FLOAT_EQ(CursorLat, 10.0f);
-    EXPECT_TRUE(rec.cursor.endsWith("<Out of map bounds>"));
+    EXPECT_TRUE(rec.progressText.endsWith("<Out of map bounds>"));
     EXPECT_EQ(CursorCol, 5);
     EXPECT_EQ(CursorRow, 5);
     EXPECT_EQ(CursorElevation, 123.0f);
     // While a task runs nothing moves.
     TaskState = 1;
-    rec.cursor.clear();
+    rec.progressText.clear();
     MoveCursor(5.5f, 45.5f);
     EXPECT_FLOAT_EQ(CursorLon, -170.0f);
-    EXPECT_TRUE(rec.cursor.isEmpty());
+    EXPECT_TRUE(rec.progressText.isEmpty());
 }
 
 TEST_F(PicWindowTest, CrossHairs) {
@@ -265,7 +256,7 @@ TEST_F(PicWindowTest, InsideTheMainWindowFrame) {
     b->Source = "source of b";
     area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(b->parentWidget()));
     EXPECT_EQ(ActivePicture(), b);
-    EXPECT_EQ(rec.status, "source of b");
+    EXPECT_EQ(rec.lastStatus(), "source of b");
     for (frmPic* w : PictureWindows()) delete w->frame();
     SetPictureHost({});
 }

@@ -7,6 +7,7 @@
 #include "MapPicture.h"
 #include "OrvLibrary.h"
 #include "PictureOpen.h"
+#include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
 #include "Task.h"
 #include "frmPic.h"
@@ -14,20 +15,6 @@
 using namespace orv;
 
 namespace {
-
-class Recorder : public TaskView {
-public:
-    void setBusy(bool) override {}
-    void setStatusText(const QString& t) override {
-        status = t;
-        if (stopOnStart && t == TaskStatusText(1)) TaskState = 0;  // the user stops at once
-    }
-    void setProgressText(const QString&) override {}
-    void setProgressPercent(int) override {}
-    bool statusBarVisible() const override { return true; }
-    QString status;
-    bool stopOnStart = false;
-};
 
 // Elevations of the test map: the northern rows (high y) stand at `north`, the rest at `south`.
 void FlatHalves(int width, int height, int16_t north, int16_t south) {
@@ -75,7 +62,7 @@ protected:
                << "," << GreenOf(want) << "," << BlueOf(want);
     }
     testkit::ScriptedAnswers answers;
-    Recorder rec;
+    testkit::RecordingTaskView rec;
 };
 
 }  // namespace
@@ -94,7 +81,7 @@ TEST_F(MapPictureTest, StratifiedColoursFollowTheScaleNorthUp) {
     EXPECT_TRUE(Near(img.pixel(299, 199), ElevationColors[2]));  // last tile, last pixel
     EXPECT_EQ(TaskPartDone, 2);                                  // 2 x 1 tiles
     EXPECT_EQ(TaskState, 0);
-    EXPECT_EQ(rec.status, "Completed.");
+    EXPECT_EQ(rec.lastStatus(), "Completed.");
 }
 
 TEST_F(MapPictureTest, InterpolatedColoursLieBetweenBandColours) {
@@ -201,13 +188,15 @@ TEST_F(MapPictureTest, StopBeforeTheFirstTileChangesNothing) {
     frmPic* w = OpenPicture("", 2);
     w->Pictype = PicCalibrated;
     w->Source = "before";
-    rec.stopOnStart = true;
+    rec.onStatus = [](const QString& t) {
+        if (t == TaskStatusText(1)) TaskState = 0;  // the user stops at once
+    };
     EXPECT_FALSE(DrawMapPicture(w, true));
     EXPECT_EQ(w->Pictype, PicCalibrated);
     EXPECT_EQ(w->Source, "before");
     EXPECT_EQ(w->lon1, 0.0f);
     EXPECT_EQ(TaskPartDone, 0);
-    EXPECT_EQ(rec.status, "Stopped by user.");
+    EXPECT_EQ(rec.lastStatus(), "Stopped by user.");
 }
 
 TEST_F(MapPictureTest, LegendOnlyInColourModeWithACorner) {

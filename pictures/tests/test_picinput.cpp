@@ -7,6 +7,7 @@
 #include "MapData.h"
 #include "PicCursor.h"
 #include "PictureOpen.h"
+#include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
 #include "Task.h"
 #include "frmPic.h"
@@ -14,16 +15,6 @@
 using namespace orv;
 
 namespace {
-
-class Recorder : public TaskView {
-public:
-    void setBusy(bool) override {}
-    void setStatusText(const QString& t) override { status = t; }
-    void setProgressText(const QString&) override {}
-    void setProgressPercent(int) override {}
-    bool statusBarVisible() const override { return true; }
-    QString status;
-};
 
 class InputTest : public ::testing::Test {
 protected:
@@ -54,7 +45,7 @@ protected:
         w->PictureMouseDown(Qt::LeftButton, 0, float(x0), float(y0));
         w->PictureMouseMove(Qt::LeftButton, 0, float(x1), float(y1));
     }
-    Recorder rec;
+    testkit::RecordingTaskView rec;
     testkit::ScriptedAnswers answers;
 };
 
@@ -75,7 +66,7 @@ TEST_F(InputTest, SelectionNeedsFourAcrossOrSixDown) {
                 << w->selectionText.toStdString();
             EXPECT_EQ(w->Picture1->Shape2.rect, QRect(std::min(100, 100 + c.dx), std::min(50, 50 + c.dy),
                                                       std::abs(c.dx), std::abs(c.dy)));
-            EXPECT_TRUE(rec.status.endsWith(w->selectionText));
+            EXPECT_TRUE(rec.lastStatus().endsWith(w->selectionText));
         } else {
             EXPECT_TRUE(w->selectionText.isEmpty());
         }
@@ -205,10 +196,10 @@ TEST_F(InputTest, MouseCoordinatesOnlyWhenThePositionChanges) {
     SetMouseCoordinatesSource([&] { return on; });
     w->PictureMouseMove(Qt::NoButton, 0, 100, 50);
     EXPECT_FALSE(rec.status.isEmpty());
-    rec.status = "unchanged";
+    rec.status.clear();
     w->PictureMouseMove(Qt::NoButton, 0, 100, 50);
-    EXPECT_EQ(rec.status, "unchanged");
+    EXPECT_TRUE(rec.status.isEmpty());
     on = false;
     w->PictureMouseMove(Qt::NoButton, 0, 120, 50);
-    EXPECT_EQ(rec.status, "unchanged");
+    EXPECT_TRUE(rec.status.isEmpty());
 }

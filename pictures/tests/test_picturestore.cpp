@@ -7,22 +7,13 @@
 #include "GdalTools.h"
 #include "ImageFiles.h"
 #include "PictureStore.h"
+#include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
 #include "Task.h"
 
 using namespace orv;
 
 namespace {
-
-class StatusRecorder : public TaskView {
-public:
-    void setBusy(bool) override {}
-    void setStatusText(const QString& text) override { status << text; }
-    void setProgressText(const QString&) override {}
-    void setProgressPercent(int) override {}
-    bool statusBarVisible() const override { return true; }
-    QStringList status;
-};
 
 class PictureStoreTest : public ::testing::Test {
 protected:
@@ -49,7 +40,7 @@ protected:
     }
     testkit::TempWorkspace ws;
     testkit::ScriptedAnswers answers;
-    StatusRecorder recorder;
+    testkit::RecordingTaskView recorder;
     QImage image = pictest::TestPattern(30, 20);
 };
 
