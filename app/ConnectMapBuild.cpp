@@ -1,0 +1,65 @@
+// Plugs the map build and its windows into the pictures and the networks, which link the
+// elevation library and so cannot be reached from it directly.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "ColorScale.h"
+#include "MapBuild.h"
+#include "MapPicture.h"
+#include "NetModel.h"
+#include "NetworksFile.h"
+#include "PicCursor.h"
+#include "PictureOpen.h"
+#include "Utilities.h"
+#include "frmData.h"
+#include "frmMapPro.h"
+#include "frmPic.h"
+#include "frmPreferences.h"
+
+namespace orv {
+
+namespace {
+// The picture window of the map: the first open one (in opening order) whose caption names the
+// same file, compared without regard to case; otherwise a new blank one.
+bool DrawIntoMapPicture(const QString& pictureName) {
+    const QString wanted = FileNamePart(pictureName);
+    for (frmPic* window : PictureWindows()) {
+        if (FileNamePart(window->caption()).compare(wanted, Qt::CaseInsensitive) != 0) continue;
+        if (QWidget* frame = window->frame()) frame->setFocus();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->frame()); sub && sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+        window->setFocus();
+        return DrawMapPicture(window, true);
+    }
+    OpenPicture(pictureName, -1);
+    return DrawMapPicture(ActivePicture(), true);
+}
+}  // namespace
+
+void ConnectMapBuild() {
+    MapBuildServices build;
+    build.adjustUnitElevations = [] { AdjustUnitElevations(); };
+    build.updateElevationColors = [] { UpdateElevationColors(); };
+    build.drawMapPicture = DrawIntoMapPicture;
+    SetMapBuildServices(std::move(build));
+
+    MapPropertiesServices window;
+    window.units = [] {
+        std::vector<MapPropertiesServices::UnitPlace> places;
+        for (int i = 1; i <= Units.upper(); ++i)
+            places.push_back({Units(i).Name, Units(i).Longitude, Units(i).Latitude});
+        return places;
+    };
+    window.cursor = [](float& lon, float& lat) {
+        lon = CursorLon;
+        lat = CursorLat;
+        return true;
+    };
+    SetMapPropertiesServices(std::move(window));
+
+    RegisterMapPropertiesCommands();
+    RegisterInternetOptionsCommand();
+    RegisterDataOptionsCommand();
+}
+
+}  // namespace orv
