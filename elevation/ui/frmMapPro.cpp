@@ -325,8 +325,7 @@ void frmMapPro::apply() {
     request.noData = noData_;
     BeginMapBuild(request);
     // The window goes before the long work; nothing of it is used after this point.
-    hide();
-    deleteLater();
+    close();
     const MapBuildResult result = RunMapBuild(true);
     ReportMapBuild(result);
 }

@@ -1,0 +1,279 @@
+// The map properties window: loading from the current map, the boxes' ranges and derived texts,
+// the centre commands, and Apply handing the entries to the map build.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <numbers>
+
+#include "AppSettings.h"
+#include "Geodesy.h"
+#include "MapBuild.h"
+#include "MapData.h"
+#include "MapHistory.h"
+#include "ScriptedAnswers.h"
+#include "Settings.h"
+#include "SourcesSupport.h"
+#include "SrtmLayer.h"
+#include "Task.h"
+#include "frmMapPro.h"
+
+using namespace orv;
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+
+class MapProTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale::c());
+        ResetMapData();
+        ResetSrtmSettings();
+        ResetTaskState();
+        ResetMapHistory();
+        ResetGeodesy();
+        DatumName.clear();
+        SRTMinternet = 2;
+        SRTMuse = 0;
+        SetMapBuildServices({});
+        SetMapPropertiesServices({});
+        MapHistoryServices h;
+        h.enableCommands = [] {};
+        h.setToolbarLooks = [](bool, bool) {};
+        h.showEntry = [](int16_t, const MapHistoryEntry&) {};
+        SetMapHistoryServices(h);
+        MapGrid.allocate(400, 200);
+        MapInfo.lon = 11.5f;
+        MapInfo.lat = 57.5f;
+        MapInfo.heightKm = 50;
+        ASSERT_TRUE(tiles.isValid());
+        ASSERT_TRUE(testkit::WriteFile(tiles.path() + "/N57E011.hgt",
+                                       testkit::MakeHgtTile([](int, int) { return 40; })));
+    }
+    void TearDown() override {
+        QLocale::setDefault(QLocale::system());
+        SetMapPropertiesServices({});
+        ResetMapHistory();
+        ResetTaskState();
+        SRTMuse = 0;
+    }
+
+    testkit::TempWorkspace workspace;
+    testkit::ScriptedAnswers answers;
+    QTemporaryDir tiles;
+};
+
+TEST_F(MapProTest, LoadsFromTheCurrentMap) {
+    SourceKind = {1, 0, 9, -3, 5};
+    SourcePath[0] = "/Data/SRTM";
+    mapNoData = -500;
+    IGNMIS = true;
+    frmMapPro w;
+    EXPECT_EQ(CurrentMapFile, QString("New.map"));
+    EXPECT_EQ(w.windowTitle(), QString("..\\New.map properties"));
+    EXPECT_EQ(w.Text3->text(), QString("400"));
+    EXPECT_EQ(w.Text4->text(), QString("200"));
+    EXPECT_EQ(w.Text5->text(), QString("100.00"));  // 50 km * 400 / 200
+    EXPECT_EQ(w.Text6->text(), QString("50.00"));
+    EXPECT_FALSE(w.Label14->isVisibleTo(&w));
+    EXPECT_EQ(w.Text7[0]->text(), QString("/Data/SRTM"));
+    const int expectedKinds[] = {1, 0, 5, 0, 5};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(w.Combo1[i]->currentIndex(), expectedKinds[i]) << i;
+    EXPECT_EQ(w.Combo1[0]->count(), 6);
+    EXPECT_EQ(w.Text8->text(), QString("-500"));
+    EXPECT_TRUE(w.Check2->isChecked());
+    EXPECT_EQ(w.Command4->text(), QString("Enter LAT LON or QRA"));
+    EXPECT_EQ(w.Combo2->currentText(), QString("Select a unit"));
+    EXPECT_TRUE(w.Label10->text().startsWith("Top Left\r\n"));
+    EXPECT_TRUE(w.Label10->text().contains("Bottom Right\r\n"));
+
+    CurrentMapFile = "/maps/Alps.map";
+    frmMapPro named;
+    EXPECT_EQ(named.windowTitle(), QString("..\\Alps.map properties"));
+}
+
+TEST_F(MapProTest, BoxesHoldTheirRangesAndShowRed) {
+    frmMapPro w;
+    struct Case {
+        QLineEdit* box;
+        const char* text;
+        std::function<double()> value;
+        double expected;
+        bool red;
+    };
+    const Case cases[] = {
+        {w.Text6, "20000", [] { return MapInfoEdit.heightKm; }, 19900, true},
+        {w.Text6, "0.1", [] { return MapInfoEdit.heightKm; }, 0.5, true},
+        {w.Text6, "120", [] { return MapInfoEdit.heightKm; }, 120, false},
+        {w.Text3, "5", [&] { return w.W; }, 10, true},
+        {w.Text3, "300.5", [&] { return w.W; }, 300, false},
+        {w.Text3, "301.5", [&] { return w.W; }, 302, false},
+        {w.Text4, "6000", [&] { return w.H; }, 5000, true},
+        {w.Text2, "95", [] { return MapInfoEdit.lat; }, 89, true},
+        {w.Text1, "-200", [] { return MapInfoEdit.lon; }, -180, true},
+        {w.Text1, "abc", [] { return MapInfoEdit.lon; }, 0, false},
+    };
+    for (const Case& c : cases) {
+        c.box->setText(c.text);
+        EXPECT_NEAR(c.value(), c.expected, 1e-4) << c.text;
+        EXPECT_EQ(c.box->palette().color(QPalette::Text) == kRed, c.red) << c.text;
+    }
+}
+
+TEST_F(MapProTest, SizeTextsAndCornersFollowTheBoxes) {
+    frmMapPro w;
+    w.Text6->setText("50");
+    w.Text3->setText("400");
+    w.Text4->setText("200");
+    EXPECT_EQ(w.Text5->text(), QString("100.00"));
+    w.Text3->setText("2001");
+    EXPECT_TRUE(w.Label14->isVisibleTo(&w));
+    w.Text3->setText("2000");
+    w.Text4->setText("2000");
+    EXPECT_FALSE(w.Label14->isVisibleTo(&w));
+    EXPECT_EQ(w.Text5->text(), QString("50.00"));
+
+    // The corners shown span the height in km north-south and W/H of it east-west.
+    w.Text2->setText("60");
+    w.Text3->setText("300");
+    w.Text4->setText("100");
+    const double dLat = 50.0 / 6367.0 * 180.0 / std::numbers::pi;
+    EXPECT_NEAR(MapBoundsEdit.lat1 - MapBoundsEdit.lat3, dLat, 1e-5);
+    EXPECT_NEAR(MapBoundsEdit.lon3 - MapBoundsEdit.lon1, dLat * 3 / 0.5, 1e-4);
+    EXPECT_NEAR((MapBoundsEdit.lat1 + MapBoundsEdit.lat3) / 2, 60, 1e-5);
+}
+
+TEST_F(MapProTest, NoDataTakesEffectOnApplyOnly) {
+    {
+        frmMapPro w;
+        w.Text8->setText("-9999");
+        w.Command6->click();
+        EXPECT_EQ(mapNoData, 0);
+        EXPECT_EQ(ReadSetting("mapNoData", "unset"), QString("unset"));
+    }
+    frmMapPro w;
+    EXPECT_EQ(w.Text8->text(), QString("0"));
+    w.Text8->setText("-9999");
+    w.Combo1[0]->setCurrentIndex(1);
+    w.Text7[0]->setText(tiles.path());
+    w.Text3->setText("20");
+    w.Text4->setText("20");
+    w.Text6->setText("200");  // reaches beyond the tile
+    w.Check2->setChecked(true);
+    w.Command5->click();
+    EXPECT_EQ(mapNoData, -9999);
+    EXPECT_EQ(ReadSetting("mapNoData", ""), QString("-9999"));
+    EXPECT_EQ(MapGrid.at(0, 0), -9999);
+    EXPECT_EQ(MapGrid.at(10, 10), 40);
+}
+
+TEST_F(MapProTest, ApplyWithoutLayersDoesNothing) {
+    frmMapPro w;
+    w.show();
+    w.Text3->setText("50");
+    w.Command5->click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(MapGrid.width(), 400);
+    EXPECT_FALSE(MapChanged);
+    EXPECT_EQ(ReadSetting("IGNMIS", "unset"), QString("unset"));
+    EXPECT_EQ(TaskState, 0);
+}
+
+TEST_F(MapProTest, ApplyBuildsTheMapDescribed) {
+    frmMapPro w;
+    w.show();
+    w.Text1->setText("11.4");
+    w.Text2->setText("57.6");
+    w.Text3->setText("30");
+    w.Text4->setText("20");
+    w.Text6->setText("8");
+    w.Combo1[2]->setCurrentIndex(1);
+    w.Text7[2]->setText(" " + tiles.path() + " ");
+    w.Command5->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(MapGrid.width(), 30);
+    EXPECT_EQ(MapGrid.height(), 20);
+    EXPECT_FLOAT_EQ(MapInfo.lon, 11.4f);
+    EXPECT_FLOAT_EQ(MapInfo.lat, 57.6f);
+    EXPECT_FLOAT_EQ(MapInfo.heightKm, 8);
+    EXPECT_EQ(MapInfo.hmin, 40);
+    EXPECT_EQ(MapInfo.hmax, 40);
+    EXPECT_TRUE(MapChanged);
+    EXPECT_EQ(TaskState, 0);
+    // The layer laid the map out from its centre and size.
+    EXPECT_NEAR((MapBounds.lat1 + MapBounds.lat3) / 2, 57.6, 1e-5);
+    EXPECT_NEAR((MapBounds.lon1 + MapBounds.lon3) / 2, 11.4, 1e-5);
+    EXPECT_NEAR(MapBounds.lat1 - MapBounds.lat3, 8 / 6367.0 * 180 / std::numbers::pi, 1e-5);
+    EXPECT_EQ(SourcePath[2], tiles.path());
+    EXPECT_EQ(ReadSetting("DRV2", ""), tiles.path());
+    EXPECT_EQ(ReadSetting("DATASOURCE2", ""), QString("1"));
+    EXPECT_EQ(ReadSetting("IGNMIS", ""), QString("False"));
+    ASSERT_EQ(MapHistoryList.entries.size(), 1u);
+    EXPECT_EQ(MapHistoryList.current().width, 30);
+}
+
+TEST_F(MapProTest, FollowUpOptionsLoadFromTheAdjustBits) {
+    MapBuildServices s;  // the options are offered only where their subsystems exist
+    s.adjustUnitElevations = [] {};
+    s.mergePictures = [] {};
+    s.forceGrayScale = [] {};
+    SetMapBuildServices(s);
+    struct Case {
+        int16_t srtmUse;
+        uint8_t adjust;
+        bool c1, c3, c4;
+    };
+    const Case cases[] = {{0, 7, true, true, true},
+                          {1, 7, false, true, true},
+                          {0, 1, true, false, false},
+                          {2, 5, false, false, true}};
+    for (const Case& c : cases) {
+        SRTMuse = c.srtmUse;
+        MapInfo.adjust = c.adjust;
+        frmMapPro w;
+        EXPECT_EQ(w.Check1->isChecked(), c.c1);
+        EXPECT_EQ(w.Check3->isChecked(), c.c3);
+        EXPECT_EQ(w.Check4->isChecked(), c.c4);
+    }
+    SetMapBuildServices({});
+    frmMapPro bare;
+    EXPECT_FALSE(bare.Check3->isEnabled());
+    EXPECT_FALSE(bare.Check4->isEnabled());
+}
+
+TEST_F(MapProTest, CentreFromAUnitOrTheCursor) {
+    MapPropertiesServices s;
+    s.units = [] {
+        return std::vector<MapPropertiesServices::UnitPlace>{{"  Alpha   ", 10.25f, 45.5f},
+                                                             {"Bravo ", -3.5f, 40.75f}};
+    };
+    s.cursor = [](float& lon, float& lat) {
+        lon = 2.5f;
+        lat = 48.25f;
+        return true;
+    };
+    SetMapPropertiesServices(s);
+    frmMapPro w;
+    ASSERT_EQ(w.Combo2->count(), 3);
+    EXPECT_EQ(w.Combo2->itemText(1), QString("Alpha"));
+    EXPECT_EQ(w.Combo2->itemText(2), QString("Bravo"));
+    w.Combo2->setCurrentIndex(2);
+    emit w.Combo2->activated(2);
+    EXPECT_FLOAT_EQ(MapInfoEdit.lon, -3.5f);
+    EXPECT_FLOAT_EQ(MapInfoEdit.lat, 40.75f);
+    EXPECT_EQ(w.Text1->text(), QString("-3.5"));
+    EXPECT_EQ(w.Combo2->currentIndex(), 0);
+    w.Command3->click();
+    EXPECT_EQ(w.Text2->text(), QString("48.25"));
+    EXPECT_FLOAT_EQ(MapInfoEdit.lon, 2.5f);
+}
+
+}  // namespace
