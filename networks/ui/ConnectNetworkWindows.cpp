@@ -1,0 +1,62 @@
+#include "ConnectNetworkWindows.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <algorithm>
+
+#include "ProgramHooks.h"
+#include "UnitOverlays.h"
+#include "frmNet.h"
+#include "frmUnit.h"
+
+namespace orv {
+
+namespace {
+DialogRunner& Runner() {
+    static DialogRunner runner;
+    return runner;
+}
+std::vector<int16_t*>& NumberVariables() {
+    static std::vector<int16_t*> variables;
+    return variables;
+}
+}  // namespace
+
+int RunNetworkDialog(QDialog& dialog) {
+    return Runner() ? Runner()(dialog) : dialog.exec();
+}
+
+void SetNetworkDialogRunner(DialogRunner runner) {
+    Runner() = std::move(runner);
+}
+
+void AddUnitNumberVariable(int16_t* variable) {
+    auto& v = NumberVariables();
+    if (variable && std::find(v.begin(), v.end(), variable) == v.end()) v.push_back(variable);
+}
+
+void RemoveUnitNumberVariable(int16_t* variable) {
+    auto& v = NumberVariables();
+    v.erase(std::remove(v.begin(), v.end(), variable), v.end());
+}
+
+const std::vector<int16_t*>& UnitNumberVariables() {
+    return NumberVariables();
+}
+
+void ConnectNetworkWindows() {
+    RegisterCommand(QStringLiteral("mnuFileUnit"), [](int) {
+        frmUnit window(QApplication::activeWindow());
+        RunNetworkDialog(window);
+    });
+    RegisterCommand(QStringLiteral("mnuFileNet"), [](int) {
+        {
+            frmNet window(QApplication::activeWindow());
+            RunNetworkDialog(window);
+        }
+        // The network lines are drawn again by the link drawing once the user asks for them.
+        ClearOverlays();
+    });
+}
+
+}  // namespace orv

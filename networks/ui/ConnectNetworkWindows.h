@@ -1,0 +1,29 @@
+// The network editing windows: the commands that open them and the way they run their own dialogs.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "CommonDialogs.h"
+
+class QDialog;
+
+namespace orv {
+
+// Registers the menu and toolbar commands of the unit and networks properties windows.
+void ConnectNetworkWindows();
+
+// Runs a modal window of these commands (the unit window and the dialogs it opens). By default
+// the window is executed; tests install a runner that works the window and returns its result.
+int RunNetworkDialog(QDialog& dialog);
+void SetNetworkDialogRunner(DialogRunner runner);
+
+// Variables elsewhere that hold a unit number (the link window's two units, the combined mobile
+// unit): sorting and moving the units renumber them with the units. CurrentUnit always follows.
+void AddUnitNumberVariable(int16_t* variable);
+void RemoveUnitNumberVariable(int16_t* variable);
+const std::vector<int16_t*>& UnitNumberVariables();
+
+}  // namespace orv
