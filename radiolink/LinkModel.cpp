@@ -1,0 +1,194 @@
+#include "LinkModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "AppSettings.h"
+#include "MapData.h"
+#include "MsgBox.h"
+#include "NetModel.h"
+#include "OrvLibrary.h"
+
+namespace orv {
+
+LinkContext LinkState;
+PropagationParams& LinkParams = LinkState.LinkParams;
+std::array<double, ProfileSize>& Profile = LinkState.Profile;
+std::array<double, ProfileSize>& PathLoss = LinkState.PathLoss;
+double& GainAB = LinkState.GainAB;
+double& GainBA = LinkState.GainBA;
+double& PathAzimuth = LinkState.PathAzimuth;
+double& PathDistance = LinkState.PathDistance;
+float& ProfileMin = LinkState.ProfileMin;
+float& ProfileMax = LinkState.ProfileMax;
+double& PathElevationAngle = LinkState.PathElevationAngle;
+std::array<QString, 4>& LinkReport = LinkState.LinkReport;
+
+void ResetLinkState() {
+    LinkState = LinkContext{};
+}
+
+namespace {
+
+bool UnitSystemValid(int net, int unit) {
+    if (!Units.contains(unit) || !MemberSystem.contains(net, unit)) return false;
+    return Systems.contains(MemberSystem(net, unit));
+}
+
+}  // namespace
+
+bool LinkIndexesValid(int unitA, int unitB, int net) {
+    return Nets.contains(net) && UnitSystemValid(net, unitA) && UnitSystemValid(net, unitB);
+}
+
+double SystemGain(int net, int tx, int rx) {
+    const SystemRecord& t = Systems(MemberSystem(net, tx));
+    const SystemRecord& r = Systems(MemberSystem(net, rx));
+    // The power floor keeps a 0 W system finite: -50 dBm.
+    const double txDbm = 10.0 * std::log10(std::max(static_cast<double>(t.TxPower), 1e-8)) + 30.0;
+    return txDbm - MemberLineLoss(net, tx) + t.AntennaGain + r.AntennaGain - MemberLineLoss(net, rx) -
+           r.RxThreshold;
+}
+
+bool LoadLinkParams(int16_t unitA, int16_t unitB, int16_t net) {
+    LinkState.loadedA = LinkState.loadedB = LinkState.loadedNet = 0;
+    if (!LinkIndexesValid(unitA, unitB, net)) return false;
+
+    GainAB = SystemGain(net, unitA, unitB);
+    GainBA = SystemGain(net, unitB, unitA);
+    const NetRecord& n = Nets(net);
+    PropagationParams& p = LinkParams;
+    p.Refractivity = n.Refractivity;
+    p.Polarization = n.Polarization;
+    p.Permittivity = n.Permittivity;
+    p.Conductivity = n.Conductivity;
+    p.Climate = n.Climate;
+    // The model sees an extra-loss kind only when there is a percentage to apply.
+    const double extra = NetExtraLoss.contains(net) ? NetExtraLoss(net) : 0.0;
+    p.Variability = extra > 0 ? n.Variability : n.Variability % 100;
+    p.HeightA = MemberAntennaHeight(net, unitA);
+    p.HeightB = MemberAntennaHeight(net, unitB);
+    p.TimePercent = n.TimePercent;
+    p.LocationPercent = n.LocationPercent;
+    p.SituationPercent = n.SituationPercent;
+    p.Frequency = (static_cast<double>(n.MinFrequency) + n.MaxFrequency) / 2.0;
+    p.InterferenceMode = InterferenceMode;
+    LinkState.loadedA = unitA;
+    LinkState.loadedB = unitB;
+    LinkState.loadedNet = net;
+    return true;
+}
+
+LinkMargin RunLinkModel(int16_t unitA, int16_t unitB, int16_t net, int16_t endOnly) {
+    LinkMargin result;
+    PropagationParams& p = LinkParams;
+    const auto fail = [&](const char* why) {
+        p.TotalLoss = FailedLoss;
+        result.ok = false;
+        result.failure = QString::fromLatin1(why);
+        result.value = std::min(GainAB, GainBA) - FailedLoss;
+        return result;
+    };
+    // The gains in hand must belong to this pair and net; otherwise they are another link's.
+    if (LinkState.loadedNet == 0 || LinkState.loadedA != unitA || LinkState.loadedB != unitB ||
+        LinkState.loadedNet != net)
+        return fail(NotLoadedText);
+
+    const double n = Profile[1];
+    if (!(n >= 1.0) || n > MaxProfileIntervals || n != std::floor(n) || !(Profile[2] > 0.0) ||
+        !std::isfinite(Profile[2]))
+        return fail(NoProfileText);
+
+    p.StartPoint = endOnly > 0 ? static_cast<int32_t>(n) : 0;
+    const int kind = p.Variability / 100;
+    const double extra = NetExtraLoss.contains(net) ? NetExtraLoss(net) : 0.0;
+    p.UrbanLoss = kind == 1 ? extra : 0.0;
+    p.ForestLoss = kind == 2 ? extra : 0.0;
+
+    if (!lib32::Load()) {
+        MsgBox(QStringLiteral("DLL error\rCannot compute."), MsgButtons::Ok, MsgIcon::Warning);
+        return fail(DllErrorText);
+    }
+    if (lib32::LR(Profile.data(), PathLoss.data(), &p) == 0) {
+        // The model refused the profile or the frequency and wrote nothing.
+        return fail(NoProfileText);
+    }
+    result.ok = true;
+    result.value = std::min(GainAB, GainBA) - p.TotalLoss;
+    return result;
+}
+
+double Azimuth(double dNorth, double dEast) {
+    constexpr double halfPi = 1.570796326794895, pi = 3.14159265358979, threeHalfPi = 4.712388980384685,
+                     twoPi = 6.28318530717958;
+    // Dividing by the larger component keeps the quotient within -1..1.
+    if (std::fabs(dEast) >= std::fabs(dNorth)) {
+        if (dEast > 0) return halfPi - std::atan(dNorth / dEast);
+        if (dEast < 0) return threeHalfPi - std::atan(dNorth / dEast);
+        return 0.0;
+    }
+    const double t = std::atan(dEast / dNorth);
+    if (dNorth <= 0) return t + pi;
+    return t >= 0 ? t : t + twoPi;
+}
+
+int16_t ProfileFromMap(int16_t unitA, int16_t unitB) {
+    Profile.fill(0.0);
+    PathAzimuth = -1;
+    const auto none = [] {
+        Profile[1] = 0;
+        ProfileMin = ProfileMax = 0;
+        PathDistance = 0;
+        return int16_t{0};
+    };
+    if (!Units.contains(unitA) || !Units.contains(unitB)) return none();
+    const int W = MapGrid.width(), H = MapGrid.height();
+    if (!(MapInfo.heightKm > 0) || W < 2 || H < 2) return none();
+
+    const float spanX = MapBounds.lon2 - MapBounds.lon1;
+    const float spanY = MapBounds.lat2 - MapBounds.lat3;
+    if (!(spanX != 0) || !(spanY != 0) || !std::isfinite(spanX) || !std::isfinite(spanY)) return none();
+    const float sx = static_cast<float>(W - 1) / spanX;
+    const float sy = static_cast<float>(H - 1) / spanY;
+    const auto gridX = [&](float lon) {
+        float d = lon - MapBounds.lon1;
+        // Maps that cross the date line.
+        if (d > 180.0f) d -= 360.0f;
+        if (d < -180.0f) d += 360.0f;
+        return d * sx;
+    };
+    const UnitRecord& a = Units(unitA);
+    const UnitRecord& b = Units(unitB);
+    const float x0 = gridX(a.Longitude), y0 = (a.Latitude - MapBounds.lat3) * sy;
+    const float x1 = gridX(b.Longitude), y1 = (b.Latitude - MapBounds.lat3) * sy;
+    const auto onGrid = [&](float x, float y) { return x >= 0 && x <= W - 1 && y >= 0 && y <= H - 1; };
+    if (!onGrid(x0, y0) || !onGrid(x1, y1)) return none();
+
+    PathAzimuth = Azimuth(y1 - y0, x1 - x0) / 0.017453292519943278;
+    ProfileMax = -1000;
+    ProfileMin = 9999;
+    const double L =
+        std::sqrt(static_cast<double>(x1 - x0) * (x1 - x0) + static_cast<double>(y1 - y0) * (y1 - y0));
+    // The model's limit holds whatever the setting says.
+    const int maxPts = std::clamp<int32_t>(MaxPflPts, 1, MaxProfileIntervals - 1);
+    const int n = static_cast<int>(std::nearbyint(std::min(L, static_cast<double>(maxPts))));
+    if (n <= 0) return none();
+
+    const float ux = (x1 - x0) / static_cast<float>(n);
+    const float uy = (y1 - y0) / static_cast<float>(n);
+    for (int k = 0; k <= n; ++k) {
+        // Clamped against float round-off at the far edge; step 5 keeps the path on the grid.
+        const int col = std::clamp(static_cast<int>(std::nearbyint(k * ux + x0)), 0, W - 1);
+        const int row = std::clamp(static_cast<int>(std::nearbyint(k * uy + y0)), 0, H - 1);
+        const float e = MapGrid.at(col, row);
+        Profile[k + 3] = e;
+        ProfileMax = std::max(ProfileMax, e);
+        ProfileMin = std::min(ProfileMin, e);
+    }
+    Profile[1] = n;
+    PathDistance = L / (H - 1) * MapInfo.heightKm;
+    Profile[2] = PathDistance * 1000.0 / n;
+    return static_cast<int16_t>(n);
+}
+
+}  // namespace orv
