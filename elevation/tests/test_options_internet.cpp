@@ -1,0 +1,199 @@
+// Internet options: the SRTM server list read from "internet.dat", the dialog's opening from the
+// settings, the source choice, and Apply / Cancel.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "AppSettings.h"
+#include "Paths.h"
+#include "ScriptedAnswers.h"
+#include "Settings.h"
+#include "SourcesSupport.h"
+#include "SrtmLayer.h"
+#include "frmPreferences.h"
+
+using namespace orv;
+
+namespace {
+
+const QByteArray kList =
+    "\"srtm\",\"Alpha\",\"http://a.example/srtm/\",1\r\n"
+    "\"srtm\",\"No address\",\"\",0\r\n"
+    "\"SRTM\",\"Capitals\",\"http://caps.example/\",0\r\n"
+    "\"dted\",\"Other kind\",\"http://dted.example/\",0\r\n"
+    "srtm,Bravo,http://b.example/,0\r\n"
+    "\"srtm\",\"Three fields\",\"http://3.example/\"\r\n"
+    "\"srtm\",\"After the end\",\"http://z.example/\",1\r\n";
+
+class InternetOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(program.isValid());
+        SetProgramFolder(program.path());
+        ResetAppSettings();
+        ResetSrtmSettings();
+        ResetInternetOptions();
+    }
+    void TearDown() override {
+        SetProgramFolder(QString());
+        ResetInternetOptions();
+    }
+    void WriteList(const QByteArray& bytes = kList) {
+        ASSERT_TRUE(testkit::WriteFile(program.path() + "/internet.dat", bytes));
+    }
+
+    testkit::TempWorkspace workspace;
+    testkit::ScriptedAnswers answers;
+    QTemporaryDir program;
+};
+
+TEST_F(InternetOptionsTest, ServerListKeepsSrtmLinesUpToTheFirstMalformedOne) {
+    const QByteArray longLine = "\"srtm\",\"" + QByteArray(160, 'x') + "\",\"http://l.example/\",1\r\n";
+    const QByteArray first = "\"srtm\",\"Alpha\",\"http://a.example/\",1\r\n";
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"mixed", kList, {"Alpha", "Bravo"}},
+        {"five fields end it", first + "\"srtm\",\"x\",\"http://x/\",1,2\r\n" + first, {"Alpha"}},
+        {"an empty line ends it", first + "\r\n" + first, {"Alpha"}},
+        {"a long line ends it", first + longLine + first, {"Alpha"}},
+        {"no line end at the end", "srtm,Last,http://last/,0", {"Last"}},
+        {"empty file", "", {}},
+    };
+    for (const Case& c : cases) {
+        WriteList(c.file);
+        QStringList names;
+        for (const SrtmServer& s : ReadSrtmServerList(program.path() + "/internet.dat")) names << s.name;
+        EXPECT_EQ(names, c.names) << c.what;
+    }
+    WriteList();
+    const auto list = ReadSrtmServerList(program.path() + "/internet.dat");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].address, QString("http://a.example/srtm/"));
+    EXPECT_EQ(list[0].zip, 1);
+    EXPECT_EQ(list[1].zip, 0);
+    EXPECT_TRUE(ReadSrtmServerList(program.path() + "/missing.dat").empty());
+}
+
+TEST_F(InternetOptionsTest, WithoutAListOnlyOtherIsOfferedAndEditable) {
+    SRTMinternetPath = "http://mine.example/";
+    SRTMunzip = 1;
+    frmPreferences d;
+    EXPECT_EQ(d.windowTitle(), QString("Internet options"));
+    ASSERT_EQ(d.Combo1->count(), 1);
+    EXPECT_EQ(d.Combo1->currentText(), QString("Other"));
+    EXPECT_TRUE(d.Text3->isEnabled());
+    EXPECT_TRUE(d.Check2->isEnabled());
+    EXPECT_EQ(d.Text3->text(), QString("http://mine.example/"));
+    EXPECT_TRUE(d.Check2->isChecked());
+}
+
+TEST_F(InternetOptionsTest, TheListedSourceIsChosenOnlyWhenAddressAndZipMatch) {
+    WriteList();
+    struct Case {
+        const char* address;
+        int16_t zip;
+        QString chosen;
+    };
+    const Case cases[] = {{"http://b.example/", 0, "Bravo"},
+                          {"http://b.example/", 1, "Other"},
+                          {"http://B.example/", 0, "Other"},
+                          {"http://a.example/srtm/", 1, "Alpha"}};
+    for (const Case& c : cases) {
+        SRTMinternetPath = c.address;
+        SRTMunzip = c.zip;
+        frmPreferences d;
+        EXPECT_EQ(d.Combo1->count(), 3);
+        EXPECT_EQ(d.Combo1->currentText(), c.chosen) << c.address;
+        EXPECT_EQ(d.Text3->isEnabled(), c.chosen == "Other");
+    }
+}
+
+TEST_F(InternetOptionsTest, ApplyStoresTheValuesAndWritesTheKeys) {
+    WriteList();
+    WWWsite1 = true;
+    frmPreferences d;
+    d.Combo1->setCurrentIndex(0);  // Alpha: its boxes are disabled but give the values
+    EXPECT_FALSE(d.Text3->isEnabled());
+    d.Text2->setText("  /data/srtm local  ");
+    d.Text1->setText(" /maps/Topo ");
+    d.Text4->setText("/aerial");
+    d.Option2[1]->setChecked(true);
+    d.Option1[2]->setChecked(true);
+    d.Option3[0]->setChecked(true);
+    d.Check1->setChecked(true);
+    d.Check5->setChecked(false);
+    d.Check6->setChecked(true);
+    d.Check4->setChecked(true);
+    d.Command3->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+
+    EXPECT_EQ(SRTMinternetPath, QString("http://a.example/srtm/"));
+    EXPECT_EQ(SRTMunzip, 1);
+    EXPECT_EQ(SRTMlocalPath, QString("/data/srtm local"));
+    EXPECT_EQ(ToporamaPath, QString("/maps/Topo"));
+    const std::pair<const char*, const char*> keys[] = {{"TerraserverPath", "/aerial"},
+                                                        {"TerraserverSave", "0"},
+                                                        {"ToporamaPath", "/maps/Topo"},
+                                                        {"ToporamaSave", "2"},
+                                                        {"ToporamaGrid", "1"},
+                                                        {"SRTMinternetPath", "http://a.example/srtm/"},
+                                                        {"SRTMlocalPath", "/data/srtm local"},
+                                                        {"SRTMinternet", "1"},
+                                                        {"SRTMunzip", "1"},
+                                                        {"WWWsite1", "False"},
+                                                        {"WWWsite2", "True"},
+                                                        {"WWWstart", "True"}};
+    for (auto [key, value] : keys) EXPECT_EQ(ReadSetting(key, "unset"), QString(value)) << key;
+}
+
+TEST_F(InternetOptionsTest, CancelAndEscChangeNothingButThePageIsRemembered) {
+    WriteList();
+    SRTMlocalPath = "/old";
+    for (int how = 0; how < 2; ++how) {
+        frmPreferences d;
+        d.show();
+        d.Combo1->setCurrentIndex(1);
+        d.Text2->setText("/new");
+        d.Command1[3]->click();
+        if (how == 0) {
+            d.Command5->click();
+        } else {
+            QTest::keyClick(&d, Qt::Key_Escape);
+        }
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_EQ(SRTMlocalPath, QString("/old"));
+        EXPECT_EQ(SRTMinternetPath, QString());
+        EXPECT_EQ(ReadSetting("SRTMlocalPath", "unset"), QString("unset"));
+        EXPECT_EQ(LastInternetPage(), 3);
+    }
+    frmPreferences again;
+    EXPECT_TRUE(again.Frame1[3]->isVisibleTo(&again));
+    EXPECT_FALSE(again.Frame1[0]->isVisibleTo(&again));
+    EXPECT_TRUE(again.Command1[3]->font().bold());
+    EXPECT_FALSE(again.Command1[0]->font().bold());
+}
+
+TEST_F(InternetOptionsTest, AStoredModeWithoutAnOptionIsSavedAsLocalOnly) {
+    ToporamaSave = 7;
+    SRTMinternet = 3;
+    frmPreferences d;
+    for (auto* o : d.Option1) EXPECT_FALSE(o->isChecked());
+    for (auto* o : d.Option2) EXPECT_FALSE(o->isChecked());
+    d.apply();
+    EXPECT_EQ(ToporamaSave, 2);
+    EXPECT_EQ(SRTMinternet, 2);
+}
+
+}  // namespace
