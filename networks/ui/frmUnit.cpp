@@ -29,10 +29,12 @@
 #include "ProgramHooks.h"
 #include "Settings.h"
 #include "Task.h"
+#include "UnitList.h"
 #include "UnitOverlays.h"
 #include "Utilities.h"
 #include "frmConversion.h"
 #include "frmDMS.h"
+#include "frmUnitEx.h"
 
 namespace orv {
 
@@ -275,9 +277,6 @@ frmUnit::frmUnit(QWidget* owner) : QDialog(owner) {
     Command12 = Button(this, QStringLiteral("Clear all"), cx, 176, cw);
     Command15 = Button(this, QStringLiteral("Sort"), cx, 204, cw);
     Command16 = Button(this, QStringLiteral("Apply style"), cx, 232, cw);
-    // The unit list file exchange is not part of this program yet.
-    Command14->setEnabled(false);
-    Command13->setEnabled(false);
 
     Check3 = new QCheckBox(QStringLiteral("Show only units that are members of a visible network"), this);
     Check3->setGeometry(8, 408, 360, 16);
@@ -323,6 +322,8 @@ frmUnit::frmUnit(QWidget* owner) : QDialog(owner) {
     connect(Command15, &QPushButton::clicked, this, &frmUnit::sortUnits);
     connect(Command16, &QPushButton::clicked, this, &frmUnit::applyStyle);
     connect(Command12, &QPushButton::clicked, this, &frmUnit::clearAll);
+    connect(Command14, &QPushButton::clicked, this, &frmUnit::exportUnits);
+    connect(Command13, &QPushButton::clicked, this, &frmUnit::importUnits);
     connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+O")), this), &QShortcut::activated, this,
             &frmUnit::copyPosition);
     connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+P")), this), &QShortcut::activated, this,
@@ -615,6 +616,25 @@ void frmUnit::clearAll() {
         return;
     ClearAllUnits();
     NetChanged = true;
+    load();
+}
+
+void frmUnit::exportUnits() {
+    const QString initial = ReadSetting(QStringLiteral("UnitFile"), QStringLiteral("Units"));
+    const QString path =
+        SaveFileDialog(this, initial, QStringLiteral("Text file (TXT)"), QStringLiteral("*.txt"),
+                       QStringLiteral("Export units"), QStringLiteral("txt"));
+    if (path.isEmpty()) return;
+    WriteSetting(QStringLiteral("UnitFile"), path);
+    if (ExportUnitList(path) == UnitListExport::InvalidFile)
+        MsgBox(QStringLiteral("Invalid unit file"), MsgButtons::Ok, MsgIcon::Warning);
+}
+
+void frmUnit::importUnits() {
+    {
+        frmUnitEx window(this);
+        RunNetworkDialog(window);
+    }
     load();
 }
 

@@ -131,6 +131,8 @@ private:
     void applyStyle();
     void clearAll();
     void applyAndClose();
+    void exportUnits();
+    void importUnits();
     int labelSide() const;
     bool current() const { return Units.contains(CurrentUnit); }
 

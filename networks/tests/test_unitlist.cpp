@@ -1,0 +1,235 @@
+// The unit list file: export appends after one title line, import reads what export wrote in
+// either decimal sign, skips and refuses bad lines, and the import window overwrites chosen slots.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+
+#include "AppSettings.h"
+#include "CommonDialogs.h"
+#include "ConnectNetworkWindows.h"
+#include "NetModel.h"
+#include "ScriptedAnswers.h"
+#include "Settings.h"
+#include "UnitList.h"
+#include "frmUnit.h"
+#include "frmUnitEx.h"
+
+using namespace orv;
+using orv::testkit::ScriptedAnswers;
+using orv::testkit::TempWorkspace;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class UnitListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale::c());
+        ResetNetworks();
+        AllocNetworks(2, 10, 10);
+        for (int k = 1; k <= 10; ++k) {
+            Units(k).Name = FixedName(QStringLiteral("Site %1").arg(k), 20);
+            Units(k).Enabled = 1;
+            UnitIcon(k) = NoUnitIcon;
+        }
+        NetChanged = false;
+    }
+    void TearDown() override {
+        QLocale::setDefault(QLocale::c());
+        SetDialogRunner({});
+        SetNetworkDialogRunner({});
+        ResetNetworks();
+    }
+    static void place(int k, float lat, float lon, float elevation = 0) {
+        Units(k).Latitude = lat;
+        Units(k).Longitude = lon;
+        Units(k).Elevation = elevation;
+    }
+    TempWorkspace ws;
+    QString path() const { return ws.file("units.txt"); }
+};
+
+TEST_F(UnitListTest, ExportWritesPlacedUnitsAfterOneTitleLine) {
+    place(1, 57.5f, 11.25f, 250);
+    Units(1).ForeColor = Units(1).BackColor = 0;
+    Units(1).Style = 0;
+    place(2, 0, 10, -5);  // longitude alone makes a placed unit
+    Units(2).Enabled = 0;
+    Units(2).Style = 130;
+    Units(2).ForeColor = 0x00FF00;
+    Units(2).BackColor = 0xABCDEF;
+    UnitIcon(2) = 12;
+    ASSERT_EQ(ExportUnitList(path()), UnitListExport::Done);
+    ASSERT_EQ(ExportUnitList(path()), UnitListExport::Done);
+    const QList<QByteArray> lines = ReadAll(path()).split('\n');
+    ASSERT_EQ(lines.size(), 6);  // title, 2 units twice, the empty tail after the last CR LF
+    EXPECT_EQ(lines[0], QByteArray("Unit name\tEnabled\tLatitude(\xB0)\tLongitude(\xB0)\tElevation(m)\tIcon\t"
+                                   "Forecolor\tTransparent\tBackcolor\r"));
+    EXPECT_EQ(lines[1], QByteArray("Site 1\t1\t57.5\t11.25\t 250\t255\t0\t0\t0\r"));
+    EXPECT_EQ(lines[2], QByteArray("Site 2\t0\t0\t10\t-5\t12\tFF00\t130\tABCDEF\r"));
+    EXPECT_EQ(lines[3], lines[1]);
+    EXPECT_EQ(lines[4], lines[2]);
+}
+
+TEST_F(UnitListTest, ExportRefusesAFileThatIsNoUnitList) {
+    WriteAll(path(), "Something else\r\n");
+    place(1, 1, 1);
+    EXPECT_EQ(ExportUnitList(path()), UnitListExport::InvalidFile);
+    EXPECT_EQ(ReadAll(path()), QByteArray("Something else\r\n"));
+}
+
+TEST_F(UnitListTest, RoundTripInBothDecimalSigns) {
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        SetUp();
+        QLocale::setDefault(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        QFile::remove(path());
+        place(3, 57.125f, -11.5f, 12.5f);
+        Units(3).Style = 130;
+        Units(3).ForeColor = 0x123456;
+        Units(3).BackColor = 0xFFFFFF;
+        Units(3).Locked = 255;
+        UnitIcon(3) = 7;
+        ASSERT_EQ(ExportUnitList(path()), UnitListExport::Done);
+        const QByteArray text = ReadAll(path());
+        EXPECT_TRUE(text.contains(locale.toString(57.125).toLatin1()));
+        EXPECT_TRUE(text.contains("\t 12.5\t"));  // the elevation always with a point
+        const UnitListContents read = ReadUnitList(path());
+        ASSERT_EQ(read.count, 1);
+        ASSERT_EQ(read.units.size(), 1u);
+        UnitRecord expected = Units(3);
+        expected.Locked = 0;
+        expected.Enabled = -1;
+        EXPECT_EQ(read.units[0].unit, expected);
+        EXPECT_EQ(read.units[0].icon, 7);
+    }
+}
+
+TEST_F(UnitListTest, ReadingSkipsRefusesAndStops) {
+    struct Case {
+        const char* name;
+        QByteArray body;
+        int count;
+        int refused;
+    };
+    const QByteArray title = UnitListTitle() + "\r\n";
+    const Case cases[] = {
+        {"empty first line", "\r\nA\t1\t1\t2\t3\t4\tFF\t0\t0\r\n", 1, 0},
+        {"wrong title", "Names\r\nA\t1\t1\t2\t3\t4\tFF\t0\t0\r\n", 0, 0},
+        {"short line and origin",
+         title + "A\t1\t1\t2\r\nB\t1\t0\t0\t3\t4\tFF\t0\t0\r\nC\t1\t1\t2\t3\t4\tFF\t0\t0\r\n", 1, 0},
+        {"impossible positions",
+         title + "A\t1\t91\t2\t3\t4\tFF\t0\t0\r\nB\t1\t1\t-181\t3\t4\tFF\t0\t0\r\n"
+                 "C\t1\t1\t2\t3\t4\tFF\t0\t0\r\n",
+         1, 2},
+        {"bad colour stops", title + "A\t1\t1\t2\t3\t4\tXYZ\t0\t0\r\nB\t1\t1\t2\t3\t4\tFF\t0\t0\r\n", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(path(), c.body);
+        const UnitListContents read = ReadUnitList(path());
+        EXPECT_TRUE(read.found);
+        EXPECT_EQ(read.count, c.count);
+        EXPECT_EQ(read.refused, c.refused);
+        EXPECT_EQ(static_cast<int>(read.units.size()), c.count);
+    }
+    EXPECT_FALSE(ReadUnitList(ws.file("missing.txt")).found);
+}
+
+TEST_F(UnitListTest, LongListsKeepEveryUnit) {
+    QByteArray body = UnitListTitle() + "\r\n";
+    for (int i = 1; i <= 300; ++i)
+        body += QStringLiteral("U%1\t1\t%2\t11\t0\t%3\t0\t0\t0\r\n")
+                    .arg(i)
+                    .arg(50 + i * 0.01)
+                    .arg(i % 256)
+                    .toLatin1();
+    WriteAll(path(), body);
+    const UnitListContents read = ReadUnitList(path());
+    ASSERT_EQ(read.count, 300);
+    EXPECT_EQ(read.units.back().unit.Name.trimmed(), QStringLiteral("U300"));
+    EXPECT_EQ(read.units[299].icon, 300 % 256);
+}
+
+TEST_F(UnitListTest, ImportWindowOverwritesChosenSlots) {
+    QByteArray body = UnitListTitle() + "\r\n";
+    for (const char* n : {"New A", "New B", "New C"})
+        body += QByteArray(n) + "\t1\t45\t7\t100\t3\tFF\t2\t0\r\n";
+    WriteAll(path(), body);
+    WriteSetting(QStringLiteral("UnitFile"), path());
+    Membership(1, 9) = 0x81;
+    const UnitRecord before9 = Units(9);
+    for (bool apply : {false, true}) {
+        SCOPED_TRACE(apply);
+        frmUnitEx w;
+        EXPECT_EQ(w.List2->count(), 3);
+        EXPECT_EQ(w.Label2->text(), QStringLiteral("units.txt ( 3 entries)"));
+        w.List1->setCurrentRow(8);  // the second-to-last slot
+        w.List2->item(0)->setSelected(true);
+        w.List2->item(2)->setSelected(true);
+        EXPECT_TRUE(w.Command2->isEnabled());
+        EXPECT_EQ(w.Label4->text(), QStringLiteral("2 units selected for import"));
+        w.List2->item(1)->setSelected(true);
+        EXPECT_FALSE(w.Command2->isEnabled());
+        EXPECT_TRUE(w.Label4->text().endsWith(QStringLiteral("** Too many units selected ! **")));
+        w.List2->item(1)->setSelected(false);
+        w.Command2->click();
+        EXPECT_EQ(w.List1->item(8)->text(), QStringLiteral("New A"));
+        EXPECT_EQ(w.List1->item(9)->text(), QStringLiteral("New C"));
+        if (apply) {
+            w.mnuApply->trigger();
+            EXPECT_EQ(Units(9).Name.trimmed(), QStringLiteral("New A"));
+            EXPECT_EQ(Units(10).Name.trimmed(), QStringLiteral("New C"));
+            EXPECT_EQ(UnitIcon(9), 3);
+            EXPECT_EQ(Membership(1, 9), 0x81);  // the slot keeps its memberships
+            EXPECT_TRUE(NetChanged);
+        } else {
+            w.mnuCancel->trigger();
+            EXPECT_EQ(Units(9), before9);
+            EXPECT_FALSE(NetChanged);
+        }
+    }
+}
+
+TEST_F(UnitListTest, UnitWindowExportsAndImportsThroughItsDialogs) {
+    place(1, 57.5f, 11.25f, 20);
+    SetDialogRunner([this](QDialog& d) {
+        if (auto* fd = qobject_cast<QFileDialog*>(&d)) fd->selectFile(path());
+        return int(QDialog::Accepted);
+    });
+    frmUnit w;
+    w.Command14->click();
+    EXPECT_EQ(ReadUnitList(path()).count, 1);
+    EXPECT_EQ(ReadSetting(QStringLiteral("UnitFile"), QString()), path());
+    Units(1).Name = FixedName(QStringLiteral("Changed"), 20);
+    SetNetworkDialogRunner([](QDialog& d) {
+        auto* ex = qobject_cast<frmUnitEx*>(&d);
+        if (!ex) return int(QDialog::Rejected);
+        ex->List1->setCurrentRow(4);
+        ex->List2->item(0)->setSelected(true);
+        ex->Command2->click();
+        ex->mnuApply->trigger();
+        return ex->result();
+    });
+    w.Command13->click();
+    EXPECT_EQ(Units(5).Name.trimmed(), QStringLiteral("Site 1"));
+    EXPECT_EQ(w.List1->item(4)->text(), QStringLiteral("Site 1"));
+    EXPECT_EQ(Units(1).Name.trimmed(), QStringLiteral("Changed"));
+}
+
+}  // namespace
