@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "ColorScale.h"
+#include "MapBuild.h"
 #include "MapData.h"
 #include "MsgBox.h"
 #include "NetworksFile.h"
@@ -15,6 +16,7 @@ namespace {
 void ConnectSubsystems() {
     using namespace orv;
     ConnectNetworks();
+    ConnectMapBuild();
     AddStartupHook(StartupStep::SettingsA, [] {
         LoadSrtmSettings();
         ColorFile = ReadSetting("ColorFile", DefaultColorFile());
