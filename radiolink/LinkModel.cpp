@@ -23,6 +23,9 @@ float& ProfileMin = LinkState.ProfileMin;
 float& ProfileMax = LinkState.ProfileMax;
 double& PathElevationAngle = LinkState.PathElevationAngle;
 std::array<QString, 4>& LinkReport = LinkState.LinkReport;
+std::array<double, ProfileSize>& CurvedProfile = LinkState.CurvedProfile;
+float& WorstFresnelRatio = LinkState.WorstFresnelRatio;
+float& WorstFresnelKm = LinkState.WorstFresnelKm;
 
 void ResetLinkState() {
     LinkState = LinkContext{};

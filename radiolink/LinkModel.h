@@ -32,6 +32,10 @@ struct LinkContext {
     float ProfileMax = 0;           // m
     double PathElevationAngle = 0;  // degrees
     std::array<QString, 4> LinkReport;
+    // Profile picture outputs: ground plus earth bulge, and the worst clearance of the direct ray.
+    std::array<double, ProfileSize> CurvedProfile{};
+    float WorstFresnelRatio = 1e12f;  // in first Fresnel radii
+    float WorstFresnelKm = 0;         // from A
 };
 
 // The program's link state and its parts under their own names.
@@ -47,6 +51,9 @@ extern float& ProfileMin;
 extern float& ProfileMax;
 extern double& PathElevationAngle;
 extern std::array<QString, 4>& LinkReport;
+extern std::array<double, ProfileSize>& CurvedProfile;
+extern float& WorstFresnelRatio;
+extern float& WorstFresnelKm;
 
 // Back to the start values (tests). InterferenceMode lives with the networks.
 void ResetLinkState();

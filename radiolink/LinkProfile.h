@@ -1,0 +1,45 @@
+// The side view of a link: terrain raised by the earth bulge, antennas, Fresnel zones, the ground
+// coloured by the reception margin, the direct ray and the horizon rays; it also writes the report.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <cstdint>
+#include <functional>
+
+namespace orv {
+
+// Window onto the picture in profile coordinates: x is the profile point index (0 at A), y metres
+// above sea level growing upwards.
+struct ProfileScale {
+    double left = 0, width = 1;  // profile points
+    double top = 0, height = 1;  // metres, height counted downwards from top
+    QPointF toPixel(double x, double y, const QSize& size) const;
+    double xFromPixel(double px, int pixelWidth) const;
+};
+
+// Result of ShowLinkProfile.
+struct LinkProfileResult {
+    int16_t n = 0;         // intervals; 0: nothing drawn, nothing changed
+    bool modelOk = false;  // the model computed the profile (always false without a net)
+    double margin = 0;     // worst reception margin of the run
+    QColor lastColor;      // colour of the ground at B, also the map link's colour
+    ProfileScale scale;
+};
+
+// Ground colour for a margin in dB: rounded, green from 3, yellow from -3, red below.
+QColor MarginColor(double marginDb);
+
+// Earth-curvature coefficient in metres per km^2; refractivity < 0 means no net (standard earth).
+double BulgeCoefficient(double refractivity);
+
+// Draws the link of A and B in `net` (below 1: no shared net) on `picture` (cleared first) and
+// fills the report lines. A profile that cannot be built leaves picture and report as they were.
+LinkProfileResult ShowLinkProfile(int16_t unitA, int16_t unitB, int16_t net, QImage& picture);
+
+// Where the link goes on the map pictures after a profile is drawn (set by the window layer).
+using LinkOnMapsDrawer = std::function<void(int16_t unitA, int16_t unitB, QColor color)>;
+void SetLinkOnMapsDrawer(LinkOnMapsDrawer drawer);
+
+}  // namespace orv
