@@ -4,9 +4,15 @@
 #include <QDialog>
 #include <algorithm>
 
+#include "AppSettings.h"
+#include "MsgBox.h"
+#include "NetworksFile.h"
 #include "ProgramHooks.h"
 #include "UnitOverlays.h"
+#include "frmMain.h"
+#include "frmManager.h"
 #include "frmNet.h"
+#include "frmNewNet.h"
 #include "frmUnit.h"
 
 namespace orv {
@@ -56,6 +62,22 @@ void ConnectNetworkWindows() {
         }
         // The network lines are drawn again by the link drawing once the user asks for them.
         ClearOverlays();
+    });
+    RegisterCommand(QStringLiteral("mnuFileNewNet"), [](int) {
+        if (MsgBox(QStringLiteral("Erase all data in memory for network \r\n") + CurrentNetFile +
+                       QLatin1Char('?'),
+                   MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
+            return;
+        if (frmMain* w = MainWindow(); w && w->CleanNet() != 0) return;
+        {
+            frmNewNet window(MainWindow());
+            RunNetworkDialog(window);
+        }
+        NewNetworks(true);
+    });
+    RegisterCommand(QStringLiteral("mnuManager"), [](int) {
+        frmManager window(QApplication::activeWindow());
+        RunNetworkDialog(window);
     });
 }
 

@@ -12,7 +12,8 @@ class QDialog;
 
 namespace orv {
 
-// Registers the menu and toolbar commands of the unit and networks properties windows.
+// Registers the menu and toolbar commands of the unit, networks properties, new networks and
+// network manager windows.
 void ConnectNetworkWindows();
 
 // Runs a modal window of these commands (the unit window and the dialogs it opens). By default
