@@ -13,6 +13,7 @@
 #include "frmManager.h"
 #include "frmNet.h"
 #include "frmNewNet.h"
+#include "frmSaveNet.h"
 #include "frmUnit.h"
 
 namespace orv {
@@ -75,6 +76,11 @@ void ConnectNetworkWindows() {
         }
         NewNetworks(true);
     });
+    RegisterCommand(QStringLiteral("mnuFileSaveAll"), [](int) {
+        frmSaveNet window(MainWindow());
+        RunNetworkDialog(window);
+    });
+    AddCleanNetStep([] { return SaveNetworksPrompt(); });
     RegisterCommand(QStringLiteral("mnuManager"), [](int) {
         frmManager window(QApplication::activeWindow());
         RunNetworkDialog(window);

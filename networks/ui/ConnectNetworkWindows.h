@@ -12,8 +12,8 @@ class QDialog;
 
 namespace orv {
 
-// Registers the menu and toolbar commands of the unit, networks properties, new networks and
-// network manager windows.
+// Registers the menu and toolbar commands of the unit, networks properties, new networks, save
+// networks and network manager windows, and the save prompt of a project about to be replaced.
 void ConnectNetworkWindows();
 
 // Runs a modal window of these commands (the unit window and the dialogs it opens). By default

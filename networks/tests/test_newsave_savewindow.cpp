@@ -1,0 +1,173 @@
+// The save-networks window: which lines it lists and checks, where names without a folder go, when
+// it asks for a name, and what it answers its caller through the task state.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "AppSettings.h"
+#include "CommonDialogs.h"
+#include "ConnectNetworkWindows.h"
+#include "MapData.h"
+#include "NetModel.h"
+#include "PicData.h"
+#include "ScriptedAnswers.h"
+#include "Task.h"
+#include "frmPic.h"
+#include "frmSaveNet.h"
+
+using namespace orv;
+using orv::testkit::ScriptedAnswers;
+using orv::testkit::TempWorkspace;
+
+namespace {
+
+class SaveNetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldDir_ = QDir::currentPath();
+        QDir::setCurrent(ws.path());
+        ResetNetworks();
+        ResetMapData();
+        AllocNetworks(2, 10, 10);
+        CurrentNetFile = QStringLiteral("default.net");
+        CurrentMapFile = QStringLiteral("default.map");
+        MapChanged = false;
+        TaskState = 1;
+        SetDialogRunner([this](QDialog& d) {
+            auto* fd = qobject_cast<QFileDialog*>(&d);
+            if (!fd) return int(QDialog::Rejected);
+            asked << fd->windowTitle();
+            filters << fd->nameFilters().join(QLatin1Char(';'));
+            const QStringList sel = fd->selectedFiles();
+            starts << (sel.isEmpty() ? QString() : QFileInfo(sel.first()).fileName());
+            return int(QDialog::Rejected);
+        });
+    }
+    void TearDown() override {
+        for (frmPic* w : PictureWindows()) delete w;
+        SetDialogRunner({});
+        QDir::setCurrent(oldDir_);
+        ResetNetworks();
+        ResetMapData();
+        TaskState = 0;
+    }
+    static void touch(const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    static QList<bool> checks(const frmSaveNet& w) {
+        QList<bool> r;
+        for (int i = 0; i < w.List1->count(); ++i) r << (w.List1->item(i)->checkState() == Qt::Checked);
+        return r;
+    }
+    TempWorkspace ws;
+    QStringList asked, filters, starts;
+
+private:
+    QString oldDir_;
+};
+
+TEST_F(SaveNetTest, AnExistingNetworksFileInTheCurrentFolderIsSavedWithoutAsking) {
+    touch(ws.file("default.net"));
+    touch(ws.file("default.map"));
+    frmSaveNet w;
+    EXPECT_EQ(w.Label1->text(), QStringLiteral("Save the following files related to default.net"));
+    EXPECT_EQ(checks(w), (QList<bool>{true, false}));
+    w.Command1->click();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_GT(QFileInfo(ws.file("default.net")).size(), 0);
+    EXPECT_EQ(TaskState, 1);
+}
+
+TEST_F(SaveNetTest, AMissingFileAsksForANameAndACancelEndsEverything) {
+    MapChanged = true;
+    touch(ws.file("default.map"));
+    frmSaveNet w;
+    EXPECT_EQ(checks(w), (QList<bool>{true, true}));
+    w.Command1->click();
+    ASSERT_EQ(asked, QStringList{"Save networks"});
+    EXPECT_EQ(starts.first(), QStringLiteral("default.net"));
+    EXPECT_TRUE(filters.first().contains(QStringLiteral("*.net")));
+    EXPECT_EQ(TaskState, 0);
+    EXPECT_FALSE(QFile::exists(ws.file("default.net")));
+}
+
+TEST_F(SaveNetTest, AnUncheckedNetworksLineAnswersCancelled) {
+    touch(ws.file("default.net"));
+    touch(ws.file("default.map"));
+    frmSaveNet w;
+    w.List1->item(0)->setCheckState(Qt::Unchecked);
+    w.Command1->click();
+    EXPECT_EQ(TaskState, 0);
+    EXPECT_EQ(QFileInfo(ws.file("default.net")).size(), 0);
+}
+
+TEST_F(SaveNetTest, NoGoesOnCancelStops) {
+    {
+        frmSaveNet w;
+        w.Command2->click();
+        EXPECT_EQ(TaskState, 1);
+    }
+    frmSaveNet w;
+    w.Command3->click();
+    EXPECT_EQ(TaskState, 0);
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(SaveNetTest, NewPicturesAreCheckedAndOfferTheirOwnFormatFirst) {
+    touch(ws.file("default.net"));
+    touch(ws.file("default.map"));
+    struct Case {
+        const char* name;
+        const char* filter;
+    };
+    for (const Case c : {Case{"Picture1.bmp", "*.bmp"}, Case{"photo.jpg", "*.jpg"}}) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        filters.clear();
+        frmPic* pic = NewPictureWindow();
+        pic->filename = QString::fromLatin1(c.name);
+        pic->PicIsNew = true;
+        frmPic* world = NewPictureWindow();
+        world->setWindowTitle(QStringLiteral("World Map"));
+        frmSaveNet w;
+        ASSERT_EQ(w.List1->count(), 3);
+        EXPECT_EQ(w.files().last(), QString::fromLatin1(c.name));
+        EXPECT_EQ(checks(w), (QList<bool>{true, false, true}));
+        TaskState = 1;
+        w.Command1->click();
+        ASSERT_EQ(asked, QStringList{"Save picture"});
+        EXPECT_TRUE(filters.first().startsWith(QStringLiteral("Picture File (") +
+                                               QString::fromLatin1(c.filter).mid(2).toUpper()));
+        EXPECT_EQ(TaskState, 0);
+        delete pic;
+        delete world;
+    }
+}
+
+TEST_F(SaveNetTest, ThePromptShowsOnlyWhenSomethingIsUnsaved) {
+    NetChanged = false;
+    MapChanged = false;
+    ScriptedAnswers answers;
+    EXPECT_EQ(SaveNetworksPrompt(), 0);  // nothing unsaved: no window, the caller goes on
+    frmPic* pic = NewPictureWindow();
+    pic->filename = QStringLiteral("Picture1.bmp");
+    pic->PicIsNew = true;
+    SetNetworkDialogRunner([](QDialog& d) {
+        auto* w = qobject_cast<frmSaveNet*>(&d);
+        if (w) w->Command3->click();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(SaveNetworksPrompt(), -1);
+    EXPECT_TRUE(NetChanged);
+    SetNetworkDialogRunner({});
+    delete pic;
+}
+
+}  // namespace

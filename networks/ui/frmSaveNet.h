@@ -1,0 +1,42 @@
+// "Save Networks": the files of the project (networks file, elevation map, open pictures), those
+// that need saving checked, saved in line order with the networks file last.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace orv {
+
+class frmPic;
+
+class frmSaveNet : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSaveNet(QWidget* owner = nullptr);
+
+    QLabel* Label1 = nullptr;
+    QListWidget* List1 = nullptr;
+    QPushButton* Command1 = nullptr;  // Yes
+    QPushButton* Command2 = nullptr;  // No
+    QPushButton* Command3 = nullptr;  // Cancel
+
+    const QStringList& files() const { return files_; }
+
+private:
+    void yes();
+
+    QStringList files_;
+    std::vector<QPointer<frmPic>> windows_;
+};
+
+// The close-and-save check of a project about to be replaced: marks unsaved pictures as network
+// changes and shows the window when anything is unsaved. -1 when the user cancelled.
+int16_t SaveNetworksPrompt();
+
+}  // namespace orv
