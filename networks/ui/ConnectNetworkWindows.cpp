@@ -1,7 +1,9 @@
 #include "ConnectNetworkWindows.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <algorithm>
 
 #include "AppSettings.h"
@@ -28,6 +30,21 @@ std::vector<int16_t*>& NumberVariables() {
     return variables;
 }
 }  // namespace
+
+void RedrawAfterNetworkProperties() {
+    frmMain* main = MainWindow();
+    QAction* autoRedraw = main ? main->action(QStringLiteral("mnuViewAutoRedraw")) : nullptr;
+    const auto& draw = NetworkServicesInUse().drawNetworks;
+    if (autoRedraw && autoRedraw->isChecked() && draw) {
+        QElapsedTimer clock;
+        clock.start();
+        draw(0);
+        // A slow redraw is not worth repeating after every edit.
+        if (clock.elapsed() > 5000) autoRedraw->setChecked(false);
+    } else {
+        ClearOverlays();
+    }
+}
 
 int RunNetworkDialog(QDialog& dialog) {
     return Runner() ? Runner()(dialog) : dialog.exec();
@@ -61,8 +78,7 @@ void ConnectNetworkWindows() {
             frmNet window(QApplication::activeWindow());
             RunNetworkDialog(window);
         }
-        // The network lines are drawn again by the link drawing once the user asks for them.
-        ClearOverlays();
+        RedrawAfterNetworkProperties();
     });
     RegisterCommand(QStringLiteral("mnuFileNewNet"), [](int) {
         if (MsgBox(QStringLiteral("Erase all data in memory for network \r\n") + CurrentNetFile +

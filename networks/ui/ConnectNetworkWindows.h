@@ -16,6 +16,10 @@ namespace orv {
 // networks and network manager windows, and the save prompt of a project about to be replaced.
 void ConnectNetworkWindows();
 
+// After the networks properties window: the networks drawn again when the main window redraws them
+// automatically, else the maps cleared of their network drawings.
+void RedrawAfterNetworkProperties();
+
 // Runs a modal window of these commands (the unit window and the dialogs it opens). By default
 // the window is executed; tests install a runner that works the window and returns its result.
 int RunNetworkDialog(QDialog& dialog);

@@ -1,0 +1,91 @@
+// The menu commands of the network windows: which are offered, and the New networks command's
+// question, re-allocation and new project.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "AppSettings.h"
+#include "ConnectNetworkWindows.h"
+#include "MapData.h"
+#include "NetModel.h"
+#include "NetworksFile.h"
+#include "ProgramHooks.h"
+#include "ScriptedAnswers.h"
+#include "frmNet.h"
+#include "frmNewNet.h"
+
+using namespace orv;
+using orv::testkit::ScriptedAnswers;
+using orv::testkit::TempWorkspace;
+
+namespace {
+
+class CommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProgramHooks();
+        ResetNetworks();
+        ResetMapData();
+        AllocNetworks(3, 10, 10);
+        CurrentNetFile = QStringLiteral("old.net");
+        ConnectNetworkWindows();
+    }
+    void TearDown() override {
+        SetNetworkDialogRunner({});
+        ResetProgramHooks();
+        ResetNetworks();
+        ResetMapData();
+    }
+    TempWorkspace ws;
+};
+
+TEST_F(CommandsTest, EveryWindowHasItsCommand) {
+    for (const char* name : {"mnuFileUnit", "mnuFileNet", "mnuFileNewNet", "mnuFileSaveAll", "mnuManager"})
+        EXPECT_TRUE(FindCommand(QString::fromLatin1(name))) << name;
+}
+
+TEST_F(CommandsTest, NewNetworksAsksThenReallocatesFromTheWindow) {
+    int shown = 0;
+    SetNetworkDialogRunner([&shown](QDialog& d) {
+        ++shown;
+        if (auto* w = qobject_cast<frmNewNet*>(&d)) {
+            w->Text1->setText(QStringLiteral("7"));
+            w->Text2->setText(QStringLiteral("30"));
+            w->Text3->setText(QStringLiteral("12"));
+            w->Command1->click();
+        }
+        return int(QDialog::Accepted);
+    });
+    ScriptedAnswers answers;
+    answers.push(MsgResult::No);
+    FindCommand(QStringLiteral("mnuFileNewNet"))(0);
+    EXPECT_EQ(answers.last(), QStringLiteral("Erase all data in memory for network \r\nold.net?"));
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(Nets.upper(), 3);
+    answers.push(MsgResult::Yes);
+    FindCommand(QStringLiteral("mnuFileNewNet"))(0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Nets.upper(), 7);
+    EXPECT_EQ(Units.upper(), 30);
+    EXPECT_EQ(Systems.upper(), 12);
+    EXPECT_NE(CurrentNetFile, QStringLiteral("old.net"));
+    EXPECT_TRUE(CurrentNetFile.endsWith(QStringLiteral(".net")));
+}
+
+TEST_F(CommandsTest, NetworksPropertiesCancelFromTheMenu) {
+    SetNetworkDialogRunner([](QDialog& d) {
+        if (auto* w = qobject_cast<frmNet*>(&d)) {
+            w->Text1->setText(QStringLiteral("Changed"));
+            w->Command3->click();
+        }
+        return int(QDialog::Rejected);
+    });
+    const QString before = Nets(1).Name;
+    NetChanged = false;
+    FindCommand(QStringLiteral("mnuFileNet"))(0);
+    EXPECT_EQ(Nets(1).Name, before);
+    EXPECT_TRUE(NetChanged);
+}
+
+}  // namespace
