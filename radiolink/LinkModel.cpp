@@ -27,8 +27,11 @@ std::array<double, ProfileSize>& CurvedProfile = LinkState.CurvedProfile;
 float& WorstFresnelRatio = LinkState.WorstFresnelRatio;
 float& WorstFresnelKm = LinkState.WorstFresnelKm;
 
+int16_t LinkUnitA = 0, LinkUnitB = 0, LinkNet = 0;
+
 void ResetLinkState() {
     LinkState = LinkContext{};
+    LinkUnitA = LinkUnitB = LinkNet = 0;
 }
 
 namespace {

@@ -55,6 +55,9 @@ extern std::array<double, ProfileSize>& CurvedProfile;
 extern float& WorstFresnelRatio;
 extern float& WorstFresnelKm;
 
+// The pair and net of the last link the radio link window computed (read by the coverages).
+extern int16_t LinkUnitA, LinkUnitB, LinkNet;
+
 // Back to the start values (tests). InterferenceMode lives with the networks.
 void ResetLinkState();
 

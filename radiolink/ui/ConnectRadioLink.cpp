@@ -1,12 +1,12 @@
 #include "ConnectRadioLink.h"
 
 #include "ProgramHooks.h"
+#include "frmLink.h"
 
 namespace orv {
 
 void ConnectRadioLink() {
-    // The radio link window and the S-unit options are not part of this build yet: their menu
-    // items stay disabled until they register here.
+    RegisterCommand(QStringLiteral("mnuRadioLink"), [](int) { ShowRadioLink(); });
 }
 
 }  // namespace orv

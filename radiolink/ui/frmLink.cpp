@@ -1,0 +1,506 @@
+#include "frmLink.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "AppSettings.h"
+#include "LinkModel.h"
+#include "LinkProfile.h"
+#include "LinkReport.h"
+#include "NetModel.h"
+#include "PicCursor.h"
+#include "ProfileCursor.h"
+#include "Settings.h"
+#include "SignalScale.h"
+#include "Task.h"
+#include "Utilities.h"
+#include "frmMain.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int PictureWidth = 637, PictureHeight = 177;  // 9555 x 2655 twips
+
+// x rounded to k decimals (halves to even), without trailing zeros, in the user's locale.
+QString R(double x, int k) {
+    const double p = std::pow(10.0, k);
+    QString t = FormatFixed(std::nearbyint(x * p) / p, k);
+    const QChar dot = QLocale().decimalPoint().at(0);
+    if (t.contains(dot)) {
+        while (t.endsWith('0')) t.chop(1);
+        if (t.endsWith(dot)) t.chop(1);
+    }
+    return t;
+}
+
+QString LineLossText(double system, double member) {
+    const double d = member - system;
+    QString t = R(system, 2);
+    if (d > 0) t += QStringLiteral(" + ") + R(d, 3);
+    if (d < 0) t += QStringLiteral(" - ") + R(std::fabs(d), 3);
+    return t;
+}
+
+QPointer<frmLink>& Instance() {
+    static QPointer<frmLink> w;
+    return w;
+}
+
+}  // namespace
+
+frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint) {
+    setWindowTitle(QStringLiteral("Radio Link"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* top = new QVBoxLayout(this);
+    auto* bar = new QMenuBar(this);
+    top->setMenuBar(bar);
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->addAction(QStringLiteral("&Copy"), this, &frmLink::copy);
+    edit->addSeparator();
+    // The profile export is not part of this build.
+    edit->addAction(QStringLiteral("&Export to..."))->setEnabled(false);
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    viewActions_[1] = view->addAction(QStringLiteral("&Profile"), this, [this] { menu2_Click(1); });
+    view->addSeparator();
+    viewActions_[4] = view->addAction(QStringLiteral("&Details"), this, [this] { menu2_Click(4); });
+    viewActions_[5] = view->addAction(QStringLiteral("&Range"));
+    viewActions_[6] = view->addAction(QStringLiteral("&Distribution"));
+    viewActions_[5]->setEnabled(false);  // range and distribution views are not part of this build
+    viewActions_[6]->setEnabled(false);
+    for (int i : {1, 4, 5, 6}) viewActions_[static_cast<size_t>(i)]->setCheckable(true);
+    viewActions_[1]->setChecked(true);
+    view->addSeparator();
+    // The observation views wait for the 3D views.
+    view->addMenu(QStringLiteral("&Observe"))->setEnabled(false);
+    bar->addAction(QStringLiteral("&Swap"), this, &frmLink::swap);
+
+    picture1_ = new QLabel(this);
+    picture1_->setFixedSize(PictureWidth, PictureHeight);
+    picture1_->installEventFilter(this);
+    top->addWidget(picture1_);
+    picture_ = QImage(PictureWidth, PictureHeight, QImage::Format_RGB32);
+    picture_.fill(QColor(190, 190, 190));
+
+    auto* frames = new QGridLayout;
+    top->addLayout(frames);
+    static const char* const txRows[] = {"Role",      "Tx system name", "Tx power",
+                                         "Line loss", "Antenna gain",   "Radiated power"};
+    static const char* const rxRows[] = {"Role",         "Rx system name", "Required E Field",
+                                         "Antenna gain", "Line loss",      "Rx sensitivity"};
+    // (middle, right) label indexes per row.
+    static const int txCols[6][2] = {{0, -1}, {1, -1}, {2, 3}, {4, -1}, {5, 6}, {7, 8}};
+    static const int rxCols[6][2] = {{10, -1}, {11, -1}, {12, -1}, {13, 14}, {15, -1}, {16, 17}};
+    for (int side = 0; side < 2; ++side) {
+        auto* box =
+            new QGroupBox(side == 0 ? QStringLiteral("Transmitter") : QStringLiteral("Receiver"), this);
+        auto* g = new QGridLayout(box);
+        meter_[side] = new QLabel(box);
+        meter_[side]->setFixedSize(195, 11);
+        meterCaption_[side] = new QLabel(QStringLiteral("S"), box);
+        g->addWidget(meterCaption_[side], 0, 0);
+        g->addWidget(meter_[side], 0, 1, 1, 2);
+        combo1_[side] = new QComboBox(box);
+        g->addWidget(combo1_[side], 1, 0, 1, 3);
+        for (int r = 0; r < 6; ++r) {
+            g->addWidget(new QLabel(QString::fromLatin1(side == 0 ? txRows[r] : rxRows[r]), box), r + 2, 0);
+            for (int c = 0; c < 2; ++c) {
+                const int idx = side == 0 ? txCols[r][c] : rxCols[r][c];
+                if (idx < 0) continue;
+                auto* l = new QLabel(QStringLiteral("-"), box);
+                l->setStyleSheet(QStringLiteral("color: blue"));
+                label5_[static_cast<size_t>(idx)] = l;
+                g->addWidget(l, r + 2, c + 1);
+            }
+        }
+        g->addWidget(new QLabel(QStringLiteral("Antenna height (m)"), box), 8, 0);
+        text1_[side] = new QLineEdit(box);
+        g->addWidget(text1_[side], 8, 1);
+        command1_[side] = new QPushButton(QStringLiteral("Apply"), box);
+        g->addWidget(command1_[side], 8, 2);
+        connect(command1_[side], &QPushButton::clicked, this, &frmLink::apply);
+        frames->addWidget(box, 0, side);
+        connect(combo1_[side], qOverload<int>(&QComboBox::activated), this, [this] { unitSelection(); });
+    }
+    for (QLabel*& l : label5_)
+        if (!l) l = new QLabel(this), l->hide();  // index 9 has no place in the frames
+
+    auto* netBox = new QGroupBox(QStringLiteral("Net"), this);
+    combo2_ = new QComboBox(netBox);
+    (new QVBoxLayout(netBox))->addWidget(combo2_);
+    connect(combo2_, qOverload<int>(&QComboBox::activated), this, [this] { menu2_Click(1); });
+    frames->addWidget(netBox, 1, 0);
+    auto* freqBox = new QGroupBox(QStringLiteral("Frequency (MHz)"), this);
+    auto* fg = new QGridLayout(freqBox);
+    fg->addWidget(new QLabel(QStringLiteral("Minimum"), freqBox), 0, 0);
+    fg->addWidget(new QLabel(QStringLiteral("Maximum"), freqBox), 0, 1);
+    text2_[0] = new QLineEdit(freqBox);
+    text2_[1] = new QLineEdit(freqBox);
+    fg->addWidget(text2_[0], 1, 0);
+    fg->addWidget(text2_[1], 1, 1);
+    command1_[2] = new QPushButton(QStringLiteral("Apply"), freqBox);
+    fg->addWidget(command1_[2], 1, 2);
+    connect(command1_[2], &QPushButton::clicked, this, &frmLink::apply);
+    frames->addWidget(freqBox, 1, 1);
+
+    // Load: the unit lists, the pair last linked, the stored place.
+    for (int i = 1; i <= Units.upper(); ++i) {
+        combo1_[0]->addItem(Units(i).Name.trimmed());
+        combo1_[1]->addItem(Units(i).Name.trimmed());
+    }
+    selectUnits(std::max(0, LinkUnitA - 1), std::max(0, LinkUnitB - 1));
+    const int L = ReadSetting(QStringLiteral("LinkLeft"), QStringLiteral("0")).toInt() / 15;
+    const int T = ReadSetting(QStringLiteral("LinkTop"), QStringLiteral("0")).toInt() / 15;
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect a = s->availableGeometry();
+        move(std::max(0, std::min(a.width() - width(), L)), std::max(0, std::min(a.height() - height(), T)));
+    }
+    refreshPicture();
+}
+
+bool frmLink::linkStateBusy() const {
+    return TaskState > 0;
+}
+
+QString frmLink::valueLabel(int i) const {
+    return i >= 0 && i < static_cast<int>(label5_.size()) ? label5_[static_cast<size_t>(i)]->text()
+                                                          : QString();
+}
+
+QString frmLink::meterCaption(int i) const {
+    return meterCaption_[static_cast<size_t>(i)]->text();
+}
+
+void frmLink::selectUnits(int txIndex, int rxIndex) {
+    if (txIndex < combo1_[0]->count()) combo1_[0]->setCurrentIndex(txIndex);
+    unitSelection();
+    if (rxIndex < combo1_[1]->count()) combo1_[1]->setCurrentIndex(rxIndex);
+    unitSelection();
+}
+
+void frmLink::selectNet(int listIndex) {
+    if (listIndex < 0 || listIndex >= combo2_->count()) return;
+    combo2_->setCurrentIndex(listIndex);
+    menu2_Click(1);
+}
+
+void frmLink::clearPicture() {
+    picture_.fill(QColor(190, 190, 190));
+    cursorShown_ = false;
+    hasReadout_ = false;
+    refreshPicture();
+}
+
+void frmLink::unitSelection() {
+    // The link state belongs to the running task until it ends.
+    if (linkStateBusy()) return;
+    NetList.assign(static_cast<size_t>(Nets.upper()) + 1, 0);
+    combo2_->clear();
+    TxUnit = static_cast<int16_t>(combo1_[0]->currentIndex() + 1);
+    RxUnit = static_cast<int16_t>(combo1_[1]->currentIndex() + 1);
+    for (QString& line : LinkReport) line.clear();
+    smeter(0, 0);
+    smeter(0, 1);
+    if (TxUnit < 1 || RxUnit < 1 || TxUnit == RxUnit || !Units.contains(TxUnit) || !Units.contains(RxUnit)) {
+        clearPicture();
+        return;
+    }
+    int remembered = 0, pos = 0;
+    if ((Units(TxUnit).Enabled & Units(RxUnit).Enabled) != 0) {
+        for (int net = 1; net <= Nets.upper(); ++net) {
+            if (!Membership.contains(net, TxUnit) || !Membership.contains(net, RxUnit)) continue;
+            if (!(Membership(net, TxUnit) & MemberBit) || !(Membership(net, RxUnit) & MemberBit)) continue;
+            combo2_->addItem(Nets(net).Name.trimmed());
+            NetList[static_cast<size_t>(pos)] = static_cast<int16_t>(net);
+            if (net == LinkNet) remembered = pos;
+            ++pos;
+        }
+    }
+    if (pos == 0) combo2_->addItem(QStringLiteral("No common net"));
+    combo2_->setCurrentIndex(remembered);
+    menu2_Click(1);
+}
+
+void frmLink::menu2_Click(int index) {
+    if (index == 7 || linkStateBusy()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (index < 7) {
+        picture_.fill(QColor(190, 190, 190));
+        cursorShown_ = false;
+        hasReadout_ = false;
+        smeter(0, 0);
+        smeter(0, 1);
+        for (int i : {1, 4, 5, 6}) viewActions_[static_cast<size_t>(i)]->setChecked(i == index);
+    }
+    if (index == 1) profileView();
+    if (index == 4) detailsView();
+    refreshPicture();
+    QApplication::restoreOverrideCursor();
+}
+
+void frmLink::profileView() {
+    const int entry = combo2_->currentIndex();
+    if (entry < 0 || TxUnit < 1 || RxUnit < 1 || TxUnit == RxUnit) return;
+    cursorShown_ = true;
+    LinkUnitA = TxUnit;
+    LinkUnitB = RxUnit;
+    LinkNet = entry < static_cast<int>(NetList.size()) ? NetList[static_cast<size_t>(entry)] : 0;
+    const LinkProfileResult r = ShowLinkProfile(TxUnit, RxUnit, LinkNet, picture_);
+    scale_ = {r.scale.left, r.scale.width, r.scale.top, r.scale.height};
+    if (LinkNet > 0 && LinkIndexesValid(TxUnit, RxUnit, LinkNet) && LinkParams.Frequency > 0)
+        RequiredField = RequiredFieldStrength(LinkNet, RxUnit);
+    cursorAt(0, 0, scale_.left + scale_.width);
+    fillFrames();
+}
+
+void frmLink::detailsView() {
+    QPainter p(&picture_);
+    p.setPen(Qt::black);
+    QString text;
+    for (const QString& line : LinkReport) text += line + QStringLiteral("\n");
+    text.remove(QChar('\r'));
+    p.drawText(picture_.rect().adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+void frmLink::fillFrames() {
+    const int net = LinkNet;
+    if (net < 1 || !LinkIndexesValid(TxUnit, RxUnit, net)) {
+        for (int i = 0; i <= 17; ++i)
+            if (i != 9) label5_[static_cast<size_t>(i)]->clear();
+        text1_[0]->setText(QString::number(DefaultHeightA));
+        text1_[1]->setText(QString::number(DefaultHeightB));
+        text2_[0]->clear();
+        text2_[1]->clear();
+        text2_[0]->setEnabled(false);
+        text2_[1]->setEnabled(false);
+        command1_[2]->setEnabled(false);
+        return;
+    }
+    const SystemRecord& SA = Systems(MemberSystem(net, TxUnit));
+    const SystemRecord& SB = Systems(MemberSystem(net, RxUnit));
+    CurrentTopology = static_cast<int16_t>(Nets(net).Topology & 0xFF);
+    NetRoleNames();
+    const auto L = [this](int i, const QString& t) { label5_[static_cast<size_t>(i)]->setText(t); };
+    L(0, RoleNames[static_cast<size_t>(Membership(net, TxUnit) & 3) % RoleNames.size()]);
+    L(1, SA.Name.trimmed());
+    const double P = SA.TxPower;
+    L(2, P > 1000 ? R(P / 1000, 4) + QStringLiteral(" kW") : R(P, 4) + QStringLiteral(" W"));
+    // A 0 W transmitter has no level in dBm: the label keeps its text.
+    if (P > 0) L(3, R(10 * std::log10(P) + 30, 2) + QStringLiteral(" dBm"));
+    const double LA = MemberLineLoss(net, TxUnit);
+    double E = P * std::pow(10.0, (SA.AntennaGain - LA) / 10.0);
+    QString u = QStringLiteral(" W");
+    if (E >= 1000) {
+        E /= 1000;
+        u = QStringLiteral(" kW");
+    }
+    L(7, QStringLiteral("EIRP=") + R(E, 2) + u);
+    L(8, QStringLiteral("ERP=") + R(0.60976 * E, 2) + u);
+    L(4, LineLossText(SA.LineLoss, LA) + QStringLiteral(" dB"));
+    L(5, R(SA.AntennaGain, 2) + QStringLiteral(" dBi"));
+    L(6, R(SA.AntennaGain - 2.15, 2) + QStringLiteral(" dBd"));
+    SetTextSelected(R(MemberAntennaHeight(net, TxUnit), 2), text1_[0]);
+    L(10, RoleNames[static_cast<size_t>(Membership(net, RxUnit) & 3) % RoleNames.size()]);
+    L(11, SB.Name.trimmed());
+    L(13, R(SB.AntennaGain, 2) + QStringLiteral(" dBi"));
+    L(14, R(SB.AntennaGain - 2.15, 2) + QStringLiteral(" dBd"));
+    L(15, LineLossText(SB.LineLoss, MemberLineLoss(net, RxUnit)) + QStringLiteral(" dB"));
+    L(16, R(std::pow(10.0, (SB.RxThreshold + 107.0) / 20.0), 3) + QString::fromUtf8(" \u00B5V"));
+    L(17, R(SB.RxThreshold, 2) + QStringLiteral(" dBm"));
+    L(12, R(RequiredField, 2) + QString::fromUtf8(" dB\u00B5V/m"));
+    SetTextSelected(R(MemberAntennaHeight(net, RxUnit), 2), text1_[1]);
+    SetTextSelected(R(Nets(net).MinFrequency, 4), text2_[0]);
+    SetTextSelected(R(Nets(net).MaxFrequency, 4), text2_[1]);
+    text2_[0]->setEnabled(true);
+    text2_[1]->setEnabled(true);
+    command1_[2]->setEnabled(true);
+}
+
+void frmLink::apply() {
+    if (linkStateBusy()) return;
+    const double hA = ReadNumberBox(0.5, 99999, text1_[0]);
+    const double hB = ReadNumberBox(0.5, 99999, text1_[1]);
+    if (LinkNet < 1) {
+        DefaultHeightA = static_cast<float>(hA);
+        DefaultHeightB = static_cast<float>(hB);
+    } else if (Nets.contains(LinkNet) && MemberHeight.contains(LinkNet, TxUnit) &&
+               MemberHeight.contains(LinkNet, RxUnit)) {
+        MemberHeight(LinkNet, TxUnit) = static_cast<float>(hA);
+        MemberHeight(LinkNet, RxUnit) = static_cast<float>(hB);
+        NetRecord& n = Nets(LinkNet);
+        bool ok = false;
+        const double fMin = QLocale().toDouble(text2_[0]->text().trimmed(), &ok);
+        if (ok) n.MinFrequency = static_cast<float>(std::max(0.1, std::min(100000.0, fMin)));
+        const double fMax = QLocale().toDouble(text2_[1]->text().trimmed(), &ok);
+        if (ok)
+            n.MaxFrequency =
+                static_cast<float>(std::max(static_cast<double>(n.MinFrequency), std::min(100000.0, fMax)));
+        NetChanged = true;
+    }
+    menu2_Click(1);
+}
+
+void frmLink::swap() {
+    if (linkStateBusy() || RxUnit < 1 || TxUnit < 1 || combo2_->currentIndex() < 0) return;
+    const int tx = TxUnit, rx = RxUnit;
+    selectUnits(rx - 1, tx - 1);
+}
+
+void frmLink::copy() {
+    QClipboard* cb = QGuiApplication::clipboard();
+    cb->clear();
+    auto* data = new QMimeData;
+    data->setImageData(picture_);
+    data->setText(LinkReport[0] + QStringLiteral("\r\n") + LinkReport[1] + QStringLiteral("\r\n") +
+                  LinkReport[2] + QStringLiteral("\r\n") + LinkReport[3]);
+    cb->setMimeData(data);
+}
+
+void frmLink::smeter(float value, int index) {
+    if (index < 0 || index > 1) return;
+    QImage bar(195, 11, QImage::Format_RGB32);
+    const SMeterCaption c = DrawSMeter(bar, value);
+    meter_[static_cast<size_t>(index)]->setPixmap(QPixmap::fromImage(bar));
+    QLabel* cap = meterCaption_[static_cast<size_t>(index)];
+    cap->setText(c.text);
+    cap->setStyleSheet(QStringLiteral("color: %1").arg(c.color.name()));
+}
+
+void frmLink::cursorAt(int button, int shift, double x) {
+    if (!cursorShown_ || linkStateBusy()) return;
+    const CursorReadout r = ProfileCursorReadout(x, static_cast<int16_t>(button), static_cast<int16_t>(shift),
+                                                 TxUnit, RxUnit, LinkNet, RequiredField);
+    if (!r.shown) return;
+    cursorX_ = r.x;
+    overlay_ = QImage(PictureWidth, 2 * fontMetrics().height() + 4, QImage::Format_ARGB32);
+    QPainter p(&overlay_);
+    const double w = overlay_.width() / 5.0, h = overlay_.height() / 2.0;
+    for (int c = 0; c < 5; ++c)
+        for (int row = 0; row < 2; ++row)
+            p.fillRect(QRectF(c * w, row * h, w, h),
+                       (c + row) % 2 == 0 ? QColor(160, 255, 160) : QColor(220, 255, 160));
+    for (int row = 0; row < 2; ++row)
+        for (int c = 0; c < 5; ++c) {
+            p.setPen(row == 1 && c == 4 && r.marginNegative ? Qt::red : Qt::black);
+            p.drawText(QRectF(c * w + 3, row * h, w - 3, h), Qt::AlignLeft | Qt::AlignVCenter,
+                       r.cells[static_cast<size_t>(row)][static_cast<size_t>(c)]);
+        }
+    p.end();
+    hasReadout_ = true;
+    if (r.smeterRx) smeter(*r.smeterRx, 1);
+    if (r.smeterTx) smeter(*r.smeterTx, 0);
+    if (button > 0 && r.cursorLon && r.cursorLat)
+        MoveCursor(static_cast<float>(*r.cursorLon), static_cast<float>(*r.cursorLat));
+    refreshPicture();
+}
+
+void frmLink::refreshPicture() {
+    QImage shown = picture_;
+    QPainter p(&shown);
+    if (cursorShown_) {
+        const double px = (cursorX_ - scale_.left) / scale_.width * shown.width();
+        p.setPen(QPen(Qt::blue, 1, Qt::DotLine));
+        p.drawLine(QPointF(px, 0), QPointF(px, shown.height()));
+    }
+    if (hasReadout_ && cursorShown_) p.drawImage(0, 0, overlay_);
+    p.end();
+    picture1_->setPixmap(QPixmap::fromImage(shown));
+}
+
+bool frmLink::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == picture1_ && event->type() == QEvent::MouseButtonPress) {
+        auto* m = static_cast<QMouseEvent*>(event);
+        const int button = m->button() == Qt::LeftButton ? 1 : 2;
+        const int shift = m->modifiers() == Qt::ShiftModifier ? 1 : 0;
+        // A click on the readout box jumps to the worst clearance.
+        if (hasReadout_ && m->position().y() < overlay_.height()) {
+            if (Profile[2] > 0) cursorAt(1, 0, std::nearbyint(WorstFresnelKm / Profile[2] * 1000));
+        } else {
+            cursorAt(button, shift, scale_.left + m->position().x() / picture1_->width() * scale_.width);
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmLink::keyPressEvent(QKeyEvent* e) {
+    const int shift = e->modifiers() == Qt::ShiftModifier ? 1 : 0;
+    switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            apply();
+            return;
+        case Qt::Key_Escape:
+            if (TaskState > 0)
+                TaskState = 0;
+            else
+                close();
+            return;
+        case Qt::Key_Left:
+            cursorAt(1, shift, cursorX_ - 0.5);
+            return;
+        case Qt::Key_Right:
+            cursorAt(2, shift, cursorX_ + 0.5);
+            return;
+        case Qt::Key_Up:
+            if (Profile[2] > 0) cursorAt(1, 0, std::nearbyint(WorstFresnelKm / Profile[2] * 1000));
+            return;
+        default:
+            QWidget::keyPressEvent(e);
+    }
+}
+
+void frmLink::closeEvent(QCloseEvent* e) {
+    if (TaskState > 0 && e->spontaneous()) {
+        TaskState = 0;
+        e->ignore();
+        return;
+    }
+    WriteSetting(QStringLiteral("LinkTop"), QString::number(y() * 15));
+    WriteSetting(QStringLiteral("LinkLeft"), QString::number(x() * 15));
+    e->accept();
+}
+
+frmLink* LinkWindow() {
+    if (!Instance()) Instance() = new frmLink(MainWindow());
+    return Instance();
+}
+
+void ShowRadioLink() {
+    frmLink* w = LinkWindow();
+    w->show();
+    w->raise();
+}
+
+void OpenRadioLink(int16_t unitA, int16_t unitB) {
+    if (unitA < 1 || unitB < 1 || unitA == unitB) return;
+    LinkUnitA = unitA;
+    LinkUnitB = unitB;
+    const bool fresh = !Instance();
+    frmLink* w = LinkWindow();
+    // A window just opened has selected the pair already.
+    if (!fresh) w->selectUnits(unitA - 1, unitB - 1);
+    ShowRadioLink();
+}
+
+void RefreshRadioLink() {
+    if (Instance() && Instance()->isVisible()) Instance()->menu2_Click(1);
+}
+
+}  // namespace orv

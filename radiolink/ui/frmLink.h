@@ -1,0 +1,100 @@
+// The radio link window: a transmitter, a receiver and a net they share, shown as a profile with
+// its cursor readout and S-meters, or as the detail lines.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace orv {
+
+class frmLink : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmLink(QWidget* owner = nullptr);
+
+    // View command: 1 Profile, 4 Details (the other views are not part of this build).
+    void menu2_Click(int index);
+    // Draws S-meter `index` (0 transmitter, 1 receiver) for an S-meter code.
+    void smeter(float value, int index);
+    // The cursor routine: x in profile intervals.
+    void cursorAt(int button, int shift, double x);
+    // Selects the pair as the unit lists would (0-based list indexes).
+    void selectUnits(int txIndex, int rxIndex);
+    void selectNet(int listIndex);
+    void apply();
+    void swap();
+    void copy();
+
+    // For tests and callers.
+    QComboBox* txList() const { return combo1_[0]; }
+    QComboBox* rxList() const { return combo1_[1]; }
+    QComboBox* netList() const { return combo2_; }
+    QLineEdit* heightBox(int i) const { return text1_[static_cast<size_t>(i)]; }
+    QLineEdit* frequencyBox(int i) const { return text2_[static_cast<size_t>(i)]; }
+    QString valueLabel(int i) const;
+    QString meterCaption(int i) const;
+    const QImage& picture() const { return picture_; }
+    double cursorX() const { return cursorX_; }
+    bool cursorShown() const { return cursorShown_; }
+    int16_t txUnit() const { return TxUnit; }
+    int16_t rxUnit() const { return RxUnit; }
+    double requiredField() const { return RequiredField; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void unitSelection();
+    void profileView();
+    void detailsView();
+    void fillFrames();
+    void clearPicture();
+    void refreshPicture();
+    // True while a long task runs: the shared link state then belongs to the task.
+    bool linkStateBusy() const;
+
+    int16_t TxUnit = 0, RxUnit = 0;
+    std::vector<int16_t> NetList;
+    double RequiredField = 0;
+
+    std::array<QComboBox*, 2> combo1_{};
+    QComboBox* combo2_ = nullptr;
+    std::array<QLineEdit*, 2> text1_{};
+    std::array<QLineEdit*, 2> text2_{};
+    std::array<QPushButton*, 3> command1_{};
+    std::array<QLabel*, 18> label5_{};
+    std::array<QLabel*, 2> meter_{};
+    std::array<QLabel*, 2> meterCaption_{};
+    QLabel* picture1_ = nullptr;
+    QImage picture_;  // the kept drawing
+    QImage overlay_;  // readout box over it
+    double cursorX_ = 0;
+    bool cursorShown_ = false;
+    bool hasReadout_ = false;
+    struct ScaleState {
+        double left = 0, width = 1, top = 0, height = 1;
+    } scale_;
+    std::array<QAction*, 7> viewActions_{};
+    bool selecting_ = false;
+};
+
+// The window, created on first use with the main window as owner.
+frmLink* LinkWindow();
+// Opens the window on the pair (1-based unit indexes), as two unit-label clicks in a picture do.
+void OpenRadioLink(int16_t unitA, int16_t unitB);
+// Shows the window on LinkUnitA / LinkUnitB.
+void ShowRadioLink();
+// The poll timer's refresh after the networks were redrawn: the Profile view when visible.
+void RefreshRadioLink();
+
+}  // namespace orv
