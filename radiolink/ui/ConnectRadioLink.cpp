@@ -1,5 +1,7 @@
 #include "ConnectRadioLink.h"
 
+#include "LinkOnMaps.h"
+#include "LinkProfile.h"
 #include "ProgramHooks.h"
 #include "frmLink.h"
 
@@ -7,6 +9,7 @@ namespace orv {
 
 void ConnectRadioLink() {
     RegisterCommand(QStringLiteral("mnuRadioLink"), [](int) { ShowRadioLink(); });
+    SetLinkOnMapsDrawer(DrawLinkOnMaps);
 }
 
 }  // namespace orv
