@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include "ColorScale.h"
+#include "ConnectPictures.h"
+#include "DiagnosticReport.h"
 #include "MapBuild.h"
 #include "MapData.h"
 #include "MsgBox.h"
@@ -15,21 +17,16 @@
 namespace {
 void ConnectSubsystems() {
     using namespace orv;
+    ConnectPictures();
     ConnectNetworks();
     ConnectMapBuild();
     AddStartupHook(StartupStep::SettingsA, [] {
         LoadSrtmSettings();
-        ColorFile = ReadSetting("ColorFile", DefaultColorFile());
-        ColorFile2 = ReadSetting("ColorFile2", DefaultColorFile());
         LoadLayerSlots();
     });
     AddStartupHook(StartupStep::SignalColours, [] {
         ApplySignalDefaults();
         ReadColorFile(ColorFile2, 1);
-    });
-    AddExitHook(ExitStep::ColourFiles, [] {
-        WriteSetting("ColorFile", ColorFile);
-        WriteSetting("ColorFile2", ColorFile2);
     });
 }
 }  // namespace
@@ -40,5 +37,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(orv::AppTitle());
     QApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
     ConnectSubsystems();
+    if (const QString report = orv::DiagnosticReportPath(); !report.isEmpty())
+        return orv::RunDiagnosticStart(app, report);
     return orv::Startup(app);
 }

@@ -2,15 +2,20 @@
 #include "UnitOverlays.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
 #include "AppSettings.h"
 #include "MapData.h"
+#include "MsgBox.h"
 #include "NetModel.h"
+#include "PicCursor.h"
 #include "PictureSurface.h"
 #include "ProgramHooks.h"
+#include "Task.h"
 #include "frmPic.h"
 
 namespace orv {
@@ -178,6 +183,28 @@ UnitOverlaySet::UnitOverlaySet(QWidget* surface) : QObject(surface), surface_(su
     Image1.push_back(image);
 }
 
+bool UnitOverlaySet::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick)
+        return QObject::eventFilter(watched, e);
+    int unit = 0;
+    for (size_t i = 1; i < Label4.size() && unit == 0; ++i)
+        if (Label4[i] == watched || (i < Image1.size() && Image1[i] == watched)) unit = static_cast<int>(i);
+    if (unit == 0) return QObject::eventFilter(watched, e);
+    if (e->type() == QEvent::MouseButtonPress) {
+        frmPic* window = nullptr;
+        for (QObject* o = surface_; o && !window; o = o->parent()) window = qobject_cast<frmPic*>(o);
+        const auto* m = static_cast<QMouseEvent*>(e);
+        const Qt::KeyboardModifiers mods = m->modifiers();
+        const int shift = (mods & Qt::ShiftModifier ? 1 : 0) | (mods & Qt::ControlModifier ? 2 : 0) |
+                          (mods & Qt::AltModifier ? 4 : 0);
+        if (window) UnitLabelMouseDown(window, unit, m->button(), shift);
+    }
+    // Accepted, so that the toolkit does not hand the press on to the picture beneath. A double
+    // click would open the unit window, which this program does not have yet.
+    e->accept();
+    return true;
+}
+
 void UnitOverlaySet::resize(int units) {
     const size_t want = static_cast<size_t>(std::max(0, units)) + 1;
     while (Label4.size() > want) {
@@ -191,11 +218,13 @@ void UnitOverlaySet::resize(int units) {
     while (Label4.size() < want) {
         auto* l = new QLabel(surface_);
         l->setFont(Label4.front()->font());
+        l->installEventFilter(this);
         l->hide();
         Label4.push_back(l);
     }
     while (Image1.size() < want) {
         auto* i = new QLabel(surface_);
+        i->installEventFilter(this);
         i->hide();
         Image1.push_back(i);
     }
@@ -254,6 +283,37 @@ void PlaceUnit(float lon, float lat) {
     u.Elevation = found ? elevation : 0;
     DrawUnits(CurrentUnit, 1);
     if (gPlacement.unitMoved) gPlacement.unitMoved(CurrentUnit);
+}
+
+void UnitLabelMouseDown(frmPic* window, int unit, Qt::MouseButton button, int shift) {
+    if (!window || !Units.contains(unit)) return;
+    const QPointer<frmPic> guard = window;
+    CurrentUnit = static_cast<int16_t>(unit);
+    if (shift == 1) {
+        // Only the selection bit changes: the coverage subsystem keeps its own bits in the same word.
+        const bool selected = (UnitFlags(unit) & UnitSelectedFlag) == 0;
+        if (selected)
+            UnitFlags(unit) |= UnitSelectedFlag;
+        else
+            UnitFlags(unit) &= ~UnitSelectedFlag;
+        if (TaskView* view = CurrentTaskView())
+            view->setStatusText(Units(unit).Name.trimmed() +
+                                (selected ? QStringLiteral(" selected") : QStringLiteral(" not selected")));
+        DrawUnits(static_cast<int16_t>(unit), 1);
+    } else if (shift != 2 && button == Qt::RightButton) {
+        const QString s = QLatin1Char(' ') + Units(unit).Name.trimmed() + QLatin1Char(' ');
+        if (Units(unit).Locked != 0) {
+            MsgBox(s + QStringLiteral(" position is locked"), MsgButtons::Ok);
+        } else if (MsgBox(QStringLiteral("Move") + s + QStringLiteral("to cursor?"), MsgButtons::YesNo,
+                          MsgIcon::Question) == MsgResult::Yes) {
+            for (frmPic* w : PictureWindows())
+                if (w->Picture1) w->Picture1->clearLayer();
+            // The question may have let the window go: the unit is the one pressed.
+            CurrentUnit = static_cast<int16_t>(unit);
+            PlaceUnit(CursorLon, CursorLat);
+        }
+    }
+    if (guard) guard->lastShift = static_cast<int16_t>(shift);
 }
 
 void SetUnitPlacementServices(UnitPlacementServices services) {

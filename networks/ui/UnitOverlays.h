@@ -32,11 +32,20 @@ public:
     void resize(int units);
     void hideAll();
 
+protected:
+    // Presses on a unit's label or icon are the unit's, not the picture's beneath them.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     QWidget* surface_;
 };
 // The window's overlay set; created on first use when `create` is set, else null when none.
 UnitOverlaySet* UnitOverlaysOf(frmPic* window, bool create);
+
+// A press on unit i's label or icon in `window`; `shift` is Shift 1, Ctrl 2, Alt 4. Shift alone
+// selects or deselects the unit; the right button otherwise offers to move it to the cursor. The
+// window keeps the shift state for the double click that may follow.
+void UnitLabelMouseDown(frmPic* window, int unit, Qt::MouseButton button, int shift);
 
 // A picture window that takes unit overlays: a map or calibrated picture that is not a stereo view.
 bool IsTwoDimensionalPicture(const frmPic* window);

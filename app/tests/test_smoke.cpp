@@ -1,0 +1,182 @@
+// The whole program started on a map file: the map picture window it opens, its size and corners,
+// and a quiet end that writes no exit settings.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cmath>
+#include <csignal>
+
+#include "MapData.h"
+#include "MapFileCodec.h"
+
+namespace {
+
+struct PictureLine {
+    std::map<QString, QString> fields;
+    QString operator[](const QString& key) const {
+        auto it = fields.find(key);
+        return it == fields.end() ? QString() : it->second;
+    }
+};
+
+struct Report {
+    QStringList messages;
+    std::vector<PictureLine> pictures;
+};
+
+Report ParseReport(const QString& path) {
+    Report r;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return r;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1String("message "))) {
+            r.messages << line.mid(8);
+        } else if (line.startsWith(QLatin1String("picture "))) {
+            PictureLine p;
+            const qsizetype captionAt = line.indexOf(QLatin1String(" caption="));
+            const QString head = captionAt < 0 ? line.mid(8) : line.mid(8, captionAt - 8);
+            for (const QString& kv : head.split(' ', Qt::SkipEmptyParts)) {
+                const qsizetype eq = kv.indexOf('=');
+                if (eq > 0) p.fields[kv.left(eq)] = kv.mid(eq + 1);
+            }
+            if (captionAt >= 0) p.fields["caption"] = line.mid(captionAt + 9);
+            r.pictures.push_back(p);
+        }
+    }
+    return r;
+}
+
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        for (const char* sub : {"home", "config", "data", "cache", "runtime"})
+            ASSERT_TRUE(QDir(dir_.path()).mkpath(QString::fromLatin1(sub)));
+        QFile::setPermissions(dir_.filePath("runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // Starts the program on `commandFile` in report mode; returns its exit code.
+    int run(const QString& commandFile) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", dir_.filePath("home"));
+        env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
+        env.insert("XDG_DATA_HOME", dir_.filePath("data"));
+        env.insert("XDG_CACHE_HOME", dir_.filePath("cache"));
+        env.insert("XDG_RUNTIME_DIR", dir_.filePath("runtime"));
+        env.insert("ORV_SMOKE_REPORT", reportPath());
+        QProcess p;
+        const QString program = QStringLiteral(ORV_BIN_DIR "/ORVESA");
+        const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
+        if (!xvfb.isEmpty()) {
+            env.remove("QT_QPA_PLATFORM");
+            env.remove("DISPLAY");
+            p.setProgram(xvfb);
+            p.setArguments({"-a", program, commandFile});
+        } else {
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            p.setProgram(program);
+            p.setArguments({commandFile});
+        }
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        // Its own process group, so that a hung run is ended with the display server started for it.
+        p.setChildProcessModifier([] { ::setpgid(0, 0); });
+        p.start();
+        // A hung program fails the test instead of blocking the suite.
+        if (!p.waitForFinished(180000)) {
+            if (p.processId() > 0) ::kill(-static_cast<pid_t>(p.processId()), SIGKILL);
+            p.waitForFinished();
+            ADD_FAILURE() << "the program did not end";
+            return -1;
+        }
+        output_ = QString::fromLocal8Bit(p.readAll());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    }
+
+    QString reportPath() const { return dir_.filePath("report.txt"); }
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    // Whether any file the program wrote under the private settings folder holds `key`.
+    bool settingsHold(const QString& key) const {
+        QDirIterator it(dir_.filePath("config"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly) &&
+                QString::fromUtf8(f.readAll()).contains(key, Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    }
+
+    QTemporaryDir dir_;
+    QString output_;
+};
+
+TEST_F(ProgramRun, MapOnTheCommandLineOpensItsPictureWithTheMapsSizeAndCorners) {
+    // A gentle slope, with a blank and upper-case letters in the path as a user may have them.
+    const int W = 240, H = 160;
+    orv::ElevationGrid grid(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) grid.at(x, y) = int16_t(20 + x + 2 * y);
+    orv::MapRecord record;
+    record.lon = 11.4f;
+    record.lat = 57.6f;
+    record.heightKm = 12.0f;
+    orv::MapCorners corners;
+    ASSERT_TRUE(orv::ComputeCorners(record, W, H, corners));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("my maps"));
+    const QString mapPath = path("my maps/Slope Test.MAP");
+    QFile out(mapPath);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(orv::EncodeMapFile(grid, record, corners));
+    out.close();
+
+    const int code = run(mapPath);
+    ASSERT_EQ(code, 0) << output_.toStdString();
+    const Report r = ParseReport(reportPath());
+    EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(" | ").toStdString();
+    ASSERT_EQ(r.pictures.size(), 1u) << output_.toStdString();
+    const PictureLine& pic = r.pictures.front();
+    EXPECT_EQ(pic["kind"].toInt(), 1);
+    EXPECT_EQ(pic["width"].toInt(), W);
+    EXPECT_EQ(pic["height"].toInt(), H);
+    const float lon[4] = {corners.lon1, corners.lon2, corners.lon3, corners.lon4};
+    const float lat[4] = {corners.lat1, corners.lat2, corners.lat3, corners.lat4};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_FLOAT_EQ(pic[QStringLiteral("lon%1").arg(i + 1)].toFloat(), lon[i]);
+        EXPECT_FLOAT_EQ(pic[QStringLiteral("lat%1").arg(i + 1)].toFloat(), lat[i]);
+    }
+    // The corners frame the map's centre, north up.
+    EXPECT_NEAR((pic["lon1"].toDouble() + pic["lon3"].toDouble()) / 2, record.lon, 1e-4);
+    EXPECT_NEAR((pic["lat1"].toDouble() + pic["lat3"].toDouble()) / 2, record.lat, 1e-4);
+    EXPECT_GT(pic["lat1"].toDouble(), pic["lat4"].toDouble());
+    EXPECT_LT(pic["lon1"].toDouble(), pic["lon2"].toDouble());
+    EXPECT_TRUE(pic["caption"].endsWith("Slope Test.bmp")) << pic["caption"].toStdString();
+    // The report mode ends without the exit sequence: the exit's keys were never written.
+    EXPECT_FALSE(settingsHold("Contour="));
+}
+
+TEST_F(ProgramRun, DamagedMapOnTheCommandLineIsReportedAndOpensNoPicture) {
+    const QString mapPath = path("broken.map");
+    QFile out(mapPath);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(37, '\x7f'));
+    out.close();
+
+    const int code = run(mapPath);
+    ASSERT_EQ(code, 0) << output_.toStdString();
+    const Report r = ParseReport(reportPath());
+    EXPECT_TRUE(r.pictures.empty());
+    ASSERT_FALSE(r.messages.isEmpty());
+    EXPECT_EQ(r.messages.front(), "Wrong map format");
+}
+
+}  // namespace
