@@ -4,11 +4,17 @@
 #include "LinkProfile.h"
 #include "ProgramHooks.h"
 #include "frmLink.h"
+#include "frmMain.h"
+#include "frmSunit.h"
 
 namespace orv {
 
 void ConnectRadioLink() {
     RegisterCommand(QStringLiteral("mnuRadioLink"), [](int) { ShowRadioLink(); });
+    RegisterCommand(QStringLiteral("mnuSunit"), [](int) {
+        frmSunit dialog(MainWindow());
+        dialog.exec();
+    });
     SetLinkOnMapsDrawer(DrawLinkOnMaps);
 }
 
