@@ -1,7 +1,10 @@
 // The radio link window: pair and net selection, the frames, Apply, and the task guard.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 
@@ -159,6 +162,34 @@ TEST_F(LinkWindowTest, RunningTaskKeepsTheLinkStateAlone) {
     TaskState = 0;
     w->selectUnits(2, 0);
     EXPECT_EQ(LinkUnitA, 3);
+}
+
+TEST_F(LinkWindowTest, KeysMoveTheCursorByHalfIntervals) {
+    Open(1, 2);
+    const double n = Profile[1];
+    ASSERT_EQ(w->cursorX(), n);
+    const auto press = [this](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    press(Qt::Key_Left);
+    EXPECT_EQ(w->cursorX(), n - 0.5);
+    press(Qt::Key_Left);
+    EXPECT_EQ(w->cursorX(), n - 1.0);
+    press(Qt::Key_Right);
+    EXPECT_EQ(w->cursorX(), n - 0.5);
+    press(Qt::Key_Left, Qt::ShiftModifier);  // to the transmitter
+    EXPECT_EQ(w->cursorX(), 0.0);
+    press(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(w->cursorX(), n);
+}
+
+TEST_F(LinkWindowTest, CopyJoinsTheReportLines) {
+    Open(1, 2);
+    w->copy();
+    const QString text = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(text, LinkReport[0] + "\r\n" + LinkReport[1] + "\r\n" + LinkReport[2] + "\r\n" + LinkReport[3]);
+    EXPECT_FALSE(text.endsWith("\r\n"));
 }
 
 }  // namespace
