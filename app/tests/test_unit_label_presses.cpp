@@ -12,6 +12,7 @@
 #include "PicCursor.h"
 #include "PictureOpen.h"
 #include "PictureSurface.h"
+#include "ProgramHooks.h"
 #include "ScriptedAnswers.h"
 #include "Task.h"
 #include "UnitOverlays.h"
@@ -68,6 +69,7 @@ protected:
         DrawUnits(0, 0);
     }
     void TearDown() override {
+        ResetProgramHooks();
         for (frmPic* w : PictureWindows()) delete w;
         SetTaskView(nullptr);
         SetUnitIcons({});
@@ -86,9 +88,10 @@ protected:
     }
     QLabel* label(int i) const { return UnitOverlaysOf(window, false)->Label4.at(size_t(i)); }
     // A press as the toolkit delivers it; true when the label took it.
-    static bool press(QWidget* target, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+    static bool press(QWidget* target, Qt::MouseButton button, Qt::KeyboardModifiers mods,
+                      QEvent::Type type = QEvent::MouseButtonPress) {
         const QPointF local(2, 2);
-        QMouseEvent e(QEvent::MouseButtonPress, local, target->mapToGlobal(local), button, button, mods);
+        QMouseEvent e(type, local, target->mapToGlobal(local), button, button, mods);
         e.setAccepted(false);
         QCoreApplication::sendEvent(target, &e);
         return e.isAccepted();
@@ -174,6 +177,22 @@ TEST_F(UnitLabelPress, PressesOnALabelDoNotReachThePictureBeneath) {
     EXPECT_EQ(CurrentUnit, 2);
     EXPECT_EQ(window->lastShift, 2);
     EXPECT_FLOAT_EQ(Units(2).Longitude, 11.5f);
+}
+
+TEST_F(UnitLabelPress, DoubleClickOpensTheUnitWindowOnThatUnitOnlyAfterAPlainPress) {
+    std::vector<int> opened;  // CurrentUnit each time the unit window was asked for
+    RegisterCommand("mnuFileUnit", [&opened](int) { opened.push_back(CurrentUnit); });
+
+    press(label(2), Qt::LeftButton, Qt::NoModifier);
+    press(label(2), Qt::LeftButton, Qt::NoModifier, QEvent::MouseButtonDblClick);
+    EXPECT_EQ(opened, std::vector<int>{2});
+
+    // After a Shift or Ctrl press the double click is not an edit.
+    for (Qt::KeyboardModifier mod : {Qt::ShiftModifier, Qt::ControlModifier}) {
+        press(label(1), Qt::LeftButton, mod);
+        press(label(1), Qt::LeftButton, mod, QEvent::MouseButtonDblClick);
+    }
+    EXPECT_EQ(opened, std::vector<int>{2});
 }
 
 }  // namespace

@@ -199,8 +199,12 @@ bool UnitOverlaySet::eventFilter(QObject* watched, QEvent* e) {
                           (mods & Qt::AltModifier ? 4 : 0);
         if (window) UnitLabelMouseDown(window, unit, m->button(), shift);
     }
-    // Accepted, so that the toolkit does not hand the press on to the picture beneath. A double
-    // click would open the unit window, which this program does not have yet.
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        frmPic* window = nullptr;
+        for (QObject* o = surface_; o && !window; o = o->parent()) window = qobject_cast<frmPic*>(o);
+        if (window) UnitLabelDoubleClick(window, unit);
+    }
+    // Accepted, so that the toolkit does not hand the press on to the picture beneath.
     e->accept();
     return true;
 }
@@ -314,6 +318,13 @@ void UnitLabelMouseDown(frmPic* window, int unit, Qt::MouseButton button, int sh
         }
     }
     if (guard) guard->lastShift = static_cast<int16_t>(shift);
+}
+
+void UnitLabelDoubleClick(frmPic* window, int unit) {
+    // A press with a modifier before it made this a selection or a link pair, not an edit.
+    if (!window || window->lastShift != 0 || !Units.contains(unit)) return;
+    CurrentUnit = static_cast<int16_t>(unit);
+    if (Command edit = FindCommand(QStringLiteral("mnuFileUnit"))) edit(0);
 }
 
 void SetUnitPlacementServices(UnitPlacementServices services) {

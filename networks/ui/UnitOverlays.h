@@ -46,6 +46,9 @@ UnitOverlaySet* UnitOverlaysOf(frmPic* window, bool create);
 // selects or deselects the unit; the right button otherwise offers to move it to the cursor. The
 // window keeps the shift state for the double click that may follow.
 void UnitLabelMouseDown(frmPic* window, int unit, Qt::MouseButton button, int shift);
+// A double click on unit i's label or icon: the unit window on that unit, unless the press before it
+// had a modifier.
+void UnitLabelDoubleClick(frmPic* window, int unit);
 
 // A picture window that takes unit overlays: a map or calibrated picture that is not a stereo view.
 bool IsTwoDimensionalPicture(const frmPic* window);
