@@ -1,0 +1,118 @@
+// Open map from the File menu: the map is read, drawn into a picture window of the grid's size with
+// the map's corners, and the message names the grid size; a file that is no map leaves the current
+// map and opens no picture.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+#include "CommonDialogs.h"
+#include "ConnectPictures.h"
+#include "MapData.h"
+#include "MapFileCodec.h"
+#include "PictureOpen.h"
+#include "PictureSurface.h"
+#include "ProgramHooks.h"
+#include "ScriptedAnswers.h"
+#include "frmPic.h"
+
+using namespace orv;
+
+namespace {
+
+class OpenMapCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ResetMapData();
+        ResetPictureOpen();
+        ConnectPictures();
+    }
+    void TearDown() override {
+        SetDialogRunner(nullptr);
+        ResetProgramHooks();
+        for (frmPic* w : PictureWindows()) delete w;
+        ResetMapData();
+    }
+    // The file dialog answers with `path`.
+    static void chooseFile(const QString& path) {
+        SetDialogRunner([path](QDialog& d) {
+            if (auto* f = qobject_cast<QFileDialog*>(&d)) f->selectFile(path);
+            return int(QDialog::Accepted);
+        });
+    }
+    QString writeMap(const QString& name, int w, int h, MapCorners& corners) {
+        ElevationGrid grid(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) grid.at(x, y) = int16_t(50 + 3 * x - y);
+        MapRecord record;
+        record.lon = -3.2f;
+        record.lat = 40.1f;
+        record.heightKm = 8;
+        EXPECT_TRUE(ComputeCorners(record, w, h, corners));
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(EncodeMapFile(grid, record, corners));
+        return path;
+    }
+
+    QTemporaryDir dir;
+    testkit::ScriptedAnswers answers;
+};
+
+TEST_F(OpenMapCommand, ReadsDrawsAndReportsTheGridSize) {
+    MapCorners corners;
+    const QString path = writeMap("plain.map", 123, 77, corners);
+    chooseFile(path);
+    ASSERT_TRUE(FindCommand("mnuFileOpenMap"));
+    FindCommand("mnuFileOpenMap")(0);
+
+    ASSERT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+    EXPECT_TRUE(answers.last().endsWith(
+        "plain.map\r\nWidth= 123\r\nHeight= 77\r\nElevation data was successfully loaded"))
+        << answers.last().toStdString();
+    const auto windows = PictureWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    const frmPic* f = windows.front();
+    EXPECT_EQ(f->Pictype, PicMap);
+    EXPECT_EQ(f->Picture1->ScaleWidth(), 123);
+    EXPECT_EQ(f->Picture1->ScaleHeight(), 77);
+    EXPECT_FLOAT_EQ(f->lon1, corners.lon1);
+    EXPECT_FLOAT_EQ(f->lat1, corners.lat1);
+    EXPECT_FLOAT_EQ(f->lon3, corners.lon3);
+    EXPECT_FLOAT_EQ(f->lat3, corners.lat3);
+    EXPECT_TRUE(f->caption().endsWith("plain.bmp"));
+
+    // Opening the same map again draws into its window instead of opening another.
+    chooseFile(path);
+    FindCommand("mnuFileOpenMap")(0);
+    EXPECT_EQ(PictureWindows().size(), 1u);
+}
+
+TEST_F(OpenMapCommand, AFileThatIsNoMapKeepsTheCurrentMapAndOpensNoPicture) {
+    MapCorners corners;
+    const QString good = writeMap("good.map", 40, 30, corners);
+    chooseFile(good);
+    FindCommand("mnuFileOpenMap")(0);
+    ASSERT_EQ(MapGrid.width(), 40);
+    for (frmPic* w : PictureWindows()) delete w;
+    answers.clear();
+
+    const QString bad = dir.filePath("bad.map");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(64, 'x'));
+    f.close();
+    chooseFile(bad);
+    FindCommand("mnuFileOpenMap")(0);
+    EXPECT_TRUE(PictureWindows().empty());
+    EXPECT_EQ(MapGrid.width(), 40);
+    EXPECT_EQ(CurrentMapFile, good);
+    ASSERT_FALSE(answers.shown().isEmpty());
+    EXPECT_EQ(answers.last(), "Failure in loading \r\n" + bad);
+}
+
+}  // namespace
