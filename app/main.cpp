@@ -3,12 +3,14 @@
 #include <QApplication>
 
 #include "ColorScale.h"
+#include "ConnectNetworkWindows.h"
 #include "ConnectPictures.h"
 #include "DiagnosticReport.h"
 #include "MapBuild.h"
 #include "MapData.h"
 #include "MsgBox.h"
 #include "NetworksFile.h"
+#include "ConnectRadioLink.h"
 #include "ProgramHooks.h"
 #include "Settings.h"
 #include "SrtmLayer.h"
@@ -19,6 +21,8 @@ void ConnectSubsystems() {
     using namespace orv;
     ConnectPictures();
     ConnectNetworks();
+    ConnectNetworkWindows();
+    ConnectRadioLink();
     ConnectMapBuild();
     AddStartupHook(StartupStep::SettingsA, [] {
         LoadSrtmSettings();
