@@ -160,6 +160,41 @@ TEST_F(PicWindowTest, LayoutCentresOrScrolls) {
     EXPECT_EQ(w->Picture1->x(), -50);
 }
 
+TEST_F(PicWindowTest, LayoutOfAWindowSmallerThanAScrollBarEnds) {
+    frmPic* w = NewPictureWindow();
+    const int hbar = w->HScroll1->sizeHint().height();
+    const int vbar = w->VScroll1->sizeHint().width();
+    ASSERT_GT(hbar, 2);
+    ASSERT_GT(vbar, 2);
+    // One side narrower than its scroll bar while the other still has room, each way round, and both.
+    const struct {
+        const char* name;
+        int ww, wh;
+    } cases[] = {
+        {"narrower than the bar", vbar / 2, 300},
+        {"lower than the bar", 400, hbar / 2},
+        {"both", vbar / 2, hbar / 2},
+    };
+    for (const auto& c : cases) {
+        w->resize(c.ww, c.wh);
+        ASSERT_EQ(w->QWidget::size(), QSize(c.ww, c.wh)) << c.name;
+        w->Picture1->setKept(pictest::TestPattern(600, 500));
+        w->Picture1->move(0, 0);
+        ArrangePicture(w);
+        EXPECT_FALSE(w->HScroll1->isHidden()) << c.name;
+        EXPECT_FALSE(w->VScroll1->isHidden()) << c.name;
+        // Scrolling still reaches every part of the picture.
+        EXPECT_GE(w->HScroll1->maximum(), 600 - c.ww) << c.name;
+        EXPECT_GE(w->VScroll1->maximum(), 500 - c.wh) << c.name;
+    }
+    // Back to a normal size, the layout is as before.
+    w->resize(400, 300);
+    w->Picture1->setKept(pictest::TestPattern(200, 100));
+    ArrangePicture(w);
+    EXPECT_TRUE(w->HScroll1->isHidden());
+    EXPECT_TRUE(w->VScroll1->isHidden());
+}
+
 TEST_F(PicWindowTest, KeptPictureAndVolatileLayer) {
     frmPic* w = NewPictureWindow();
     QImage base(10, 10, QImage::Format_RGB32);

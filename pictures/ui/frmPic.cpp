@@ -111,22 +111,29 @@ void ArrangePicture(frmPic* f) {
     int sw = f->width(), sh = f->height();
     int pw = f->Picture1->width(), ph = f->Picture1->height();
     bool hbar = false, vbar = false;
-    while (sw < pw || sh < ph) {
+    // A window smaller than a scroll bar leaves a side below zero while the shown part is already
+    // nothing: the loop ends once neither side can shrink further.
+    bool changed = true;
+    while (changed && (sw < pw || sh < ph)) {
+        changed = false;
         if (sw < pw) {
-            pw = std::max(0, sw);
+            const int shown = std::max(0, sw);
+            changed |= shown != pw;
+            pw = shown;
             if (!hbar) {
-                hbar = true;
+                hbar = changed = true;
                 sh -= f->HScroll1->sizeHint().height();
             }
         }
         if (sh < ph) {
-            ph = std::max(0, sh);
+            const int shown = std::max(0, sh);
+            changed |= shown != ph;
+            ph = shown;
             if (!vbar) {
-                vbar = true;
+                vbar = changed = true;
                 sw -= f->VScroll1->sizeHint().width();
             }
         }
-        if (sw < 0 && sh < 0) break;
     }
     QPoint pos = f->Picture1->pos();
     if (hbar)
