@@ -13,6 +13,7 @@
 #include "CommonDialogs.h"
 #include "MapData.h"
 #include "MapFile.h"
+#include "MapHistory.h"
 #include "MapPicture.h"
 #include "MsgBox.h"
 #include "NetworksFile.h"
@@ -133,6 +134,8 @@ void SaveMapCommand() {
 void ConnectMapFile() {
     MapFileServices services;
     services.currentNetFile = [] { return CurrentNetFile; };
+    // The map just installed is the current one, which is what the history records.
+    services.recordInHistory = [](const QString&) { MapHistory(0); };
     services.updateElevationColors = [] { UpdateElevationColors(); };
     services.openMapPicture = [](const QString& picturePath, const MapCorners& c) {
         if (!OpenPicture(picturePath, PicMap) || !CurrentPicture) return;

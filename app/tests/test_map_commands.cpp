@@ -12,6 +12,7 @@
 #include "ConnectPictures.h"
 #include "MapData.h"
 #include "MapFileCodec.h"
+#include "MapHistory.h"
 #include "PictureOpen.h"
 #include "PictureSurface.h"
 #include "ProgramHooks.h"
@@ -28,6 +29,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ResetMapData();
         ResetPictureOpen();
+        ResetMapHistory();
         ConnectPictures();
     }
     void TearDown() override {
@@ -35,6 +37,7 @@ protected:
         ResetProgramHooks();
         for (frmPic* w : PictureWindows()) delete w;
         ResetMapData();
+        ResetMapHistory();
     }
     // The file dialog answers with `path`.
     static void chooseFile(const QString& path) {
@@ -113,6 +116,41 @@ TEST_F(OpenMapCommand, AFileThatIsNoMapKeepsTheCurrentMapAndOpensNoPicture) {
     EXPECT_EQ(CurrentMapFile, good);
     ASSERT_FALSE(answers.shown().isEmpty());
     EXPECT_EQ(answers.last(), "Failure in loading \r\n" + bad);
+}
+
+TEST_F(OpenMapCommand, EachOpenedMapIsAddedToTheMapHistory) {
+    MapCorners corners;
+    const QString first = writeMap("first.map", 50, 20, corners);
+    const QString second = writeMap("second.map", 31, 44, corners);
+    ASSERT_TRUE(MapHistoryList.entries.empty());
+
+    chooseFile(first);
+    FindCommand("mnuFileOpenMap")(0);
+    ASSERT_EQ(MapHistoryList.entries.size(), 1u);
+    EXPECT_EQ(MapHistoryList.index, 1);
+    EXPECT_EQ(MapHistoryList.current().name, "first.map");
+    EXPECT_EQ(MapHistoryList.current().width, 50);
+    EXPECT_EQ(MapHistoryList.current().height, 20);
+    EXPECT_FLOAT_EQ(MapHistoryList.current().lon, -3.2f);
+    EXPECT_FLOAT_EQ(MapHistoryList.current().lat, 40.1f);
+
+    chooseFile(second);
+    FindCommand("mnuFileOpenMap")(0);
+    ASSERT_EQ(MapHistoryList.entries.size(), 2u);
+    EXPECT_EQ(MapHistoryList.index, 2);
+    EXPECT_EQ(MapHistoryList.current().name, "second.map");
+    EXPECT_EQ(MapHistoryList.current().width, 31);
+    EXPECT_EQ(MapHistoryList.current().height, 44);
+
+    // A file that is no map is not recorded.
+    const QString bad = dir.filePath("bad.map");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(64, 'x'));
+    f.close();
+    chooseFile(bad);
+    FindCommand("mnuFileOpenMap")(0);
+    EXPECT_EQ(MapHistoryList.entries.size(), 2u);
 }
 
 }  // namespace
