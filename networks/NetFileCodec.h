@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "MapFileCodec.h"
 #include "NetModel.h"
 
 namespace orv {
@@ -35,7 +36,7 @@ struct NetworksContent {
 // Marker values of the layouts (first four bytes as a little-endian float).
 constexpr float CurrentNetMarker = 3000.0f;
 constexpr float FixedNetMarker = 2000.0f;
-constexpr float MapFileMarker = 5000.0f;
+// MapFileMarker (an elevation map file opened as networks) comes from the map file codec.
 
 // Decodes `bytes`. On success `out` holds the file's content (for MapFile: layout only). On failure
 // the result is false, `message` tells what is wrong and `out` must not be used.
