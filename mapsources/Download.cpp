@@ -54,6 +54,14 @@ bool Refused(QNetworkReply* reply) {
     return code < 200 || code > 299;
 }
 
+// Fewer bytes than the head announced. A compressed answer is unpacked on the way, so its
+// announced length is not that of what was read.
+bool ShorterThanAnnounced(QNetworkReply* reply, qint64 received) {
+    if (reply->hasRawHeader("Content-Encoding")) return false;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    return length.isValid() && received < length.toLongLong();
+}
+
 // Aborts a reply still running and lets Qt dispose of it.
 struct ReplyCloser {
     void operator()(QNetworkReply* reply) const {
@@ -140,7 +148,11 @@ DownloadResult DownloadFile(const QString& url, const QString& filePath, const Q
     while (TaskState > 0) {
         if (reply->bytesAvailable() == 0) {
             if (reply->isFinished()) {
-                if (reply->error() != QNetworkReply::NoError) failedRead = true;
+                // A connection closed before the announced length arrived may still be reported
+                // as a finished answer without error, depending on which the network code saw
+                // first: the length tells a cut answer from a whole one.
+                if (reply->error() != QNetworkReply::NoError || ShorterThanAnnounced(reply.get(), total))
+                    failedRead = true;
                 break;  // the whole answer has been taken
             }
             WaitForReply(reply.get());

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -395,7 +396,12 @@ TEST_F(SrtmLayerTest, BrokenDownloadWarnsAndEndsTheLayer) {
     LoopbackHttp::Answer cut;
     cut.body = TileBytes(kTiles[0].lat, kTiles[0].lon);
     cut.sendFirst = 100000;
-    cut.cutShort = true;
+    // Cut once the download has written part of the tile, so the client surely had the head.
+    cut.cutWhen = [] {
+        for (const QString& name : TempDownloads())
+            if (QFileInfo(QDir::temp().filePath(name)).size() > 0) return true;
+        return false;
+    };
     http.set("/srtm/" + kTiles[0].name(), cut);
     LayerReport report;
     EXPECT_TRUE(ExtractSrtm(layer.path(), &report));

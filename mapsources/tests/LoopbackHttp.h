@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace orv::testkit {
@@ -19,8 +20,11 @@ public:
     struct Answer {
         int status = 200;
         QByteArray body;
-        qint64 sendFirst = -1;   // bytes sent at once; -1 the whole body
-        bool cutShort = false;   // close the connection after sendFirst bytes
+        qint64 sendFirst = -1;  // bytes sent at once; -1 the whole body
+        // Close the connection after sendFirst bytes once this holds (looked at every few
+        // milliseconds). Waiting for the client to have taken the head and some of the body makes
+        // the cut a broken answer rather than a connection that failed before any answer.
+        std::function<bool()> cutWhen;
         int dribbleBytes = 0;    // afterwards this many bytes ...
         int dribbleEveryMs = 0;  // ... every so many milliseconds
         bool mute = false;       // accept the request and never answer
@@ -76,13 +80,26 @@ private:
                           "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
         const qint64 first = a.sendFirst < 0 ? a.body.size() : std::min<qint64>(a.sendFirst, a.body.size());
         socket->write(head + a.body.left(first));
-        if (first >= a.body.size() || a.cutShort) {
+        if (first >= a.body.size()) {
             socket->disconnectFromHost();
+            return;
+        }
+        QPointer<QTcpSocket> guard(socket);
+        if (a.cutWhen) {
+            auto* watch = new QTimer(socket);
+            QObject::connect(watch, &QTimer::timeout, socket, [guard, watch, cutWhen = a.cutWhen] {
+                if (!guard || guard->state() != QAbstractSocket::ConnectedState) {
+                    watch->stop();
+                } else if (cutWhen()) {
+                    watch->stop();
+                    guard->disconnectFromHost();
+                }
+            });
+            watch->start(5);
             return;
         }
         auto sent = std::make_shared<qint64>(first);
         auto* timer = new QTimer(socket);
-        QPointer<QTcpSocket> guard(socket);
         QObject::connect(timer, &QTimer::timeout, socket, [guard, timer, sent, a] {
             if (!guard || guard->state() != QAbstractSocket::ConnectedState) {
                 timer->stop();

@@ -129,9 +129,10 @@ TEST_F(DownloadTest, NoServerGivesNoConnectionAndKeepsTheOldFile) {
 
 TEST_F(DownloadTest, AnswerCutShortIsAFailedReadWithWarning) {
     LoopbackHttp::Answer a;
-    a.body = Pattern(20000);
-    a.sendFirst = 6000;
-    a.cutShort = true;
+    a.body = Pattern(80000);
+    a.sendFirst = 40000;
+    // Cut once part of the body has reached the file, so the client surely had the head.
+    a.cutWhen = [this] { return QFileInfo(target()).size() > 0; };
     http.set("/cut", a);
     EXPECT_EQ(DownloadFile(http.url("/cut"), target(), "Test", false, true), DownloadFailed);
     EXPECT_FALSE(QFile::exists(target()));
