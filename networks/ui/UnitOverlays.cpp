@@ -289,6 +289,15 @@ void PlaceUnit(float lon, float lat) {
     if (gPlacement.unitMoved) gPlacement.unitMoved(CurrentUnit);
 }
 
+static std::function<void(int, int, bool)>& LinkUnitPress() {
+    static std::function<void(int, int, bool)> handler;
+    return handler;
+}
+
+void SetLinkUnitPressHandler(std::function<void(int side, int unit, bool open)> handler) {
+    LinkUnitPress() = std::move(handler);
+}
+
 void UnitLabelMouseDown(frmPic* window, int unit, Qt::MouseButton button, int shift) {
     if (!window || !Units.contains(unit)) return;
     const QPointer<frmPic> guard = window;
@@ -304,7 +313,13 @@ void UnitLabelMouseDown(frmPic* window, int unit, Qt::MouseButton button, int sh
             view->setStatusText(Units(unit).Name.trimmed() +
                                 (selected ? QStringLiteral(" selected") : QStringLiteral(" not selected")));
         DrawUnits(static_cast<int16_t>(unit), 1);
-    } else if (shift != 2 && button == Qt::RightButton) {
+    } else if (shift == 2) {
+        // Every second Ctrl-press in the same window opens the link window on the pair.
+        const bool open = window->linkToggle;
+        window->linkToggle = !window->linkToggle;
+        if (LinkUnitPress() && (button == Qt::LeftButton || button == Qt::RightButton))
+            LinkUnitPress()(button == Qt::LeftButton ? 0 : 1, unit, open);
+    } else if (button == Qt::RightButton) {
         const QString s = QLatin1Char(' ') + Units(unit).Name.trimmed() + QLatin1Char(' ');
         if (Units(unit).Locked != 0) {
             MsgBox(s + QStringLiteral(" position is locked"), MsgButtons::Ok);

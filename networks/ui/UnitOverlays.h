@@ -46,6 +46,10 @@ UnitOverlaySet* UnitOverlaysOf(frmPic* window, bool create);
 // selects or deselects the unit; the right button otherwise offers to move it to the cursor. The
 // window keeps the shift state for the double click that may follow.
 void UnitLabelMouseDown(frmPic* window, int unit, Qt::MouseButton button, int shift);
+// A Ctrl-press on a unit's label names one end of a radio link: `side` 0 the first unit (left
+// button), 1 the second (right button); `open` asks for the link window on the pair once both ends
+// are named and differ. Set by the radio link part, which this folder does not link.
+void SetLinkUnitPressHandler(std::function<void(int side, int unit, bool open)> handler);
 // A double click on unit i's label or icon: the unit window on that unit, unless the press before it
 // had a modifier.
 void UnitLabelDoubleClick(frmPic* window, int unit);
