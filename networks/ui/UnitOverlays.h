@@ -48,7 +48,7 @@ UnitOverlaySet* UnitOverlaysOf(frmPic* window, bool create);
 void UnitLabelMouseDown(frmPic* window, int unit, Qt::MouseButton button, int shift);
 // A Ctrl-press on a unit's label names one end of a radio link: `side` 0 the first unit (left
 // button), 1 the second (right button); `open` asks for the link window on the pair once both ends
-// are named and differ. Set by the radio link part, which this folder does not link.
+// are named and differ. Set at start-up by the radio link code, which this folder does not link.
 void SetLinkUnitPressHandler(std::function<void(int side, int unit, bool open)> handler);
 // A double click on unit i's label or icon: the unit window on that unit, unless the press before it
 // had a modifier.
