@@ -13,6 +13,7 @@
 #include <csignal>
 
 #include "MapData.h"
+#include "ProgramRun.h"
 #include "MapFileCodec.h"
 
 namespace {
@@ -31,73 +32,23 @@ struct Report {
 };
 
 Report ParseReport(const QString& path) {
+    const orv::testkit::ProgramReport shared = orv::testkit::ParseProgramReport(path);
     Report r;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return r;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith(QLatin1String("message "))) {
-            r.messages << line.mid(8);
-        } else if (line.startsWith(QLatin1String("picture "))) {
-            PictureLine p;
-            const qsizetype captionAt = line.indexOf(QLatin1String(" caption="));
-            const QString head = captionAt < 0 ? line.mid(8) : line.mid(8, captionAt - 8);
-            for (const QString& kv : head.split(' ', Qt::SkipEmptyParts)) {
-                const qsizetype eq = kv.indexOf('=');
-                if (eq > 0) p.fields[kv.left(eq)] = kv.mid(eq + 1);
-            }
-            if (captionAt >= 0) p.fields["caption"] = line.mid(captionAt + 9);
-            r.pictures.push_back(p);
-        }
-    }
+    r.messages = shared.messages;
+    for (const auto& fields : shared.pictures) r.pictures.push_back(PictureLine{fields});
     return r;
 }
 
 class ProgramRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        for (const char* sub : {"home", "config", "data", "cache", "runtime"})
-            ASSERT_TRUE(QDir(dir_.path()).mkpath(QString::fromLatin1(sub)));
-        QFile::setPermissions(dir_.filePath("runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    void SetUp() override { ASSERT_TRUE(orv::testkit::MakePrivateHome(dir_)); }
 
     // Starts the program on `commandFile` in report mode; returns its exit code.
     int run(const QString& commandFile) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", dir_.filePath("home"));
-        env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
-        env.insert("XDG_DATA_HOME", dir_.filePath("data"));
-        env.insert("XDG_CACHE_HOME", dir_.filePath("cache"));
-        env.insert("XDG_RUNTIME_DIR", dir_.filePath("runtime"));
-        env.insert("ORV_SMOKE_REPORT", reportPath());
-        QProcess p;
-        const QString program = QStringLiteral(ORV_BIN_DIR "/ORVESA");
-        const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
-        if (!xvfb.isEmpty()) {
-            env.remove("QT_QPA_PLATFORM");
-            env.remove("DISPLAY");
-            p.setProgram(xvfb);
-            p.setArguments({"-a", program, commandFile});
-        } else {
-            env.insert("QT_QPA_PLATFORM", "offscreen");
-            p.setProgram(program);
-            p.setArguments({commandFile});
-        }
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        // Its own process group, so that a hung run is ended with the display server started for it.
-        p.setChildProcessModifier([] { ::setpgid(0, 0); });
-        p.start();
-        // A hung program fails the test instead of blocking the suite.
-        if (!p.waitForFinished(180000)) {
-            if (p.processId() > 0) ::kill(-static_cast<pid_t>(p.processId()), SIGKILL);
-            p.waitForFinished();
-            ADD_FAILURE() << "the program did not end";
-            return -1;
-        }
-        output_ = QString::fromLocal8Bit(p.readAll());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        const int code = orv::testkit::RunProgramInPrivateHome(dir_, QStringLiteral(ORV_BIN_DIR "/ORVESA"), {commandFile},
+                                                          reportPath(), &output_);
+        if (code == -1) ADD_FAILURE() << "the program did not end";
+        return code;
     }
 
     QString reportPath() const { return dir_.filePath("report.txt"); }
