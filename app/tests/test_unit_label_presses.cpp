@@ -13,6 +13,7 @@
 #include "PictureOpen.h"
 #include "PictureSurface.h"
 #include "ProgramHooks.h"
+#include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
 #include "Task.h"
 #include "UnitOverlays.h"
@@ -21,18 +22,6 @@
 using namespace orv;
 
 namespace {
-
-// Records the status line the presses write.
-class StatusView : public TaskView {
-public:
-    void setBusy(bool) override {}
-    void setStatusText(const QString& text) override { status = text; }
-    void setProgressText(const QString&) override {}
-    void setProgressPercent(int) override {}
-    bool statusBarVisible() const override { return true; }
-    void clearOverlays() override {}
-    QString status;
-};
 
 class UnitLabelPress : public ::testing::Test {
 protected:
@@ -97,7 +86,7 @@ protected:
         return e.isAccepted();
     }
 
-    StatusView view;
+    testkit::RecordingTaskView view;  // records the status line the presses write
     frmPic* window = nullptr;
     testkit::ScriptedAnswers answers;
 };
@@ -109,14 +98,14 @@ TEST_F(UnitLabelPress, ShiftPressTogglesOnlyTheSelectionBitAndRedrawsBold) {
 
     press(label(2), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(UnitFlags(2), 3);
-    EXPECT_EQ(view.status, "Bravo selected");
+    EXPECT_EQ(view.lastStatus(), "Bravo selected");
     EXPECT_TRUE(label(2)->font().bold());
     EXPECT_EQ(CurrentUnit, 2);
     EXPECT_EQ(window->lastShift, 1);
 
     press(label(2), Qt::RightButton, Qt::ShiftModifier);
     EXPECT_EQ(UnitFlags(2), 2);
-    EXPECT_EQ(view.status, "Bravo not selected");
+    EXPECT_EQ(view.lastStatus(), "Bravo not selected");
     EXPECT_FALSE(label(2)->font().bold());
     EXPECT_TRUE(answers.shown().isEmpty());
     EXPECT_EQ(UnitFlags(1), 0);

@@ -10,6 +10,7 @@
 #include "MapBuild.h"
 #include "MapData.h"
 #include "MapHistory.h"
+#include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
 #include "Settings.h"
 #include "SourcesSupport.h"
@@ -22,16 +23,6 @@ namespace {
 
 const QString kRealFolder = QStringLiteral(ORV_SHARED_DATA "/srtm3");
 const QString kRealTile = kRealFolder + QStringLiteral("/N57E011.hgt");
-
-class StatusRecorder : public TaskView {
-public:
-    void setBusy(bool) override {}
-    void setStatusText(const QString& text) override { status = text; }
-    void setProgressText(const QString&) override {}
-    void setProgressPercent(int) override {}
-    bool statusBarVisible() const override { return true; }
-    QString status;
-};
 
 class MapBuildTest : public ::testing::Test {
 protected:
@@ -80,7 +71,7 @@ protected:
 
     testkit::TempWorkspace workspace;
     testkit::ScriptedAnswers answers;
-    StatusRecorder view;
+    testkit::RecordingTaskView view;
     int enabled = 0;
 };
 
@@ -246,7 +237,7 @@ TEST_F(MapBuildTest, AbortOnAMissingTileStopsBeforeStatisticsPictureAndHistory) 
     EXPECT_EQ(MapGrid.at(5, 5), 0);
     EXPECT_EQ(drawn, 0);
     EXPECT_TRUE(MapHistoryList.entries.empty());
-    EXPECT_EQ(view.status, QString("Stopped by user."));
+    EXPECT_EQ(view.lastStatus(), QString("Stopped by user."));
 }
 
 TEST_F(MapBuildTest, ServicesRunByTheAdjustBitsAndThePictureIsNamedAfterTheMap) {
@@ -305,8 +296,8 @@ TEST_F(MapBuildTest, ALayerThatLostAFileIsReportedNotCompleted) {
     ReportMapBuild(result);
     ASSERT_EQ(answers.shown().size(), 1);
     EXPECT_TRUE(answers.last().contains("N57E011.hgt")) << answers.last().toStdString();
-    EXPECT_NE(view.status, QString("Completed."));
-    EXPECT_FALSE(view.status.isEmpty());
+    EXPECT_NE(view.lastStatus(), QString("Completed."));
+    EXPECT_FALSE(view.lastStatus().isEmpty());
 
     // A clean build says nothing more.
     answers.clear();
