@@ -57,13 +57,17 @@ double SystemGain(int net, int tx, int rx) {
 }
 
 bool LoadLinkParams(int16_t unitA, int16_t unitB, int16_t net) {
-    LinkState.loadedA = LinkState.loadedB = LinkState.loadedNet = 0;
+    return LoadLinkParams(LinkState, unitA, unitB, net);
+}
+
+bool LoadLinkParams(LinkContext& ctx, int16_t unitA, int16_t unitB, int16_t net) {
+    ctx.loadedA = ctx.loadedB = ctx.loadedNet = 0;
     if (!LinkIndexesValid(unitA, unitB, net)) return false;
 
-    GainAB = SystemGain(net, unitA, unitB);
-    GainBA = SystemGain(net, unitB, unitA);
+    ctx.GainAB = SystemGain(net, unitA, unitB);
+    ctx.GainBA = SystemGain(net, unitB, unitA);
     const NetRecord& n = Nets(net);
-    PropagationParams& p = LinkParams;
+    PropagationParams& p = ctx.LinkParams;
     p.Refractivity = n.Refractivity;
     p.Polarization = n.Polarization;
     p.Permittivity = n.Permittivity;
@@ -79,15 +83,21 @@ bool LoadLinkParams(int16_t unitA, int16_t unitB, int16_t net) {
     p.SituationPercent = n.SituationPercent;
     p.Frequency = (static_cast<double>(n.MinFrequency) + n.MaxFrequency) / 2.0;
     p.InterferenceMode = InterferenceMode;
-    LinkState.loadedA = unitA;
-    LinkState.loadedB = unitB;
-    LinkState.loadedNet = net;
+    ctx.loadedA = unitA;
+    ctx.loadedB = unitB;
+    ctx.loadedNet = net;
     return true;
 }
 
 LinkMargin RunLinkModel(int16_t unitA, int16_t unitB, int16_t net, int16_t endOnly) {
+    return RunLinkModel(LinkState, unitA, unitB, net, endOnly);
+}
+
+LinkMargin RunLinkModel(LinkContext& ctx, int16_t unitA, int16_t unitB, int16_t net, int16_t endOnly) {
     LinkMargin result;
-    PropagationParams& p = LinkParams;
+    PropagationParams& p = ctx.LinkParams;
+    const std::array<double, ProfileSize>& Profile = ctx.Profile;
+    const double GainAB = ctx.GainAB, GainBA = ctx.GainBA;
     const auto fail = [&](const char* why) {
         p.TotalLoss = FailedLoss;
         result.ok = false;
@@ -96,8 +106,7 @@ LinkMargin RunLinkModel(int16_t unitA, int16_t unitB, int16_t net, int16_t endOn
         return result;
     };
     // The gains in hand must belong to this pair and net; otherwise they are another link's.
-    if (LinkState.loadedNet == 0 || LinkState.loadedA != unitA || LinkState.loadedB != unitB ||
-        LinkState.loadedNet != net)
+    if (ctx.loadedNet == 0 || ctx.loadedA != unitA || ctx.loadedB != unitB || ctx.loadedNet != net)
         return fail(NotLoadedText);
 
     const double n = Profile[1];
@@ -115,7 +124,7 @@ LinkMargin RunLinkModel(int16_t unitA, int16_t unitB, int16_t net, int16_t endOn
         MsgBox(QStringLiteral("DLL error\rCannot compute."), MsgButtons::Ok, MsgIcon::Warning);
         return fail(DllErrorText);
     }
-    if (lib32::LR(Profile.data(), PathLoss.data(), &p) == 0) {
+    if (lib32::LR(ctx.Profile.data(), ctx.PathLoss.data(), &p) == 0) {
         // The model refused the profile or the frequency and wrote nothing.
         return fail(NoProfileText);
     }
@@ -139,9 +148,18 @@ double Azimuth(double dNorth, double dEast) {
 }
 
 int16_t ProfileFromMap(int16_t unitA, int16_t unitB) {
+    return ProfileFromMap(LinkState, unitA, unitB);
+}
+
+int16_t ProfileFromMap(LinkContext& ctx, int16_t unitA, int16_t unitB) {
+    std::array<double, ProfileSize>& Profile = ctx.Profile;
+    double& PathAzimuth = ctx.PathAzimuth;
+    double& PathDistance = ctx.PathDistance;
+    float& ProfileMin = ctx.ProfileMin;
+    float& ProfileMax = ctx.ProfileMax;
     Profile.fill(0.0);
     PathAzimuth = -1;
-    const auto none = [] {
+    const auto none = [&] {
         Profile[1] = 0;
         ProfileMin = ProfileMax = 0;
         PathDistance = 0;

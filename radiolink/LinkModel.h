@@ -73,6 +73,8 @@ bool LinkIndexesValid(int unitA, int unitB, int net);
 // pair, so a following RunLinkModel cannot reuse its gains. InterferenceMode is copied in from the
 // networks; StartPoint and the extra-loss fields are left to RunLinkModel.
 bool LoadLinkParams(int16_t unitA, int16_t unitB, int16_t net);
+// The same on an engine's own link state.
+bool LoadLinkParams(LinkContext& ctx, int16_t unitA, int16_t unitB, int16_t net);
 
 // Outcome of one model run.
 struct LinkMargin {
@@ -92,6 +94,7 @@ constexpr double FailedLoss = 1000.0;
 // Runs the model over `Profile` for the pair loaded last. `endOnly` > 0 computes the last point
 // only. A library that cannot be loaded shows "DLL error" / "Cannot compute." once per call.
 LinkMargin RunLinkModel(int16_t unitA, int16_t unitB, int16_t net, int16_t endOnly);
+LinkMargin RunLinkModel(LinkContext& ctx, int16_t unitA, int16_t unitB, int16_t net, int16_t endOnly);
 
 // Direction of the vector (dEast, dNorth) in radians clockwise from north, 0 <= value < 2 pi.
 double Azimuth(double dNorth, double dEast);
@@ -100,5 +103,6 @@ double Azimuth(double dNorth, double dEast);
 // number of intervals (0 = no profile) and writes Profile, PathAzimuth, PathDistance, ProfileMin and
 // ProfileMax.
 int16_t ProfileFromMap(int16_t unitA, int16_t unitB);
+int16_t ProfileFromMap(LinkContext& ctx, int16_t unitA, int16_t unitB);
 
 }  // namespace orv
