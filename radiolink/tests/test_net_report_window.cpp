@@ -88,6 +88,13 @@ TEST_F(ReportWindow, CurrentNetBeyondTheTableOpensOnTheLastNet) {
     const QImage& image = w.surface()->image();
     ASSERT_FALSE(image.isNull());
     EXPECT_FALSE(HasPixel(image, qRgb(0, 0, 0)));
+
+    // One left over below the table opens on the first.
+    CurrentNet = 0;
+    frmReport first;
+    EXPECT_EQ(first.Combo1->currentIndex(), 0);
+    EXPECT_EQ(CurrentNet, 1);
+    EXPECT_FALSE(first.surface()->runs().empty());
 }
 
 TEST_F(ReportWindow, SwitchingNetsAndViewsRedraws) {
