@@ -1,21 +1,40 @@
-// The radio link window: pair and net selection, the frames, Apply, and the task guard.
+// The radio link window: pair and net selection, the frames, Apply, the task guard, and its ties to
+// the rest of the program (map cursor, conversion tool, busy state, poll timer, unit renumbering).
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 
 #include "AppSettings.h"
+#include "ConnectNetworkWindows.h"
+#include "ConnectRadioLink.h"
 #include "LinkModel.h"
+#include "LinkProfile.h"
 #include "MapData.h"
 #include "NetModel.h"
 #include "OrvLibrary.h"
+#include "PicCursor.h"
+#include "ProgramHooks.h"
 #include "ScriptedAnswers.h"
+#include "Settings.h"
 #include "Task.h"
+#include "UnitOverlays.h"
+#include "frmConversion.h"
 #include "frmLink.h"
+#include "frmMain.h"
+#include "frmUnit.h"
 
 using namespace orv;
 
@@ -30,6 +49,7 @@ protected:
         ResetMapData();
         ResetLinkState();
         ResetTaskState();
+        ResetCursor();
         MaxPflPts = 999;
         DefaultHeightA = 10;
         DefaultHeightB = 20;
@@ -58,6 +78,12 @@ protected:
     }
     void TearDown() override {
         delete w;
+        SetLinkTaskBusy(false);
+        SetLinkUnitPressHandler(nullptr);
+        SetLinkOnMapsDrawer(nullptr);
+        ResetProgramHooks();
+        RemoveUnitNumberVariable(&LinkUnitA);
+        RemoveUnitNumberVariable(&LinkUnitB);
         lib32::Unload();
     }
     frmLink* Open(int a, int b) {
@@ -67,7 +93,7 @@ protected:
         w->show();
         return w;
     }
-    frmLink* w = nullptr;
+    QPointer<frmLink> w;  // the window deletes itself when it closes
     testkit::TempWorkspace workspace;
     testkit::ScriptedAnswers answers;
 };
@@ -190,6 +216,184 @@ TEST_F(LinkWindowTest, CopyJoinsTheReportLines) {
     const QString text = QGuiApplication::clipboard()->text();
     EXPECT_EQ(text, LinkReport[0] + "\r\n" + LinkReport[1] + "\r\n" + LinkReport[2] + "\r\n" + LinkReport[3]);
     EXPECT_FALSE(text.endsWith("\r\n"));
+}
+
+void DoubleClick(QWidget* box) {
+    const QPointF pos(box->width() / 2.0, box->height() / 2.0);
+    QMouseEvent e(QEvent::MouseButtonDblClick, pos, box->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &e);
+}
+
+TEST_F(LinkWindowTest, LoadingMovesTheMapCursorToTheReceiver) {
+    Units(3).Latitude = 55.5f;
+    Open(1, 3);
+    EXPECT_FLOAT_EQ(CursorLon, Units(3).Longitude);
+    EXPECT_FLOAT_EQ(CursorLat, 55.5f);
+    // Choosing another pair in the open window leaves the cursor where it is.
+    w->selectUnits(1, 0);
+    EXPECT_FLOAT_EQ(CursorLon, Units(3).Longitude);
+}
+
+TEST_F(LinkWindowTest, WindowEndsJustBelowTheNetFrame) {
+    Open(1, 2);
+    QApplication::processEvents();
+    const QRect net = w->netFrame()->geometry();
+    EXPECT_EQ(w->height() - (net.y() + net.height()), 50 / 15);
+    // Fixed size: the user cannot stretch it.
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    EXPECT_GE(w->width(), 9555 / 15);
+}
+
+TEST_F(LinkWindowTest, DoubleClickOnAHeightBoxConvertsFeet) {
+    Open(1, 2);
+    ASSERT_EQ(LinkNet, 1);
+    QString caption;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<frmConversion*>(QApplication::activeModalWidget());
+        if (!d) return;
+        opened = true;
+        caption = d->Frame1->title();
+        d->Text1->setText("100");
+        d->Command1->click();  // feet to metres
+        d->Command4->click();
+    });
+    DoubleClick(w->heightBox(1));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(caption, "Height");
+    EXPECT_EQ(w->heightBox(1)->text(), "30.48");
+    w->apply();
+    EXPECT_FLOAT_EQ(MemberHeight(1, 2), 30.48f);
+
+    // The frequency boxes hold no height: a double-click there opens nothing.
+    bool other = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<frmConversion*>(QApplication::activeModalWidget())) {
+            other = true;
+            d->reject();
+        }
+    });
+    DoubleClick(w->frequencyBox(0));
+    QApplication::processEvents();
+    EXPECT_FALSE(other);
+}
+
+TEST_F(LinkWindowTest, LongTaskGreysTheMenusAndTheControlsThatCompute) {
+    ConnectRadioLink();
+    Open(1, 2);
+    ASSERT_TRUE(w->applyButton(2)->isEnabled());
+    EXPECT_FALSE(w->stopAction()->isVisible());
+    TaskState = 20;
+    RunBusyHooks(true);
+    EXPECT_FALSE(w->editMenu()->menuAction()->isEnabled());
+    EXPECT_FALSE(w->viewMenu()->menuAction()->isEnabled());
+    EXPECT_FALSE(w->swapAction()->isEnabled());
+    EXPECT_TRUE(w->stopAction()->isVisible());
+    for (QComboBox* c : {w->txList(), w->rxList(), w->netList()}) EXPECT_FALSE(c->isEnabled());
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(w->applyButton(i)->isEnabled()) << i;
+    // The boxes stay open for typing; Esc still reaches the window.
+    EXPECT_TRUE(w->heightBox(0)->isEnabled());
+    w->stopAction()->trigger();
+    EXPECT_EQ(TaskState, 0);
+
+    RunBusyHooks(false);
+    EXPECT_TRUE(w->editMenu()->menuAction()->isEnabled());
+    EXPECT_TRUE(w->viewMenu()->menuAction()->isEnabled());
+    EXPECT_TRUE(w->swapAction()->isEnabled());
+    EXPECT_FALSE(w->stopAction()->isVisible());
+    for (QComboBox* c : {w->txList(), w->rxList(), w->netList()}) EXPECT_TRUE(c->isEnabled());
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(w->applyButton(i)->isEnabled()) << i;
+
+    // Without a common net the frequency Apply stays off after the task, as before it.
+    w->selectUnits(0, 3);
+    RunBusyHooks(true);
+    RunBusyHooks(false);
+    EXPECT_FALSE(w->applyButton(2)->isEnabled());
+    EXPECT_TRUE(w->applyButton(0)->isEnabled());
+
+    // A window opened while a task runs starts greyed.
+    delete w;
+    w = nullptr;
+    RunBusyHooks(true);
+    Open(1, 2);
+    EXPECT_FALSE(w->viewMenu()->menuAction()->isEnabled());
+    EXPECT_TRUE(w->stopAction()->isVisible());
+    RunBusyHooks(false);
+    EXPECT_TRUE(w->viewMenu()->menuAction()->isEnabled());
+}
+
+TEST_F(LinkWindowTest, TheUnfinishedViewsStayDisabled) {
+    Open(1, 2);
+    EXPECT_TRUE(w->viewAction(1)->isEnabled());
+    EXPECT_TRUE(w->viewAction(4)->isEnabled());
+    EXPECT_FALSE(w->viewAction(5)->isEnabled());
+    EXPECT_FALSE(w->viewAction(6)->isEnabled());
+    EXPECT_FALSE(w->observeMenu()->isEnabled());
+}
+
+TEST_F(LinkWindowTest, PollTimerRedrawsWhenAnEndHasMoved) {
+    frmMain main;
+    main.show();
+    ConnectRadioLink();
+    ConnectRadioLink();  // connected once however often the hooks are set up
+    Open(1, 2);
+    ASSERT_TRUE(w->isVisible());
+    const double n = Profile[1];
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &left);
+    ASSERT_EQ(w->cursorX(), n - 0.5);
+
+    int redraws = 0;
+    SetLinkOnMapsDrawer([&](int16_t, int16_t, QColor) { ++redraws; });
+    QTimer* timer = main.pollTimer();
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    timer->start(5);
+    // Nothing moved: the cursor stays where the user put it.
+    ASSERT_TRUE(ticks.wait(2000));
+    EXPECT_EQ(redraws, 0);
+    EXPECT_EQ(w->cursorX(), n - 0.5);
+
+    // The receiver moves one map column away: the next tick draws the link again, once.
+    Units(2).Longitude += 10.0f / 80;
+    ASSERT_TRUE(ticks.wait(2000));
+    ASSERT_TRUE(ticks.wait(2000));
+    EXPECT_EQ(redraws, 1);
+    EXPECT_GT(Profile[1], n);
+    EXPECT_EQ(w->cursorX(), Profile[1]);
+
+    // From the Details view a move brings the profile back, drawn anew.
+    w->menu2_Click(4);
+    ASSERT_FALSE(w->viewAction(1)->isChecked());
+    Units(1).Longitude -= 10.0f / 80;
+    ASSERT_TRUE(ticks.wait(2000));
+    timer->stop();
+    EXPECT_EQ(redraws, 2);
+    EXPECT_TRUE(w->viewAction(1)->isChecked());
+    delete w;  // owned by the main window, which goes first
+}
+
+TEST_F(LinkWindowTest, SortingUnitsCarriesThePairAlong) {
+    ConnectRadioLink();
+    LinkUnitA = 1;
+    LinkUnitB = 2;
+    CurrentUnit = 1;
+    ArrangeUnitTables(2);  // unit 1 one place down
+    EXPECT_EQ(LinkUnitA, 2);
+    EXPECT_EQ(LinkUnitB, 1);
+}
+
+TEST_F(LinkWindowTest, ClosingTheToolWindowsClosesItAndKeepsItsPlace) {
+    ConnectRadioLink();
+    Open(1, 2);
+    w->move(30, 40);
+    const QPoint at = w->pos();
+    CloseToolWindows();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(ReadSetting("LinkLeft", "").toInt(), at.x() * 15);
+    EXPECT_EQ(ReadSetting("LinkTop", "").toInt(), at.y() * 15);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());  // it deletes itself on close
 }
 
 }  // namespace

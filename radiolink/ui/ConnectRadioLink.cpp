@@ -1,5 +1,8 @@
 #include "ConnectRadioLink.h"
 
+#include <QTimer>
+
+#include "ConnectNetworkWindows.h"
 #include "LinkModel.h"
 #include "LinkOnMaps.h"
 #include "LinkProfile.h"
@@ -10,6 +13,21 @@
 #include "frmSunit.h"
 
 namespace orv {
+
+namespace {
+
+// The main window's poll timer drives the link refresh; hooked once per main window.
+void HookPollTimer() {
+    frmMain* main = MainWindow();
+    if (!main || !main->pollTimer()) return;
+    QTimer* timer = main->pollTimer();
+    static const char* const hooked = "orvRadioLinkPoll";
+    if (timer->property(hooked).toBool()) return;
+    timer->setProperty(hooked, true);
+    QObject::connect(timer, &QTimer::timeout, timer, [] { PollRadioLink(); });
+}
+
+}  // namespace
 
 void ConnectRadioLink() {
     RegisterCommand(QStringLiteral("mnuRadioLink"), [](int) { ShowRadioLink(); });
@@ -23,6 +41,14 @@ void ConnectRadioLink() {
         if (open && LinkUnitA > 0 && LinkUnitB > 0 && LinkUnitA != LinkUnitB)
             OpenRadioLink(LinkUnitA, LinkUnitB);
     });
+    SetToolWindowCloser(ToolWindow::Link, [] { CloseRadioLink(); });
+    AddBusyHook([](bool busy) { SetLinkTaskBusy(busy); });
+    // Sorting or moving units in the manager renumbers the pair with them.
+    AddUnitNumberVariable(&LinkUnitA);
+    AddUnitNumberVariable(&LinkUnitB);
+    // The main window exists from the start-up steps on; tests may connect after it exists.
+    HookPollTimer();
+    AddStartupHook(StartupStep::StartLinks, [] { HookPollTimer(); });
 }
 
 }  // namespace orv

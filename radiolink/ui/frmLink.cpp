@@ -30,6 +30,7 @@
 #include "SignalScale.h"
 #include "Task.h"
 #include "Utilities.h"
+#include "frmConversion.h"
 #include "frmMain.h"
 
 namespace orv {
@@ -63,6 +64,14 @@ QPointer<frmLink>& Instance() {
     return w;
 }
 
+bool& TaskBusy() {
+    static bool busy = false;
+    return busy;
+}
+
+// Client-area margin below the "Net" frame: 50 twips.
+constexpr int BottomMargin = 50 / 15;
+
 }  // namespace
 
 frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint) {
@@ -71,12 +80,12 @@ frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedS
     auto* top = new QVBoxLayout(this);
     auto* bar = new QMenuBar(this);
     top->setMenuBar(bar);
-    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    QMenu* edit = editMenu_ = bar->addMenu(QStringLiteral("&Edit"));
     edit->addAction(QStringLiteral("&Copy"), this, &frmLink::copy);
     edit->addSeparator();
     // The profile export is not part of this build.
     edit->addAction(QStringLiteral("&Export to..."))->setEnabled(false);
-    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    QMenu* view = viewMenu_ = bar->addMenu(QStringLiteral("&View"));
     viewActions_[1] = view->addAction(QStringLiteral("&Profile"), this, [this] { menu2_Click(1); });
     view->addSeparator();
     viewActions_[4] = view->addAction(QStringLiteral("&Details"), this, [this] { menu2_Click(4); });
@@ -88,8 +97,11 @@ frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedS
     viewActions_[1]->setChecked(true);
     view->addSeparator();
     // The observation views wait for the 3D views.
-    view->addMenu(QStringLiteral("&Observe"))->setEnabled(false);
-    bar->addAction(QStringLiteral("&Swap"), this, &frmLink::swap);
+    observeMenu_ = view->addMenu(QStringLiteral("&Observe"));
+    observeMenu_->setEnabled(false);
+    swapAction_ = bar->addAction(QStringLiteral("S&wap"), this, &frmLink::swap);
+    stopAction_ = bar->addAction(QStringLiteral("&Stop"), this, [] { TaskState = 0; });
+    stopAction_->setVisible(false);
 
     picture1_ = new QLabel(this);
     picture1_->setFixedSize(PictureWidth, PictureHeight);
@@ -141,7 +153,7 @@ frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedS
     for (QLabel*& l : label5_)
         if (!l) l = new QLabel(this), l->hide();  // index 9 has no place in the frames
 
-    auto* netBox = new QGroupBox(QStringLiteral("Net"), this);
+    auto* netBox = frame1_ = new QGroupBox(QStringLiteral("Net"), this);
     combo2_ = new QComboBox(netBox);
     (new QVBoxLayout(netBox))->addWidget(combo2_);
     connect(combo2_, qOverload<int>(&QComboBox::activated), this, [this] { menu2_Click(1); });
@@ -165,6 +177,11 @@ frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedS
         combo1_[1]->addItem(Units(i).Name.trimmed());
     }
     selectUnits(std::max(0, LinkUnitA - 1), std::max(0, LinkUnitB - 1));
+    // The window is as tall as its controls, with a small margin below the "Net" frame.
+    top->setContentsMargins(top->contentsMargins().left(), top->contentsMargins().top(),
+                            top->contentsMargins().right(), BottomMargin);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
     const int L = ReadSetting(QStringLiteral("LinkLeft"), QStringLiteral("0")).toInt() / 15;
     const int T = ReadSetting(QStringLiteral("LinkTop"), QStringLiteral("0")).toInt() / 15;
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
@@ -172,6 +189,33 @@ frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedS
         move(std::max(0, std::min(a.width() - width(), L)), std::max(0, std::min(a.height() - height(), T)));
     }
     refreshPicture();
+    if (Units.contains(RxUnit)) MoveCursor(Units(RxUnit).Longitude, Units(RxUnit).Latitude);
+    AttachConversion(text1_[0], ConvHeight);
+    AttachConversion(text1_[1], ConvHeight);
+    if (TaskBusy()) setTaskBusy(true);
+}
+
+void frmLink::setTaskBusy(bool busy) {
+    editMenu_->menuAction()->setEnabled(!busy);
+    viewMenu_->menuAction()->setEnabled(!busy);
+    swapAction_->setEnabled(!busy);
+    stopAction_->setVisible(busy);
+    for (QComboBox* c : {combo1_[0], combo1_[1], combo2_}) c->setEnabled(!busy);
+    command1_[0]->setEnabled(!busy);
+    command1_[1]->setEnabled(!busy);
+    // The frequency Apply follows its boxes, which only a pair with a common net enables.
+    command1_[2]->setEnabled(!busy && text2_[0]->isEnabled());
+}
+
+bool frmLink::endsMoved() const {
+    if (TxUnit < 1 || RxUnit < 1 || TxUnit == RxUnit) return false;
+    const int16_t ends[2] = {TxUnit, RxUnit};
+    for (size_t i = 0; i < 2; ++i) {
+        if (!Units.contains(ends[i])) return false;
+        const UnitRecord& u = Units(ends[i]);
+        if (drawnEnds_[i] != std::array<float, 3>{u.Longitude, u.Latitude, u.Elevation}) return true;
+    }
+    return false;
 }
 
 bool frmLink::linkStateBusy() const {
@@ -260,6 +304,12 @@ void frmLink::profileView() {
     cursorShown_ = true;
     LinkUnitA = TxUnit;
     LinkUnitB = RxUnit;
+    for (size_t i = 0; i < 2; ++i) {
+        const int16_t unit = i == 0 ? TxUnit : RxUnit;
+        if (!Units.contains(unit)) continue;
+        const UnitRecord& u = Units(unit);
+        drawnEnds_[i] = {u.Longitude, u.Latitude, u.Elevation};
+    }
     LinkNet = entry < static_cast<int>(NetList.size()) ? NetList[static_cast<size_t>(entry)] : 0;
     const LinkProfileResult r = ShowLinkProfile(TxUnit, RxUnit, LinkNet, picture_);
     scale_ = {r.scale.left, r.scale.width, r.scale.top, r.scale.height};
@@ -329,7 +379,7 @@ void frmLink::fillFrames() {
     SetTextSelected(R(Nets(net).MaxFrequency, 4), text2_[1]);
     text2_[0]->setEnabled(true);
     text2_[1]->setEnabled(true);
-    command1_[2]->setEnabled(true);
+    command1_[2]->setEnabled(!TaskBusy());
 }
 
 void frmLink::apply() {
@@ -488,6 +538,10 @@ void ShowRadioLink() {
     w->raise();
 }
 
+void CloseRadioLink() {
+    if (Instance()) Instance()->close();
+}
+
 void OpenRadioLink(int16_t unitA, int16_t unitB) {
     if (unitA < 1 || unitB < 1 || unitA == unitB) return;
     LinkUnitA = unitA;
@@ -501,6 +555,15 @@ void OpenRadioLink(int16_t unitA, int16_t unitB) {
 
 void RefreshRadioLink() {
     if (Instance() && Instance()->isVisible()) Instance()->menu2_Click(1);
+}
+
+void PollRadioLink() {
+    if (Instance() && Instance()->isVisible() && Instance()->endsMoved()) Instance()->menu2_Click(1);
+}
+
+void SetLinkTaskBusy(bool busy) {
+    TaskBusy() = busy;
+    if (Instance()) Instance()->setTaskBusy(busy);
 }
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 // its cursor readout and S-meters, or as the detail lines.
 #pragma once
 
+#include <QGroupBox>
 #include <QImage>
 #include <QWidget>
 #include <array>
@@ -10,6 +11,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 
@@ -32,6 +34,11 @@ public:
     void apply();
     void swap();
     void copy();
+    // A long task began (true) or ended: the menus give way to "&Stop", and the controls that would
+    // compute another link wait for the end, since the link state then belongs to the task.
+    void setTaskBusy(bool busy);
+    // True when an end of the shown pair stands elsewhere than when its profile was drawn.
+    bool endsMoved() const;
 
     // For tests and callers.
     QComboBox* txList() const { return combo1_[0]; }
@@ -41,6 +48,14 @@ public:
     QLineEdit* frequencyBox(int i) const { return text2_[static_cast<size_t>(i)]; }
     QString valueLabel(int i) const;
     QString meterCaption(int i) const;
+    QWidget* netFrame() const { return frame1_; }
+    QMenu* editMenu() const { return editMenu_; }
+    QMenu* viewMenu() const { return viewMenu_; }
+    QAction* swapAction() const { return swapAction_; }
+    QAction* stopAction() const { return stopAction_; }
+    QPushButton* applyButton(int i) const { return command1_[static_cast<size_t>(i)]; }
+    QAction* viewAction(int i) const { return viewActions_[static_cast<size_t>(i)]; }
+    QMenu* observeMenu() const { return observeMenu_; }
     const QImage& picture() const { return picture_; }
     double cursorX() const { return cursorX_; }
     bool cursorShown() const { return cursorShown_; }
@@ -85,6 +100,14 @@ private:
         double left = 0, width = 1, top = 0, height = 1;
     } scale_;
     std::array<QAction*, 7> viewActions_{};
+    QMenu* editMenu_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QMenu* observeMenu_ = nullptr;
+    QAction* swapAction_ = nullptr;
+    QAction* stopAction_ = nullptr;
+    QGroupBox* frame1_ = nullptr;
+    // Where the two ends stood when the shown profile was drawn: longitude, latitude, elevation.
+    std::array<std::array<float, 3>, 2> drawnEnds_{};
     bool selecting_ = false;
 };
 
@@ -94,7 +117,14 @@ frmLink* LinkWindow();
 void OpenRadioLink(int16_t unitA, int16_t unitB);
 // Shows the window on LinkUnitA / LinkUnitB.
 void ShowRadioLink();
+// Closes the window when it is open (it saves its place as it closes).
+void CloseRadioLink();
 // The poll timer's refresh after the networks were redrawn: the Profile view when visible.
 void RefreshRadioLink();
+// The poll timer's tick: the refresh above when an end of the shown pair has moved since its
+// profile was drawn (redrawing on every tick would keep throwing the cursor back to the far end).
+void PollRadioLink();
+// Whether a long task runs, as the task frame last told the radio link code.
+void SetLinkTaskBusy(bool busy);
 
 }  // namespace orv
