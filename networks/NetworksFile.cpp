@@ -17,6 +17,7 @@
 #include "MapFile.h"
 #include "MsgBox.h"
 #include "NetFileCodec.h"
+#include "NetworkLines.h"
 #include "Paths.h"
 #include "PictureOpen.h"
 #include "ProgramHooks.h"
@@ -313,16 +314,13 @@ NetworkServices PictureWindowServices() {
         const std::vector<frmPic*> wins = PictureWindows();
         if (!wins.empty()) ActivatePictureWindow(wins.front());
     };
-    // Until the network lines plug in their drawing, a redraw shows the units alone.
-    s.drawNetworks = [](int16_t) {
-        ClearOverlays();
-        DrawUnits(0, 0);
-    };
+    s.drawNetworks = DrawNetworks;
     return s;
 }
 
 void ConnectNetworks() {
     ConnectUnitOverlays();
+    ConnectNetworkLines();
     SetNetworkServices(PictureWindowServices());
     AddStartupHook(StartupStep::NewProject, [] { NewNetworks(false); });
     SetStartFileOpener(StartFileKind::Networks, [](const QString& path) { return OpenNetworks(path); });
