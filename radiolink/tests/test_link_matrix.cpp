@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -378,6 +379,49 @@ TEST_F(LinkMatrixTest, StopRequestLeavesTheTableAsFarAsFilled) {
     for (int u = 3; u <= 6; ++u) EXPECT_EQ(LinkMatrix.direct(1, 2, u), 0) << u;
     for (int a = 3; a <= 6; ++a)
         for (int b = a + 1; b <= 6; ++b) EXPECT_EQ(LinkMatrix.relay(1, a, b), 0) << a << "-" << b;
+}
+
+TEST_F(LinkMatrixTest, StopRequestBetweenTheNetsOfTheRelayPass) {
+    // Two voice nets alike: unit 2 rebroadcasts for units 1 and 3. With three units, the pair 2, 3
+    // is computed after the last stop test of the direct pass.
+    Setup(2, 3);
+    for (int net = 1; net <= 2; ++net) {
+        Net(net, Voice);
+        Join(net, 1, 1);
+        Join(net, 2, 2);
+        Join(net, 3, 1);
+    }
+    Place(1, 10, 50);
+    Place(2, 50, 50);
+    Place(3, 90, 50);
+    Tune(1, 2, 1, 4.0);
+    // Each time queued events run, the chain moves one link on: posted when the last first unit
+    // (unit 2 of 3) is shown, it passes the direct pass's last stop test and the first net's and
+    // stops at the second net's.
+    int links = 0;
+    std::function<void()> chain = [&] {
+        if (++links == 3) {
+            TaskState = 0;
+            return;
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), chain, Qt::QueuedConnection);
+    };
+    bool posted = false;
+    view.onPercent = [&](int p) {
+        if (p < 60 || posted) return;
+        posted = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), chain, Qt::QueuedConnection);
+    };
+    ComputeLinkMatrix(true);
+    ASSERT_EQ(links, 3);
+    EXPECT_EQ(TaskState, 0);
+    for (int net = 1; net <= 2; ++net) {
+        SCOPED_TRACE(net);
+        EXPECT_EQ(LinkMatrix.direct(net, 1, 2), 54);
+        EXPECT_GE(LinkMatrix.direct(net, 2, 3), 1);
+    }
+    EXPECT_EQ(LinkMatrix.relay(1, 1, 3), 49);
+    EXPECT_EQ(LinkMatrix.relay(2, 1, 3), 0);
 }
 
 TEST_F(LinkMatrixTest, UnitNumbersBeyondAByteAreRelayed) {
