@@ -62,6 +62,11 @@ void SetToolWindowCloser(ToolWindow which, std::function<void()> close) {
     R().toolWindows[which] = std::move(close);
 }
 
+void CloseToolWindow(ToolWindow which) {
+    auto it = R().toolWindows.find(which);
+    if (it != R().toolWindows.end() && it->second) it->second();
+}
+
 namespace {
 void CloseTools(bool withObject) {
     for (ToolWindow w : {ToolWindow::Grid, ToolWindow::Link, ToolWindow::MapPro, ToolWindow::Custom,

@@ -48,6 +48,8 @@ Command FindCommand(const QString& name);
 enum class ToolWindow { Grid, Link, MapPro, Custom, Object, Debug };
 void SetToolWindowCloser(ToolWindow which, std::function<void()> close);
 void CloseToolWindows();
+// One of them.
+void CloseToolWindow(ToolWindow which);
 // The same list without the object editor, which CleanNet asks separately.
 void CloseToolWindowsExceptObject();
 

@@ -74,7 +74,7 @@ QString ListedPicturePath(const QString& stored, const QString& netFile);
 void AdjustUnitElevations();
 
 // The services as the picture windows give them: pictures opened as calibrated pictures, the open
-// pictures' files, the first picture raised, and a redraw that shows the units.
+// pictures' files, the first picture raised, and the networks redraw (links and units).
 NetworkServices PictureWindowServices();
 
 // Plugs the networks into the core: the default project at start-up, the start file and recent

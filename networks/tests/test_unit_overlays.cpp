@@ -351,4 +351,22 @@ TEST_F(UnitOverlayTest, ConnectingPlugsIntoTheCore) {
     SetNetworkServices({});
 }
 
+TEST_F(UnitOverlayTest, LabelDoubleClickClosesGridAndLinkWindowsThenEditsTheUnit) {
+    ResetProgramHooks();
+    QStringList calls;
+    SetToolWindowCloser(ToolWindow::Grid, [&] { calls << "grid"; });
+    SetToolWindowCloser(ToolWindow::Link, [&] { calls << "link"; });
+    SetToolWindowCloser(ToolWindow::MapPro, [&] { calls << "mappro"; });
+    RegisterCommand("mnuFileUnit", [&](int) { calls << QString("unit %1").arg(CurrentUnit); });
+    map->lastShift = 0;
+    UnitLabelDoubleClick(map, 3);
+    EXPECT_EQ(calls, (QStringList{"grid", "link", "unit 3"}));
+    // After a modifier press the double-click was part of a selection: nothing happens.
+    calls.clear();
+    map->lastShift = 2;
+    UnitLabelDoubleClick(map, 2);
+    EXPECT_TRUE(calls.isEmpty());
+    ResetProgramHooks();
+}
+
 }  // namespace

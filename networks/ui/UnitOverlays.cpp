@@ -338,6 +338,9 @@ void UnitLabelMouseDown(frmPic* window, int unit, Qt::MouseButton button, int sh
 void UnitLabelDoubleClick(frmPic* window, int unit) {
     // A press with a modifier before it made this a selection or a link pair, not an edit.
     if (!window || window->lastShift != 0 || !Units.contains(unit)) return;
+    // The unit window may sort or delete units under the grid and link windows' feet.
+    CloseToolWindow(ToolWindow::Grid);
+    CloseToolWindow(ToolWindow::Link);
     CurrentUnit = static_cast<int16_t>(unit);
     if (Command edit = FindCommand(QStringLiteral("mnuFileUnit"))) edit(0);
 }

@@ -2,7 +2,9 @@
 
 #include <QTimer>
 
+#include "ConnectNetReport.h"
 #include "ConnectNetworkWindows.h"
+#include "LinkMatrixEngine.h"
 #include "LinkModel.h"
 #include "LinkOnMaps.h"
 #include "LinkProfile.h"
@@ -30,6 +32,9 @@ void HookPollTimer() {
 }  // namespace
 
 void ConnectRadioLink() {
+    // The network drawing and the report need the link table; the report command needs it installed.
+    ConnectLinkMatrix();
+    ConnectNetReport();
     RegisterCommand(QStringLiteral("mnuRadioLink"), [](int) { ShowRadioLink(); });
     RegisterCommand(QStringLiteral("mnuSunit"), [](int) {
         frmSunit dialog(MainWindow());
