@@ -32,8 +32,9 @@ QString DiagnosticReportPath() {
     return qEnvironmentVariable("ORV_SMOKE_REPORT");
 }
 
-QString DiagnosticReportText(const QStringList& messages) {
+QString DiagnosticReportText(const QStringList& messages, const QString& layerPrefix) {
     QString out;
+    int n = 0;
     for (const QString& m : messages) out += QStringLiteral("message ") + OneLine(m) + QLatin1Char('\n');
     for (const frmPic* f : PictureWindows()) {
         out += QStringLiteral("picture kind=") + QString::number(f->Pictype);
@@ -46,6 +47,10 @@ QString DiagnosticReportText(const QStringList& messages) {
             out += QStringLiteral(" lat%1=").arg(i + 1) + Number(lat[i]);
         }
         out += QStringLiteral(" maximized=") + QString::number(f->frame()->isMaximized() ? 1 : 0);
+        if (!layerPrefix.isEmpty()) {
+            const QString layerFile = layerPrefix + QString::number(++n) + QStringLiteral(".png");
+            if (f->Picture1->layer().save(layerFile, "PNG")) out += QStringLiteral(" layer=") + layerFile;
+        }
         out += QStringLiteral(" caption=") + OneLine(f->caption()) + QLatin1Char('\n');
     }
     return out;
@@ -67,7 +72,7 @@ int RunDiagnosticStart(QApplication& app, const QString& reportPath) {
     });
     std::unique_ptr<frmMain> main = StartProgram(CommandLineText(app.arguments()));
     if (main) QCoreApplication::processEvents();
-    const QString report = DiagnosticReportText(messages);
+    const QString report = DiagnosticReportText(messages, reportPath + QStringLiteral(".layer"));
     // Deleting the window ends the run without its close event: no exit question, no exit settings.
     const bool started = main != nullptr;
     main.reset();
