@@ -128,6 +128,18 @@ private:
     std::vector<T> v_;
 };
 
+// The texts of a net's options, as its window shows them and the report writes them.
+inline constexpr std::array<const char*, 2> PolarizationNames{"Horizontal", "Vertical"};
+inline constexpr std::array<const char*, 4> VariabilityNames{"Spot", "Accidental", "Mobile", "Broadcast"};
+// Climate 1..7 at index climate - 1.
+inline constexpr std::array<const char*, 7> ClimateNames{"Equatorial",
+                                                         "Continental sub-tropical",
+                                                         "Maritime sub-tropical",
+                                                         "Desert",
+                                                         "Continental temperate",
+                                                         "Maritime temperate over land",
+                                                         "Maritime temperate over sea"};
+
 // Membership bits.
 constexpr uint8_t MemberBit = 0x80;
 constexpr uint8_t RoleMask = 0x7F;

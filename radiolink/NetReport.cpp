@@ -60,23 +60,15 @@ const QString& Dash() {
 }
 
 QString PolarizationText(int p) {
-    return std::clamp(p, 0, 1) == 0 ? QStringLiteral("Horizontal") : QStringLiteral("Vertical");
+    return QString::fromLatin1(PolarizationNames[size_t(std::clamp(p, 0, 1))]);
 }
 
 QString VariabilityText(int v) {
-    static const char* const texts[] = {"Spot", "Accidental", "Mobile", "Broadcast"};
-    return QString::fromLatin1(texts[std::clamp(v % 100, 0, 3)]);
+    return QString::fromLatin1(VariabilityNames[size_t(std::clamp(v % 100, 0, 3))]);
 }
 
 QString ClimateText(int c) {
-    static const char* const texts[] = {"Equatorial",
-                                        "Continental sub-tropical",
-                                        "Maritime sub-tropical",
-                                        "Desert",
-                                        "Continental temperate",
-                                        "Maritime temperate over land",
-                                        "Maritime temperate over sea"};
-    return QString::fromLatin1(texts[std::clamp(c, 1, 7) - 1]);
+    return QString::fromLatin1(ClimateNames[size_t(std::clamp(c, 1, 7) - 1)]);
 }
 
 // East-west extent of the map: the grid's proportions at the centre latitude. A map without rows

@@ -15,6 +15,7 @@
 #include "ProgramHooks.h"
 #include "RecordingTaskView.h"
 #include "Task.h"
+#include "TestPictures.h"
 #include "UnitOverlays.h"
 #include "frmPic.h"
 
@@ -64,19 +65,8 @@ protected:
         ResetMapData();
         LinkMatrix.shrink();
     }
-    // A white 201 x 101 picture over longitudes -1..1 and latitudes -0.5..0.5: 100 pixels a degree.
     static frmPic* picture(int16_t kind, const QString& source = QString()) {
-        frmPic* w = NewPictureWindow();
-        QImage img(201, 101, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        w->Picture1->setKept(img);
-        w->Pictype = kind;
-        w->Source = source;
-        w->lon1 = w->lon4 = -1;
-        w->lon2 = w->lon3 = 1;
-        w->lat1 = w->lat2 = 0.5f;
-        w->lat3 = w->lat4 = -0.5f;
-        return w;
+        return nettest::WhiteTestPicture(kind, source);
     }
     static void place(int i, float lon, float lat) {
         Units(i).Longitude = lon;

@@ -12,6 +12,7 @@
 #include "PictureSurface.h"
 #include "ProgramHooks.h"
 #include "Task.h"
+#include "TestPictures.h"
 #include "UnitOverlays.h"
 #include "frmPic.h"
 
@@ -43,19 +44,8 @@ protected:
         ResetAppSettings();
         ResetMapData();
     }
-    // A 201 x 101 picture over longitudes -1..1 and latitudes -0.5..0.5.
     static frmPic* picture(int16_t kind, const QString& source = QString()) {
-        frmPic* w = NewPictureWindow();
-        QImage img(201, 101, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        w->Picture1->setKept(img);
-        w->Pictype = kind;
-        w->Source = source;
-        w->lon1 = w->lon4 = -1;
-        w->lon2 = w->lon3 = 1;
-        w->lat1 = w->lat2 = 0.5f;
-        w->lat3 = w->lat4 = -0.5f;
-        return w;
+        return nettest::WhiteTestPicture(kind, source);
     }
     static void place(int i, float lon, float lat, const char* name = "Alpha") {
         Units(i).Longitude = lon;

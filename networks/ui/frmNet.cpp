@@ -164,23 +164,16 @@ void frmNet::buildParameters() {
 
     auto* pol = new QGroupBox(QStringLiteral("Polarization"));
     auto* pl = new QVBoxLayout(pol);
-    Option1 = {new QRadioButton(QStringLiteral("Horizontal")), new QRadioButton(QStringLiteral("Vertical"))};
+    Option1 = {new QRadioButton(QString::fromLatin1(PolarizationNames[0])),
+               new QRadioButton(QString::fromLatin1(PolarizationNames[1]))};
     for (auto* b : Option1) pl->addWidget(b);
     g->addWidget(pol, 1, 0);
 
     auto* clim = new QGroupBox(QStringLiteral("Climate"));
     auto* cl = new QVBoxLayout(clim);
-    const char* climates[8] = {"",
-                               "Equatorial",
-                               "Continental sub-tropical",
-                               "Maritime sub-tropical",
-                               "Desert",
-                               "Continental temperate",
-                               "Maritime temperate over land",
-                               "Maritime temperate over sea"};
     auto* climGroup = new QButtonGroup(this);
     for (int i = 1; i <= 7; ++i) {
-        Option3[size_t(i)] = new QRadioButton(QString::fromLatin1(climates[i]));
+        Option3[size_t(i)] = new QRadioButton(QString::fromLatin1(ClimateNames[size_t(i - 1)]));
         climGroup->addButton(Option3[size_t(i)]);
         cl->addWidget(Option3[size_t(i)]);
         connect(Option3[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -191,9 +184,8 @@ void frmNet::buildParameters() {
 
     auto* var = new QGroupBox(QStringLiteral("Mode of variability"));
     auto* vl = new QVBoxLayout(var);
-    const char* modes[4] = {"Spot", "Accidental", "Mobile", "Broadcast"};
     for (int i = 0; i < 4; ++i) {
-        Option2[size_t(i)] = new QRadioButton(QString::fromLatin1(modes[i]));
+        Option2[size_t(i)] = new QRadioButton(QString::fromLatin1(VariabilityNames[size_t(i)]));
         vl->addWidget(Option2[size_t(i)]);
         connect(Option2[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) variabilityChosen(i);
