@@ -107,10 +107,10 @@ bool DirectPass(bool allNets) {
 
 }  // namespace
 
-DirectEntry DirectEntryFor(double margin__db) {
-    if (!std::isfinite(margin__db)) return DirectEntry{1, 0};
+DirectEntry DirectEntryFor(double marginDb) {
+    if (!std::isfinite(marginDb)) return DirectEntry{1, 0};
     // A 16-bit whole number, as the table's callers expect; far margins saturate.
-    const double r = std::nearbyint(margin__db);
+    const double r = std::nearbyint(marginDb);
     const double m = std::clamp(r, static_cast<double>(std::numeric_limits<int16_t>::min()),
                                 static_cast<double>(std::numeric_limits<int16_t>::max()));
     DirectEntry e;

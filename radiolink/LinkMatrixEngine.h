@@ -27,7 +27,7 @@ struct DirectEntry {
     uint8_t direct = 0;
     uint8_t relay = 0;
 };
-DirectEntry DirectEntryFor(double margin__db);
+DirectEntry DirectEntryFor(double marginDb);
 
 // How a net relays: the role whose members rebroadcast, and the most rebroadcasts on one link.
 struct RelayRule {
