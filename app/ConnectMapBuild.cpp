@@ -4,12 +4,14 @@
 #include <QMdiSubWindow>
 
 #include "ColorScale.h"
+#include "DirectElevation.h"
 #include "MapBuild.h"
 #include "MapPicture.h"
 #include "NetModel.h"
 #include "NetworksFile.h"
 #include "PicCursor.h"
 #include "PictureOpen.h"
+#include "UnitOverlays.h"
 #include "Utilities.h"
 #include "frmData.h"
 #include "frmMapPro.h"
@@ -56,6 +58,15 @@ void ConnectMapBuild() {
         return true;
     };
     SetMapPropertiesServices(std::move(window));
+
+    // Point elevations from the tile files while SRTMuse is set: their kept-open files close when
+    // idle, before a layer of their kind and at exit; a placed unit takes its elevation from them.
+    ConnectDirectElevation();
+    UnitPlacementServices placement;
+    placement.fileHeight = [](float lat, float lon, float& elevation) {
+        return FileHeight(lat, lon, elevation) >= 0;
+    };
+    SetUnitPlacementServices(std::move(placement));
 
     RegisterMapPropertiesCommands();
     RegisterInternetOptionsCommand();

@@ -8,6 +8,8 @@
 #include <limits>
 #include <memory>
 
+#include "AppSettings.h"
+#include "GreatCircleProfile.h"
 #include "LinkModel.h"
 #include "NetModel.h"
 #include "Task.h"
@@ -49,10 +51,22 @@ uint8_t& RelayEntry(LinkMatrixTable& table, int net, const std::vector<RelayMemb
 }
 
 // Builds the profile of a pair on `ctx`, its ends at the units' own ground elevations; the number of
-// intervals, 0 when there is none.
-int PairProfile(LinkContext& ctx, int i, int j) {
-    // The elevation sources are not read here: every profile comes from the map grid.
-    const int n = ProfileFromMap(ctx, static_cast<int16_t>(i), static_cast<int16_t>(j));
+// intervals, 0 when there is none. While the elevation files are in use the profile follows the great
+// circle between the antenna tops of the pair in `net` (the first net the pair shares: the profile
+// serves all of them); otherwise it comes from the map grid.
+int PairProfile(LinkContext& ctx, int i, int j, int net) {
+    int n = 0;
+    if (SRTMuse != 0) {
+        const UnitRecord& a = Units(i);
+        const UnitRecord& b = Units(j);
+        ProfileTarget target{ctx.Profile.data(), MaxProfileIntervals + 4, &ctx.PathDistance,
+                             &ctx.PathAzimuth,   &ctx.ProfileMin,         &ctx.ProfileMax};
+        if (GetProfile(a.Latitude, a.Longitude, a.Elevation + MemberAntennaHeight(net, i), b.Latitude,
+                       b.Longitude, b.Elevation + MemberAntennaHeight(net, j), target))
+            n = static_cast<int>(ctx.Profile[1]);
+    } else {
+        n = ProfileFromMap(ctx, static_cast<int16_t>(i), static_cast<int16_t>(j));
+    }
     if (n < 1) return 0;
     ctx.Profile[3] = Units(i).Elevation;
     ctx.Profile[static_cast<size_t>(n) + 3] = Units(j).Elevation;
@@ -82,7 +96,7 @@ bool DirectPass(bool allNets) {
                 if (!Member(net, i) || !Member(net, j)) continue;
                 if (Role(net, i) == SubordinateRole && Role(net, j) == SubordinateRole) continue;
                 if (!profiled) {
-                    n = PairProfile(*ctx, i, j);
+                    n = PairProfile(*ctx, i, j, net);
                     profiled = true;
                 }
                 if (n < 1) break;
