@@ -11,6 +11,7 @@
 #include "DirectElevation.h"
 #include "LayerCommon.h"
 #include "MapData.h"
+#include "ProgramHooks.h"
 #include "SourcesSupport.h"
 
 using namespace orv;
@@ -201,7 +202,7 @@ TEST_F(DirectElevationTest, KeptOpenUntilIdleThenReopened) {
     EXPECT_FLOAT_EQ(e1, 9.0f);
 }
 
-TEST_F(DirectElevationTest, MapBuildLayerClosesTheReaderOfItsKind) {
+TEST_F(DirectElevationTest, MapBuildLayerAndExitCloseTheFiles) {
     ConnectDirectElevation();
     writeTile("N45W074.hgt");
     float e = 0;
@@ -210,7 +211,12 @@ TEST_F(DirectElevationTest, MapBuildLayerClosesTheReaderOfItsKind) {
     EXPECT_TRUE(TileFileOpen(TileReader::Srtm));
     CloseTileFileOf(ElevationSource::SRTM);
     EXPECT_FALSE(TileFileOpen(TileReader::Srtm));
+    // The program's exit closes every file it holds.
+    ASSERT_TRUE(SrtmHeight(45.5, -73.5, e, dir.path()));
+    RunExitHooks(ExitStep::CloseFiles);
+    EXPECT_FALSE(TileFileOpen(TileReader::Srtm));
     SetTileFileCloser({});
+    ResetProgramHooks();
 }
 
 namespace {
