@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <functional>
 
+#include "CommonDialogs.h"
 #include "LinkModel.h"
 #include "NetModel.h"
 #include "Paths.h"
@@ -288,6 +290,43 @@ TEST_F(ExportCommandTest, FailedStartStillEndsTheCommand) {
     RunProfileExport(nullptr, 1, 2, 1, exportPath_);
     EXPECT_TRUE(QFile::exists(work_.file("p.txt")));
     EXPECT_TRUE(answers_.shown().isEmpty());
+    expectIdle();
+}
+
+TEST_F(ExportCommandTest, SaveDialogAsksForATextFile) {
+    ProfileExportServices s;
+    s.runDialog = [](frmExport& d) {
+        d.destinationOption(1)->setChecked(true);
+        d.apply();
+        return d.result();
+    };
+    s.viewText = [this](const QString& path) {
+        viewed_ << path;
+        return true;
+    };
+    SetProfileExportServices(std::move(s));
+    QString title, filter, suffix;
+    QStringList selected;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    SetDialogRunner([&](QDialog& d) {
+        auto* f = qobject_cast<QFileDialog*>(&d);
+        if (!f) return int(QDialog::Rejected);
+        title = f->windowTitle();
+        filter = f->nameFilters().value(0);
+        suffix = f->defaultSuffix();
+        selected = f->selectedFiles();
+        mode = f->acceptMode();
+        return int(QDialog::Rejected);
+    });
+    exportPath_ = work_.file("old.txt");
+    RunProfileExport(nullptr, 1, 2, 1, exportPath_);
+    SetDialogRunner({});
+    EXPECT_EQ(title, "Save profile");
+    EXPECT_EQ(filter, "Text file (*.TXT)");
+    EXPECT_EQ(suffix, "txt");
+    EXPECT_EQ(mode, QFileDialog::AcceptSave);
+    EXPECT_EQ(selected, QStringList{work_.file("old.txt")});
+    EXPECT_TRUE(viewed_.isEmpty());
     expectIdle();
 }
 
