@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSizeGrip>
 
+#include "AppSettings.h"
+#include "DirectElevation.h"
 #include "GdalTools.h"
 #include "ImageFiles.h"
 #include "MapData.h"
@@ -240,6 +243,26 @@ TEST_F(PicWindowTest, CursorOnAndOffTheMap) {
     MoveCursor(5.5f, 45.5f);
     EXPECT_FLOAT_EQ(CursorLon, -170.0f);
     EXPECT_TRUE(rec.progressText.isEmpty());
+}
+
+TEST_F(PicWindowTest, CursorAddsTheElevationFilesAnswerWhileTheyAreInUse) {
+    // The real SRTM3 tile N57E011 as the bottom layer.
+    SourceKind[0] = int16_t(ElevationSource::SRTM);
+    SourcePath[0] = QStringLiteral(ORV_SHARED_DATA "/srtm3");
+    const QRegularExpression direct(QStringLiteral(" Direct=-?\\d+\\.\\d\\dm SRTM$"));
+    SRTMuse = 0;
+    MoveCursor(11.5f, 57.5f);
+    EXPECT_FALSE(rec.progressText.contains("Direct=")) << rec.progressText.toStdString();
+    SRTMuse = 1;
+    MoveCursor(11.5f, 57.5f);
+    EXPECT_TRUE(rec.progressText.contains(direct)) << rec.progressText.toStdString();
+    // No tile answers here: nothing is added.
+    MoveCursor(5.5f, 45.5f);
+    EXPECT_FALSE(rec.progressText.contains("Direct=")) << rec.progressText.toStdString();
+    SRTMuse = 0;
+    SourceKind[0] = 0;
+    SourcePath[0].clear();
+    ResetDirectElevation();
 }
 
 TEST_F(PicWindowTest, CrossHairs) {

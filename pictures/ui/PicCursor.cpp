@@ -1,7 +1,9 @@
 // The program cursor.
 #include "PicCursor.h"
 
+#include "AppSettings.h"
 #include "CoordText.h"
+#include "DirectElevation.h"
 #include "MapData.h"
 #include "Task.h"
 #include "frmPic.h"
@@ -46,6 +48,17 @@ void MoveCursor(float lon, float lat) {
                QStringLiteral(" Map= ") + Trimmed(elev) + QStringLiteral("m");
     } else {
         text = QStringLiteral("<Out of map bounds>");
+    }
+    if (SRTMuse > 0) {
+        // The elevation files' own answer beside the grid's, with the kind of source that gave it.
+        float direct = 0;
+        const int16_t slot = FileHeight(lat, lon, direct);
+        if (slot >= 0 && slot < LayerSlotCount) {
+            static const char* const kinds[] = {"", "SRTM", "DTED", "GTOPO30"};
+            const int kind = SourceKind[size_t(slot)];
+            text += QStringLiteral(" Direct=") + QString::number(direct, 'f', 2) + QStringLiteral("m ") +
+                    QString::fromLatin1(kind >= 1 && kind <= 3 ? kinds[kind] : "");
+        }
     }
     if (TaskView* view = CurrentTaskView())
         view->setProgressText(FormatLatDms(lat) + QStringLiteral("  ") + FormatLonDms(lon) +
