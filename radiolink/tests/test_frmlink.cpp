@@ -327,8 +327,8 @@ TEST_F(LinkWindowTest, TheUnfinishedViewsStayDisabled) {
     Open(1, 2);
     EXPECT_TRUE(w->viewAction(1)->isEnabled());
     EXPECT_TRUE(w->viewAction(4)->isEnabled());
-    EXPECT_FALSE(w->viewAction(5)->isEnabled());
-    EXPECT_FALSE(w->viewAction(6)->isEnabled());
+    EXPECT_TRUE(w->viewAction(5)->isEnabled());
+    EXPECT_TRUE(w->viewAction(6)->isEnabled());
     EXPECT_FALSE(w->observeMenu()->isEnabled());
 }
 

@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "AppSettings.h"
+#include "LinkCharts.h"
 #include "LinkModel.h"
 #include "LinkProfile.h"
 #include "LinkReport.h"
@@ -89,10 +90,8 @@ frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedS
     viewActions_[1] = view->addAction(QStringLiteral("&Profile"), this, [this] { menu2_Click(1); });
     view->addSeparator();
     viewActions_[4] = view->addAction(QStringLiteral("&Details"), this, [this] { menu2_Click(4); });
-    viewActions_[5] = view->addAction(QStringLiteral("&Range"));
-    viewActions_[6] = view->addAction(QStringLiteral("&Distribution"));
-    viewActions_[5]->setEnabled(false);  // range and distribution views are not part of this build
-    viewActions_[6]->setEnabled(false);
+    viewActions_[5] = view->addAction(QStringLiteral("&Range"), this, [this] { menu2_Click(5); });
+    viewActions_[6] = view->addAction(QStringLiteral("&Distribution"), this, [this] { menu2_Click(6); });
     for (int i : {1, 4, 5, 6}) viewActions_[static_cast<size_t>(i)]->setCheckable(true);
     viewActions_[1]->setChecked(true);
     view->addSeparator();
@@ -294,6 +293,8 @@ void frmLink::menu2_Click(int index) {
     }
     if (index == 1) profileView();
     if (index == 4) detailsView();
+    if (index == 5) rangeView();
+    if (index == 6) distributionView();
     refreshPicture();
     QApplication::restoreOverrideCursor();
 }
@@ -326,6 +327,24 @@ void frmLink::detailsView() {
     for (const QString& line : LinkReport) text += line + QStringLiteral("\n");
     text.remove(QChar('\r'));
     p.drawText(picture_.rect().adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+int16_t frmLink::selectedNet() const {
+    const int entry = combo2_->currentIndex();
+    return entry >= 0 && entry < static_cast<int>(NetList.size()) ? NetList[static_cast<size_t>(entry)] : 0;
+}
+
+void frmLink::rangeView() {
+    const RangeChart r = DrawRangeChart(picture_, selectedNet(), TxUnit, RxUnit);
+    if (!r.drawn) return;
+    cursorShown_ = true;
+    scale_ = {r.scale.left, r.scale.width, r.scale.top, r.scale.height};
+    cursorAt(0, 0, r.rangePoint);
+}
+
+void frmLink::distributionView() {
+    if (combo2_->currentIndex() < 0 || TxUnit < 1 || RxUnit < 1 || TxUnit == RxUnit) return;
+    DrawSignalDistribution(picture_, selectedNet(), TxUnit, RxUnit);
 }
 
 void frmLink::fillFrames() {

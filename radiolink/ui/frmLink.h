@@ -1,5 +1,5 @@
 // The radio link window: a transmitter, a receiver and a net they share, shown as a profile with
-// its cursor readout and S-meters, or as the detail lines.
+// its cursor readout and S-meters, as the detail lines, or as the range and distribution charts.
 #pragma once
 
 #include <QGroupBox>
@@ -22,7 +22,8 @@ class frmLink : public QWidget {
 public:
     explicit frmLink(QWidget* owner = nullptr);
 
-    // View command: 1 Profile, 4 Details (the other views are not part of this build).
+    // View command: 1 Profile, 4 Details, 5 Range, 6 Distribution (the other views are not part of
+    // this build).
     void menu2_Click(int index);
     // Draws S-meter `index` (0 transmitter, 1 receiver) for an S-meter code.
     void smeter(float value, int index);
@@ -72,6 +73,10 @@ private:
     void unitSelection();
     void profileView();
     void detailsView();
+    void rangeView();
+    void distributionView();
+    // The net of the selected Combo2 entry; 0 for none or "No common net".
+    int16_t selectedNet() const;
     void fillFrames();
     void clearPicture();
     void refreshPicture();
