@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "AppSettings.h"
-#include "GreatCircleProfile.h"
 #include "LinkModel.h"
 #include "NetModel.h"
 #include "Task.h"
@@ -55,18 +54,9 @@ uint8_t& RelayEntry(LinkMatrixTable& table, int net, const std::vector<RelayMemb
 // circle between the antenna tops of the pair in `net` (the first net the pair shares: the profile
 // serves all of them); otherwise it comes from the map grid.
 int PairProfile(LinkContext& ctx, int i, int j, int net) {
-    int n = 0;
-    if (SRTMuse != 0) {
-        const UnitRecord& a = Units(i);
-        const UnitRecord& b = Units(j);
-        ProfileTarget target{ctx.Profile.data(), MaxProfileIntervals + 4, &ctx.PathDistance,
-                             &ctx.PathAzimuth,   &ctx.ProfileMin,         &ctx.ProfileMax};
-        if (GetProfile(a.Latitude, a.Longitude, a.Elevation + MemberAntennaHeight(net, i), b.Latitude,
-                       b.Longitude, b.Elevation + MemberAntennaHeight(net, j), target))
-            n = static_cast<int>(ctx.Profile[1]);
-    } else {
-        n = ProfileFromMap(ctx, static_cast<int16_t>(i), static_cast<int16_t>(j));
-    }
+    const int n = SRTMuse != 0 ? ProfileFromFiles(ctx, static_cast<int16_t>(i), static_cast<int16_t>(j),
+                                                  MemberAntennaHeight(net, i), MemberAntennaHeight(net, j))
+                               : ProfileFromMap(ctx, static_cast<int16_t>(i), static_cast<int16_t>(j));
     if (n < 1) return 0;
     ctx.Profile[3] = Units(i).Elevation;
     ctx.Profile[static_cast<size_t>(n) + 3] = Units(j).Elevation;

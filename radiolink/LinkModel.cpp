@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "AppSettings.h"
+#include "GreatCircleProfile.h"
 #include "MapData.h"
 #include "MsgBox.h"
 #include "NetModel.h"
@@ -213,6 +214,19 @@ int16_t ProfileFromMap(LinkContext& ctx, int16_t unitA, int16_t unitB) {
     PathDistance = L / (H - 1) * MapInfo.heightKm;
     Profile[2] = PathDistance * 1000.0 / n;
     return static_cast<int16_t>(n);
+}
+
+int16_t ProfileFromFiles(LinkContext& ctx, int16_t unitA, int16_t unitB, double heightA, double heightB) {
+    ctx.Profile[1] = 0;
+    if (!Units.contains(unitA) || !Units.contains(unitB)) return 0;
+    const UnitRecord& a = Units(unitA);
+    const UnitRecord& b = Units(unitB);
+    ProfileTarget target{ctx.Profile.data(), MaxProfileIntervals + 4, &ctx.PathDistance,
+                         &ctx.PathAzimuth,   &ctx.ProfileMin,         &ctx.ProfileMax};
+    if (!GetProfile(a.Latitude, a.Longitude, a.Elevation + heightA, b.Latitude, b.Longitude,
+                    b.Elevation + heightB, target))
+        return 0;
+    return static_cast<int16_t>(std::nearbyint(ctx.Profile[1]));
 }
 
 }  // namespace orv

@@ -105,4 +105,9 @@ double Azimuth(double dNorth, double dEast);
 int16_t ProfileFromMap(int16_t unitA, int16_t unitB);
 int16_t ProfileFromMap(LinkContext& ctx, int16_t unitA, int16_t unitB);
 
+// The great-circle profile between the two units' antenna tops (ground elevation plus heightA /
+// heightB) from the elevation files, for when SRTMuse is set. The number of intervals, 0 when there
+// is none (or SRTMuse is 2 and no point had data). Writes the same outputs as ProfileFromMap.
+int16_t ProfileFromFiles(LinkContext& ctx, int16_t unitA, int16_t unitB, double heightA, double heightB);
+
 }  // namespace orv

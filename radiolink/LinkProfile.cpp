@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "AppSettings.h"
+#include "GreatCircleProfile.h"
 #include "LinkModel.h"
 #include "LinkReport.h"
 #include "NetModel.h"
@@ -51,8 +52,11 @@ double BulgeCoefficient(double refractivity) {
 LinkProfileResult ShowLinkProfile(int16_t unitA, int16_t unitB, int16_t net, QImage& picture) {
     LinkProfileResult result;
     const bool withNet = net >= 1;
-    // The file-based great-circle profile is not available in this build: the grid profile serves.
-    const int16_t n = ProfileFromMap(unitA, unitB);
+    // With the elevation files in use the profile follows the great circle between the antenna tops.
+    const int16_t n = SRTMuse != 0 ? ProfileFromFiles(LinkState, unitA, unitB,
+                                                      withNet ? MemberAntennaHeight(net, unitA) : 0.0,
+                                                      withNet ? MemberAntennaHeight(net, unitB) : 0.0)
+                                   : ProfileFromMap(unitA, unitB);
     if (n <= 0) return result;
     result.n = n;
 
@@ -163,8 +167,9 @@ LinkProfileResult ShowLinkProfile(int16_t unitA, int16_t unitB, int16_t net, QIm
     result.lastColor = color;
 
     if (withNet) {
+        // A file profile brings its own central angle; the grid profile's is derived from its length.
         ReportModelLines(Units(unitA).Name, Units(unitB).Name, result.margin, WorstFresnelRatio,
-                         WorstFresnelKm);
+                         WorstFresnelKm, SRTMuse != 0 ? PathAngle : -1.0);
         const double L = Profile[1] * Profile[2];
         const double gamma = LinkParams.EarthCurvature;
         const double t1 = LinkParams.HorizonAngleA + L * gamma / 2;

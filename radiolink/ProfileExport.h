@@ -22,10 +22,11 @@ void ResetProfileExport();
 int16_t ProfileRecordsFromText(const QString& text);
 
 // `value` with at least `intDigits` integer digits (zero padded, never cut) and exactly `decimals`
-// decimals, the locale's decimal mark, and a minus sign only when the written value is not zero.
+// decimals, a dot as decimal mark whatever the locale (the file is read by another program), and a
+// minus sign only when the written value is not zero.
 QString FixedDigits(double value, int intDigits, int decimals);
-// A bare number in the locale's general form (15 significant digits) with a blank before it when
-// it is not negative and one after it.
+// A bare number in general form (15 significant digits, a dot as decimal mark) with a blank before
+// it when it is not negative and one after it.
 QString NumberLineText(double value);
 // Effective earth-radius factor for a surface refractivity in N-units.
 double EarthRadiusFactor(double refractivity);

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -32,6 +33,7 @@
 #include "Task.h"
 #include "UnitOverlays.h"
 #include "frmConversion.h"
+#include "frmExport.h"
 #include "frmLink.h"
 #include "frmMain.h"
 #include "frmUnit.h"
@@ -323,13 +325,51 @@ TEST_F(LinkWindowTest, LongTaskGreysTheMenusAndTheControlsThatCompute) {
     EXPECT_TRUE(w->viewMenu()->menuAction()->isEnabled());
 }
 
-TEST_F(LinkWindowTest, TheUnfinishedViewsStayDisabled) {
+TEST_F(LinkWindowTest, OnlyTheObserveItemsStayDisabled) {
     Open(1, 2);
     EXPECT_TRUE(w->viewAction(1)->isEnabled());
     EXPECT_TRUE(w->viewAction(4)->isEnabled());
     EXPECT_TRUE(w->viewAction(5)->isEnabled());
     EXPECT_TRUE(w->viewAction(6)->isEnabled());
     EXPECT_FALSE(w->observeMenu()->isEnabled());
+}
+
+TEST_F(LinkWindowTest, ExportItemRunsTheExportOnTheWindowsPairAndKeepsTheFileName) {
+    Open(1, 2);
+    QAction* exportItem = nullptr;
+    for (QAction* a : w->editMenu()->actions())
+        if (a->text() == "&Export to...") exportItem = a;
+    ASSERT_NE(exportItem, nullptr);
+    ASSERT_TRUE(exportItem->isEnabled());
+    const QString file = workspace.file("link.txt");
+    QStringList proposed;
+    ProfileExportServices s;
+    s.runDialog = [](frmExport& d) {
+        d.destinationOption(1)->setChecked(true);
+        d.apply();
+        return int(QDialog::Accepted);
+    };
+    s.saveFile = [&](QWidget*, const QString& initial) {
+        proposed << initial;
+        return file;
+    };
+    s.viewText = [](const QString&) { return true; };
+    SetProfileExportServices(s);
+    exportItem->trigger();
+    ASSERT_TRUE(QFile::exists(file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(Units(1).Name.trimmed().toLatin1()));
+    // The window closed and opened again proposes the same file.
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(w.isNull());
+    Open(1, 2);
+    for (QAction* a : w->editMenu()->actions())
+        if (a->text() == "&Export to...") a->trigger();
+    ASSERT_EQ(proposed.size(), 2);
+    EXPECT_EQ(proposed[1], file);
+    SetProfileExportServices({});
 }
 
 TEST_F(LinkWindowTest, PollTimerRedrawsWhenAnEndHasMoved) {

@@ -153,15 +153,15 @@ TEST_F(ProfileExportTest, BytesAreWindows1252WithCrLf) {
     EXPECT_FALSE(bytes.contains(QByteArray("\xC3")));  // no UTF-8 sequences
 }
 
-TEST_F(ProfileExportTest, NumbersUseTheLocaleDecimalMark) {
+TEST_F(ProfileExportTest, NumbersUseADotInAnyLocale) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     MakeProfile(3, 1234.6);
     Profile[1 + 3] = 1234567.3;
     const QStringList lines = FileLines(ProfileExportBytes(1, 2, 1));
     ASSERT_EQ(lines.size(), 24);
-    EXPECT_EQ(lines[15], " 12,5 ");
-    EXPECT_EQ(lines[18], " 0,45 ");
-    EXPECT_EQ(lines[21], "0001,235\t1234567,3\t0\t0\t080,1");  // no group separators
+    EXPECT_EQ(lines[15], " 12.5 ");
+    EXPECT_EQ(lines[18], " 0.45 ");
+    EXPECT_EQ(lines[21], "0001.235\t1234567.3\t0\t0\t080.1");  // no group separators
 }
 
 TEST(ProfileExportFormat, FixedDigits) {

@@ -32,6 +32,7 @@
 #include "Task.h"
 #include "Utilities.h"
 #include "frmConversion.h"
+#include "frmExport.h"
 #include "frmMain.h"
 
 namespace orv {
@@ -84,8 +85,11 @@ frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedS
     QMenu* edit = editMenu_ = bar->addMenu(QStringLiteral("&Edit"));
     edit->addAction(QStringLiteral("&Copy"), this, &frmLink::copy);
     edit->addSeparator();
-    // The profile export is not part of this build.
-    edit->addAction(QStringLiteral("&Export to..."))->setEnabled(false);
+    edit->addAction(QStringLiteral("&Export to..."), this, [this] {
+        // The last file name outlives the window.
+        static QString exportPath;
+        RunProfileExport(this, TxUnit, RxUnit, selectedNet(), exportPath);
+    });
     QMenu* view = viewMenu_ = bar->addMenu(QStringLiteral("&View"));
     viewActions_[1] = view->addAction(QStringLiteral("&Profile"), this, [this] { menu2_Click(1); });
     view->addSeparator();
