@@ -23,6 +23,7 @@
 #include "ConnectRadioLink.h"
 #include "LinkModel.h"
 #include "LinkProfile.h"
+#include "LinkTestWorld.h"
 #include "MapData.h"
 #include "NetModel.h"
 #include "OrvLibrary.h"
@@ -45,26 +46,9 @@ namespace {
 class LinkWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QLocale::setDefault(QLocale::c());
-        lib32::SetLibraryPath(QString(ORV_BIN_DIR) + "/liborvesa32.so");
-        ResetNetworks();
-        ResetMapData();
-        ResetLinkState();
-        ResetTaskState();
-        ResetCursor();
-        MaxPflPts = 999;
+        linktest::StartLinkTestWorld();
         DefaultHeightA = 10;
         DefaultHeightB = 20;
-        S9LevelLow = S9LevelHigh = 0;
-        SStepLow = 6;
-        SStepHigh = 3;
-        MapGrid.allocate(81, 81);
-        for (int16_t& e : MapGrid.cells()) e = 100;
-        MapBounds.lon1 = MapBounds.lon4 = 10.0f;
-        MapBounds.lon2 = MapBounds.lon3 = 20.0f;
-        MapBounds.lat3 = MapBounds.lat4 = 50.0f;
-        MapBounds.lat1 = MapBounds.lat2 = 60.0f;
-        MapInfo.heightKm = 80;
         AllocNetworks(2, 10, 10);
         for (int u = 1; u <= 4; ++u) {
             Units(u).Longitude = 11.0f + u * 0.5f;

@@ -15,6 +15,7 @@
 #include "LinkCharts.h"
 #include "LinkModel.h"
 #include "LinkProfile.h"
+#include "LinkTestWorld.h"
 #include "MapData.h"
 #include "NetModel.h"
 #include "OrvLibrary.h"
@@ -32,26 +33,10 @@ namespace {
 class LinkChartsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QLocale::setDefault(QLocale::c());
-        lib32::SetLibraryPath(QString(ORV_BIN_DIR) + "/liborvesa32.so");
-        ResetNetworks();
-        ResetMapData();
-        ResetLinkState();
-        ResetTaskState();
-        ResetCursor();
-        MaxPflPts = 999;
-        S9LevelLow = S9LevelHigh = 0;
-        SStepLow = 6;
-        SStepHigh = 3;
-        // 1 km cells; a 200 m ridge across the map between longitudes 12.5 and 13.
-        MapGrid.allocate(81, 81);
+        linktest::StartLinkTestWorld();
+        // A 200 m ridge across the map between longitudes 12.5 and 13.
         for (int row = 0; row < 81; ++row)
-            for (int col = 0; col < 81; ++col) MapGrid.at(col, row) = col >= 20 && col <= 24 ? 300 : 100;
-        MapBounds.lon1 = MapBounds.lon4 = 10.0f;
-        MapBounds.lon2 = MapBounds.lon3 = 20.0f;
-        MapBounds.lat3 = MapBounds.lat4 = 50.0f;
-        MapBounds.lat1 = MapBounds.lat2 = 60.0f;
-        MapInfo.heightKm = 80;
+            for (int col = 20; col <= 24; ++col) MapGrid.at(col, row) = 300;
         AllocNetworks(1, 4, 1);
         // Unit 1 west of the ridge, unit 2 beyond it, unit 3 one cell from unit 1; unit 4 in no net.
         const float lon[] = {11.0f, 15.0f, 11.125f, 16.0f};
