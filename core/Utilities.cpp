@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPalette>
+#include <algorithm>
+#include <cmath>
 
 #include "MsgBox.h"
 #include "Paths.h"
@@ -33,6 +35,21 @@ QString NumberText(double value) {
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(value, 'g', 15);
+}
+
+QString FixedDigits(double value, int intDigits, int decimals) {
+    if (!std::isfinite(value)) return QLocale::c().toString(value);
+    QString text = QString::number(std::fabs(value), 'f', decimals);
+    QString whole = text, fraction;
+    if (const qsizetype dot = text.indexOf(QLatin1Char('.')); dot >= 0) {
+        whole = text.left(dot);
+        fraction = text.mid(dot + 1);
+    }
+    if (whole.size() < intDigits) whole = QString(intDigits - whole.size(), QLatin1Char('0')) + whole;
+    const bool zero = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == '0' || c == '.'; });
+    QString out = (value < 0 && !zero) ? QStringLiteral("-") + whole : whole;
+    if (decimals > 0) out += QLatin1Char('.') + fraction;
+    return out;
 }
 
 void SetTextSelected(const QVariant& value, QLineEdit* box) {

@@ -29,6 +29,10 @@ double ReadNumberBox(double min, double max, QLineEdit* box);
 void SetTextSelected(const QVariant& value, QLineEdit* box);
 // The locale text SetTextSelected writes for a number.
 QString NumberText(double value);
+// `value` with at least `intDigits` integer digits (zero padded, never cut) and exactly `decimals`
+// decimals, a dot as decimal mark whatever the locale (for files other programs read), and a minus
+// sign only when the written value is not zero.
+QString FixedDigits(double value, int intDigits, int decimals);
 
 // Splitting at the last '\', '/' or ':' of the trimmed path.
 QString DirectoryPart(const QString& path);

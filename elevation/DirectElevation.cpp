@@ -19,6 +19,7 @@
 #include <cmath>
 #include <memory>
 
+#include "DtedLayer.h"
 #include "Gtopo30Layer.h"
 #include "HgtReader.h"
 #include "LayerCommon.h"
@@ -147,13 +148,11 @@ constexpr qint64 DtedRecordHead = 8;
 // is trusted first.
 bool DtedLayoutFromHeader(QFile& f, int32_t& level, int32_t& lonIntervals) {
     if (!f.seek(0)) return false;
-    const QByteArray uhl = f.read(80);
-    if (uhl.size() != 80 || !uhl.startsWith("UHL")) return false;
-    bool okLines = false, okPoints = false;
-    const int lines = uhl.mid(47, 4).trimmed().toInt(&okLines);
-    const int points = uhl.mid(51, 4).trimmed().toInt(&okPoints);
-    if (!okLines || !okPoints || lines < 2 || lines > 3601) return false;
-    switch (points) {
+    const std::optional<DtedUhlCounts> counts = ParseDtedUhl(f.read(80));
+    if (!counts) return false;
+    const int lines = counts->longitudeLines;
+    if (lines < 2 || lines > 3601) return false;
+    switch (counts->latitudePoints) {
         case 121:
             level = 1;
             break;

@@ -16,12 +16,12 @@
 #include <QIODevice>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "AppSettings.h"
 #include "DirectElevation.h"
 #include "Geodesy.h"
 #include "MapData.h"
+#include "Utilities.h"
 
 namespace orv {
 
@@ -47,16 +47,8 @@ double EarthRadiusAt(double latRad) {
     return 1.0 / std::sqrt(ca * ca + sb * sb);
 }
 
-// `value` with at least `intDigits` integer digits (zero-padded) and `decimals` decimals, "." as
-// decimal mark, the sign in front of the zeros; a value rounding to zero has no sign.
 QByteArray Fixed(double value, int intDigits, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(value));
-    QByteArray digits(buf);
-    const qsizetype point = decimals > 0 ? digits.indexOf('.') : digits.size();
-    if (point < intDigits) digits.prepend(QByteArray(intDigits - point, '0'));
-    const bool zero = digits.count('0') + (decimals > 0 ? 1 : 0) == digits.size();
-    return (value < 0 && !zero ? "-" : "") + digits;
+    return FixedDigits(value, intDigits, decimals).toLatin1();
 }
 
 // The part the two modes share: the central angle, the length and the two unit vectors.

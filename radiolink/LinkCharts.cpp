@@ -72,14 +72,6 @@ int ProfileIntervals() {
 
 }  // namespace
 
-QPointF ChartScale::toPixel(double x, double y, const QSize& size) const {
-    return {(x - left) / width * size.width(), (y - top) / height * size.height()};
-}
-
-double ChartScale::xFromPixel(double px, int pixelWidth) const {
-    return pixelWidth > 0 ? left + px / pixelWidth * width : left;
-}
-
 QColor RangeStepColor(double marginDb) {
     if (marginDb > 3) return Lime;
     if (marginDb > -3) return Yellow;

@@ -11,20 +11,12 @@
 #include <cstdint>
 
 #include "LinkModel.h"
+#include "LinkProfile.h"
 
 namespace orv {
 
 // Background of the link window's picture, which clearing restores.
 inline const QColor ChartBackground(190, 190, 190);
-
-// A user scale over the picture: x = left at the left edge and left + width at the right edge,
-// y = top at the top edge and top + height at the bottom edge. Width or height may be negative,
-// which turns that axis round.
-struct ChartScale {
-    double left = 0, top = 0, width = 1, height = 1;
-    QPointF toPixel(double x, double y, const QSize& size) const;
-    double xFromPixel(double px, int pixelWidth) const;
-};
 
 // ---- Range ----
 

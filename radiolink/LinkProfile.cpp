@@ -29,11 +29,11 @@ void SetLinkOnMapsDrawer(LinkOnMapsDrawer drawer) {
     Drawer() = std::move(drawer);
 }
 
-QPointF ProfileScale::toPixel(double x, double y, const QSize& size) const {
-    return {(x - left) / width * size.width(), (top - y) / height * size.height()};
+QPointF ChartScale::toPixel(double x, double y, const QSize& size) const {
+    return {(x - left) / width * size.width(), (y - top) / height * size.height()};
 }
 
-double ProfileScale::xFromPixel(double px, int pixelWidth) const {
+double ChartScale::xFromPixel(double px, int pixelWidth) const {
     return pixelWidth > 0 ? left + px / pixelWidth * width : left;
 }
 
@@ -97,11 +97,11 @@ LinkProfileResult ShowLinkProfile(int16_t unitA, int16_t unitB, int16_t net, QIm
     ProfileMin = static_cast<float>(std::min({static_cast<double>(ProfileMin), topA, topB}));
     ProfileMax = static_cast<float>(ProfileMax + k * (D / 2) * (D / 2));
     const double range = static_cast<double>(ProfileMax) - ProfileMin;
-    ProfileScale& s = result.scale;
+    ChartScale& s = result.scale;
     s.left = -0.02 * n;
     s.width = 1.04 * n;
     s.top = ProfileMax + 0.375 * range;
-    s.height = 1.5 * range;
+    s.height = -1.5 * range;  // metres upwards
 
     QPainter painter(&picture);
     const QSize size = picture.size();

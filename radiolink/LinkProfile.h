@@ -12,9 +12,11 @@ namespace orv {
 
 // Window onto the picture in profile coordinates: x is the profile point index (0 at A), y metres
 // above sea level growing upwards.
-struct ProfileScale {
-    double left = 0, width = 1;  // profile points
-    double top = 0, height = 1;  // metres, height counted downwards from top
+// A user scale over the picture: x = left at the left edge and left + width at the right edge,
+// y = top at the top edge and top + height at the bottom edge. Width or height may be negative,
+// which turns that axis round (the profile counts metres upwards).
+struct ChartScale {
+    double left = 0, top = 0, width = 1, height = 1;
     QPointF toPixel(double x, double y, const QSize& size) const;
     double xFromPixel(double px, int pixelWidth) const;
 };
@@ -25,7 +27,7 @@ struct LinkProfileResult {
     bool modelOk = false;  // the model computed the profile (always false without a net)
     double margin = 0;     // worst reception margin of the run
     QColor lastColor;      // colour of the ground at B, also the map link's colour
-    ProfileScale scale;
+    ChartScale scale;
 };
 
 // Ground colour for a margin in dB: rounded, green from 3, yellow from -3, red below.

@@ -143,21 +143,6 @@ int16_t ProfileRecordsFromText(const QString& text) {
     return static_cast<int16_t>(std::nearbyint(v));
 }
 
-QString FixedDigits(double value, int intDigits, int decimals) {
-    if (!std::isfinite(value)) return QLocale::c().toString(value);
-    QString text = QString::number(std::fabs(value), 'f', decimals);
-    QString whole = text, fraction;
-    if (const qsizetype dot = text.indexOf(QLatin1Char('.')); dot >= 0) {
-        whole = text.left(dot);
-        fraction = text.mid(dot + 1);
-    }
-    if (whole.size() < intDigits) whole = QString(intDigits - whole.size(), QLatin1Char('0')) + whole;
-    const bool zero = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == '0' || c == '.'; });
-    QString out = (value < 0 && !zero) ? QStringLiteral("-") + whole : whole;
-    if (decimals > 0) out += QLatin1Char('.') + fraction;
-    return out;
-}
-
 QString NumberLineText(double value) {
     const QString number = QLocale::c().toString(value, 'g', 15);
     return value < 0 ? number + QLatin1Char(' ') : QLatin1Char(' ') + number + QLatin1Char(' ');

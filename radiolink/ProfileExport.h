@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "Utilities.h"
+
 namespace orv {
 
 // 0: the link window's profile as it is (Original). 3..2000: that many great-circle intervals
@@ -21,10 +23,6 @@ void ResetProfileExport();
 // mark, blanks ignored, 0 when there is none), clamped to 3..2000 and rounded half to even.
 int16_t ProfileRecordsFromText(const QString& text);
 
-// `value` with at least `intDigits` integer digits (zero padded, never cut) and exactly `decimals`
-// decimals, a dot as decimal mark whatever the locale (the file is read by another program), and a
-// minus sign only when the written value is not zero.
-QString FixedDigits(double value, int intDigits, int decimals);
 // A bare number in general form (15 significant digits, a dot as decimal mark) with a blank before
 // it when it is not negative and one after it.
 QString NumberLineText(double value);

@@ -28,19 +28,25 @@ void Note(LayerReport* report, const QString& line) {
 }
 }  // namespace
 
+std::optional<DtedUhlCounts> ParseDtedUhl(const QByteArray& uhl) {
+    if (uhl.size() != 80 || !uhl.startsWith("UHL")) return std::nullopt;
+    const auto lonLines = Digits(uhl.mid(47, 4));
+    const auto latPoints = Digits(uhl.mid(51, 4));
+    if (!lonLines || !latPoints) return std::nullopt;
+    return DtedUhlCounts{*lonLines, *latPoints};
+}
+
 std::optional<DtedCellHeader> ReadDtedHeader(const QString& file, bool altLayout) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     const qint64 at = altLayout ? 80 : 0;
     if (!f.seek(at)) return std::nullopt;
     const QByteArray uhl = f.read(80);
-    if (uhl.size() != 80 || !uhl.startsWith("UHL")) return std::nullopt;
+    const std::optional<DtedUhlCounts> counts = ParseDtedUhl(uhl);
+    if (!counts) return std::nullopt;
     DtedCellHeader h;
-    const auto lonLines = Digits(uhl.mid(47, 4));
-    const auto latPoints = Digits(uhl.mid(51, 4));
-    if (!lonLines || !latPoints) return std::nullopt;
-    h.longitudeLines = *lonLines;
-    h.latitudePoints = *latPoints;
+    h.longitudeLines = counts->longitudeLines;
+    h.latitudePoints = counts->latitudePoints;
     if (altLayout) {
         h.libraryPosts = 1201;
     } else {

@@ -15,6 +15,14 @@ struct DtedCellHeader {
     int latitudePoints = 0;
     int libraryPosts = 0;
 };
+// The counts of an 80-byte user header label ("UHL" first); empty when it is not one or a count
+// is not a number.
+struct DtedUhlCounts {
+    int longitudeLines = 0;
+    int latitudePoints = 0;
+};
+std::optional<DtedUhlCounts> ParseDtedUhl(const QByteArray& uhl);
+
 // Reads the user header label of `file` ("UHL" at offset 0, or 80 in the alternative layout).
 // Empty when the file cannot be read or the header is not a DTED header with sensible counts.
 std::optional<DtedCellHeader> ReadDtedHeader(const QString& file, bool altLayout);

@@ -317,7 +317,7 @@ void frmLink::profileView() {
     }
     LinkNet = entry < static_cast<int>(NetList.size()) ? NetList[static_cast<size_t>(entry)] : 0;
     const LinkProfileResult r = ShowLinkProfile(TxUnit, RxUnit, LinkNet, picture_);
-    scale_ = {r.scale.left, r.scale.width, r.scale.top, r.scale.height};
+    scale_ = r.scale;
     if (LinkNet > 0 && LinkIndexesValid(TxUnit, RxUnit, LinkNet) && LinkParams.Frequency > 0)
         RequiredField = RequiredFieldStrength(LinkNet, RxUnit);
     cursorAt(0, 0, scale_.left + scale_.width);
@@ -342,7 +342,7 @@ void frmLink::rangeView() {
     const RangeChart r = DrawRangeChart(picture_, selectedNet(), TxUnit, RxUnit);
     if (!r.drawn) return;
     cursorShown_ = true;
-    scale_ = {r.scale.left, r.scale.width, r.scale.top, r.scale.height};
+    scale_ = r.scale;
     cursorAt(0, 0, r.rangePoint);
 }
 
@@ -487,7 +487,7 @@ void frmLink::refreshPicture() {
     QImage shown = picture_;
     QPainter p(&shown);
     if (cursorShown_) {
-        const double px = (cursorX_ - scale_.left) / scale_.width * shown.width();
+        const double px = scale_.toPixel(cursorX_, scale_.top, shown.size()).x();
         p.setPen(QPen(Qt::blue, 1, Qt::DotLine));
         p.drawLine(QPointF(px, 0), QPointF(px, shown.height()));
     }
@@ -505,7 +505,7 @@ bool frmLink::eventFilter(QObject* watched, QEvent* event) {
         if (hasReadout_ && m->position().y() < overlay_.height()) {
             if (Profile[2] > 0) cursorAt(1, 0, std::nearbyint(WorstFresnelKm / Profile[2] * 1000));
         } else {
-            cursorAt(button, shift, scale_.left + m->position().x() / picture1_->width() * scale_.width);
+            cursorAt(button, shift, scale_.xFromPixel(m->position().x(), picture1_->width()));
         }
         return true;
     }

@@ -15,6 +15,8 @@ class QMenu;
 class QLineEdit;
 class QPushButton;
 
+#include "LinkProfile.h"
+
 namespace orv {
 
 class frmLink : public QWidget {
@@ -101,9 +103,7 @@ private:
     double cursorX_ = 0;
     bool cursorShown_ = false;
     bool hasReadout_ = false;
-    struct ScaleState {
-        double left = 0, width = 1, top = 0, height = 1;
-    } scale_;
+    ChartScale scale_;
     std::array<QAction*, 7> viewActions_{};
     QMenu* editMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
