@@ -151,6 +151,14 @@ bool NetworkModel::memberOfVisibleNet(int unit) const {
     return false;
 }
 
+std::vector<int> NetworkModel::enabledMembers(int net) const {
+    std::vector<int> members;
+    for (int u = 1; u <= nUnits(); ++u)
+        if (Units(u).Enabled != 0 && Membership.contains(net, u) && (Membership(net, u) & MemberBit))
+            members.push_back(u);
+    return members;
+}
+
 void AllocNetworks(int16_t nets, int16_t units, int16_t systems) {
     NetModel.allocate(nets, units, systems);
     CurrentUnit = 1;

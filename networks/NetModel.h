@@ -181,6 +181,8 @@ struct NetworkModel {
     float memberLineLoss(int net, int unit) const;
     // Member of at least one visible net.
     bool memberOfVisibleNet(int unit) const;
+    // The enabled members of `net` in ascending unit number.
+    std::vector<int> enabledMembers(int net) const;
 
     bool operator==(const NetworkModel&) const = default;
 };

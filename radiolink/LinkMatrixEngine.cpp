@@ -139,10 +139,8 @@ std::optional<RelayRule> RelayRuleFor(int net) {
 std::vector<RelayMember> RelayMembers(int net) {
     std::vector<RelayMember> list;
     if (!Nets.contains(net)) return list;
-    for (int u = 1; u <= Units.upper(); ++u) {
-        if (Units(u).Enabled == 0 || !Member(net, u)) continue;
+    for (int u : NetModel.enabledMembers(net))
         list.push_back(RelayMember{static_cast<int16_t>(u), Role(net, u)});
-    }
     return list;
 }
 

@@ -85,16 +85,6 @@ QString PositionText(float lon, float lat) {
            FormatLocator(lon, lat);
 }
 
-// Units of the net in ascending number: enabled, with the member bit set.
-std::vector<int> MemberList(int net) {
-    std::vector<int> members;
-    for (int u = 1; u <= Units.upper(); ++u) {
-        if (Units(u).Enabled != 0 && Membership.contains(net, u) && (Membership(net, u) & MemberBit) != 0)
-            members.push_back(u);
-    }
-    return members;
-}
-
 // Restores the normal pointer however the report ends.
 class WaitPointer {
 public:
@@ -351,7 +341,7 @@ void WriteNetPart(NetReportTarget& out, int net, int withRebroadcast, bool detai
     CurrentTopology = static_cast<int16_t>(topology);
     const QString topologyName = NetRoleNames();
 
-    const std::vector<int> members = MemberList(net);
+    const std::vector<int> members = NetModel.enabledMembers(net);
     if (members.empty()) return;
     const int k = static_cast<int>(members.size());
 

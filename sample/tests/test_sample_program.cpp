@@ -129,7 +129,9 @@ TEST(SampleProgram, OpeningTheSampleDrawsEveryNetLinkInItsMarginColour) {
             SCOPED_TRACE(QStringLiteral("units %1-%2 class %3").arg(a).arg(b).arg(k).toStdString());
             const std::vector<QRgb> px = MiddlePixels(layer, pixel(a), pixel(b));
             EXPECT_TRUE(Has(px, LinkClassTable(k).line));
-            if (LinkStyle[2] & 1) EXPECT_TRUE(Has(px, LinkClassTable(k).dark));
+            if (LinkStyle[2] & 1) {
+                EXPECT_TRUE(Has(px, LinkClassTable(k).dark));
+            }
         }
     }
     // The base reaches all four subordinates; subordinates of a voice net have no direct lines.
