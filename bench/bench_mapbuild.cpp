@@ -23,7 +23,7 @@ struct Fixture {
     QTemporaryDir dir;
     bool ok = false;
     Fixture() {
-        const QString real = QStringLiteral(ORV_SHARED_DATA "/srtm3/N57E011.hgt");
+        const QString real = QStringLiteral(ORV_TEST_DATA "/srtm3/N57E011.hgt");
         ok = dir.isValid();
         for (const char* name : {"N57E011.hgt", "N57E012.hgt", "N58E011.hgt", "N58E012.hgt"})
             ok = ok && QFile::copy(real, dir.path() + "/" + name);

@@ -5,7 +5,7 @@ function(orv_add_gtest name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_definitions(${name} PRIVATE
-    ORV_SHARED_DATA="${ORV_SHARED_DATA}"
+    ORV_TEST_DATA="${ORV_TEST_DATA}"
     ORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ORV_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   if(ARG_QT)
@@ -15,7 +15,7 @@ function(orv_add_gtest name)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_SHARED_DATA=${ORV_SHARED_DATA}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_TEST_DATA=${ORV_TEST_DATA}"
     TIMEOUT 900)
 endfunction()
 

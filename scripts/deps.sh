@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages ORVESA needs to build, run and test. Does nothing when all are present.
+# Installs the Debian packages ORVESA needs to build, run and test. When everything is present it
+# does nothing and touches no package tool; a user who is not root is told what to install.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-multimedia-dev libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev libqt6opengl6-dev
   libgl1-mesa-dev
   libfreeimage-dev libzip-dev zip unzip
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
   gdal-bin geographiclib-tools splat
-  python3
+  python3 git
 )
 
 missing=()
@@ -22,6 +23,12 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "ORVESA needs these Debian packages. Install them with:" >&2
+  echo "  sudo apt-get install ${missing[*]}" >&2
+  exit 1
 fi
 
 echo "Installing: ${missing[*]}"

@@ -254,7 +254,7 @@ TEST_F(DirectElevationTest, Gtopo30TilesAndTheirCentres) {
 }
 
 TEST_F(DirectElevationTest, RealSrtm3TileAgainstGdal) {
-    const QString folder = QStringLiteral(ORV_SHARED_DATA) + "/srtm3";
+    const QString folder = QStringLiteral(ORV_TEST_DATA) + "/srtm3";
     const QString file = folder + "/N57E011.hgt";
     if (!QFile::exists(file)) GTEST_SKIP() << "no shared SRTM3 tile";
     slot(4, ElevationSource::SRTM, folder);

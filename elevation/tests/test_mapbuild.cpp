@@ -21,7 +21,7 @@ using namespace orv;
 
 namespace {
 
-const QString kRealFolder = QStringLiteral(ORV_SHARED_DATA "/srtm3");
+const QString kRealFolder = QStringLiteral(ORV_TEST_DATA "/srtm3");
 const QString kRealTile = kRealFolder + QStringLiteral("/N57E011.hgt");
 
 class MapBuildTest : public ::testing::Test {

@@ -169,7 +169,7 @@ TEST_F(HgtReaderTest, StopEndsAfterTheCurrentRow) {
 }
 
 TEST(SrtmRealTile, LayerMatchesGdalsReadingOfN57E011) {
-    const QString folder = QStringLiteral(ORV_SHARED_DATA "/srtm3");
+    const QString folder = QStringLiteral(ORV_TEST_DATA "/srtm3");
     const QString tile = folder + "/N57E011.hgt";
     ASSERT_TRUE(QFile::exists(tile));
     testkit::ScriptedAnswers answers;

@@ -248,7 +248,7 @@ TEST_F(PicWindowTest, CursorOnAndOffTheMap) {
 TEST_F(PicWindowTest, CursorAddsTheElevationFilesAnswerWhileTheyAreInUse) {
     // The real SRTM3 tile N57E011 as the bottom layer.
     SourceKind[0] = int16_t(ElevationSource::SRTM);
-    SourcePath[0] = QStringLiteral(ORV_SHARED_DATA "/srtm3");
+    SourcePath[0] = QStringLiteral(ORV_TEST_DATA "/srtm3");
     const QRegularExpression direct(QStringLiteral(" Direct=-?\\d+\\.\\d\\dm SRTM$"));
     SRTMuse = 0;
     MoveCursor(11.5f, 57.5f);

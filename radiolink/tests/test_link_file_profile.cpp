@@ -33,7 +33,7 @@ protected:
         ResetTaskState();
         SetTaskView(&view);
         SourceKind[0] = int16_t(ElevationSource::SRTM);
-        SourcePath[0] = QStringLiteral(ORV_SHARED_DATA "/srtm3");
+        SourcePath[0] = QStringLiteral(ORV_TEST_DATA "/srtm3");
         MaxPflPts = 157;
         AllocNetworks(1, 10, 10);
         Systems(1).TxPower = 10;
