@@ -153,4 +153,34 @@ TEST_F(OpenMapCommand, EachOpenedMapIsAddedToTheMapHistory) {
     EXPECT_EQ(MapHistoryList.entries.size(), 2u);
 }
 
+// "Save picture as..." with PNG chosen and a name typed without an extension writes a PNG file of
+// that name, not the default BMP.
+TEST_F(OpenMapCommand, SavePictureWritesTheChosenTypeUnderItsExtension) {
+    MapCorners corners;
+    chooseFile(writeMap("shown.map", 60, 40, corners));
+    FindCommand("mnuFileOpenMap")(0);
+    ASSERT_EQ(PictureWindows().size(), 1u);
+    ActivatePictureWindow(PictureWindows().front());
+    answers.clear();
+
+    QStringList offered;
+    SetDialogRunner([&](QDialog& d) {
+        auto* f = qobject_cast<QFileDialog*>(&d);
+        if (!f) return int(QDialog::Rejected);
+        offered = f->nameFilters();
+        f->setDirectory(dir.path());
+        f->selectNameFilter("Picture File (PNG) (*.png)");
+        f->selectFile("saved");
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(FindCommand("mnuFileSavePic"));
+    FindCommand("mnuFileSavePic")(0);
+    EXPECT_TRUE(offered.contains("Picture File (PNG) (*.png)")) << offered.join('|').toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("saved.bmp")));
+    QFile png(dir.filePath("saved.png"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    EXPECT_EQ(png.read(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_TRUE(PictureWindows().front()->caption().endsWith("saved.png"));
+}
+
 }  // namespace

@@ -71,6 +71,42 @@ TEST_F(DialogTest, SaveDialogAddsTheDefaultExtension) {
         ws.file("CoverageData.txt"));
 }
 
+TEST_F(DialogTest, SaveDialogAddsTheExtensionOfTheChosenType) {
+    // The picture save's list: its entries in the toolkit's ";;" form, the last pattern apart.
+    const QString pictures = "Picture File (BMP) (*.bmp);;Picture File (PNG) (*.png);;Picture File (TIFF)";
+    const QString jpegFirst = "Picture File (JPEG) (*.jpeg);;Picture File (BMP)";
+    struct Case {
+        QString filterName, pattern, defaultExtension, chosenType, typed, saved;
+    };
+    const Case cases[] = {
+        {pictures, "*.tiff", "bmp", "Picture File (PNG) (*.png)", "site", "site.png"},
+        {pictures, "*.tiff", "bmp", "Picture File (TIFF) (*.tiff)", "site", "site.tiff"},
+        {pictures, "*.tiff", "bmp", "", "site", "site.bmp"},
+        // The type listed first is the one chosen when the user picks none.
+        {jpegFirst, "*.bmp", "bmp", "", "site", "site.jpeg"},
+        // A name typed with its own extension keeps it.
+        {pictures, "*.tiff", "bmp", "Picture File (PNG) (*.png)", "site.tif", "site.tif"},
+        // One type spelled in capitals keeps the caller's spelling of its extension.
+        {"Text file", "*.TXT", "txt", "", "profile", "profile.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.chosenType + " / " + c.typed).toStdString());
+        SetDialogRunner([&](QDialog& d) {
+            auto& fd = static_cast<QFileDialog&>(d);
+            fd.setDirectory(ws.path());
+            if (!c.chosenType.isEmpty()) {
+                EXPECT_TRUE(fd.nameFilters().contains(c.chosenType))
+                    << fd.nameFilters().join('|').toStdString();
+                fd.selectNameFilter(c.chosenType);
+            }
+            fd.selectFile(c.typed);
+            return int(QDialog::Accepted);
+        });
+        EXPECT_EQ(SaveFileDialog(nullptr, "", c.filterName, c.pattern, "Save picture", c.defaultExtension),
+                  ws.file(c.saved));
+    }
+}
+
 TEST_F(DialogTest, ColourDialogOffersGreysThenTheUsersCustomColours) {
     CustomColors.fill(0);
     std::vector<QColor> seen;

@@ -30,10 +30,46 @@ uint32_t FromQColor(const QColor& c) {
     return uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16);
 }
 
+// The extension a name typed without one gets: that of the chosen file type when the type names a
+// single extension ("PNG (*.png)"), else the caller's default. Without this a name typed under
+// "PNG" would be saved as the default type while the list showed PNG.
+QString SuffixForFilter(const QString& nameFilter, const QString& defaultExtension) {
+    const qsizetype open = nameFilter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = nameFilter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close <= open) return defaultExtension;
+    const QStringList patterns =
+        nameFilter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (patterns.size() != 1 || !patterns.front().startsWith(QLatin1String("*."))) return defaultExtension;
+    const QString ext = patterns.front().mid(2);
+    if (ext.isEmpty() || ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char('?')))
+        return defaultExtension;
+    // The caller's spelling wins where both name the same type ("*.TXT" with "txt").
+    return ext.compare(defaultExtension, Qt::CaseInsensitive) == 0 ? defaultExtension : ext;
+}
+
+// A file dialog whose extension added on saving follows the chosen file type, also for the
+// overwrite question the dialog asks on accepting.
+class TypedFileDialog : public QFileDialog {
+public:
+    TypedFileDialog(QWidget* owner, const QString& title, QString defaultExtension)
+        : QFileDialog(owner, title), defaultExtension_(std::move(defaultExtension)) {}
+    void followChosenType() {
+        if (acceptMode() == QFileDialog::AcceptSave)
+            setDefaultSuffix(SuffixForFilter(selectedNameFilter(), defaultExtension_));
+    }
+    void accept() override {
+        followChosenType();
+        QFileDialog::accept();
+    }
+
+private:
+    QString defaultExtension_;
+};
+
 QString FileDialog(QWidget* owner, const QString& initialFile, const QString& filterName,
                    const QString& filterPattern, const QString& title, const QString& defaultExtension,
                    bool save) {
-    QFileDialog d(owner, title);
+    TypedFileDialog d(owner, title, defaultExtension);
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // The chosen file need not exist when opening: the caller reports a missing one.
@@ -43,7 +79,10 @@ QString FileDialog(QWidget* owner, const QString& initialFile, const QString& fi
     d.setNameFilter(filterName + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     d.setDefaultSuffix(defaultExtension);
     if (!initialFile.isEmpty()) d.selectFile(initialFile);
+    d.followChosenType();
+    QObject::connect(&d, &QFileDialog::filterSelected, &d, [&d] { d.followChosenType(); });
     if (Run(d) != QDialog::Accepted) return QString();
+    d.followChosenType();
     const QStringList files = d.selectedFiles();
     return files.isEmpty() ? QString() : files.first();
 }
