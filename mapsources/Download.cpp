@@ -46,12 +46,10 @@ bool HeadersArrived(QNetworkReply* reply) {
     return reply->isFinished() || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
 
-// The server answered but refused: a status outside 200..299.
-bool Refused(QNetworkReply* reply) {
+// The server's status code, 0 while none has come.
+int StatusOf(QNetworkReply* reply) {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) return false;
-    const int code = status.toInt();
-    return code < 200 || code > 299;
+    return status.isValid() ? status.toInt() : 0;
 }
 
 // Fewer bytes than the head announced. A compressed answer is unpacked on the way, so its
@@ -87,8 +85,13 @@ void MapFetchError() {
            MsgButtons::Ok, MsgIcon::Warning);
 }
 
+bool IsRefusalStatus(int httpStatus) {
+    return httpStatus != 0 && (httpStatus < 200 || httpStatus > 299);
+}
+
 DownloadResult DownloadFile(const QString& url, const QString& filePath, const QString& title,
-                            bool showErrors, bool beginTask) {
+                            bool showErrors, bool beginTask, int* httpStatus) {
+    if (httpStatus) *httpStatus = 0;
     DownloadResult result = DownloadNoConnection;
     QString statusText;
     if (beginTask) {
@@ -129,8 +132,9 @@ DownloadResult DownloadFile(const QString& url, const QString& filePath, const Q
                           !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     if (noAnswer) return failConnect();
 
+    if (httpStatus) *httpStatus = StatusOf(reply.get());
     QFile::remove(filePath);
-    if (Refused(reply.get())) {
+    if (IsRefusalStatus(StatusOf(reply.get()))) {
         // Nothing of the file was delivered; the caller learns it as a failed read.
         if (showErrors) MapFetchError();
         return DownloadFailed;

@@ -16,9 +16,14 @@ enum DownloadResult : int16_t {
 
 // Fetches `url` into `filePath` (an older file of that name is replaced). `title` follows the
 // status text; with `showErrors` a failed connection is reported in a box; with `beginTask` the
-// routine begins task 19 (the caller ends it).
+// routine begins task 19 (the caller ends it). `httpStatus`, when given, receives the server's
+// status code (0 when no answer came), so that a caller can tell a server without the file
+// (404 ...) from a broken or stopped transfer: both are DownloadFailed.
 DownloadResult DownloadFile(const QString& url, const QString& filePath, const QString& title,
-                            bool showErrors, bool beginTask);
+                            bool showErrors, bool beginTask, int* httpStatus = nullptr);
+
+// True for a status by which the server said it does not deliver the file (outside 200..299).
+bool IsRefusalStatus(int httpStatus);
 
 // The warning shown when a map picture cannot be obtained.
 void MapFetchError();

@@ -10,7 +10,7 @@
 
 namespace orv {
 
-// Files a layer found but could not use (a damaged tile, a refused download). The build shows them;
+// Files a layer found but could not use (a damaged tile, a broken download). The build shows them;
 // a layer with problems may still have filled the rest of the grid.
 struct LayerReport {
     QStringList problems;

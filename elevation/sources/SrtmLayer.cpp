@@ -2,7 +2,8 @@
 //
 // Everything fetched or unpacked is checked before it is read: a tile has one of the two tile sizes,
 // an archive gives up only the entry named after the tile, and a failed download or damaged tile is
-// listed in the layer's report instead of being read as terrain.
+// listed in the layer's report instead of being read as terrain. A tile the server refuses is
+// missing like one found nowhere.
 #include "SrtmLayer.h"
 
 #include <QCoreApplication>
@@ -132,9 +133,13 @@ Outcome LocalOrDownload(const TileJob& job, QString& file, bool& stop) {
         download = slot.fileName();
         slot.setAutoRemove(false);
     }
-    const DownloadResult got = DownloadFile(url, download, job.name + job.counter, false, true);
+    int httpStatus = 0;
+    const DownloadResult got = DownloadFile(url, download, job.name + job.counter, false, true, &httpStatus);
     if (got == DownloadFailed) {
         QFile::remove(download);
+        // Servers answer 404 for sea tiles: a tile the server does not have is a missing tile, so
+        // a map over a coast gets the other tiles. A broken or stopped transfer still ends the layer.
+        if (TaskState != 0 && IsRefusalStatus(httpStatus)) return NotFound;
         if (TaskState != 0)
             Note(job.report, QStringLiteral("%1: the download from %2 failed").arg(job.name, url));
         stop = true;

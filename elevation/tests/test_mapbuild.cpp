@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../../mapsources/tests/LoopbackHttp.h"
+#include "HgtReader.h"
 #include "MapBuild.h"
 #include "MapData.h"
 #include "MapHistory.h"
@@ -303,6 +305,47 @@ TEST_F(MapBuildTest, ALayerThatLostAFileIsReportedNotCompleted) {
     answers.clear();
     ReportMapBuild(MapBuildResult{MapBuildOutcome::Completed, {}});
     EXPECT_TRUE(answers.shown().isEmpty());
+}
+
+// A map over a coast from a tile server: the server answers 404 for the sea tile. The three tiles
+// it has are fetched, the map is built from them, and the missing one is named in the question.
+TEST_F(MapBuildTest, ATileTheServerLacksDoesNotEndTheBuild) {
+    testkit::LoopbackHttp http;
+    ASSERT_TRUE(http.listening());
+    struct Tile {
+        int lat, lon;
+        int16_t height;
+        bool served;
+    };
+    const Tile tiles[] = {{57, 11, 110, true}, {58, 11, 120, true}, {57, 12, 210, true}, {58, 12, 0, false}};
+    for (const Tile& t : tiles)
+        if (t.served)
+            http.serve("/srtm/" + HgtTileName(t.lat, t.lon),
+                       testkit::MakeHgtTile([h = t.height](int, int) { return h; }));
+    SRTMinternet = 0;  // download what the folders lack
+    SRTMinternetPath = http.url("/srtm");
+    QTemporaryDir noTiles;
+    ASSERT_TRUE(noTiles.isValid());
+    answers.push(MsgResult::Ignore);
+
+    // Centred on the corner the four tiles share.
+    auto r = Request(12.0, 58.0, 40, 30, 30);
+    r.kinds[0] = static_cast<int16_t>(ElevationSource::SRTM);
+    r.paths[0] = noTiles.path();
+    r.noData = -9999;
+    const MapBuildResult result = Build(r);
+    ASSERT_EQ(result.outcome, MapBuildOutcome::Completed);
+    ASSERT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+    EXPECT_EQ(answers.last(), "SRTM file not found.\n" + noTiles.path() + "/N58E012.hgt");
+    for (const Tile& t : tiles) EXPECT_EQ(http.hits("/srtm/" + HgtTileName(t.lat, t.lon)), 1);
+    // Each quarter of the map shows its tile; the sea quarter keeps the no-data value.
+    EXPECT_EQ(MapGrid.at(2, 2), 110);
+    EXPECT_EQ(MapGrid.at(2, 27), 120);
+    EXPECT_EQ(MapGrid.at(27, 2), 210);
+    EXPECT_EQ(MapGrid.at(27, 27), -9999);
+    EXPECT_EQ(MapInfo.hmin, 110);
+    EXPECT_EQ(MapInfo.hmax, 210);
+    EXPECT_EQ(MapHistoryList.entries.size(), 1u);
 }
 
 }  // namespace

@@ -372,21 +372,76 @@ TEST_F(SrtmLayerTest, ZippedDownloadWithoutTheTileIsRefused) {
     EXPECT_FALSE(QFile::exists(QDir(local.path()).absoluteFilePath("../../N99E999.hgt")));
 }
 
-TEST_F(SrtmLayerTest, RefusedDownloadEndsTheLayerWithAReport) {
+// A server without a tile (404 for a sea tile) is a tile found nowhere: the missing-file question
+// names it, the other tiles are still fetched, and nothing of the refusal is left on disk.
+TEST_F(SrtmLayerTest, ATileTheServerLacksIsMissingAndTheOthersAreFetched) {
     SRTMinternet = 0;
     SRTMinternetPath = http.url("/srtm");
     serveAll(false);
     LoopbackHttp::Answer gone;
     gone.status = 404;
     gone.body = "<html>gone</html>";
-    http.set("/srtm/" + kTiles[1].name(), gone);
-    LayerReport report;
-    EXPECT_TRUE(ExtractSrtm(layer.path(), &report));  // not stopped by the user: the build goes on
-    EXPECT_TRUE(answers.shown().isEmpty());
-    expectTilesRead({kTiles[0].name()});
-    EXPECT_EQ(http.hits("/srtm/" + kTiles[2].name()), 0);  // the layer ended at the refusal
-    ASSERT_EQ(report.problems.size(), 1);
-    EXPECT_TRUE(report.problems[0].contains(kTiles[1].name()));
+    const QString lacking = "/srtm/" + kTiles[1].name();
+    http.set(lacking, gone);
+    const QString expectedText = "SRTM file not found.\n" + layer.path() + "/" + kTiles[1].name();
+    const QStringList others = {kTiles[0].name(), kTiles[2].name(), kTiles[3].name()};
+    auto hitsOfOthers = [&] {
+        QList<int> h;
+        for (const QString& name : others) h << http.hits("/srtm/" + name);
+        return h;
+    };
+
+    {
+        SCOPED_TRACE("Ignore goes on with the next tile");
+        answers.push(MsgResult::Ignore);
+        LayerReport report;
+        EXPECT_TRUE(ExtractSrtm(layer.path(), &report));
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_EQ(answers.last(), expectedText);
+        EXPECT_EQ(http.hits(lacking), 1);
+        EXPECT_EQ(hitsOfOthers(), QList<int>({1, 1, 1}));
+        expectTilesRead(others);
+        EXPECT_TRUE(report.clean()) << report.problems.join(" | ").toStdString();
+        EXPECT_FALSE(QFile::exists(local.filePath(kTiles[1].name())));
+    }
+    {
+        SCOPED_TRACE("Ignore missing files: no question, the others are fetched");
+        answers.clear();
+        MapGrid.allocate(kSize, kSize);
+        IGNMIS = true;
+        EXPECT_TRUE(ExtractSrtm(layer.path()));
+        IGNMIS = false;
+        EXPECT_TRUE(answers.shown().isEmpty());
+        EXPECT_EQ(hitsOfOthers(), QList<int>({2, 2, 2}));
+        expectTilesRead(others);
+    }
+    {
+        SCOPED_TRACE("Abort ends the layer as stopped");
+        answers.clear();
+        MapGrid.allocate(kSize, kSize);
+        answers.push(MsgResult::Abort);
+        EXPECT_FALSE(ExtractSrtm(layer.path()));
+        EXPECT_EQ(TaskState, 0);
+        expectTilesRead({kTiles[0].name()});
+        EXPECT_EQ(http.hits("/srtm/" + kTiles[2].name()), 2);  // not fetched this time
+    }
+    {
+        SCOPED_TRACE("Retry asks the server again, which has the tile now");
+        answers.clear();
+        MapGrid.allocate(kSize, kSize);
+        int asked = 0;
+        SetMsgAnswerer([&](const QString& text, MsgButtons, MsgIcon) {
+            ++asked;
+            EXPECT_EQ(text, expectedText);
+            http.serve(lacking, TileBytes(kTiles[1].lat, kTiles[1].lon));
+            return MsgResult::Retry;
+        });
+        EXPECT_TRUE(ExtractSrtm(layer.path()));
+        SetMsgAnswerer(nullptr);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(http.hits(lacking), 5);  // refused once more, then fetched
+        expectTilesRead(allNames());
+    }
 }
 
 TEST_F(SrtmLayerTest, BrokenDownloadWarnsAndEndsTheLayer) {

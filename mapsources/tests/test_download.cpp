@@ -91,9 +91,14 @@ TEST_F(DownloadTest, ErrorStatusIsAFailureAndLeavesNoFile) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old");
         old.close();
-        EXPECT_EQ(DownloadFile(http.url("/refused"), target(), "Test", false, true), DownloadFailed);
+        int answered = -1;
+        EXPECT_EQ(DownloadFile(http.url("/refused"), target(), "Test", false, true, &answered),
+                  DownloadFailed);
         EXPECT_FALSE(QFile::exists(target()));
         EXPECT_TRUE(answers.shown().isEmpty());  // the caller asked for no messages
+        // The caller can tell the server's refusal from a broken transfer.
+        EXPECT_EQ(answered, status);
+        EXPECT_TRUE(IsRefusalStatus(answered));
     }
     // A caller that wants errors shown hears of the refusal.
     EXPECT_EQ(DownloadFile(http.url("/missing"), target(), "Test", true, true), DownloadFailed);
@@ -111,9 +116,12 @@ TEST_F(DownloadTest, NoServerGivesNoConnectionAndKeepsTheOldFile) {
     old.write("old");
     old.close();
 
-    EXPECT_EQ(DownloadFile(url, target(), "Test", false, true), DownloadNoConnection);
+    int answered = -1;
+    EXPECT_EQ(DownloadFile(url, target(), "Test", false, true, &answered), DownloadNoConnection);
     EXPECT_TRUE(answers.shown().isEmpty());
     EXPECT_EQ(ReadAll(target()), "old");
+    EXPECT_EQ(answered, 0);
+    EXPECT_FALSE(IsRefusalStatus(answered));
 
     EXPECT_EQ(DownloadFile(url, target(), "Test", true, true), DownloadNoConnection);
     ASSERT_EQ(answers.shown().size(), 1);
@@ -134,8 +142,11 @@ TEST_F(DownloadTest, AnswerCutShortIsAFailedReadWithWarning) {
     // Cut once part of the body has reached the file, so the client surely had the head.
     a.cutWhen = [this] { return QFileInfo(target()).size() > 0; };
     http.set("/cut", a);
-    EXPECT_EQ(DownloadFile(http.url("/cut"), target(), "Test", false, true), DownloadFailed);
+    int answered = -1;
+    EXPECT_EQ(DownloadFile(http.url("/cut"), target(), "Test", false, true, &answered), DownloadFailed);
     EXPECT_FALSE(QFile::exists(target()));
+    EXPECT_EQ(answered, 200);  // the server had the file: a broken transfer, not a refusal
+    EXPECT_FALSE(IsRefusalStatus(answered));
     ASSERT_EQ(answers.shown().size(), 1);  // shown whatever the caller asked
     EXPECT_EQ(answers.last(), "Unabled to get Map picture\nPlease verify your internet connexion");
 }
