@@ -331,8 +331,9 @@ bool CheckModel(const NetworkModel& m, QString& message) {
                                 .arg(m.nSystems()));
                 return false;
             }
+            // Four role codes fit the role field; the fourth has no name and is shown blank.
             const int role = m.Membership(n, u) & RoleMask;
-            if (role > 2) {
+            if (role > 3) {
                 message = Damaged(QStringLiteral("unit %1 has role %2 in net %3.").arg(u).arg(role).arg(n));
                 return false;
             }

@@ -51,7 +51,7 @@ const HostileCase HostileCases[] = {
      "data = p[:-2] + h(200) + b'x' * 10",
      "picture name beyond the end"},
     {"data = h(-3) + b'\\0' * 6000", "oldest layout with a negative name"},
-    // Member system 0 and beyond the system table; a role with no name.
+    // Member system 0 and beyond the system table; a role beyond the four of the role field.
     {"p = bytearray(project('current', 2, 10, 10))\n"
      "p[10 + 44*10 + 50*10 + 2*10 + 5] = 0\n"
      "data = bytes(p)",
@@ -65,9 +65,9 @@ const HostileCase HostileCases[] = {
      "data = bytes(p)",
      "fixed layout member system beyond the table"},
     {"p = bytearray(project('current', 2, 10, 10))\n"
-     "p[10 + 44*10 + 50*10 + 3] = 0x83\n"
+     "p[10 + 44*10 + 50*10 + 3] = 0x84\n"
      "data = bytes(p)",
-     "role 3"},
+     "role 4"},
     {"p = bytearray(project('current', 2, 10, 10))\n"
      "p[10 + 44*4:10 + 44*4 + 4] = struct.pack('<f', float('nan'))\n"
      "data = bytes(p)",
@@ -102,6 +102,13 @@ const QString OldestWestBody =
     QStringLiteral("data = block('x.map') + f(73.5) + project('oldest')[2 + len(MAPNAME) + 4:]\n");
 const QString EmptyListBody =
     QStringLiteral("data = project('current', 2, 10, 10, pictures=[], mapname='')\n");
+// Role code 3, which the role names do not cover, for a member (net 2, unit 2) and for a unit
+// that is not a member (net 1, unit 2).
+const QString RoleThreeBody = QStringLiteral(
+    "p = bytearray(project('current', 2, 10, 10))\n"
+    "p[10 + 44*10 + 50*10 + 3] = 0x83\n"
+    "p[10 + 44*10 + 50*10 + 2] = 0x03\n"
+    "data = bytes(p)\n");
 const QString MapMarkerBody = QStringLiteral("data = f(5000.0) + b'\\x07' * 100\n");
 QString CallBody(const char* call) {
     return QStringLiteral("data = %1\n").arg(QLatin1String(call));
@@ -116,6 +123,7 @@ const QByteArray& Fx(const QString& body) {
                         OldestWestBody,
                         EmptyListBody,
                         MapMarkerBody,
+                        RoleThreeBody,
                         CallBody("project('fixed')"),
                         CallBody("project('current', 25, 50, 25)")};
         for (const LayoutCase& c : LayoutCases) all << CallBody(c.call);
@@ -217,6 +225,16 @@ TEST(NetFileCodec, EmptyPictureListAndEmptyMapName) {
     EXPECT_TRUE(content.pictures.isEmpty());
     EXPECT_TRUE(content.mapFile.isEmpty());
     EXPECT_EQ(content.optionalBlocks, 5);
+}
+
+// Networks files may hold role code 3, which no role name covers: the file opens and keeps it.
+TEST(NetFileCodec, RoleThreeIsKept) {
+    const QByteArray bytes = Fx(RoleThreeBody);
+    NetworksContent content;
+    QString message;
+    ASSERT_TRUE(ReadNetworksFile(bytes, content, message)) << message.toStdString();
+    EXPECT_EQ(content.model.Membership(2, 2), 0x83);
+    EXPECT_EQ(content.model.Membership(1, 2), 0x03);
 }
 
 // Cuts inside every required block, and inside every optional one, are refused.

@@ -105,6 +105,29 @@ TEST_F(LinkWindowTest, LoadsThePairAndItsCommonNets) {
     EXPECT_NE(w->meterCaption(1), "S0");
 }
 
+// Role code 3 has no role name: the role labels keep what they showed.
+TEST_F(LinkWindowTest, RoleCodeThreeLeavesTheRoleLabelsAlone) {
+    Nets(2).Topology = 1;  // star: "Master", "Slave"
+    Membership(1, 2) = MemberBit | 1;
+    Membership(2, 1) = Membership(2, 2) = MemberBit | 3;
+    LinkNet = 1;
+    Open(1, 2);
+    ASSERT_EQ(w->netList()->count(), 2);
+    ASSERT_EQ(w->netList()->currentIndex(), 0);
+    EXPECT_EQ(w->valueLabel(0), "Command");
+    EXPECT_EQ(w->valueLabel(10), "Subordinate");
+    w->selectNet(1);
+    ASSERT_EQ(LinkNet, 2);
+    EXPECT_EQ(w->valueLabel(0), "Command");
+    EXPECT_EQ(w->valueLabel(10), "Subordinate");
+    // A named role in the same net is shown.
+    Membership(2, 2) = MemberBit | 1;
+    w->selectNet(0);
+    w->selectNet(1);
+    EXPECT_EQ(w->valueLabel(0), "Command");
+    EXPECT_EQ(w->valueLabel(10), "Slave");
+}
+
 TEST_F(LinkWindowTest, SameUnitClearsAndNoCommonNetUsesDefaults) {
     Open(1, 2);
     w->selectUnits(1, 1);

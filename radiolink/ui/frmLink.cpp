@@ -370,7 +370,12 @@ void frmLink::fillFrames() {
     CurrentTopology = static_cast<int16_t>(Nets(net).Topology & 0xFF);
     NetRoleNames();
     const auto L = [this](int i, const QString& t) { label5_[static_cast<size_t>(i)]->setText(t); };
-    L(0, RoleNames[static_cast<size_t>(Membership(net, TxUnit) & 3) % RoleNames.size()]);
+    // Role code 3 has no name: its label keeps what it showed.
+    const auto roleLabel = [&](int i, int16_t unit) {
+        const size_t role = Membership(net, unit) & 3;
+        if (role < RoleNames.size()) L(i, RoleNames[role]);
+    };
+    roleLabel(0, TxUnit);
     L(1, SA.Name.trimmed());
     const double P = SA.TxPower;
     L(2, P > 1000 ? R(P / 1000, 4) + QStringLiteral(" kW") : R(P, 4) + QStringLiteral(" W"));
@@ -389,7 +394,7 @@ void frmLink::fillFrames() {
     L(5, R(SA.AntennaGain, 2) + QStringLiteral(" dBi"));
     L(6, R(SA.AntennaGain - 2.15, 2) + QStringLiteral(" dBd"));
     SetTextSelected(R(MemberAntennaHeight(net, TxUnit), 2), text1_[0]);
-    L(10, RoleNames[static_cast<size_t>(Membership(net, RxUnit) & 3) % RoleNames.size()]);
+    roleLabel(10, RxUnit);
     L(11, SB.Name.trimmed());
     L(13, R(SB.AntennaGain, 2) + QStringLiteral(" dBi"));
     L(14, R(SB.AntennaGain - 2.15, 2) + QStringLiteral(" dBd"));
