@@ -23,10 +23,11 @@ struct StatCase {
     float presetMin, presetMax;
 };
 
-// Lowest, highest and mean over the cells that hold data; the mean is taken over the whole grid.
+// Lowest, highest and mean over the cells that hold data (a mean of 0 when none does).
 void ExpectStats(const StatCase& tc, const OrvMapRecord& rec, int columnsVisited) {
     float lo = tc.presetMin, hi = tc.presetMax;
     double sum = 0;
+    int count = 0;
     for (int x = 0; x < columnsVisited; ++x)
         for (int y = 0; y < tc.h; ++y) {
             const int16_t v = tc.cells[y * tc.w + x];
@@ -34,14 +35,15 @@ void ExpectStats(const StatCase& tc, const OrvMapRecord& rec, int columnsVisited
             lo = std::min<float>(lo, v);
             hi = std::max<float>(hi, v);
             sum += v;
+            ++count;
         }
     EXPECT_EQ(rec.hmin, lo);
     EXPECT_EQ(rec.hmax, hi);
-    EXPECT_FLOAT_EQ(rec.hmoy, static_cast<float>(sum / (tc.w * tc.h)));
+    EXPECT_FLOAT_EQ(rec.hmoy, count > 0 ? static_cast<float>(sum / count) : 0.0f);
 }
 
 const StatCase kStatCases[] = {
-    {"no data 0: the mean counts every cell", 2, 2, {10, 20, 0, 30}, 0, 9999, -999},
+    {"no data 0: the cell without data stays out of the mean", 2, 2, {10, 20, 0, 30}, 0, 9999, -999},
     {"a no-data marker adds nothing to the mean",
      3,
      2,
@@ -52,6 +54,7 @@ const StatCase kStatCases[] = {
     {"every cell without data: presets kept", 2, 3, {-5, -5, -5, -5, -5, -5}, -5, 9999, -999},
     {"presets are not reset", 3, 1, {10, 20, 30}, 0, 0, 50},
     {"below sea level", 2, 2, {-12, -400, 7, 0}, 9, 9999, -999},
+    {"0 is an elevation when it is not the no-data value", 2, 2, {10, 20, 0, 30}, -9999, 9999, -999},
 };
 
 TEST(MapStat, LowestHighestAndMean) {
@@ -66,19 +69,22 @@ TEST(MapStat, LowestHighestAndMean) {
         EXPECT_EQ(getmapstat(&rec, &view, tc.noData), 1);
         ExpectStats(tc, rec, tc.w);
     }
-    // The worked example: 10, 20, 0 and 30 with no data 0.
-    TestGrid g = Filled(2, 2, {10, 20, 0, 30});
-    OrvGrid view = g.view();
-    OrvMapRecord rec{};
-    rec.hmin = 9999;
-    rec.hmax = -999;
-    getmapstat(&rec, &view, 0);
-    EXPECT_EQ(rec.hmin, 10);
-    EXPECT_EQ(rec.hmax, 30);
-    EXPECT_EQ(rec.hmoy, 15);
+    // The worked examples: 10, 20, no data and 30 give the mean of the three elevations.
+    for (int16_t noData : {int16_t(0), int16_t(-32768)}) {
+        SCOPED_TRACE(noData);
+        TestGrid g = Filled(2, 2, {10, 20, noData, 30});
+        OrvGrid view = g.view();
+        OrvMapRecord rec{};
+        rec.hmin = 9999;
+        rec.hmax = -999;
+        getmapstat(&rec, &view, noData);
+        EXPECT_EQ(rec.hmin, 10);
+        EXPECT_EQ(rec.hmax, 30);
+        EXPECT_EQ(rec.hmoy, 20);
+    }
 }
 
-TEST(MapStat, StopAfterAColumnStillDividesByTheWholeGrid) {
+TEST(MapStat, StopAfterAColumnGivesTheMeanOfTheCellsVisited) {
     const StatCase& tc = kStatCases[1];
     struct Case {
         size_t stopAfter;
