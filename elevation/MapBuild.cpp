@@ -44,6 +44,9 @@ void ComputeStatistics() {
     MapInfo.fromLibrary(record);
     MapInfo.minx = MapInfo.hmin;
     MapInfo.maxx = MapInfo.hmax;
+    // No cell holds data (a map over the sea with the no-data value 0): the grid is flat at the
+    // no-data value, and that is the range its colours and legend follow.
+    if (MapInfo.hmin > MapInfo.hmax) MapInfo.minx = MapInfo.maxx = mapNoData;
 }
 }  // namespace
 

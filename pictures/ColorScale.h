@@ -46,7 +46,8 @@ void ApplySignalDefaults();
 void ResetColorScales();
 
 // Fills the elevation scale on first use (colour file or defaults) and, in relative mode, spreads
-// the thresholds over the current map's colour range.
+// the thresholds over the current map's colour range minx..maxx (all at one value for a flat map;
+// kept when the record holds no range).
 void UpdateElevationColors();
 
 // Reads a colour file into the elevation scale (set 0) or the signal scale (set nonzero). True once

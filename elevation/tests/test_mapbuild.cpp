@@ -137,8 +137,9 @@ TEST_F(MapBuildTest, CellsOfTheRealTileMatchGdalsPosts) {
         }
         EXPECT_EQ(MapInfo.hmin, lo);
         EXPECT_EQ(MapInfo.hmax, hi);
-        EXPECT_EQ(MapInfo.minx, MapInfo.hmin);
-        EXPECT_EQ(MapInfo.maxx, MapInfo.hmax);
+        // The colour range is the statistics' range; a map all at sea is flat at 0.
+        EXPECT_EQ(MapInfo.minx, lo <= hi ? lo : 0.0f);
+        EXPECT_EQ(MapInfo.maxx, lo <= hi ? hi : 0.0f);
         EXPECT_EQ(TaskState, 0);
         EXPECT_TRUE(MapChanged);
     }
@@ -305,6 +306,41 @@ TEST_F(MapBuildTest, ALayerThatLostAFileIsReportedNotCompleted) {
     answers.clear();
     ReportMapBuild(MapBuildResult{MapBuildOutcome::Completed, {}});
     EXPECT_TRUE(answers.shown().isEmpty());
+}
+
+// The colour range handed on to the colour scale after each build is the new map's own: a map that
+// is flat at 0 m after one with relief has the range 0..0, whether 0 is the no-data value (then no
+// cell holds data) or an elevation.
+TEST_F(MapBuildTest, EachRebuiltMapHandsOnItsOwnColourRange) {
+    std::vector<std::pair<float, float>> seen;
+    MapBuildServices s;
+    s.updateElevationColors = [&] { seen.emplace_back(MapInfo.minx, MapInfo.maxx); };
+    SetMapBuildServices(s);
+    QTemporaryDir relief, flat;
+    ASSERT_TRUE(relief.isValid() && flat.isValid());
+    ASSERT_TRUE(testkit::WriteFile(relief.path() + "/N57E011.hgt",
+                                   testkit::MakeHgtTile([](int k, int r) { return (k + r) / 8 - 4; })));
+    ASSERT_TRUE(
+        testkit::WriteFile(flat.path() + "/N57E011.hgt", testkit::MakeHgtTile([](int, int) { return 0; })));
+    auto r = Request(11.5, 57.5, 40, 30, 30);
+    r.kinds[0] = static_cast<int16_t>(ElevationSource::SRTM);
+
+    r.paths[0] = relief.path();
+    ASSERT_EQ(Build(r).outcome, MapBuildOutcome::Completed);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_LT(seen.back().first, seen.back().second);
+    EXPECT_EQ(seen.back().first, MapInfo.hmin);
+    EXPECT_EQ(seen.back().second, MapInfo.hmax);
+
+    for (int16_t noData : {int16_t(0), int16_t(-9999)}) {
+        SCOPED_TRACE(noData);
+        r.paths[0] = flat.path();
+        r.noData = noData;
+        ASSERT_EQ(Build(r).outcome, MapBuildOutcome::Completed);
+        EXPECT_EQ(seen.back(), std::make_pair(0.0f, 0.0f));
+        EXPECT_EQ(MapInfo.minx, 0.0f);
+        EXPECT_EQ(MapInfo.maxx, 0.0f);
+    }
 }
 
 // A map over a coast from a tile server: the server answers 404 for the sea tile. The three tiles

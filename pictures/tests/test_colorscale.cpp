@@ -3,7 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
+#include <utility>
 
+#include "ColorLegend.h"
 #include "ColorScale.h"
 #include "MapData.h"
 #include "ScriptedAnswers.h"
@@ -69,7 +72,7 @@ TEST_F(ColorScaleTest, FirstUpdateWithoutFileTakesDefaultsAndRelativeThresholds)
     for (int k = 0; k <= 10; ++k) EXPECT_EQ(ElevationThresholds[k], 100 * k);
 }
 
-TEST_F(ColorScaleTest, RelativeThresholdsRoundHalfToEvenAndNeedARange) {
+TEST_F(ColorScaleTest, RelativeThresholdsRoundHalfToEvenAndFollowEveryMapWithARange) {
     ApplyElevationDefaults();
     MapInfo.minx = 0;
     MapInfo.maxx = 25;  // 2.5, 7.5, 12.5 ... -> 2, 8, 12
@@ -77,11 +80,26 @@ TEST_F(ColorScaleTest, RelativeThresholdsRoundHalfToEvenAndNeedARange) {
     EXPECT_EQ(ElevationThresholds[1], 2);
     EXPECT_EQ(ElevationThresholds[3], 8);
     EXPECT_EQ(ElevationThresholds[5], 12);
-    const auto before = ElevationThresholds;
-    MapInfo.minx = 500;
-    MapInfo.maxx = 500;
+    // A flat map (a rebuilt map all at 0 m) takes its one elevation, not the old map's range.
+    for (float flat : {0.0f, 500.0f}) {
+        MapInfo.minx = MapInfo.maxx = flat;
+        UpdateElevationColors();
+        for (int k = 0; k <= 10; ++k) EXPECT_EQ(ElevationThresholds[k], flat) << k;
+        QStringList labels(12, QString::number(flat));
+        labels[0] = "<";
+        EXPECT_EQ(LegendLabels(0), labels);
+    }
+    MapInfo.minx = 0;
+    MapInfo.maxx = 25;
     UpdateElevationColors();
-    EXPECT_EQ(ElevationThresholds, before);
+    const auto before = ElevationThresholds;
+    // A record without a range keeps them.
+    for (auto [lo, hi] : {std::pair{9999.0f, -999.0f}, std::pair{std::nanf(""), 10.0f}}) {
+        MapInfo.minx = lo;
+        MapInfo.maxx = hi;
+        UpdateElevationColors();
+        EXPECT_EQ(ElevationThresholds, before);
+    }
     // Absolute mode keeps the thresholds too.
     ColorScaleMode = 1;
     MapInfo.minx = 0;
