@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "AppSettings.h"
@@ -58,6 +59,8 @@ protected:
         DrawUnits(0, 0);
     }
     void TearDown() override {
+        SetMsgAnswerer(nullptr);
+        SetUnitSelectionClearer(nullptr);
         ResetProgramHooks();
         for (frmPic* w : PictureWindows()) delete w;
         SetTaskView(nullptr);
@@ -109,6 +112,57 @@ TEST_F(UnitLabelPress, ShiftPressTogglesOnlyTheSelectionBitAndRedrawsBold) {
     EXPECT_FALSE(label(2)->font().bold());
     EXPECT_TRUE(answers.shown().isEmpty());
     EXPECT_EQ(UnitFlags(1), 0);
+}
+
+// Esc in a picture window clears the selection bit of every unit (other bits stay); while a task
+// runs it only asks the task to stop.
+TEST_F(UnitLabelPress, EscClearsTheSelectionOfEveryUnit) {
+    ConnectUnitOverlays();
+    UnitFlags(2) = 2;  // another subsystem's bit
+    press(label(1), Qt::LeftButton, Qt::ShiftModifier);
+    press(label(2), Qt::LeftButton, Qt::ShiftModifier);
+    UnitFlags(6) = UnitSelectedFlag;  // a unit not on this picture
+    ASSERT_EQ(UnitFlags(1), 1);
+    ASSERT_EQ(UnitFlags(2), 3);
+    auto esc = [this] {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->Picture1, &e);
+    };
+
+    TaskState = 5;
+    esc();
+    EXPECT_EQ(TaskState, 0);
+    EXPECT_EQ(UnitFlags(1), 1);
+    EXPECT_EQ(UnitFlags(2), 3);
+
+    esc();
+    EXPECT_EQ(UnitFlags(1), 0);
+    EXPECT_EQ(UnitFlags(2), 2);
+    EXPECT_EQ(UnitFlags(6), 0);
+}
+
+// A right press on a unit closes the grid and link windows before it asks, locked unit or not.
+TEST_F(UnitLabelPress, RightPressClosesTheGridAndLinkWindowsBeforeItsQuestion) {
+    QStringList order;
+    SetToolWindowCloser(ToolWindow::Grid, [&] { order << "grid"; });
+    SetToolWindowCloser(ToolWindow::Link, [&] { order << "link"; });
+    SetToolWindowCloser(ToolWindow::MapPro, [&] { order << "map properties"; });
+    SetMsgAnswerer([&](const QString& text, MsgButtons, MsgIcon) {
+        order << text;
+        return MsgResult::No;
+    });
+    press(label(1), Qt::RightButton, Qt::NoModifier);
+    EXPECT_EQ(order, QStringList({"grid", "link", "Move Alpha to cursor?"}));
+
+    order.clear();
+    Units(2).Locked = 1;
+    press(label(2), Qt::RightButton, Qt::NoModifier);
+    EXPECT_EQ(order, QStringList({"grid", "link", " Bravo  position is locked"}));
+
+    // Selecting with Shift leaves them open.
+    order.clear();
+    press(label(1), Qt::RightButton, Qt::ShiftModifier);
+    EXPECT_TRUE(order.isEmpty()) << order.join(" | ").toStdString();
 }
 
 TEST_F(UnitLabelPress, RightPressAnsweredYesMovesTheUnitToTheCursorWithItsGroundElevation) {

@@ -270,6 +270,10 @@ void ClearOverlays() {
     }
 }
 
+void ClearUnitSelection() {
+    for (int u = 1; u <= UnitFlags.upper(); ++u) UnitFlags(u) &= ~UnitSelectedFlag;
+}
+
 void PlaceUnit(float lon, float lat) {
     if (!Units.contains(CurrentUnit)) return;
     UnitRecord& u = Units(CurrentUnit);
@@ -320,6 +324,9 @@ void UnitLabelMouseDown(frmPic* window, int unit, Qt::MouseButton button, int sh
         if (LinkUnitPress() && (button == Qt::LeftButton || button == Qt::RightButton))
             LinkUnitPress()(button == Qt::LeftButton ? 0 : 1, unit, open);
     } else if (button == Qt::RightButton) {
+        // The grid and link windows would show the unit at its old place while it moves.
+        CloseToolWindow(ToolWindow::Grid);
+        CloseToolWindow(ToolWindow::Link);
         const QString s = QLatin1Char(' ') + Units(unit).Name.trimmed() + QLatin1Char(' ');
         if (Units(unit).Locked != 0) {
             MsgBox(s + QStringLiteral(" position is locked"), MsgButtons::Ok);
@@ -351,6 +358,7 @@ void SetUnitPlacementServices(UnitPlacementServices services) {
 
 void ConnectUnitOverlays() {
     AddClearOverlaysHook([] { ClearOverlays(); });
+    SetUnitSelectionClearer([] { ClearUnitSelection(); });
     RegisterCommand(QStringLiteral("mnuViewHideNet"), [](int) { ClearOverlays(); });
 }
 

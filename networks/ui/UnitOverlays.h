@@ -62,6 +62,9 @@ bool IsTwoDimensionalPicture(const frmPic* window);
 void DrawUnits(int16_t unit, int16_t mode);
 // Hides the marks, unit labels and icons of every picture window and clears their drawing layers.
 void ClearOverlays();
+// No unit is selected any more: the selected bit of every unit's flags is cleared, the other
+// bits stay (Esc in a picture window).
+void ClearUnitSelection();
 // Moves the current unit to (lon, lat), takes its ground elevation and redraws it.
 void PlaceUnit(float lon, float lat);
 

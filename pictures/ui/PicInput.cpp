@@ -21,6 +21,7 @@ namespace orv {
 namespace {
 
 std::function<bool()> gMouseCoordinates;
+std::function<void()> gClearUnitSelection;
 
 constexpr int kPgUp = 33, kPgDn = 34, kEsc = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 
@@ -104,6 +105,10 @@ void SetMouseCoordinatesSource(std::function<bool()> source) {
     gMouseCoordinates = std::move(source);
 }
 
+void SetUnitSelectionClearer(std::function<void()> clearer) {
+    gClearUnitSelection = std::move(clearer);
+}
+
 void frmPic::keyPressEvent(QKeyEvent* e) {
     KeyDown(KeyCode(e), ShiftState(e->modifiers()));
 }
@@ -146,6 +151,7 @@ void frmPic::KeyDown(int key, int shift) {
         if (TaskState > 0)
             TaskState = 0;  // asks the running task to stop
         else {
+            if (gClearUnitSelection) gClearUnitSelection();
             ClearPictureLayers();
             if (TaskView* view = CurrentTaskView()) view->clearOverlays();
         }

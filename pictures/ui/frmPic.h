@@ -88,6 +88,10 @@ void ClearPictureLayers();
 // Whether the main window's mouse-coordinate read-out is on (its "mnuMouseCoor" item).
 void SetMouseCoordinatesSource(std::function<bool()> source);
 
+// What Esc does to the unit selection before it clears the overlays: installed by the networks
+// code, which owns the units (null: nothing).
+void SetUnitSelectionClearer(std::function<void()> clearer);
+
 // The conversions on a window's current picture size.
 bool LonLatToPixel(const frmPic* window, float lon, float lat, float& x, float& y);
 bool PixelToLonLat(const frmPic* window, float x, float y, float& lon, float& lat);
