@@ -121,4 +121,22 @@ QString FormatLocator(float lon, float lat) {
     return text;
 }
 
+bool ReadLocator(const QString& text, float& lon, float& lat) {
+    const QString t = text.trimmed().toUpper();
+    if (t.size() != 4 && t.size() < 6) return false;
+    // The offset of character i from `base`, or -1 when it lies outside base..base + hi.
+    auto part = [&t](int i, char base, int hi) {
+        if (i >= t.size()) return 0;
+        const int code = t[i].unicode() - base;
+        return code >= 0 && code <= hi ? code : -1;
+    };
+    const int A = part(0, 'A', 17), B = part(1, 'A', 17);
+    const int S = part(2, '0', 9), R = part(3, '0', 9);
+    const int C = part(4, 'A', 23), D = part(5, 'A', 23);
+    if (A < 0 || B < 0 || S < 0 || R < 0 || C < 0 || D < 0) return false;
+    lon = static_cast<float>(((C + 0.5) / 24 + 10.0 * A + S) * 2 - 180);
+    lat = static_cast<float>((D + 0.5) / 24 + 10.0 * B + R - 90);
+    return true;
+}
+
 }  // namespace orv

@@ -19,6 +19,12 @@ QString FormatLonDms(float lon);
 // The 6-character Maidenhead locator ("JN18EU"), or the grid reference when a datum is named.
 QString FormatLocator(float lon, float lat);
 
+// The centre of the subsquare a Maidenhead locator names, blanks around it and letter case aside:
+// a field pair A..R, a square pair 0..9 and, optionally, a subsquare pair A..X (a 4-character
+// locator stands for subsquare AA); characters after the sixth are not read. False, with lon and
+// lat untouched, for a locator that is incomplete or holds a character outside its pair's range.
+bool ReadLocator(const QString& text, float& lon, float& lat);
+
 // One wrap of a longitude: below -180 gets 360 added, then 180 or more has 360 taken off.
 float WrapLongitudeOnce(float lon);
 

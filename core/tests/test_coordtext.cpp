@@ -124,6 +124,42 @@ TEST_F(CoordTextTest, LocatorsStayLocatorsOutsideTheWrappedRange) {
     }
 }
 
+TEST_F(CoordTextTest, ReadingLocators) {
+    struct Good {
+        const char* locator;
+        double lon, lat;
+    };
+    const Good good[] = {
+        {"JN18EU", 2.375, 48.854167},
+        {"jn18eu", 2.375, 48.854167},
+        {" JN18 ", 2.041667, 48.020833},
+        {"AA00AA", -179.958333, -89.979167},
+        {"RR99XX", 179.958333, 89.979167},
+        {"JN18EU47", 2.375, 48.854167},  // an extended locator: its subsquare is read
+    };
+    for (const Good& c : good) {
+        SCOPED_TRACE(c.locator);
+        float lon = -1, lat = -1;
+        ASSERT_TRUE(ReadLocator(c.locator, lon, lat));
+        EXPECT_NEAR(lon, c.lon, 1e-5);
+        EXPECT_NEAR(lat, c.lat, 1e-5);
+        // The locator of the centre read is the locator itself (the writer keeps within 89 degrees).
+        if (std::fabs(lat) < 89) {
+            EXPECT_EQ(FormatLocator(lon, lat).left(QString(c.locator).trimmed().size() == 4 ? 4 : 6),
+                      QString(c.locator).trimmed().toUpper().left(6));
+        }
+    }
+    // Incomplete, or a character outside its pair: field A..R, square 0..9, subsquare A..X.
+    for (const char* bad : {"", "J", "JN1", "JN18E", "ZZ99zz", "SA00AA", "AS00AA", "JN18YA", "JN18AY",
+                            "JNA8EU", "JN1-EU", "J N18EU", "JN18E1", "[N18EU", "@N18EU"}) {
+        SCOPED_TRACE(bad);
+        float lon = 12.5f, lat = -7.25f;
+        EXPECT_FALSE(ReadLocator(QString::fromUtf8(bad), lon, lat));
+        EXPECT_EQ(lon, 12.5f);
+        EXPECT_EQ(lat, -7.25f);
+    }
+}
+
 TEST_F(CoordTextTest, GridReferenceWhenADatumIsNamed) {
     DatumName = "WGS 1984";
     MgrsRowOffset = 10;

@@ -88,12 +88,12 @@ TEST_F(DmsDialogTest, LocatorsGiveTheCentreOfTheirSubsquare) {
     }
 }
 
-TEST_F(DmsDialogTest, EmptyOrHalfTypedLocatorKeepsThePosition) {
+TEST_F(DmsDialogTest, EmptyHalfTypedOrMistypedLocatorKeepsThePosition) {
     MapInfoEdit.lon = 10.5f;
     MapInfoEdit.lat = 57.25f;
     frmDMS d;
     const QStringList before = DmsBoxes(d);
-    for (const char* partial : {"", "J", "JO", "JO6", "JO67E", "   "}) {
+    for (const char* partial : {"", "J", "JO", "JO6", "JO67E", "   ", "ZZ99zz", "JO67EZ", "SO67EG", "JOX7"}) {
         d.Text2->setText(partial);
         EXPECT_EQ(d.workingLon(), 10.5f) << partial;
         EXPECT_EQ(d.workingLat(), 57.25f) << partial;

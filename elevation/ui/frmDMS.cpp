@@ -37,12 +37,6 @@ void SetTextColour(QLineEdit* box, const QColor& colour) {
     box->setPalette(pal);
 }
 
-// A locator is read once it names at least a square: 4 characters, or 6 and more (of which the
-// first 6 count). Anything shorter is still being typed.
-bool LocatorComplete(const QString& text) {
-    return text.size() == 4 || text.size() >= 6;
-}
-
 class GuardScope {
 public:
     explicit GuardScope(bool& flag) : flag_(flag) { flag_ = true; }
@@ -190,23 +184,13 @@ void frmDMS::readLocator() {
                 return;
             }
         } else {
-            const QString t = Text2->text().trimmed().toUpper();
-            // An empty or half-typed locator would otherwise send the position to the south-west
-            // corner of the world or of its field.
-            if (!LocatorComplete(t)) {
+            // An empty, half-typed or mistyped locator ("ZZ99ZZ") would otherwise send the position
+            // to a corner of the world or of its field.
+            if (!ReadLocator(Text2->text(), lon_, lat_)) {
                 SetTextColour(Text2, QColor(255, 0, 0));
                 return;
             }
             SetTextColour(Text2, QColor(0, 0, 0));
-            auto part = [&](int i, char base, int hi) {
-                const int code = i < t.size() ? t[i].unicode() - base : 0;
-                return std::clamp(code, 0, hi);
-            };
-            const int A = part(0, 'A', 17), B = part(1, 'A', 17);
-            const int S = part(2, '0', 9), R = part(3, '0', 9);
-            const int C = part(4, 'A', 23), D = part(5, 'A', 23);
-            lon_ = static_cast<float>(((C + 0.5) / 24 + 10.0 * A + S) * 2 - 180);
-            lat_ = static_cast<float>((D + 0.5) / 24 + 10.0 * B + R - 90);
         }
     }
     fillDms();
