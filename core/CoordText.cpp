@@ -97,8 +97,13 @@ QString FormatLocator(float lon, float lat) {
     lat = MaxF(-89, MinF(89, FiniteOrZero(lat)));
 
     // Each index is held within its range so that a longitude still outside -180..180 after the
-    // single wrap gives a locator of the usual form rather than punctuation.
-    auto index = [](float v, int hi) { return std::clamp(static_cast<int>(std::floor(v)), 0, hi); };
+    // single wrap gives a locator of the usual form rather than punctuation. The range is applied
+    // before the conversion: a longitude of 1e9 gives a subsquare position beyond any int.
+    auto index = [](float v, int hi) {
+        const float f = std::floor(v);
+        if (!(f > 0)) return 0;
+        return f >= static_cast<float>(hi) ? hi : static_cast<int>(f);
+    };
     float x = (lon + 180.0f) / 20.0f;
     const int A = index(x, 17);
     x = (x - static_cast<float>(A)) * 10.0f;

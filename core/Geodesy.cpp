@@ -64,8 +64,13 @@ void ComputeDerived() {
     g_derived = d;
 }
 
+// A datum file describes the Earth: axes more than a few percent from the standard ones are damage
+// (axes of 1e300 m would overflow every grid conversion).
+constexpr double kAxisTolerance = 0.05;
+
 bool AxesValid(double a, double b) {
-    return std::isfinite(a) && std::isfinite(b) && b > 0 && b <= a;
+    return std::fabs(a / kDefaultA - 1) <= kAxisTolerance && std::fabs(b / kDefaultB - 1) <= kAxisTolerance &&
+           b <= a;
 }
 
 const Derived& Current() {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Angles.h"
 #include "AppSettings.h"
 #include "DirectElevation.h"
 #include "Geodesy.h"
@@ -156,10 +157,9 @@ bool GetProfile(double lat1, double lon1, double h1, double lat2, double lon2, d
     const int32_t maxIntervals = std::min<int32_t>(MaxPflPts, t.capacity - 4);
     const double wanted = std::nearbyint(p.lengthM / 30);
     const int n = static_cast<int>(std::max(5.0, std::min(wanted, static_cast<double>(maxIntervals))));
-    double azimuth = Atan2Deg((std::sin(p.lat2) - std::cos(p.c) * std::sin(p.lat1)) / across,
-                              std::cos(p.lat2) * std::sin(p.lon2 - p.lon1) / p.sinC);
-    if (azimuth < 0) azimuth += 360;
-    if (azimuth >= 360) azimuth -= 360;
+    const double azimuth =
+        WrapDegrees360(Atan2Deg((std::sin(p.lat2) - std::cos(p.c) * std::sin(p.lat1)) / across,
+                                std::cos(p.lat2) * std::sin(p.lon2 - p.lon1) / p.sinC));
 
     t.profile[1] = n;
     t.profile[2] = p.lengthM / n;

@@ -159,6 +159,20 @@ bool ComputeCorners(MapRecord& record, int width, int height, MapCorners& corner
     return true;
 }
 
+bool MapRecordInRange(const MapRecord& r) {
+    return std::fabs(r.lat) <= 89.0f && std::fabs(r.lon) <= 360.0f && r.heightKm >= 0.0f &&
+           r.heightKm <= MaxMapHeightKm;
+}
+
+bool CornerInRange(double lon, double lat) {
+    return std::fabs(lon) <= MaxCornerLongitude && std::fabs(lat) <= MaxCornerLatitude;
+}
+
+bool MapCornersInRange(const MapCorners& c) {
+    return CornerInRange(c.lon1, c.lat1) && CornerInRange(c.lon2, c.lat2) && CornerInRange(c.lon3, c.lat3) &&
+           CornerInRange(c.lon4, c.lat4);
+}
+
 bool ComputeMapCorners(MapRecord& record) {
     return ComputeCorners(record, MapGrid.width(), MapGrid.height(), MapBounds);
 }

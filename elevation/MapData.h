@@ -114,6 +114,23 @@ void SaveLayerSlots();
 constexpr double MapEarthRadiusKm = 6367.0;
 // Smallest north-south extent a map is given.
 constexpr float MinMapHeightKm = 0.5f;
+// Largest north-south extent: the map window's largest height.
+constexpr float MaxMapHeightKm = 19900.0f;
+
+// Whether a map record read from a file lies within the map window's ranges: centre latitude -89 to
+// 89, longitude within a turn either side (a map centred on units placed beyond 180), height 0 to
+// MaxMapHeightKm (a height below the minimum is raised when the corners are computed). Not-a-number
+// fails.
+bool MapRecordInRange(const MapRecord& record);
+
+// How far a corner read from a file may lie. A map of at most MaxMapHeightKm centred within 89
+// degrees of the equator, at most 16384 cells wide and 2 high, reaches less than 180 degrees north
+// or south and, its width growing as the inverse cosine of its latitude, less than 1e8 degrees east
+// or west. The limits also keep every corner's tenths of a second within exact integers.
+constexpr double MaxCornerLatitude = 180;
+constexpr double MaxCornerLongitude = 1e8;
+bool CornerInRange(double lon, double lat);
+bool MapCornersInRange(const MapCorners& corners);
 
 // Corners of a width x height grid centred on `record` (whose heightKm is raised to the minimum);
 // `corners.city` is left as it is. A grid with fewer than two rows or columns, or a centre not

@@ -168,10 +168,14 @@ MapFileStatus ParseMapFileHeader(const QByteArray& head, int64_t fileSize, MapFi
         int64_t{width} * height > MaxMapCells)
         return MapFileStatus::WrongFormat;
     if (fileSize != MapFileHeaderSize + 2 * int64_t{width} * height) return MapFileStatus::Truncated;
+    const MapRecord info = UnpackMapRecord(head.constData() + 12);
+    const MapCorners bounds = UnpackMapCorners(head.constData() + 12 + MapRecordPackedSize);
+    // A record or corners beyond what any map has would overflow the model and the side files.
+    if (!MapRecordInRange(info) || !MapCornersInRange(bounds)) return MapFileStatus::WrongFormat;
     out.width = width;
     out.height = height;
-    out.info = UnpackMapRecord(head.constData() + 12);
-    out.bounds = UnpackMapCorners(head.constData() + 12 + MapRecordPackedSize);
+    out.info = info;
+    out.bounds = bounds;
     return MapFileStatus::Ok;
 }
 
@@ -237,6 +241,7 @@ MapFileStatus ParseOldMapHeader(QIODevice& device, OldMapHeader& out, QString* m
 
     info.lon = -info.lon;
     if (info.lon >= 180.0f) info.lon -= 360.0f;
+    if (!MapRecordInRange(info)) return MapFileStatus::WrongFormat;
     // A one-character field is padded with a blank when the text is empty.
     info.legacyTag = text.isEmpty() ? ' ' : text.at(0);
     out.info = info;

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "NetLimits.h"
+
 namespace orv {
 
 namespace {
@@ -312,14 +314,71 @@ bool ReadOptionalBlocks(ByteReader& r, NetworksContent& out, QString& message) {
     return true;
 }
 
-// Stored indices and values the rest of the program relies on.
-bool CheckModel(const NetworkModel& m, QString& message) {
+QString Number(double v) {
+    return QString::number(v, 'g', 7);
+}
+
+// Values that the windows, the drawing and the model take as they are, each within the range the
+// program's own boxes give it (NetLimits.h).
+bool CheckValues(const NetworkModel& m, QString& message) {
     for (int u = 1; u <= m.nUnits(); ++u) {
         const UnitRecord& rec = m.Units(u);
-        if (!std::isfinite(rec.Longitude) || !std::isfinite(rec.Latitude) || !std::isfinite(rec.Elevation)) {
-            message = Damaged(QStringLiteral("unit %1 has no valid position.").arg(u));
+        if (!UnitPositionInRange(rec.Longitude, rec.Latitude)) {
+            message = Damaged(QStringLiteral("unit %1 has no valid position (longitude %2, latitude %3).")
+                                  .arg(u)
+                                  .arg(Number(rec.Longitude), Number(rec.Latitude)));
             return false;
         }
+        if (!UnitElevationRange.contains(rec.Elevation)) {
+            message = Damaged(
+                QStringLiteral("unit %1 has an elevation of %2 m.").arg(u).arg(Number(rec.Elevation)));
+            return false;
+        }
+    }
+    for (int u = 1; u <= m.MemberHeight.units(); ++u) {
+        for (int n = 1; n <= m.MemberHeight.nets(); ++n) {
+            if (!MemberHeightRange.contains(m.MemberHeight(n, u))) {
+                message = Damaged(QStringLiteral("unit %1 has an antenna height of %2 m in net %3.")
+                                      .arg(u)
+                                      .arg(Number(m.MemberHeight(n, u)))
+                                      .arg(n));
+                return false;
+            }
+        }
+    }
+    for (int n = 1; n <= m.nNets(); ++n) {
+        const NetRecord& r = m.Nets(n);
+        struct Field {
+            const char* name;
+            double value;
+            ValueRange range;
+        };
+        const Field fields[] = {
+            {"a minimum frequency", r.MinFrequency, FrequencyRange},
+            {"a maximum frequency", r.MaxFrequency, FrequencyRange},
+            {"a ground permittivity", r.Permittivity, PermittivityRange},
+            {"a ground conductivity", r.Conductivity, ConductivityRange},
+            {"a surface refractivity", r.Refractivity, RefractivityRange},
+            {"a percentage of time", r.TimePercent, PercentRange},
+            {"a percentage of locations", r.LocationPercent, PercentRange},
+            {"a percentage of situations", r.SituationPercent, PercentRange},
+            {"an additional loss", m.NetExtraLoss.contains(n) ? m.NetExtraLoss(n) : 0.0, ExtraLossRange},
+        };
+        for (const Field& f : fields) {
+            if (!f.range.contains(f.value)) {
+                message = Damaged(QStringLiteral("net %1 has %2 of %3.")
+                                      .arg(n)
+                                      .arg(QLatin1String(f.name), Number(f.value)));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Stored indices the rest of the program relies on.
+bool CheckModel(const NetworkModel& m, QString& message) {
+    for (int u = 1; u <= m.nUnits(); ++u) {
         for (int n = 1; n <= m.nNets(); ++n) {
             const int s = m.MemberSystem(n, u);
             if (s < 1 || s > m.nSystems()) {
@@ -456,7 +515,7 @@ bool ReadNetworksFile(const QByteArray& bytes, NetworksContent& out, QString& me
         out.coverage.reset();
         ok = ReadOldest(r, out, message);
     }
-    return ok && CheckModel(out.model, message);
+    return ok && CheckValues(out.model, message) && CheckModel(out.model, message);
 }
 
 QByteArray WriteNetworksFile(const NetworksContent& c) {

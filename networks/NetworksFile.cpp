@@ -164,7 +164,9 @@ bool CentreMapOnUnits(const NetworkModel& model, MapRecord& info, double screenW
     info.lat = (minLat + maxLat) / 2;
     const double rad = std::acos(-1.0) / 180.0;
     const double span = std::max<double>(maxLat - minLat, (maxLon - minLon) * std::cos(info.lat * rad));
-    info.heightKm = static_cast<float>(120.0 * span * screenHeight / screenWidth);
+    // No taller than the map window makes a map, so that the map saved over this area reads again.
+    info.heightKm =
+        static_cast<float>(std::min(120.0 * span * screenHeight / screenWidth, double{MaxMapHeightKm}));
     return true;
 }
 

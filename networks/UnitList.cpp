@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "NetLimits.h"
 #include "Paths.h"
 #include "Settings.h"
 #include "Utilities.h"
@@ -100,7 +101,8 @@ UnitListContents ReadUnitList(const QString& path) {
         const double lat = PointNumber(fields[2]);
         const double lon = PointNumber(fields[3]);
         if (lat == 0 && lon == 0) continue;
-        if (!PositionOk(lat, lon)) {
+        const double elevation = PointNumber(fields[4]);
+        if (!PositionOk(lat, lon) || !UnitElevationRange.contains(elevation)) {
             ++out.refused;
             continue;
         }
@@ -110,7 +112,7 @@ UnitListContents ReadUnitList(const QString& path) {
         u.Enabled = fields[1] == QStringLiteral("0") ? 0 : -1;
         u.Latitude = static_cast<float>(lat);
         u.Longitude = static_cast<float>(lon);
-        u.Elevation = static_cast<float>(PointNumber(fields[4]));
+        u.Elevation = static_cast<float>(elevation);
         iu.icon = static_cast<uint8_t>(std::nearbyint(Max(0.0, Min(255.0, PointNumber(fields[5])))));
         u.Locked = 0;
         out.units.push_back(iu);

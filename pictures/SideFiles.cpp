@@ -3,8 +3,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "MapData.h"
 #include "MsgBox.h"
 #include "PicText.h"
 
@@ -53,6 +56,14 @@ public:
         const double v = field.toDouble(&ok);
         if (!ok || !std::isfinite(v)) return std::nullopt;
         return v;
+    }
+
+    // A number as the 32-bit float it is stored in: one beyond the float's range is as damaged as
+    // text, since it would be stored as infinity and written back as "inf".
+    std::optional<float> single() {
+        const auto v = number();
+        if (!v || !(std::fabs(*v) <= std::numeric_limits<float>::max())) return std::nullopt;
+        return static_cast<float>(*v);
     }
 
     std::optional<QString> text() {
@@ -117,19 +128,22 @@ bool ReadCalibrationFile(const QString& path, Georef& out) {
     const auto first = r.line();
     if (!first) return done();
     g.kind = pictext::RoundTo16(pictext::LeadingNumber(*first).value_or(0)).value_or(0);
-    for (float& c : g.corners) {
-        const auto v = r.number();
-        if (!v) return done();
-        c = float(*v);
+    for (size_t k = 0; k < g.corners.size(); k += 2) {
+        const auto lon = r.single();
+        if (!lon || !CornerInRange(*lon, 0)) return done();
+        g.corners[k] = *lon;
+        const auto lat = r.single();
+        if (!lat || !CornerInRange(0, *lat)) return done();
+        g.corners[k + 1] = *lat;
     }
     const auto src = r.line();
     if (!src) return done();
     g.source = *src;
     if (g.kind != PicMap && g.kind != Pic3D) return done();
     for (float& e : g.extra) {
-        const auto v = r.number();
+        const auto v = r.single();
         if (!v) return done();
-        e = float(*v);
+        e = *v;
     }
     if (const auto t = r.text()) g.text = *t;
     return done();
@@ -145,10 +159,11 @@ bool ReadAdrFile(const QString& path, Georef& out) {
     if (const auto src = r.line()) {
         g.source = *src;
         float* fields[] = {&west1, &lat1, &west3, &lat3};
-        for (float* f : fields) {
-            const auto v = r.number();
-            if (!v) break;
-            *f = float(*v);
+        for (int k = 0; k < 4; ++k) {
+            const auto v = r.single();
+            const bool inRange = v && (k % 2 == 0 ? CornerInRange(*v, 0) : CornerInRange(0, *v));
+            if (!inRange) break;
+            *fields[k] = *v;
         }
     }
     const float lon1 = -west1, lon3 = -west3;
@@ -196,8 +211,10 @@ QByteArray Lines(const QStringList& lines) {
 
 // Degrees, minutes and hundredths of a minute, all in integers from tenths of a second.
 QString InfDms(float value, int degreeDigits, QChar positive, QChar negative) {
+    // Held within exact integers: the corners of a map centred close to a pole can lie much further
+    // out than any a file may hold, and infinity has no integer at all.
     const double tenths = std::nearbyint(std::fabs(double(value)) * 36000.0);
-    const qint64 t = std::isfinite(tenths) ? qint64(tenths) : 0;
+    const qint64 t = tenths >= 0 ? qint64(std::min(tenths, 9.0e15)) : 0;
     const qint64 deg = t / 36000;
     const qint64 min = (t / 600) % 60;
     const qint64 hundredths = (t % 600) / 6;

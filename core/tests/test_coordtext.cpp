@@ -122,6 +122,12 @@ TEST_F(CoordTextTest, LocatorsStayLocatorsOutsideTheWrappedRange) {
         EXPECT_TRUE(loc[0] >= 'A' && loc[0] <= 'R') << loc.toStdString();
         EXPECT_TRUE(loc[4] >= 'A' && loc[4] <= 'X') << loc.toStdString();
     }
+    // Far beyond the wrap every index stands at its end, as for 600: the subsquare position of 1e9
+    // (1.2e10) is beyond any int, so the range is applied before the conversion.
+    for (float lon : {1e9f, 3e38f}) EXPECT_EQ(FormatLocator(lon, 45.0f), FormatLocator(600.0f, 45.0f)) << lon;
+    for (float lon : {-1e9f, -3e38f})
+        EXPECT_EQ(FormatLocator(lon, 45.0f), FormatLocator(-600.0f, 45.0f)) << lon;
+    EXPECT_EQ(FormatLocator(600.0f, 45.0f), QString("RN95XA"));
 }
 
 TEST_F(CoordTextTest, ReadingLocators) {

@@ -222,6 +222,13 @@ TEST_F(GeodesyTest, DatumFileFields) {
         {"text axis", "\"Bad\",abc,6356752,0", "Bad", A, B, 10},
         {"unreadable offset", "\"X\",6378137,6356752.314,zz", "X", A, B, 10},
         {"sphere", "\"Sphere\",6371000,6371000,0", "Sphere", 6371000, 6371000, 0},
+        // A datum file describes the Earth: axes far from it are refused like damaged ones.
+        {"huge axes", "\"Huge\",1e300,1e300,0", "Huge", A, B, 10},
+        {"huge a", "\"Huge\",1e300,6356752.314,0", "Huge", A, B, 10},
+        {"tiny axes", "\"Tiny\",1,0.5,0", "Tiny", A, B, 10},
+        {"a tenth too large", "\"Large\",7015951,6992428,0", "Large", A, B, 10},
+        {"a tenth too flat", "\"Flat\",6378137,5721077,0", "Flat", A, B, 10},
+        {"within a few percent", "\"Near\",6500000,6400000,2", "Near", 6500000, 6400000, 2},
     };
     for (const Case& c : cases) {
         writeFile("geosys.dat", c.file);

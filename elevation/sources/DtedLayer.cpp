@@ -8,6 +8,7 @@
 #include <QFile>
 #include <cmath>
 
+#include "Angles.h"
 #include "OrvLibrary.h"
 #include "Task.h"
 
@@ -80,14 +81,12 @@ bool ExtractDted(const QString& path, LayerReport* report) {
     const double dLon = double(MapBounds.lon3) - MapBounds.lon1;
     const int w1 = MapGrid.upperX();
     const int h1 = MapGrid.upperY();
-    const bool usable = cornersOk && w1 > 0 && h1 > 0 && dLat > 0 && dLon > 0;
+    const bool usable =
+        cornersOk && w1 > 0 && h1 > 0 && dLat > 0 && dLon > 0 && std::isfinite(dLat) && std::isfinite(dLon);
 
-    const int iFirst = static_cast<int>(std::floor(MapBounds.lon1));
-    const int iLast = static_cast<int>(std::floor(MapBounds.lon3));
-    const int jFirst = std::max(-90, static_cast<int>(std::floor(MapBounds.lat3)));
-    const int jLast = std::min(89, static_cast<int>(std::floor(MapBounds.lat1)));
+    const DegreeTiles tiles = DegreeTilesOf(MapBounds, usable);
     TaskPartDone = 0;
-    TaskPartTotal = usable ? (jLast - jFirst + 1) * (iLast - iFirst + 1) : 0;
+    TaskPartTotal = tiles.count();
     const float stepY = usable ? static_cast<float>(dLat * 1200 / h1) : 0;
     BeginTask(6);
 
@@ -98,15 +97,13 @@ bool ExtractDted(const QString& path, LayerReport* report) {
     if (!root.isEmpty()) root += '/';
 
     bool stop = !usable;
-    for (int i = iFirst; i <= iLast && !stop; ++i) {
-        for (int j = jFirst; j <= jLast && !stop; ++j) {
+    for (int column = 0; column < tiles.columns && !stop; ++column) {
+        const double i = tiles.firstLon + column;
+        for (int j = tiles.firstLat; j <= tiles.lastLat && !stop; ++j) {
             QCoreApplication::processEvents();
             const int x0 = static_cast<int>(std::floor((i - MapBounds.lon1) / dLon * w1));
             const int y0 = static_cast<int>(std::floor((j - MapBounds.lat3) / dLat * h1));
-            int cellLon = i;
-            if (cellLon > 179) cellLon -= 360;
-            if (cellLon < -180) cellLon += 360;
-            const QStringList names = DtedCellNames(j, cellLon);
+            const QStringList names = DtedCellNames(j, static_cast<int>(WrapDegrees180(i)));
 
             for (;;) {
                 QString file;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Angles.h"
 #include "Paths.h"
 #include "Task.h"
 
@@ -30,9 +31,10 @@ struct Axis {
     bool lastOfTile;
 };
 Axis Locate(double s, int lastIndex) {
-    int k = static_cast<int>(std::floor(s));
-    if (k > lastIndex) return {lastIndex, 1.0, s >= lastIndex + 1.5};
-    if (k < 0) return {0, 0.0, false};
+    // Compared before the conversion: a huge step puts the position beyond any int.
+    if (s >= lastIndex + 1.0) return {lastIndex, 1.0, s >= lastIndex + 1.5};
+    if (!(s >= 0)) return {0, 0.0, false};
+    const int k = static_cast<int>(std::floor(s));
     return {k, s - k, false};
 }
 
@@ -57,7 +59,9 @@ QString FindGlobeTile(const QString& folder, QChar letter) {
 GlobeReadResult ReadGlobeTile(const QString& file, int rows, double x0, double y0, double stepX, double stepY,
                               ElevationGrid& grid, const ProgressSink& progress) {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly) || f.size() != rows * kRowBytes) return GlobeReadResult::Damaged;
+    // Two rows at least: the reading holds a pair of rows.
+    if (rows < 2 || !f.open(QIODevice::ReadOnly) || f.size() != rows * kRowBytes)
+        return GlobeReadResult::Damaged;
     if (grid.empty() || !(stepX > 0) || !(stepY > 0) || !std::isfinite(x0) || !std::isfinite(y0))
         return GlobeReadResult::Read;
     const int lastRow = rows - 2;
@@ -107,16 +111,20 @@ bool ExtractGlobe(const QString& path, LayerReport* report) {
     const ProgressSink sink = TaskProgressSink();
 
     bool stop = !usable;
-    int i = std::max(0, static_cast<int>(std::floor((100 - lat1) / 50)));
+    int i =
+        usable ? std::max(0, static_cast<int>(std::floor((100 - std::clamp(lat1, -90.0, 90.0)) / 50))) : 4;
     for (int top = std::min(90, 100 - 50 * i); !stop && i <= 3 && top > std::max(-90.0, lat3);
          ++i, top = std::min(90, 100 - 50 * i)) {
         const int rows = (i == 0 || i == 3) ? 4800 : 6000;
-        int j = static_cast<int>(std::floor((lon1 + 180) / 90));
-        for (int west = 90 * j - 180; !stop && west < lon3; ++j, west += 90) {
+        // Tile columns from the map's west edge, at most one turn of the globe (counted in doubles:
+        // a map close to a pole reaches beyond any int).
+        const double east = TileWalkEastEdge(lon1, lon3);
+        for (double west = std::floor((lon1 + 180) / 90) * 90 - 180; !stop && west < east; west += 90) {
             const double x0 = (west - lon1) * colsPerDegree;
             const double y0 = (lat1 - top) * rowsPerDegree;
             // Beyond 180 E the tiles of the first column come round again, beyond 180 W the last.
-            const QChar letter(65 + 4 * i + (j & 3));
+            const int column = static_cast<int>(WrapDegrees360(west + 180) / 90);
+            const QChar letter(65 + 4 * i + column);
             for (;;) {
                 const QString file = FindGlobeTile(folder, letter);
                 if (!file.isEmpty()) {

@@ -9,8 +9,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
+#include "Angles.h"
 #include "OrvLibrary.h"
 #include "Task.h"
 
@@ -25,8 +27,7 @@ constexpr qint64 kPolarTileBytes = 7200LL * 3600 * 2;
 }  // namespace
 
 QString Gtopo30TileName(int west, int north) {
-    while (west >= 180) west -= 360;
-    while (west < -180) west += 360;
+    west = static_cast<int>(WrapDegrees180(west));
     return QStringLiteral("%1%2%3%4")
         .arg(west > 0 ? 'E' : 'W')
         .arg(std::abs(west), 3, 10, QChar('0'))
@@ -45,16 +46,21 @@ bool ExtractGtopo30(const QString& path, LayerReport* report) {
     const QString folder = LayerFolder(path);
 
     bool stop = !usable;
-    int north = 90 - static_cast<int>(std::floor((90 - lat1) / 50)) * 50;
+    // Tile rows from the map's north edge, no further north than the pole; tile columns from its
+    // west edge, at most one turn of the globe (counted in doubles: a map close to a pole reaches
+    // beyond any int).
+    int north =
+        usable ? 90 - static_cast<int>(std::floor((90 - std::clamp(lat1, -90.0, 90.0)) / 50)) * 50 : 0;
+    const double east = TileWalkEastEdge(lon1, lon3);
     for (; !stop && north > std::max(-90.0, lat3); north -= 50) {
         const bool polar = north <= -60;
         const int width = polar ? 60 : 40;
-        int west = static_cast<int>(std::floor((lon1 + 180) / width)) * width - 180;
-        for (; !stop && west < lon3; west += width) {
+        double west = std::floor((lon1 + 180) / width) * width - 180;
+        for (; !stop && west < east; west += width) {
             const double x0 = (west - lon1) * colsPerDegree;
             QCoreApplication::processEvents();
             const double y0 = (lat1 - north) * rowsPerDegree;
-            const QString name = Gtopo30TileName(west, north);
+            const QString name = Gtopo30TileName(static_cast<int>(WrapDegrees180(west)), north);
             for (;;) {
                 bool found = false;
                 const QString file = LookUp(folder, name + '/' + name + ".dem", &found);

@@ -43,14 +43,17 @@ HgtReadResult ReadHgtTile(const QString& file, float x0, float y0, float stepX, 
         return DecodeHgtSample(row[2 * k], row[2 * k + 1]);
     };
 
-    // A tile far outside the map starts beyond the grid (and never overflows the conversion).
-    const int firstRow = static_cast<int>(std::clamp(std::floor(double(y0)), 0.0, h1 + 1.0));
-    const int firstCol = static_cast<int>(std::clamp(std::floor(double(x0)), 0.0, w1 + 1.0));
+    // The first grid row and column on or inside the tile's edges: with a fractional edge the one
+    // before it would lie outside the tile, before the first sample of a row. A tile far outside
+    // the map starts beyond the grid (and never overflows the conversion).
+    const int firstRow = static_cast<int>(std::clamp(std::ceil(double(y0)), 0.0, h1 + 1.0));
+    const int firstCol = static_cast<int>(std::clamp(std::ceil(double(x0)), 0.0, w1 + 1.0));
     for (int r = firstRow; r <= h1; ++r) {
         const double d = (r - static_cast<double>(y0)) * stepY;
+        // Checked before the conversion: a huge step puts the row beyond any int.
+        if (!(d < last + 1.0)) break;  // the tile's south edge lies above this row
         const int e = static_cast<int>(std::floor(d));
         const double fy = d - e;
-        if (e > last) break;  // the tile's south edge lies above this row
         if (e < last && e > heldRow) {
             if (!f.seek(e * rowBytes) ||
                 f.read(reinterpret_cast<char*>(upper.data()), rowBytes) != rowBytes ||
@@ -60,9 +63,10 @@ HgtReadResult ReadHgtTile(const QString& file, float x0, float y0, float stepX, 
         }
         for (int c = firstCol; c <= w1; ++c) {
             const double g = (c - static_cast<double>(x0)) * stepX;
+            if (!(g < last)) break;  // east edge of the tile reached
             const int h = static_cast<int>(std::floor(g));
             const double fx = g - h;
-            if (h < last && e < last) {
+            if (e < last) {
                 const int nw = sample(upper, h), ne = sample(upper, h + 1);
                 const int sw = sample(lower, h), se = sample(lower, h + 1);
                 if (nw > -1000 && ne > -1000 && sw > -1000 && se > -1000) {
@@ -70,7 +74,6 @@ HgtReadResult ReadHgtTile(const QString& file, float x0, float y0, float stepX, 
                     grid.at(c, h1 - r) = static_cast<int16_t>(std::nearbyint(v));
                 }
             }
-            if (h >= last) break;  // east edge of the tile reached
         }
         if (!Report(progress, r + 1)) return HgtReadResult::Stopped;
         if (e >= last) break;

@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 
 #include "MapData.h"
 #include "MsgBox.h"
@@ -65,6 +67,19 @@ void ShowLayerStatus(const QString& text) {
     if (TaskView* view = CurrentTaskView()) view->setStatusText(text);
 }
 
+double TileWalkEastEdge(double west, double east) {
+    return east - west > 360.0 ? west + 360.0 : east;
+}
+
+DegreeTiles DegreeTilesOf(const MapCorners& c, bool usable) {
+    DegreeTiles t;
+    if (!usable) return t;
+    t.firstLon = std::floor(c.lon1);
+    t.columns = static_cast<int>(std::floor(TileWalkEastEdge(c.lon1, c.lon3)) - t.firstLon) + 1;
+    t.firstLat = static_cast<int>(std::clamp(std::floor(double(c.lat3)), -90.0, 90.0));
+    t.lastLat = static_cast<int>(std::clamp(std::floor(double(c.lat1)), -91.0, 89.0));
+    return t;
+}
 
 ArcSecondPlacement PlaceArcSecondLayer() {
     ArcSecondPlacement p;

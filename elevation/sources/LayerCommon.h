@@ -46,6 +46,22 @@ void CloseTileFileOf(ElevationSource kind);
 // The status line of the running task (nothing when no task view is installed).
 void ShowLayerStatus(const QString& text);
 
+// The east edge up to which a layer walks its tiles: the map's own, or one turn of the globe from
+// its west edge for a map wider than the Earth (close to a pole a map of the largest height spans
+// millions of degrees), so that no walk visits more tiles than the globe has.
+double TileWalkEastEdge(double west, double east);
+
+// The whole-degree tiles (SRTM tiles, DTED cells) under a map's corners: columns from the one that
+// holds the west edge up to TileWalkEastEdge, rows from the south edge to the north edge within
+// -90..89. Counted in doubles first, since the corners of a map close to a pole lie beyond any int.
+struct DegreeTiles {
+    double firstLon = 0;  // west edge of the first column; it goes on eastwards a degree a column
+    int columns = 0;
+    int firstLat = 0, lastLat = -1;
+    int count() const { return lastLat >= firstLat ? (lastLat - firstLat + 1) * columns : 0; }
+};
+// Nothing for a map without extent (`usable` false).
+DegreeTiles DegreeTilesOf(const MapCorners& corners, bool usable);
 
 // Where the current map lies for the layers with 30-arc-second samples (GTOPO30, GLOBE): its
 // corners, the grid cells per degree and the samples per grid cell. Computes the map's corners

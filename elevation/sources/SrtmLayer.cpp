@@ -15,6 +15,7 @@
 #include <QTemporaryFile>
 #include <cmath>
 
+#include "Angles.h"
 #include "Download.h"
 #include "HgtReader.h"
 #include "Paths.h"
@@ -209,12 +210,9 @@ bool ExtractSrtm(const QString& path, LayerReport* report) {
     const bool usable =
         cornersOk && w1 > 0 && h1 > 0 && dLat > 0 && dLon > 0 && std::isfinite(dLat) && std::isfinite(dLon);
 
-    const int iFirst = static_cast<int>(std::floor(MapBounds.lon1));
-    const int iLast = static_cast<int>(std::floor(MapBounds.lon3));
-    const int jFirst = std::max(-90, static_cast<int>(std::floor(MapBounds.lat3)));
-    const int jLast = std::min(89, static_cast<int>(std::floor(MapBounds.lat1)));
+    const DegreeTiles tiles = DegreeTilesOf(MapBounds, usable);
     TaskPartDone = 0;
-    TaskPartTotal = usable ? (jLast - jFirst + 1) * (iLast - iFirst + 1) : 0;
+    TaskPartTotal = tiles.count();
     const float stepY = usable ? static_cast<float>(dLat * 1200 / h1) : 0;
     const float stepX = usable ? static_cast<float>(dLon * 1200 / w1) : 0;
 
@@ -228,8 +226,9 @@ bool ExtractSrtm(const QString& path, LayerReport* report) {
     }
     const ProgressSink sink = TaskProgressSink();
 
-    for (int i = iFirst; i <= iLast && !stop; ++i) {
-        for (int j = jFirst; j <= jLast && !stop; ++j) {
+    for (int column = 0; column < tiles.columns && !stop; ++column) {
+        const double i = tiles.firstLon + column;
+        for (int j = tiles.firstLat; j <= tiles.lastLat && !stop; ++j) {
             TileJob job;
             job.counter = QStringLiteral(" %1/%2").arg(TaskPartDone + 1).arg(TaskPartTotal);
             ShowLayerStatus(baseText + job.counter);
@@ -237,10 +236,7 @@ bool ExtractSrtm(const QString& path, LayerReport* report) {
 
             const float x0 = static_cast<float>(std::floor((i - MapBounds.lon1) / dLon * w1));
             const float y0 = static_cast<float>(std::floor((MapBounds.lat1 - j - 1) / dLat * h1));
-            int tileLon = i;
-            if (tileLon > 179) tileLon -= 360;
-            if (tileLon < -180) tileLon += 360;
-            job.name = HgtTileName(j, tileLon);
+            job.name = HgtTileName(j, static_cast<int>(WrapDegrees180(i)));
             job.layerFolder = layerFolder;
             job.searchFolder = searchFolder;
             job.scratch = &scratch;

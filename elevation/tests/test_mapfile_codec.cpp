@@ -5,7 +5,9 @@
 #include <QBuffer>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <tuple>
 
 #include "MapFileCodec.h"
 
@@ -162,6 +164,79 @@ TEST(MapFileCodec, HeaderSizesAreCheckedBeforeAnythingIsAllocated) {
             EXPECT_EQ(ReadCurrentMapFile(buffer, content), c.expected);
             if (c.expected != MapFileStatus::Ok) EXPECT_EQ(content.grid.width(), 3);  // untouched
         }
+    }
+}
+
+TEST(MapFileCodec, RecordsAndCornersBeyondAnyMapAreRefused) {
+    // The largest map the map window makes: 19900 km tall at 89 N, 5000 x 10 cells. Its corners
+    // reach some 2.8 million degrees east and west, and it must still open.
+    MapRecord widest;
+    widest.lon = 179.99998f;
+    widest.lat = 89;
+    widest.heightKm = 19900;
+    MapCorners wide;
+    ASSERT_TRUE(ComputeCorners(widest, 5000, 10, wide));
+    ASSERT_GT(wide.lon3, 2e6f);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void(MapRecord&, MapCorners&)> change;
+        MapFileStatus expected;
+    };
+    const Case cases[] = {
+        {"the widest map", [&](MapRecord& r, MapCorners& c) { r = widest, c = wide; }, MapFileStatus::Ok},
+        {"smallest values", [](MapRecord& r, MapCorners&) { r.lon = -360, r.lat = -89, r.heightKm = 0; },
+         MapFileStatus::Ok},
+        {"largest values", [](MapRecord& r, MapCorners&) { r.lon = 360, r.lat = 89, r.heightKm = 19900; },
+         MapFileStatus::Ok},
+        {"4.9e10 km tall", [](MapRecord& r, MapCorners&) { r.heightKm = 4.9e10f; },
+         MapFileStatus::WrongFormat},
+        {"taller than the window allows", [](MapRecord& r, MapCorners&) { r.heightKm = 19901; },
+         MapFileStatus::WrongFormat},
+        {"negative height", [](MapRecord& r, MapCorners&) { r.heightKm = -1; }, MapFileStatus::WrongFormat},
+        {"height not a number", [&](MapRecord& r, MapCorners&) { r.heightKm = nan; },
+         MapFileStatus::WrongFormat},
+        {"centre beyond 89 N", [](MapRecord& r, MapCorners&) { r.lat = 89.01f; }, MapFileStatus::WrongFormat},
+        {"centre latitude not a number", [&](MapRecord& r, MapCorners&) { r.lat = nan; },
+         MapFileStatus::WrongFormat},
+        {"centre at 8.3e11 E", [](MapRecord& r, MapCorners&) { r.lon = 8.3e11f; },
+         MapFileStatus::WrongFormat},
+        {"corner at 2.6e14 W", [](MapRecord&, MapCorners& c) { c.lon4 = -2.6e14f; },
+         MapFileStatus::WrongFormat},
+        {"corner latitude 181", [](MapRecord&, MapCorners& c) { c.lat2 = 181; }, MapFileStatus::WrongFormat},
+        {"corner not a number", [&](MapRecord&, MapCorners& c) { c.lon1 = nan; }, MapFileStatus::WrongFormat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapRecord r;
+        r.lon = 11;
+        r.lat = 57;
+        r.heightKm = 10;
+        MapCorners corners{10.9f, 11.1f, 11.1f, 10.9f, 57.1f, 57.1f, 56.9f, 56.9f, 0};
+        c.change(r, corners);
+        QByteArray bytes = EncodeMapFile(ElevationGrid(2, 2), r, corners);
+        MapFileHeader header;
+        EXPECT_EQ(ParseMapFileHeader(bytes, bytes.size(), header), c.expected);
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        MapFileContent content;
+        EXPECT_EQ(ReadCurrentMapFile(buffer, content), c.expected);
+    }
+
+    // The old layout's record is held to the same ranges.
+    const QByteArray texts = QByteArray(20, '\0') + Text("a") + Text("b") + Text("c");
+    const QByteArray grid(OldMapGridBytes, '\0');
+    for (auto [lat, heightKm, expected] : {std::tuple{46.0f, 19900.0f, MapFileStatus::Ok},
+                                           {46.0f, 4.9e10f, MapFileStatus::WrongFormat},
+                                           {46.0f, nan, MapFileStatus::WrongFormat},
+                                           {-89.5f, 120.0f, MapFileStatus::WrongFormat}}) {
+        SCOPED_TRACE(heightKm);
+        QByteArray bytes = OldRecord(10, lat, heightKm) + texts + grid;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        OldMapHeader header;
+        EXPECT_EQ(ParseOldMapHeader(buffer, header), expected);
     }
 }
 

@@ -318,6 +318,14 @@ TEST_F(MapFileTest, DamagedFilesAreRefusedAndTheCurrentMapStays) {
     auto oldRecord = [](float lon, float lat) {
         return Le(lon) + Le(lat) + Le(10.0f) + QByteArray(38, '\0');
     };
+    // A whole current-layout file of 3 x 2 cells whose float at `offset` holds `value`.
+    auto currentWith = [](int offset, float value) {
+        QByteArray f =
+            Le(5000.0f) + Le<int32_t>(3) + Le<int32_t>(2) + QByteArray(84, '\0') + QByteArray(12, '\1');
+        std::memcpy(f.data() + offset, &value, 4);
+        return f;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     const QString wrong = "Wrong map format";
     const QString failure = "Failure in loading \r\n";
     struct Case {
@@ -335,6 +343,14 @@ TEST_F(MapFileTest, DamagedFilesAreRefusedAndTheCurrentMapStays) {
         {"negative size", header(-5, 10), wrong, MsgIcon::Warning},
         {"text file", QByteArray("ORVESA is not this file.\r\nJust some text.\r\n"), wrong, MsgIcon::Warning},
         {"empty file", QByteArray(), wrong, MsgIcon::Warning},
+        // Records beyond the map window's ranges would overflow the model; corners beyond any map,
+        // the side files' writer.
+        {"current layout 4.9e10 km tall", currentWith(20, 4.9e10f), wrong, MsgIcon::Warning},
+        {"current layout height not a number", currentWith(20, nan), wrong, MsgIcon::Warning},
+        {"current layout centred at 89.5 N", currentWith(16, 89.5f), wrong, MsgIcon::Warning},
+        {"current layout centred at -3.3e19 E", currentWith(12, -3.3e19f), wrong, MsgIcon::Warning},
+        {"current layout corner at 3e14 E", currentWith(62 + 4, 3e14f), wrong, MsgIcon::Warning},
+        {"current layout corner at 200 S", currentWith(78 + 8, -200.0f), wrong, MsgIcon::Warning},
         {"old layout with lon out of range", oldRecord(250, 45) + texts + QByteArray(OldMapGridBytes, 0),
          wrong, MsgIcon::Warning},
         {"old layout at the pole", oldRecord(10, 90) + texts + QByteArray(OldMapGridBytes, 0), wrong,

@@ -31,7 +31,8 @@ private:
     bool made_ = false;
 };
 
-// The sample project's values, as the Python writer makes them.
+// The sample project's values, as the Python writer makes them; for up to 50 nets and 1000 units
+// each lies within the range a networks file may hold (NetLimits.h).
 UnitRecord SampleUnit(int k);
 SystemRecord SampleSystem(int s);
 NetRecord SampleNet(int n);

@@ -31,7 +31,7 @@ def system(s):
     return f(1.0 + s) + f(-100.0 - s) + f(0.25 * s) + f(float(s % 5)) + f(3.0 + s) + name('Sys €%d' % s, 30)
 def net(n):
     return (f(100.0 + n) + f(110.0 + n) + h(n % 2) + f(10.0 + n) + f(0.001 * n) + f(300.0 + n)
-            + h(1 + n % 7) + h(n % 4 + 100 * (n % 3)) + f(50.0 + n) + f(40.0 + n) + f(60.0 + n)
+            + h(1 + n % 7) + h(n % 4 + 100 * (n % 3)) + f(50.0 + n) + f(40.0 + n) + f(60.0 + n / 2)
             + h(n % 4) + h(n % 3 + (256 if n % 2 else 0)) + name('Réseau %d' % n, 30))
 def coverage():
     return (f(55.5) + f(10.0) + f(350.0) + f(2.5) + f(45.0) + name('ant.pat', 20) + h(1) + f(-99.5)
@@ -41,7 +41,7 @@ def membersystem(n, u, S): return 1 + (n + 2 * u) % S
 def memberheight(n, u): return 0.0 if (n + u) % 4 else 10.0 + n + u / 4.0
 def icon(u): return 255 if u % 5 == 0 else u % 89
 def cableloss(s): return 0.05 * s
-def extraloss(n): return 2.5 * n
+def extraloss(n): return 2.0 * n
 PICTURES = ['C:\\Maps\\Topo Sheet.BMP', '/data/pictures/Photo é.jpg']
 MAPNAME = 'Project Map.map'
 def tail(N, U, S, opt, pictures, mapname):
@@ -182,7 +182,7 @@ NetRecord SampleNet(int n) {
     r.Variability = static_cast<int16_t>(n % 4 + 100 * (n % 3));
     r.TimePercent = static_cast<float>(50.0 + n);
     r.LocationPercent = static_cast<float>(40.0 + n);
-    r.SituationPercent = static_cast<float>(60.0 + n);
+    r.SituationPercent = static_cast<float>(60.0 + n / 2.0);
     r.MaxRebroadcasts = static_cast<int16_t>(n % 4);
     r.Topology = static_cast<int16_t>(n % 3 + (n % 2 ? 256 : 0));
     r.Name = FixedName(QString::fromUtf8("Réseau %1").arg(n), NetRecord::NameLength);
@@ -226,7 +226,7 @@ float SampleCableLoss(int s) {
     return static_cast<float>(0.05 * s);
 }
 double SampleExtraLoss(int n) {
-    return 2.5 * n;
+    return 2.0 * n;
 }
 QString SampleMapName() {
     return QStringLiteral("Project Map.map");

@@ -106,6 +106,17 @@ TEST_F(NetworksFileTest, CentringExample) {
     EXPECT_EQ(info.heightKm, 0.0f);
     EXPECT_EQ(info.lat, 10.5f);
     EXPECT_EQ(info.lon, -20.25f);
+
+    // Units half a world apart: no taller than the map window's largest map, whose file reads again.
+    NetworkModel far;
+    far.allocate(1, 10, 10);
+    far.Units(1).Latitude = -60;
+    far.Units(1).Longitude = -170;
+    far.Units(2).Latitude = 70;
+    far.Units(2).Longitude = 350;
+    ASSERT_TRUE(CentreMapOnUnits(far, info, 1024, 768));
+    EXPECT_EQ(info.heightKm, MaxMapHeightKm);
+    EXPECT_TRUE(MapRecordInRange(info));
 }
 
 TEST_F(NetworksFileTest, NothingPlacedKeepsThePreviousMapArea) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cmath>
+#include <utility>
 
 #include "AppSettings.h"
 #include "MapData.h"
@@ -302,6 +304,14 @@ TEST_F(UnitOverlayTest, PlacingTakesTheElevation) {
     CurrentUnit = 11;
     PlaceUnit(0.3f, 0.3f);
     EXPECT_TRUE(NetModel == before);
+    EXPECT_EQ(moved.size(), 5);
+    // Nor does a position a networks file could not hold (a pasted number, a cursor beyond the pole
+    // of a map near it): the unit stays where it was.
+    CurrentUnit = 3;
+    for (auto [lon, lat] : {std::pair{1e30f, 0.0f}, {0.0f, 95.0f}, {-361.0f, 0.0f}, {std::nanf(""), 0.0f}}) {
+        PlaceUnit(lon, lat);
+        EXPECT_TRUE(NetModel == before) << lon << " " << lat;
+    }
     EXPECT_EQ(moved.size(), 5);
 }
 

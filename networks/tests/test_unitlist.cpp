@@ -137,6 +137,11 @@ TEST_F(UnitListTest, ReadingSkipsRefusesAndStops) {
          title + "A\t1\t91\t2\t3\t4\tFF\t0\t0\r\nB\t1\t1\t-181\t3\t4\tFF\t0\t0\r\n"
                  "C\t1\t1\t2\t3\t4\tFF\t0\t0\r\n",
          1, 2},
+        // An elevation beyond the elevation grid's values would make the networks file unreadable.
+        {"impossible elevations",
+         title + "A\t1\t1\t2\t1e30\t4\tFF\t0\t0\r\nB\t1\t1\t2\t-32769\t4\tFF\t0\t0\r\n"
+                 "C\t1\t1\t2\t32767\t4\tFF\t0\t0\r\n",
+         1, 2},
         {"bad colour stops", title + "A\t1\t1\t2\t3\t4\tXYZ\t0\t0\r\nB\t1\t1\t2\t3\t4\tFF\t0\t0\r\n", 1, 0},
     };
     for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include "AppSettings.h"
 #include "MapData.h"
 #include "MsgBox.h"
+#include "NetLimits.h"
 #include "NetModel.h"
 #include "PicCursor.h"
 #include "PictureSurface.h"
@@ -275,7 +276,9 @@ void ClearUnitSelection() {
 }
 
 void PlaceUnit(float lon, float lat) {
-    if (!Units.contains(CurrentUnit)) return;
+    // A position the networks file could not hold back (a pasted 1e30, the cursor beyond the pole of
+    // a map near it) leaves the unit where it was.
+    if (!Units.contains(CurrentUnit) || !UnitPositionInRange(lon, lat)) return;
     UnitRecord& u = Units(CurrentUnit);
     u.Longitude = lon;
     u.Latitude = lat;

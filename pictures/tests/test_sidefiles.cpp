@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <QLocale>
+#include <cmath>
+#include <limits>
 
 #include "MsgBox.h"
 #include "ScriptedAnswers.h"
@@ -149,6 +151,77 @@ TEST(SideFiles, ShortAndDamagedCalibrationFiles) {
     }
     Georef g;
     EXPECT_FALSE(ReadCalibrationFile(ws.file("absent.dat"), g));
+}
+
+TEST(SideFiles, ValuesAreReadAsTheFloatsTheyAreStoredIn) {
+    // A value beyond a float's range would be stored as infinity, written back as "inf" and lose
+    // every later field at the next reading; a corner beyond any map would overflow the inf writer.
+    // Each ends the reading where it stands, as a damaged field does, and what was read survives a
+    // save and a second reading unchanged.
+    testkit::TempWorkspace ws;
+    const QByteArray head = "1\r\n5,46\r\n";
+    const QByteArray corners = "7,46.25\r\n7,45\r\n5,45\r\nm\r\n";
+    const struct {
+        const char* name;
+        QByteArray text;
+        float lat2, lon3, light, con;
+    } cases[] = {
+        {"all in range", head + corners + "5\r\n100\r\n0\r\n315\r\n40\r\n", 46.25f, 7, 315, 40},
+        {"light beyond a float", head + corners + "5\r\n100\r\n0\r\n1e39\r\n40\r\n", 46.25f, 7, 0, 0},
+        {"light of -1e300", head + corners + "5\r\n100\r\n0\r\n-1e300\r\n40\r\n", 46.25f, 7, 0, 0},
+        {"light written as inf", head + corners + "5\r\n100\r\n0\r\ninf\r\n40\r\n", 46.25f, 7, 0, 0},
+        {"corner at 3e14 E", head + "7,46.25\r\n3e14,45\r\n5,45\r\nm\r\n5\r\n", 46.25f, 0, 0, 0},
+        {"corner at 200 N", head + "7,200\r\n7,45\r\n5,45\r\nm\r\n5\r\n", 0, 0, 0, 0},
+        {"largest corners", head + "-1e8,180\r\n7,45\r\n5,45\r\nm\r\n5\r\n100\r\n0\r\n2\r\n", 180, 7, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(ws.file("c.dat"), c.text);
+        Georef g;
+        ASSERT_TRUE(ReadCalibrationFile(ws.file("c.dat"), g));
+        for (float v : g.corners) EXPECT_TRUE(std::isfinite(v));
+        for (float v : g.extra) EXPECT_TRUE(std::isfinite(v));
+        PicData p;
+        ApplyGeoref(p, g);
+        p.Source = g.source;
+        EXPECT_EQ(p.lon1, 5.0f);
+        EXPECT_EQ(p.lat2, c.lat2);
+        EXPECT_EQ(p.lon3, c.lon3);
+        EXPECT_EQ(p.light, c.light);
+        EXPECT_EQ(p.con, c.con);
+
+        Write(ws.file("again.dat"), CalibrationFileBytes(p));
+        Georef again;
+        ASSERT_TRUE(ReadCalibrationFile(ws.file("again.dat"), again));
+        EXPECT_EQ(again.corners, g.corners);
+        EXPECT_EQ(again.extra, g.extra);
+    }
+
+    // The adr file's four numbers likewise.
+    Write(ws.file("a.adr"), "Chart\r\n73.5,45.75\r\n3e14,45\r\n");
+    Georef g;
+    ASSERT_TRUE(ReadAdrFile(ws.file("a.adr"), g));
+    EXPECT_EQ(g.corners[0], -73.5f);
+    EXPECT_EQ(g.corners[1], 45.75f);
+    EXPECT_EQ(g.corners[4], 0.0f);  // the damaged west edge and the rest stay 0
+    EXPECT_EQ(g.corners[5], 0.0f);
+    Write(ws.file("b.adr"), "Chart\r\n73.5,1e39\r\n72,45\r\n");
+    ASSERT_TRUE(ReadAdrFile(ws.file("b.adr"), g));
+    EXPECT_EQ(g.corners[0], -73.5f);
+    EXPECT_EQ(g.corners[1], 0.0f);
+}
+
+TEST(SideFiles, InfPositionsOfCornersFarOutStayTexts) {
+    // Corners computed for a map close to a pole lie far beyond a turn; tenths of a second of
+    // 3e14 degrees are beyond any 64-bit integer. The text keeps its form and its sign.
+    for (float lon : {3e14f, 3e38f, std::numeric_limits<float>::infinity()}) {
+        const QString east = InfLongitude(lon);
+        EXPECT_TRUE(east.endsWith('E')) << east.toStdString();
+        EXPECT_FALSE(east.contains('-')) << east.toStdString();
+        EXPECT_TRUE(InfLongitude(-lon).endsWith('W'));
+        EXPECT_FALSE(InfLongitude(-lon).contains('-'));
+    }
+    EXPECT_EQ(InfLongitude(2.5e6f), QString("2500000.00.00E"));
 }
 
 TEST(SideFiles, ThreeDValuesLandInTheirMembers) {

@@ -1,6 +1,7 @@
 // The program cursor.
 #include "PicCursor.h"
 
+#include "Angles.h"
 #include "AppSettings.h"
 #include "CoordText.h"
 #include "DirectElevation.h"
@@ -64,10 +65,7 @@ void MoveCursor(float lon, float lat) {
         view->setProgressText(FormatLatDms(lat) + QStringLiteral("  ") + FormatLonDms(lon) +
                               QStringLiteral("  ") + text);
 
-    float wrapped = lon;
-    while (wrapped > 180.0f) wrapped -= 360.0f;
-    while (wrapped < -180.0f) wrapped += 360.0f;
-    CursorLon = wrapped;
+    CursorLon = static_cast<float>(WrapLongitude(lon));
     CursorLat = lat;
 
     for (frmPic* f : PictureWindows()) {

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <cmath>
 
+#include "Angles.h"
 #include "CoordText.h"
 #include "MapData.h"
 #include "MsgBox.h"
@@ -83,10 +84,8 @@ std::optional<std::pair<double, double>> DistanceAzimuth(double lonA, double lat
     const double cA = (90.0 - latA) * rad, cB = (90.0 - latB) * rad;
     const double x = (std::cos(cB) - std::cos(cA) * std::cos(d)) / std::sin(cA) / std::sin(d);
     const double y = std::sin(cB) / std::sin(d) * std::sin(ob - oa);
-    double az = std::atan2(y, x) / rad;
+    const double az = WrapDegrees360(std::atan2(y, x) / rad);
     if (!std::isfinite(az)) return std::nullopt;
-    while (az < 0) az += 360;
-    while (az >= 360) az -= 360;
     return std::pair{6367.0 * d, az};
 }
 
