@@ -125,9 +125,10 @@ TEST_F(SaveNetTest, NewPicturesAreCheckedAndOfferTheirOwnFormatFirst) {
     touch(ws.file("default.map"));
     struct Case {
         const char* name;
-        const char* filter;
+        const char* filters;  // as the dialog lists them
     };
-    for (const Case c : {Case{"Picture1.bmp", "*.bmp"}, Case{"photo.jpg", "*.jpg"}}) {
+    for (const Case c : {Case{"Picture1.bmp", "Picture File (BMP) (*.bmp);Picture File (JPG) (*.jpg)"},
+                         Case{"photo.jpg", "Picture File (JPG) (*.jpg);Picture File (BMP) (*.bmp)"}}) {
         SCOPED_TRACE(c.name);
         asked.clear();
         filters.clear();
@@ -143,8 +144,8 @@ TEST_F(SaveNetTest, NewPicturesAreCheckedAndOfferTheirOwnFormatFirst) {
         TaskState = 1;
         w.yesButton->click();
         ASSERT_EQ(asked, QStringList{"Save picture"});
-        EXPECT_TRUE(filters.first().startsWith(QStringLiteral("Picture File (") +
-                                               QString::fromLatin1(c.filter).mid(2).toUpper()));
+        // Both formats are offered, the picture's own first.
+        EXPECT_EQ(filters.first(), QString::fromLatin1(c.filters));
         EXPECT_EQ(TaskState, 0);
         delete pic;
         delete world;

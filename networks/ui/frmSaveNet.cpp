@@ -31,6 +31,17 @@ bool SavablePicture(const frmPic* w) {
     return w && w->windowTitle() != WorldMap;
 }
 
+// Both picture formats, the picture's own first. The common dialog takes one filter name and its
+// pattern; the first format rides ahead of them in the toolkit's ";;" list form.
+struct FileFilter {
+    QString name, pattern;
+};
+FileFilter PictureFilters(bool jpgFirst) {
+    const QString bmp = QStringLiteral("Picture File (BMP)"), jpg = QStringLiteral("Picture File (JPG)");
+    if (jpgFirst) return {jpg + QStringLiteral(" (*.jpg);;") + bmp, QStringLiteral("*.bmp")};
+    return {bmp + QStringLiteral(" (*.bmp);;") + jpg, QStringLiteral("*.jpg")};
+}
+
 }  // namespace
 
 frmSaveNet::frmSaveNet(QWidget* owner) : QDialog(owner) {
@@ -102,12 +113,11 @@ void frmSaveNet::yes() {
             else if (i == 1)
                 name = SaveFileDialog(this, name, QStringLiteral("Map File (MAP)"), QStringLiteral("*.map"),
                                       QStringLiteral("Save map"), QStringLiteral("map"));
-            else
-                name = SaveFileDialog(
-                    this, name,
-                    jpg ? QStringLiteral("Picture File (JPG)") : QStringLiteral("Picture File (BMP)"),
-                    jpg ? QStringLiteral("*.jpg") : QStringLiteral("*.bmp"), QStringLiteral("Save picture"),
-                    jpg ? QStringLiteral("jpg") : QStringLiteral("bmp"));
+            else {
+                const FileFilter f = PictureFilters(jpg);
+                name = SaveFileDialog(this, name, f.name, f.pattern, QStringLiteral("Save picture"),
+                                      jpg ? QStringLiteral("jpg") : QStringLiteral("bmp"));
+            }
             if (name.isEmpty()) {
                 TaskState = 0;
                 reject();
