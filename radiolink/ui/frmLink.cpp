@@ -72,31 +72,11 @@ bool& TaskBusy() {
     return busy;
 }
 
-// The cursor readout: two rows of five cells across the picture, each column as wide as its longer
-// text and the room left shared out. A font too large for the picture is made smaller until every
-// text fits.
-QImage ReadoutBox(const CursorReadout& r, int width, QFont font) {
-    std::array<int, 5> columns{};
-    int total = 0;
-    for (int step = 0; step < 40; ++step) {
-        const QFontMetrics fm(font);
-        total = 0;
-        for (size_t c = 0; c < 5; ++c) {
-            columns[c] =
-                std::max(fm.horizontalAdvance(r.cells[0][c]), fm.horizontalAdvance(r.cells[1][c])) + 6;
-            total += columns[c];
-        }
-        if (total <= width) break;
-        if (font.pointSizeF() > 0) {
-            if (font.pointSizeF() <= 5) break;
-            font.setPointSizeF(font.pointSizeF() - 0.5);
-        } else {
-            if (font.pixelSize() <= 7) break;
-            font.setPixelSize(font.pixelSize() - 1);
-        }
-    }
-    const int spare = std::max(0, width - total) / 5;
-    for (int& c : columns) c += spare;
+// The cursor readout: two rows of five cells across the picture.
+QImage ReadoutBox(const CursorReadout& r, int width, const QFont& shownFont) {
+    const ReadoutLayout layout = FitReadout(r, width, shownFont);
+    const QFont& font = layout.font;
+    const std::array<int, 5>& columns = layout.columns;
     const int rowHeight = QFontMetrics(font).height() + 2;
     QImage box(width, 2 * rowHeight, QImage::Format_ARGB32);
     box.fill(Qt::transparent);
@@ -119,6 +99,34 @@ QImage ReadoutBox(const CursorReadout& r, int width, QFont font) {
 constexpr int BottomMargin = 50 / 15;
 
 }  // namespace
+
+ReadoutLayout FitReadout(const CursorReadout& r, int width, QFont font) {
+    ReadoutLayout layout;
+    std::array<int, 5>& columns = layout.columns;
+    int total = 0;
+    for (int step = 0; step < 40; ++step) {
+        const QFontMetrics fm(font);
+        total = 0;
+        for (size_t c = 0; c < 5; ++c) {
+            columns[c] = std::max(fm.horizontalAdvance(r.cells[0][c]), fm.horizontalAdvance(r.cells[1][c])) +
+                         ReadoutPadding;
+            total += columns[c];
+        }
+        if (total <= width) break;
+        if (font.pointSizeF() > 0) {
+            if (font.pointSizeF() <= 5) break;
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        } else {
+            if (font.pixelSize() <= 7) break;
+            font.setPixelSize(font.pixelSize() - 1);
+        }
+    }
+    // The room left is shared out; the last column takes what the division leaves.
+    const int spare = std::max(0, width - total);
+    for (size_t c = 0; c < 5; ++c) columns[c] += spare / 5 + (c == 4 ? spare % 5 : 0);
+    layout.font = font;
+    return layout;
+}
 
 frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(QStringLiteral("Radio Link"));

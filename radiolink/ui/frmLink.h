@@ -2,6 +2,7 @@
 // its cursor readout and S-meters, as the detail lines, or as the range and distribution charts.
 #pragma once
 
+#include <QFont>
 #include <QGroupBox>
 #include <QImage>
 #include <QWidget>
@@ -16,8 +17,19 @@ class QLineEdit;
 class QPushButton;
 
 #include "LinkProfile.h"
+#include "ProfileCursor.h"
 
 namespace orv {
+
+// How the profile cursor's readout fits a picture `width` pixels wide: the font its texts take (the
+// window's font, made smaller only when the texts would not fit) and the widths of its five
+// columns, each as wide as its longer text plus ReadoutPadding, the room left shared out.
+struct ReadoutLayout {
+    QFont font;
+    std::array<int, 5> columns{};
+};
+constexpr int ReadoutPadding = 6;
+ReadoutLayout FitReadout(const CursorReadout& r, int width, QFont font);
 
 class frmLink : public QWidget {
     Q_OBJECT
