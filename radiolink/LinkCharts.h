@@ -16,7 +16,7 @@
 namespace orv {
 
 // Background of the link window's picture, which clearing restores.
-inline const QColor ChartBackground(190, 190, 190);
+inline const QColor ChartBackground = LinkViewBackground;
 
 // ---- Range ----
 

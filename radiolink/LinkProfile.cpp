@@ -62,7 +62,7 @@ LinkProfileResult ShowLinkProfile(int16_t unitA, int16_t unitB, int16_t net, QIm
 
     WorstFresnelRatio = 1e12f;
     WorstFresnelKm = 0;
-    picture.fill(Qt::white);
+    picture.fill(LinkViewBackground);
 
     PathLoss.fill(0.0);
     Profile[3] = Units(unitA).Elevation;

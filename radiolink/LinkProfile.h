@@ -10,6 +10,10 @@
 
 namespace orv {
 
+// The grey of the radio link window's picture: every view is drawn on it, and the pale Fresnel
+// zones and the yellow ground need it to show.
+inline const QColor LinkViewBackground(190, 190, 190);
+
 // Window onto the picture in profile coordinates: x is the profile point index (0 at A), y metres
 // above sea level growing upwards.
 // A user scale over the picture: x = left at the left edge and left + width at the right edge,

@@ -75,7 +75,7 @@ TEST_F(FrmNetTest, OpeningStoresClampedValuesAndMarksChangedEvenOnEsc) {
     Nets(1).Variability = 5;
     {
         frmNet w;
-        EXPECT_EQ(w.Text2->palette().color(QPalette::Base), QColor(255, 255, 128));
+        EXPECT_EQ(w.minFrequencyEdit->palette().color(QPalette::Base), QColor(255, 255, 128));
         press(&w, Qt::Key_Escape);
         EXPECT_EQ(w.result(), QDialog::Rejected);
     }
@@ -92,17 +92,17 @@ TEST_F(FrmNetTest, CancelPutsEverythingBackEscKeepsIt) {
         SCOPED_TRACE(cancel);
         {
             frmNet w;
-            w.Text1->setText(QStringLiteral("Renamed"));
-            w.List2->setCurrentRow(2);
-            w.List2->item(2)->setCheckState(Qt::Unchecked);
-            w.Command4[3]->click();
-            w.List5->setCurrentRow(1);
-            w.Text12->setText(QStringLiteral("25"));
+            w.netNameEdit->setText(QStringLiteral("Renamed"));
+            w.unitList->setCurrentRow(2);
+            w.unitList->item(2)->setCheckState(Qt::Unchecked);
+            w.tabButtons[3]->click();
+            w.systemList->setCurrentRow(1);
+            w.powerWattEdit->setText(QStringLiteral("25"));
             EXPECT_EQ(Nets(1).Name.trimmed(), QStringLiteral("Renamed"));
             EXPECT_EQ(Membership(1, 3), 0x01);
             EXPECT_FLOAT_EQ(Systems(2).TxPower, 25.0f);
             if (cancel)
-                w.Command3->click();
+                w.cancelButton->click();
             else
                 press(&w, Qt::Key_Escape);
         }
@@ -122,10 +122,10 @@ TEST_F(FrmNetTest, LineRulesShowAndApply) {
     LinkStyle = DefaultLinkStyle;
     {
         frmNet w;
-        EXPECT_EQ(w.Text18[1]->text(), QStringLiteral("-3"));
-        EXPECT_EQ(w.Text18[2]->text(), QStringLiteral("3"));
-        for (int i = 1; i <= 3; ++i) EXPECT_TRUE(w.Check3[size_t(i)]->isChecked());
-        EXPECT_TRUE(w.Check4->isChecked());
+        EXPECT_EQ(w.lineThresholdEdits[1]->text(), QStringLiteral("-3"));
+        EXPECT_EQ(w.lineThresholdEdits[2]->text(), QStringLiteral("3"));
+        for (int i = 1; i <= 3; ++i) EXPECT_TRUE(w.lineRuleChecks[size_t(i)]->isChecked());
+        EXPECT_TRUE(w.darkBackgroundCheck->isChecked());
         press(&w, Qt::Key_Escape);
     }
     struct Case {
@@ -143,13 +143,13 @@ TEST_F(FrmNetTest, LineRulesShowAndApply) {
         LinkStyle = DefaultLinkStyle;
         InterferenceMode = 0;
         frmNet w;
-        w.Text18[2]->setText(QString::fromLatin1(c.green));
-        w.Text18[1]->setText(QString::fromLatin1(c.yellow));
-        for (int i = 1; i <= 3; ++i) w.Check3[size_t(i)]->setChecked(c.checks);
-        w.Check4->setChecked(c.checks);
-        w.Option6[1]->setChecked(true);
+        w.lineThresholdEdits[2]->setText(QString::fromLatin1(c.green));
+        w.lineThresholdEdits[1]->setText(QString::fromLatin1(c.yellow));
+        for (int i = 1; i <= 3; ++i) w.lineRuleChecks[size_t(i)]->setChecked(c.checks);
+        w.darkBackgroundCheck->setChecked(c.checks);
+        w.propagationModeOptions[1]->setChecked(true);
         EXPECT_EQ(LinkStyle, DefaultLinkStyle);  // nothing before Apply
-        w.Command1->click();
+        w.applyButton->click();
         EXPECT_EQ(LinkStyle, c.expected);
         EXPECT_EQ(InterferenceMode, 1);
     }
@@ -172,12 +172,12 @@ TEST_F(FrmNetTest, StarMasterMakesEveryOtherUnitSlave) {
         Membership(1, 4) = 0x81;
         WriteSettingBool(QStringLiteral("SetMaster"), c.setMaster);
         frmNet w;
-        EXPECT_EQ(w.Check2->isChecked(), c.setMaster);
-        w.Command4[2]->click();
-        w.List2->setCurrentRow(4);
-        pick(w.Combo2, 0);
+        EXPECT_EQ(w.setOthersSlaveCheck->isChecked(), c.setMaster);
+        w.tabButtons[2]->click();
+        w.unitList->setCurrentRow(4);
+        pick(w.roleCombo, 0);
         EXPECT_EQ(Membership(1, 5), 0x80);
-        EXPECT_EQ(w.List2->item(4)->checkState(), Qt::Checked);
+        EXPECT_EQ(w.unitList->item(4)->checkState(), Qt::Checked);
         if (c.othersChange) {
             EXPECT_EQ(Membership(1, 2), 0x81);
             EXPECT_EQ(Membership(1, 3), 0x01);
@@ -198,19 +198,19 @@ TEST_F(FrmNetTest, UncheckingKeepsTheRoleAndCheckingRestoresIt) {
     Nets(2).Topology = 256 + 1;  // star: two roles
     Membership(2, 2) = 0x82;
     frmNet w;
-    w.Command4[2]->click();
-    w.List2->setCurrentRow(1);
-    EXPECT_EQ(w.Combo2->currentIndex(), 2);
-    EXPECT_TRUE(w.Frame1->isEnabled());
-    w.List2->item(1)->setCheckState(Qt::Unchecked);
+    w.tabButtons[2]->click();
+    w.unitList->setCurrentRow(1);
+    EXPECT_EQ(w.roleCombo->currentIndex(), 2);
+    EXPECT_TRUE(w.memberFrame->isEnabled());
+    w.unitList->item(1)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(Membership(1, 2), 0x02);
-    EXPECT_EQ(w.Frame1->title(), QStringLiteral("Not a member"));
-    EXPECT_FALSE(w.Frame1->isEnabled());
-    w.List2->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(w.memberFrame->title(), QStringLiteral("Not a member"));
+    EXPECT_FALSE(w.memberFrame->isEnabled());
+    w.unitList->item(1)->setCheckState(Qt::Checked);
     EXPECT_EQ(Membership(1, 2), 0x82);
-    EXPECT_EQ(w.Frame1->title(), QStringLiteral("Member of Net 1"));
-    w.List1->setCurrentRow(1);  // net 2 shows the same unit
-    EXPECT_EQ(w.Combo2->count(), 2);
+    EXPECT_EQ(w.memberFrame->title(), QStringLiteral("Member of Net 1"));
+    w.netList->setCurrentRow(1);  // net 2 shows the same unit
+    EXPECT_EQ(w.roleCombo->count(), 2);
     EXPECT_EQ(Membership(2, 2), 0x80);
 }
 
@@ -220,19 +220,19 @@ TEST_F(FrmNetTest, SystemAndHeightOfAMember) {
     MemberHeight(1, 3) = 0;
     Systems(5).AntennaHeight = 7;
     frmNet w;
-    w.Command4[2]->click();
-    w.List2->setCurrentRow(2);
-    EXPECT_EQ(w.Combo3->currentIndex(), 3);
-    EXPECT_TRUE(w.Option5[0]->isChecked());
-    EXPECT_FALSE(w.Text17->isEnabled());
-    pick(w.Combo3, 4);
+    w.tabButtons[2]->click();
+    w.unitList->setCurrentRow(2);
+    EXPECT_EQ(w.systemCombo->currentIndex(), 3);
+    EXPECT_TRUE(w.heightOptions[0]->isChecked());
+    EXPECT_FALSE(w.otherHeightEdit->isEnabled());
+    pick(w.systemCombo, 4);
     EXPECT_EQ(MemberSystem(1, 3), 5);
-    EXPECT_EQ(w.Label20->text(), QStringLiteral("7"));
-    w.Option5[1]->setChecked(true);
+    EXPECT_EQ(w.systemHeightLabel->text(), QStringLiteral("7"));
+    w.heightOptions[1]->setChecked(true);
     EXPECT_FLOAT_EQ(MemberHeight(1, 3), 0.5f);
-    w.Text17->setText(QStringLiteral("12.5"));
+    w.otherHeightEdit->setText(QStringLiteral("12.5"));
     EXPECT_FLOAT_EQ(MemberHeight(1, 3), 12.5f);
-    w.Option5[0]->setChecked(true);
+    w.heightOptions[0]->setChecked(true);
     EXPECT_FLOAT_EQ(MemberHeight(1, 3), 0.0f);
 }
 
@@ -240,22 +240,22 @@ TEST_F(FrmNetTest, AdditionalLossSelectsItsKind) {
     Nets(1).Variability = 2;
     NetExtraLoss(1) = 0;
     frmNet w;
-    EXPECT_FALSE(w.Option7[1]->isChecked());
-    w.Text20->setText(QStringLiteral("10"));
-    EXPECT_TRUE(w.Option7[1]->isChecked());
+    EXPECT_FALSE(w.lossKindOptions[1]->isChecked());
+    w.extraLossEdit->setText(QStringLiteral("10"));
+    EXPECT_TRUE(w.lossKindOptions[1]->isChecked());
     EXPECT_EQ(Nets(1).Variability, 102);
     EXPECT_DOUBLE_EQ(NetExtraLoss(1), 10.0);
-    w.Option7[2]->setChecked(true);
-    EXPECT_FALSE(w.Option7[1]->isChecked());
+    w.lossKindOptions[2]->setChecked(true);
+    EXPECT_FALSE(w.lossKindOptions[1]->isChecked());
     EXPECT_EQ(Nets(1).Variability, 202);
-    w.Text20->setText(QStringLiteral("0"));
-    EXPECT_FALSE(w.Option7[1]->isChecked());
-    EXPECT_FALSE(w.Option7[2]->isChecked());
+    w.extraLossEdit->setText(QStringLiteral("0"));
+    EXPECT_FALSE(w.lossKindOptions[1]->isChecked());
+    EXPECT_FALSE(w.lossKindOptions[2]->isChecked());
     EXPECT_EQ(Nets(1).Variability, 202);
-    w.Option2[1]->setChecked(true);
+    w.variabilityOptions[1]->setChecked(true);
     EXPECT_EQ(Nets(1).Variability, 201);
-    EXPECT_FALSE(w.Text4->isEnabled());
-    EXPECT_TRUE(w.Text5->isEnabled());
+    EXPECT_FALSE(w.timePercentEdit->isEnabled());
+    EXPECT_TRUE(w.locationPercentEdit->isEnabled());
 }
 
 TEST_F(FrmNetTest, RebroadcastsRoundHalfToEvenAndClamp) {
@@ -267,9 +267,9 @@ TEST_F(FrmNetTest, RebroadcastsRoundHalfToEvenAndClamp) {
         bool red;
     };
     for (const Case c : {Case{"2.5", 2, false}, Case{"3.5", 4, false}, Case{"25", 20, true}}) {
-        w.Text11->setText(QString::fromLatin1(c.text));
+        w.maxRebroadcastsEdit->setText(QString::fromLatin1(c.text));
         EXPECT_EQ(Nets(1).MaxRebroadcasts, c.stored) << c.text;
-        EXPECT_EQ(w.Text11->palette().color(QPalette::Text) == QColor(255, 0, 0), c.red);
+        EXPECT_EQ(w.maxRebroadcastsEdit->palette().color(QPalette::Text) == QColor(255, 0, 0), c.red);
     }
 }
 
@@ -281,21 +281,21 @@ TEST_F(FrmNetTest, CopyAndPasteNet) {
     MemberSystem(2, 4) = 3;
     MemberHeight(2, 4) = 9;
     frmNet w;
-    EXPECT_FALSE(w.Command6->isEnabled());
-    w.List1->setCurrentRow(1);
-    w.Command5->click();
-    w.List1->setCurrentRow(4);
-    w.Command6->click();
+    EXPECT_FALSE(w.pasteNetButton->isEnabled());
+    w.netList->setCurrentRow(1);
+    w.copyNetButton->click();
+    w.netList->setCurrentRow(4);
+    w.pasteNetButton->click();
     EXPECT_EQ(Nets(5), Nets(2));
     EXPECT_DOUBLE_EQ(NetExtraLoss(5), 30.0);
     EXPECT_EQ(Membership(5, 4), 0x81);
     EXPECT_EQ(MemberSystem(5, 4), 3);
     EXPECT_FLOAT_EQ(MemberHeight(5, 4), 9.0f);
-    EXPECT_EQ(w.List1->item(4)->text(), QStringLiteral("Net 2"));
+    EXPECT_EQ(w.netList->item(4)->text(), QStringLiteral("Net 2"));
     // Not on the Systems tab.
-    w.List1->setCurrentRow(0);
-    w.Command4[3]->click();
-    w.Command6->click();
+    w.netList->setCurrentRow(0);
+    w.tabButtons[3]->click();
+    w.pasteNetButton->click();
     EXPECT_EQ(Nets(1).Name.trimmed(), QStringLiteral("Net 1"));
 }
 
@@ -306,7 +306,7 @@ TEST_F(FrmNetTest, DefaultParametersKeepNameHopsAndMembers) {
     NetExtraLoss(1) = 20;
     Membership(1, 1) = 0x80;
     frmNet w;
-    w.Command2->click();
+    w.defaultsButton->click();
     EXPECT_EQ(Nets(1).Name.trimmed(), QStringLiteral("Net 1"));
     EXPECT_EQ(Nets(1).MaxRebroadcasts, 4);
     EXPECT_FLOAT_EQ(Nets(1).MinFrequency, 144.0f);
@@ -319,41 +319,41 @@ TEST_F(FrmNetTest, DefaultParametersKeepNameHopsAndMembers) {
 TEST_F(FrmNetTest, SystemBoxesConvertIntoTheirPartners) {
     Systems(1).RxThreshold = -110;
     frmNet w;
-    w.Command4[3]->click();
-    EXPECT_TRUE(w.List5->isVisible() || !w.isVisible());
-    EXPECT_EQ(w.List5->currentRow(), 0);
-    EXPECT_EQ(w.Text13->text(), QStringLiteral("0.71"));
+    w.tabButtons[3]->click();
+    EXPECT_TRUE(w.systemList->isVisible() || !w.isVisible());
+    EXPECT_EQ(w.systemList->currentRow(), 0);
+    EXPECT_EQ(w.thresholdUvEdit->text(), QStringLiteral("0.71"));
     EXPECT_NEAR(Systems(1).RxThreshold, 20 * std::log10(0.71) - 107, 1e-4);
-    EXPECT_EQ(w.Text22->text(), QStringLiteral("-110"));
+    EXPECT_EQ(w.thresholdDbmEdit->text(), QStringLiteral("-110"));
 
-    w.Text21->setText(QStringLiteral("43"));
+    w.powerDbmEdit->setText(QStringLiteral("43"));
     EXPECT_NEAR(Systems(1).TxPower, 19.95, 0.01);
-    w.Text12->setText(QStringLiteral("10"));
-    EXPECT_EQ(w.Text21->text(), QStringLiteral("40"));
-    w.Text21->setText(QStringLiteral("-60"));
+    w.powerWattEdit->setText(QStringLiteral("10"));
+    EXPECT_EQ(w.powerDbmEdit->text(), QStringLiteral("40"));
+    w.powerDbmEdit->setText(QStringLiteral("-60"));
     EXPECT_FLOAT_EQ(Systems(1).TxPower, 1e-8f);
-    EXPECT_EQ(w.Text12->text(), QStringLiteral("0"));
-    EXPECT_EQ(w.Text21->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(w.powerWattEdit->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.powerDbmEdit->palette().color(QPalette::Text), QColor(255, 0, 0));
 
-    w.Text22->setText(QStringLiteral("-120"));
-    EXPECT_EQ(w.Text13->text(), QStringLiteral("0.22"));
+    w.thresholdDbmEdit->setText(QStringLiteral("-120"));
+    EXPECT_EQ(w.thresholdUvEdit->text(), QStringLiteral("0.22"));
     EXPECT_NEAR(Systems(1).RxThreshold, -120.15, 0.01);
-    EXPECT_EQ(w.Text22->text(), QStringLiteral("-120"));
+    EXPECT_EQ(w.thresholdDbmEdit->text(), QStringLiteral("-120"));
 
-    EXPECT_EQ(w.Text15->text(), QStringLiteral("2.15"));
-    w.Text23->setText(QStringLiteral("0.5"));
-    EXPECT_EQ(w.Text15->text(), QStringLiteral("2.65"));
+    EXPECT_EQ(w.gainDbiEdit->text(), QStringLiteral("2.15"));
+    w.gainDbdEdit->setText(QStringLiteral("0.5"));
+    EXPECT_EQ(w.gainDbiEdit->text(), QStringLiteral("2.65"));
     EXPECT_FLOAT_EQ(Systems(1).AntennaGain, 2.65f);
-    w.Text23->setText(QStringLiteral("0"));
-    EXPECT_EQ(w.Text15->text(), QStringLiteral("2.15"));
+    w.gainDbdEdit->setText(QStringLiteral("0"));
+    EXPECT_EQ(w.gainDbiEdit->text(), QStringLiteral("2.15"));
     EXPECT_FLOAT_EQ(Systems(1).AntennaGain, 2.15f);
-    w.Text15->setText(QStringLiteral("8.15"));
-    EXPECT_EQ(w.Text23->text(), QStringLiteral("6"));
+    w.gainDbiEdit->setText(QStringLiteral("8.15"));
+    EXPECT_EQ(w.gainDbdEdit->text(), QStringLiteral("6"));
 
-    w.Text10->setText(QStringLiteral("Portable"));
+    w.systemNameEdit->setText(QStringLiteral("Portable"));
     EXPECT_EQ(Systems(1).Name, FixedName("Portable", 30));
-    EXPECT_EQ(w.List5->item(0)->text(), QStringLiteral("Portable"));
-    EXPECT_EQ(w.Combo3->itemText(0), QStringLiteral("Portable"));
+    EXPECT_EQ(w.systemList->item(0)->text(), QStringLiteral("Portable"));
+    EXPECT_EQ(w.systemCombo->itemText(0), QStringLiteral("Portable"));
 }
 
 TEST_F(FrmNetTest, LibraryPickAddAndRemove) {
@@ -364,12 +364,12 @@ TEST_F(FrmNetTest, LibraryPickAddAndRemove) {
         f.write("Mobile\r\n25\r\n0.5\r\n1.5\r\n3\r\n12\r\n");
     }
     frmNet w;
-    w.Command4[3]->click();
-    ASSERT_EQ(w.Combo1->count(), 2);
-    EXPECT_EQ(w.Combo1->itemText(0), QStringLiteral("Select from Radiosys.dat"));
-    w.List5->setCurrentRow(2);
-    pick(w.Combo1, 1);
-    EXPECT_EQ(w.Combo1->currentIndex(), 0);
+    w.tabButtons[3]->click();
+    ASSERT_EQ(w.libraryCombo->count(), 2);
+    EXPECT_EQ(w.libraryCombo->itemText(0), QStringLiteral("Select from Radiosys.dat"));
+    w.systemList->setCurrentRow(2);
+    pick(w.libraryCombo, 1);
+    EXPECT_EQ(w.libraryCombo->currentIndex(), 0);
     EXPECT_EQ(Systems(3).Name.trimmed(), QStringLiteral("Mobile"));
     EXPECT_FLOAT_EQ(Systems(3).TxPower, 25.0f);
     EXPECT_NEAR(Systems(3).RxThreshold, 20 * std::log10(0.5) - 107, 1e-4);
@@ -378,17 +378,17 @@ TEST_F(FrmNetTest, LibraryPickAddAndRemove) {
     EXPECT_FLOAT_EQ(SystemCableLoss(3), 0.0f);
 
     ScriptedAnswers answers;
-    w.Command7->click();
+    w.addToLibraryButton->click();
     EXPECT_EQ(answers.last(), QStringLiteral("System Mobile already exists!\r\nRemove it first!"));
-    w.Text10->setText(QStringLiteral("Relay"));
-    w.Command7->click();
-    EXPECT_EQ(w.Combo1->count(), 3);
+    w.systemNameEdit->setText(QStringLiteral("Relay"));
+    w.addToLibraryButton->click();
+    EXPECT_EQ(w.libraryCombo->count(), 3);
     EXPECT_EQ(RadioSystemLibraryNames(lib), (QStringList{"Mobile", "Relay"}));
-    w.Text10->setText(QStringLiteral("MOBILE"));
-    w.Command8->click();
+    w.systemNameEdit->setText(QStringLiteral("MOBILE"));
+    w.removeFromLibraryButton->click();
     EXPECT_EQ(RadioSystemLibraryNames(lib), QStringList{"Relay"});
-    ASSERT_EQ(w.Combo1->count(), 2);
-    EXPECT_EQ(w.Combo1->itemText(1), QStringLiteral("Relay"));
+    ASSERT_EQ(w.libraryCombo->count(), 2);
+    EXPECT_EQ(w.libraryCombo->itemText(1), QStringLiteral("Relay"));
 }
 
 }  // namespace

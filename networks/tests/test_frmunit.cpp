@@ -71,49 +71,49 @@ TEST_F(FrmUnitTest, OpeningOnTheCursorSelectsTheLastUnit) {
     CurrentUnit = static_cast<int16_t>(Units.upper() + 1);
     frmUnit w;
     EXPECT_EQ(CurrentUnit, Units.upper());
-    EXPECT_EQ(w.List1->currentRow(), Units.upper() - 1);
-    EXPECT_EQ(w.Text1->text(), Units(Units.upper()).Name.trimmed());
-    EXPECT_EQ(w.List1->count(), Units.upper());
-    EXPECT_FALSE(w.Command7->isEnabled());
+    EXPECT_EQ(w.unitList->currentRow(), Units.upper() - 1);
+    EXPECT_EQ(w.nameEdit->text(), Units(Units.upper()).Name.trimmed());
+    EXPECT_EQ(w.unitList->count(), Units.upper());
+    EXPECT_FALSE(w.undoButton->isEnabled());
 }
 
 TEST_F(FrmUnitTest, EditsLandInTheUnitAndMarkTheNetworksChanged) {
     CurrentUnit = 2;
     frmUnit w;
     ASSERT_FALSE(NetChanged);
-    w.Text1->setText(QStringLiteral("  A very long unit name beyond twenty "));
+    w.nameEdit->setText(QStringLiteral("  A very long unit name beyond twenty "));
     EXPECT_EQ(Units(2).Name, QStringLiteral("A very long unit nam"));
-    EXPECT_EQ(w.List1->item(1)->text(), Units(2).Name);
+    EXPECT_EQ(w.unitList->item(1)->text(), Units(2).Name);
     EXPECT_TRUE(NetChanged);
-    EXPECT_TRUE(w.Command7->isEnabled());
+    EXPECT_TRUE(w.undoButton->isEnabled());
 
-    w.Text2->setText(QStringLiteral("12000"));
+    w.elevationEdit->setText(QStringLiteral("12000"));
     EXPECT_FLOAT_EQ(Units(2).Elevation, 9999.0f);  // clamped, shown in red
-    EXPECT_EQ(w.Text2->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_EQ(w.elevationEdit->palette().color(QPalette::Text), QColor(255, 0, 0));
 
     Units(2).Style = 0;
-    w.Check2->setChecked(true);
+    w.transparentCheck->setChecked(true);
     EXPECT_EQ(Units(2).Style, 1);
-    w.Option1[2]->setChecked(true);
+    w.sideOptions[2]->setChecked(true);
     EXPECT_EQ(Units(2).Style, 1 + 4);
-    w.Check5->setChecked(true);
+    w.noLabelCheck->setChecked(true);
     EXPECT_EQ(Units(2).Style, 128 + 1 + 4);
-    w.Option1[1]->setChecked(true);
+    w.sideOptions[1]->setChecked(true);
     EXPECT_EQ(Units(2).Style, 128 + 1 + 2);
-    w.Check1->setChecked(false);
+    w.enabledCheck->setChecked(false);
     EXPECT_EQ(Units(2).Enabled, 0);
-    w.Check4->setChecked(true);
+    w.lockedCheck->setChecked(true);
     EXPECT_EQ(Units(2).Locked, 255);
 
     // Undo returns the whole record as it was when the unit was selected.
     const UnitRecord before = Units(2);
-    w.Command7->click();
+    w.undoButton->click();
     EXPECT_EQ(Units(2).Name.trimmed(), QStringLiteral("U2"));
     EXPECT_FLOAT_EQ(Units(2).Elevation, 20.0f);
     EXPECT_EQ(Units(2).Style, 0);
     EXPECT_EQ(Units(2).Locked, 0);
     EXPECT_NE(Units(2), before);
-    EXPECT_FALSE(w.Command7->isEnabled());
+    EXPECT_FALSE(w.undoButton->isEnabled());
 }
 
 TEST_F(FrmUnitTest, StyleBitsShowInTheControls) {
@@ -131,10 +131,10 @@ TEST_F(FrmUnitTest, StyleBitsShowInTheControls) {
         CurrentUnit = 3;
         frmUnit w;
         SCOPED_TRACE(c.style);
-        EXPECT_TRUE(w.Option1[static_cast<size_t>(c.side)]->isChecked());
-        EXPECT_EQ(w.Check5->isChecked(), c.noLabel);
-        EXPECT_EQ(w.Check2->isChecked(), c.transparent);
-        EXPECT_EQ(w.Label4->isVisibleTo(&w), !c.noLabel);
+        EXPECT_TRUE(w.sideOptions[static_cast<size_t>(c.side)]->isChecked());
+        EXPECT_EQ(w.noLabelCheck->isChecked(), c.noLabel);
+        EXPECT_EQ(w.transparentCheck->isChecked(), c.transparent);
+        EXPECT_EQ(w.exampleLabel->isVisibleTo(&w), !c.noLabel);
         EXPECT_EQ(Units(3).Style, c.style);  // showing stores nothing
     }
 }
@@ -154,17 +154,17 @@ TEST_F(FrmUnitTest, IconBarFollowsTheIconNumber) {
         UnitIcon(4) = c.icon;
         CurrentUnit = 4;
         frmUnit w;
-        EXPECT_EQ(w.HScroll1->maximum(), 2);
-        EXPECT_EQ(w.HScroll1->value(), c.bar);
-        EXPECT_EQ(w.Label6->text(), c.label);
+        EXPECT_EQ(w.iconBar->maximum(), 2);
+        EXPECT_EQ(w.iconBar->value(), c.bar);
+        EXPECT_EQ(w.iconLabel->text(), c.label);
         EXPECT_EQ(UnitIcon(4), c.icon);
     }
     CurrentUnit = 4;
     UnitIcon(4) = 1;
     frmUnit w;
-    w.HScroll1->setValue(0);
+    w.iconBar->setValue(0);
     EXPECT_EQ(UnitIcon(4), NoUnitIcon);
-    w.HScroll1->setValue(1);
+    w.iconBar->setValue(1);
     EXPECT_EQ(UnitIcon(4), 0);
 }
 
@@ -194,7 +194,7 @@ TEST_F(FrmUnitTest, SortingCarriesEveryTableAndRenumbersUnits) {
     frmUnit w;
     ScriptedAnswers answers;
     answers.push(MsgResult::Yes);
-    w.Command15->click();
+    w.sortButton->click();
     EXPECT_EQ(answers.last(), QStringLiteral("Sort units in alphabetical order?"));
     // Alpha (old 2), beta (old 1), z04..z10 (old 4..10), the unnamed (old 3) last.
     std::vector<int> expected = {0, 2, 1, 4, 5, 6, 7, 8, 9, 10, 3};
@@ -216,8 +216,8 @@ TEST_F(FrmUnitTest, SortingCarriesEveryTableAndRenumbersUnits) {
     EXPECT_EQ(linkA, 2);
     EXPECT_EQ(linkB, 1);
     EXPECT_EQ(mobile, 10);
-    EXPECT_EQ(w.List1->item(0)->text(), QStringLiteral("Alpha"));
-    EXPECT_EQ(w.List1->currentRow(), 0);
+    EXPECT_EQ(w.unitList->item(0)->text(), QStringLiteral("Alpha"));
+    EXPECT_EQ(w.unitList->currentRow(), 0);
     EXPECT_TRUE(NetChanged);
 }
 
@@ -238,7 +238,7 @@ TEST_F(FrmUnitTest, MovingUpAndDownSwapsNeighboursOnly) {
         CurrentUnit = static_cast<int16_t>(c.current);
         frmUnit w;
         SCOPED_TRACE(c.current * 10 + c.mode);
-        (c.mode == 2 ? w.Command17 : w.Command18)->click();
+        (c.mode == 2 ? w.moveDownButton : w.moveUpButton)->click();
         const int now = c.swappedWith ? c.swappedWith : c.current;
         EXPECT_EQ(CurrentUnit, now);
         EXPECT_EQ(Units(now).Name.trimmed(), QStringLiteral("U%1").arg(c.current));
@@ -248,7 +248,7 @@ TEST_F(FrmUnitTest, MovingUpAndDownSwapsNeighboursOnly) {
             EXPECT_EQ(other, c.current);
         }
         EXPECT_EQ(outside, Units.upper() + 1);
-        EXPECT_EQ(w.List1->currentRow(), now - 1);
+        EXPECT_EQ(w.unitList->currentRow(), now - 1);
         TearDown();
     }
 }
@@ -257,25 +257,27 @@ TEST_F(FrmUnitTest, LockDisablesThePlacingControlsOnly) {
     CurrentUnit = 5;
     Units(5).Locked = 255;
     frmUnit w;
-    EXPECT_TRUE(w.Check4->isChecked());
-    for (QWidget* off : std::initializer_list<QWidget*>{w.Command4, w.Command5, w.Command11, w.Text2})
+    EXPECT_TRUE(w.lockedCheck->isChecked());
+    for (QWidget* off : std::initializer_list<QWidget*>{w.coordinateEntryButton, w.placeUnitButton,
+                                                        w.pasteButton, w.elevationEdit})
         EXPECT_FALSE(off->isEnabled()) << off->metaObject()->className();
-    for (QWidget* on : std::initializer_list<QWidget*>{w.Command6, w.Command10, w.Check1, w.Check2, w.Check5,
-                                                       w.Command8, w.Command9, w.HScroll1})
+    for (QWidget* on : std::initializer_list<QWidget*>{w.placeCursorButton, w.copyButton, w.enabledCheck,
+                                                       w.transparentCheck, w.noLabelCheck, w.backColorButton,
+                                                       w.foreColorButton, w.iconBar})
         EXPECT_TRUE(on->isEnabled());
     const UnitRecord before = Units(5);
     QApplication::clipboard()->setText(QStringLiteral("1\t2\t3\r\n"));
-    w.Command11->click();
+    w.pasteButton->click();
     QKeyEvent ctrlP(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier, QStringLiteral("\x10"));
     QApplication::sendEvent(&w, &ctrlP);
     CursorLon = 1;
     CursorLat = 1;
-    w.Command5->click();
+    w.placeUnitButton->click();
     EXPECT_EQ(Units(5), before);
-    w.Check4->setChecked(false);
+    w.lockedCheck->setChecked(false);
     EXPECT_EQ(Units(5).Locked, 0);
-    EXPECT_TRUE(w.Command5->isEnabled());
-    EXPECT_TRUE(w.Text2->isEnabled());
+    EXPECT_TRUE(w.placeUnitButton->isEnabled());
+    EXPECT_TRUE(w.elevationEdit->isEnabled());
 }
 
 TEST_F(FrmUnitTest, ClipboardPositionRoundTripsInBothDecimalSigns) {
@@ -288,14 +290,14 @@ TEST_F(FrmUnitTest, ClipboardPositionRoundTripsInBothDecimalSigns) {
         CurrentUnit = 2;
         {
             frmUnit w;
-            w.Command10->click();
+            w.copyButton->click();
         }
         const QString text = QApplication::clipboard()->text();
         EXPECT_EQ(text, locale.toString(57.25) + '\t' + locale.toString(11.5) + '\t' + locale.toString(12.5) +
                             QStringLiteral("\r\n"));
         CurrentUnit = 3;
         frmUnit w;
-        w.Command11->click();
+        w.pasteButton->click();
         EXPECT_FLOAT_EQ(Units(3).Latitude, 57.25f);
         EXPECT_FLOAT_EQ(Units(3).Longitude, 11.5f);
         EXPECT_FLOAT_EQ(Units(3).Elevation, 12.5f);
@@ -325,7 +327,7 @@ TEST_F(FrmUnitTest, PasteReadsFieldsAndRefusesImpossiblePositions) {
         frmUnit w;
         ScriptedAnswers answers;
         QApplication::clipboard()->setText(QString::fromLatin1(c.text));
-        w.Command11->click();
+        w.pasteButton->click();
         EXPECT_EQ(!answers.shown().isEmpty(), c.message);
         EXPECT_FLOAT_EQ(Units(2).Latitude, c.lat);
         EXPECT_FLOAT_EQ(Units(2).Longitude, c.lon);
@@ -342,10 +344,10 @@ TEST_F(FrmUnitTest, ClearAllKeepsTheCountAndIcons) {
     frmUnit w;
     ScriptedAnswers answers;
     answers.push(MsgResult::No);
-    w.Command12->click();
+    w.clearAllButton->click();
     EXPECT_EQ(Units(4).Name.trimmed(), QStringLiteral("U4"));
     answers.push(MsgResult::Yes);
-    w.Command12->click();
+    w.clearAllButton->click();
     EXPECT_EQ(answers.last(), QStringLiteral("Clear all units?"));
     EXPECT_EQ(Units.upper(), 10);
     for (int k = 1; k <= 10; ++k) {
@@ -373,7 +375,7 @@ TEST_F(FrmUnitTest, ApplyStyleCopiesTheLastUnitsStyle) {
     frmUnit w;
     ScriptedAnswers answers;
     answers.push(MsgResult::Yes);
-    w.Command16->click();
+    w.applyStyleButton->click();
     EXPECT_EQ(answers.last(), QStringLiteral("Apply U10 style to all units?"));
     for (int k = 1; k < last; ++k) {
         EXPECT_EQ(Units(k).ForeColor, 0x123456u);
@@ -389,9 +391,9 @@ TEST_F(FrmUnitTest, ApplyStoresTheMembersOnlyChoiceEscDoesNot) {
     for (bool useApply : {true, false}) {
         ShowMembersOnly = 0;
         frmUnit w;
-        w.Check3->setChecked(true);
+        w.membersOnlyCheck->setChecked(true);
         if (useApply) {
-            w.Command2->click();
+            w.applyButton->click();
         } else {
             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(&w, &esc);
@@ -420,7 +422,7 @@ TEST_F(FrmUnitTest, AddingToTheCityListKeepsItsLinesWhole) {
         frmUnit w;
         ScriptedAnswers answers;
         answers.push(MsgResult::Yes);
-        w.Command1->click();
+        w.addToCitiesButton->click();
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = f.readAll().split('\n');
         f.close();

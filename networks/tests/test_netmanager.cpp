@@ -82,60 +82,60 @@ TEST_F(ManagerTest, AssociationsFromEachPointOfView) {
 
 TEST_F(ManagerTest, ClicksSelectAcrossWithTheArrow) {
     frmManager w;
-    w.Option1[0]->click();
-    EXPECT_EQ(w.List3->currentRow(), 1);  // CurrentNet the first time
-    EXPECT_EQ(w.Frame3->title(), QStringLiteral("[N2] associations"));
-    EXPECT_EQ(w.Label1->text(), QStringLiteral("Unit"));
-    EXPECT_EQ(w.Label2->text(), QStringLiteral("System"));
+    w.viewOptions[0]->click();
+    EXPECT_EQ(w.itemList->currentRow(), 1);  // CurrentNet the first time
+    EXPECT_EQ(w.associationFrame->title(), QStringLiteral("[N2] associations"));
+    EXPECT_EQ(w.leftHeading->text(), QStringLiteral("Unit"));
+    EXPECT_EQ(w.rightHeading->text(), QStringLiteral("System"));
     EXPECT_EQ(w.arrowMode(), 0);
-    w.List1->setCurrentRow(0);
-    EXPECT_EQ(Selected(w.List2), QList<int>{0});
+    w.leftList->setCurrentRow(0);
+    EXPECT_EQ(Selected(w.rightList), QList<int>{0});
     EXPECT_EQ(w.arrowMode(), 1);
-    w.List1->item(1)->setSelected(true);
-    EXPECT_TRUE(Selected(w.List2).isEmpty());
+    w.leftList->item(1)->setSelected(true);
+    EXPECT_TRUE(Selected(w.rightList).isEmpty());
     EXPECT_EQ(w.arrowMode(), 0);
-    w.List1->clearSelection();
-    w.List2->setCurrentRow(0);  // S3: U4 and U9
-    EXPECT_EQ(Selected(w.List1), (QList<int>{0, 2}));
+    w.leftList->clearSelection();
+    w.rightList->setCurrentRow(0);  // S3: U4 and U9
+    EXPECT_EQ(Selected(w.leftList), (QList<int>{0, 2}));
     EXPECT_EQ(w.arrowMode(), 2);
 
-    w.List3->setCurrentRow(2);
-    w.Option1[2]->click();
-    EXPECT_EQ(w.Label1->text(), QStringLiteral("Unit"));
-    EXPECT_EQ(w.Label2->text(), QStringLiteral("Network"));
-    w.List3->setCurrentRow(2);  // S3
-    EXPECT_EQ(Rows(w.List1), (QStringList{"U4", "U9"}));
-    w.List1->setCurrentRow(0);
-    EXPECT_EQ(Selected(w.List2), (QList<int>{0, 1}));
-    w.Option1[0]->click();  // the net chosen last comes back
-    EXPECT_EQ(w.List3->currentRow(), 2);
-    w.Option1[2]->click();
-    EXPECT_EQ(w.List3->currentRow(), 2);
+    w.itemList->setCurrentRow(2);
+    w.viewOptions[2]->click();
+    EXPECT_EQ(w.leftHeading->text(), QStringLiteral("Unit"));
+    EXPECT_EQ(w.rightHeading->text(), QStringLiteral("Network"));
+    w.itemList->setCurrentRow(2);  // S3
+    EXPECT_EQ(Rows(w.leftList), (QStringList{"U4", "U9"}));
+    w.leftList->setCurrentRow(0);
+    EXPECT_EQ(Selected(w.rightList), (QList<int>{0, 1}));
+    w.viewOptions[0]->click();  // the net chosen last comes back
+    EXPECT_EQ(w.itemList->currentRow(), 2);
+    w.viewOptions[2]->click();
+    EXPECT_EQ(w.itemList->currentRow(), 2);
 }
 
 TEST_F(ManagerTest, CountsOnlyGrow) {
     frmManager w;
-    w.Option1[1]->click();
-    EXPECT_EQ(w.Text1->text(), QStringLiteral("3"));
-    EXPECT_FALSE(w.Command1->isEnabled());
-    w.Text1->setText(QStringLiteral("60"));
-    EXPECT_EQ(w.Text1->palette().color(QPalette::Text), QColor(255, 0, 0));
-    EXPECT_TRUE(w.Command1->isEnabled());
-    w.Text1->setText(QStringLiteral("2"));
-    EXPECT_FALSE(w.Command1->isEnabled());
+    w.viewOptions[1]->click();
+    EXPECT_EQ(w.netsEdit->text(), QStringLiteral("3"));
+    EXPECT_FALSE(w.applyButton->isEnabled());
+    w.netsEdit->setText(QStringLiteral("60"));
+    EXPECT_EQ(w.netsEdit->palette().color(QPalette::Text), QColor(255, 0, 0));
+    EXPECT_TRUE(w.applyButton->isEnabled());
+    w.netsEdit->setText(QStringLiteral("2"));
+    EXPECT_FALSE(w.applyButton->isEnabled());
     ScriptedAnswers answers;
     answers.push(MsgResult::No);
-    w.Text2->setText(QStringLiteral("12"));
-    w.Command1->click();
+    w.unitsEdit->setText(QStringLiteral("12"));
+    w.applyButton->click();
     EXPECT_EQ(answers.last(), QStringLiteral("This will destroy all pictures - Continue?"));
     EXPECT_EQ(Units.upper(), 10);
     answers.push(MsgResult::Yes);
-    w.Command1->click();
+    w.applyButton->click();
     EXPECT_EQ(Units.upper(), 12);
     EXPECT_EQ(Nets.upper(), 3);
-    EXPECT_EQ(w.Text2->text(), QStringLiteral("12"));
-    EXPECT_FALSE(w.Command1->isEnabled());
-    EXPECT_EQ(w.List3->count(), 12);
+    EXPECT_EQ(w.unitsEdit->text(), QStringLiteral("12"));
+    EXPECT_FALSE(w.applyButton->isEnabled());
+    EXPECT_EQ(w.itemList->count(), 12);
 }
 
 TEST_F(ManagerTest, EnlargingKeepsEveryRecord) {

@@ -48,8 +48,8 @@ protected:
 
 TEST_F(FrmNewNetTest, DefaultsAndClampedEntries) {
     frmNewNet w;
-    EXPECT_EQ(w.Text1->text(), QStringLiteral("25"));
-    EXPECT_EQ(w.Label5->text(), QStringLiteral("78K"));
+    EXPECT_EQ(w.netsEdit->text(), QStringLiteral("25"));
+    EXPECT_EQ(w.memoryLabel->text(), QStringLiteral("78K"));
     struct Case {
         QLineEdit* box;
         const char* text;
@@ -57,22 +57,24 @@ TEST_F(FrmNewNetTest, DefaultsAndClampedEntries) {
         int32_t expected;
         bool red;
     };
-    const Case cases[] = {
-        {w.Text1, "0", &frmNewNet::nets, 1, true},        {w.Text1, "60", &frmNewNet::nets, 50, true},
-        {w.Text1, "12", &frmNewNet::nets, 12, false},     {w.Text2, "5000", &frmNewNet::units, 1000, true},
-        {w.Text2, "abc", &frmNewNet::units, 10, true},    {w.Text3, "300", &frmNewNet::systems, 255, true},
-        {w.Text3, "12.5", &frmNewNet::systems, 12, false}};
+    const Case cases[] = {{w.netsEdit, "0", &frmNewNet::nets, 1, true},
+                          {w.netsEdit, "60", &frmNewNet::nets, 50, true},
+                          {w.netsEdit, "12", &frmNewNet::nets, 12, false},
+                          {w.unitsEdit, "5000", &frmNewNet::units, 1000, true},
+                          {w.unitsEdit, "abc", &frmNewNet::units, 10, true},
+                          {w.systemsEdit, "300", &frmNewNet::systems, 255, true},
+                          {w.systemsEdit, "12.5", &frmNewNet::systems, 12, false}};
     for (const Case& c : cases) {
         c.box->setText(QString::fromLatin1(c.text));
         EXPECT_EQ((w.*c.count)(), c.expected) << c.text;
         EXPECT_EQ(c.box->palette().color(QPalette::Text) == QColor(255, 0, 0), c.red) << c.text;
     }
-    EXPECT_EQ(w.Label5->text(), NetworkMemoryText(12, 10, 12));  // the units box last read "abc"
-    w.Command2->click();
+    EXPECT_EQ(w.memoryLabel->text(), NetworkMemoryText(12, 10, 12));  // the units box last read "abc"
+    w.defaultButton->click();
     EXPECT_EQ(w.nets(), 25);
     EXPECT_EQ(w.units(), 50);
     EXPECT_EQ(w.systems(), 25);
-    EXPECT_EQ(w.Label5->text(), QStringLiteral("78K"));
+    EXPECT_EQ(w.memoryLabel->text(), QStringLiteral("78K"));
     EXPECT_EQ(Nets.upper(), 3);  // nothing re-allocated before closing
 }
 
@@ -82,11 +84,11 @@ TEST_F(FrmNewNetTest, EveryWayOfClosingReallocatesAndRemembers) {
         AllocNetworks(3, 10, 10);
         {
             frmNewNet w;
-            w.Text1->setText(QString::number(4 + way));
-            w.Text2->setText(QStringLiteral("20"));
-            w.Text3->setText(QStringLiteral("11"));
+            w.netsEdit->setText(QString::number(4 + way));
+            w.unitsEdit->setText(QStringLiteral("20"));
+            w.systemsEdit->setText(QStringLiteral("11"));
             if (way == 0) {
-                w.Command1->click();
+                w.applyButton->click();
             } else if (way == 1) {
                 QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QApplication::sendEvent(&w, &esc);
@@ -101,8 +103,8 @@ TEST_F(FrmNewNetTest, EveryWayOfClosingReallocatesAndRemembers) {
         EXPECT_EQ(ReadSettingLocale32(QStringLiteral("NbNet"), 0), 4 + way);
         EXPECT_EQ(ReadSettingLocale32(QStringLiteral("NbUnit"), 0), 20);
         frmNewNet again;
-        EXPECT_EQ(again.Text1->text(), QString::number(4 + way));
-        again.Command1->click();
+        EXPECT_EQ(again.netsEdit->text(), QString::number(4 + way));
+        again.applyButton->click();
     }
 }
 

@@ -50,10 +50,10 @@ TEST_F(CommandsTest, NewNetworksAsksThenReallocatesFromTheWindow) {
     SetNetworkDialogRunner([&shown](QDialog& d) {
         ++shown;
         if (auto* w = qobject_cast<frmNewNet*>(&d)) {
-            w->Text1->setText(QStringLiteral("7"));
-            w->Text2->setText(QStringLiteral("30"));
-            w->Text3->setText(QStringLiteral("12"));
-            w->Command1->click();
+            w->netsEdit->setText(QStringLiteral("7"));
+            w->unitsEdit->setText(QStringLiteral("30"));
+            w->systemsEdit->setText(QStringLiteral("12"));
+            w->applyButton->click();
         }
         return int(QDialog::Accepted);
     });
@@ -76,8 +76,8 @@ TEST_F(CommandsTest, NewNetworksAsksThenReallocatesFromTheWindow) {
 TEST_F(CommandsTest, NetworksPropertiesCancelFromTheMenu) {
     SetNetworkDialogRunner([](QDialog& d) {
         if (auto* w = qobject_cast<frmNet*>(&d)) {
-            w->Text1->setText(QStringLiteral("Changed"));
-            w->Command3->click();
+            w->netNameEdit->setText(QStringLiteral("Changed"));
+            w->cancelButton->click();
         }
         return int(QDialog::Rejected);
     });

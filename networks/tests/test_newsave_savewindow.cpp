@@ -63,7 +63,7 @@ protected:
     }
     static QList<bool> checks(const frmSaveNet& w) {
         QList<bool> r;
-        for (int i = 0; i < w.List1->count(); ++i) r << (w.List1->item(i)->checkState() == Qt::Checked);
+        for (int i = 0; i < w.fileList->count(); ++i) r << (w.fileList->item(i)->checkState() == Qt::Checked);
         return r;
     }
     TempWorkspace ws;
@@ -77,9 +77,9 @@ TEST_F(SaveNetTest, AnExistingNetworksFileInTheCurrentFolderIsSavedWithoutAsking
     touch(ws.file("default.net"));
     touch(ws.file("default.map"));
     frmSaveNet w;
-    EXPECT_EQ(w.Label1->text(), QStringLiteral("Save the following files related to default.net"));
+    EXPECT_EQ(w.headingLabel->text(), QStringLiteral("Save the following files related to default.net"));
     EXPECT_EQ(checks(w), (QList<bool>{true, false}));
-    w.Command1->click();
+    w.yesButton->click();
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_GT(QFileInfo(ws.file("default.net")).size(), 0);
     EXPECT_EQ(TaskState, 1);
@@ -90,7 +90,7 @@ TEST_F(SaveNetTest, AMissingFileAsksForANameAndACancelEndsEverything) {
     touch(ws.file("default.map"));
     frmSaveNet w;
     EXPECT_EQ(checks(w), (QList<bool>{true, true}));
-    w.Command1->click();
+    w.yesButton->click();
     ASSERT_EQ(asked, QStringList{"Save networks"});
     EXPECT_EQ(starts.first(), QStringLiteral("default.net"));
     EXPECT_TRUE(filters.first().contains(QStringLiteral("*.net")));
@@ -102,8 +102,8 @@ TEST_F(SaveNetTest, AnUncheckedNetworksLineAnswersCancelled) {
     touch(ws.file("default.net"));
     touch(ws.file("default.map"));
     frmSaveNet w;
-    w.List1->item(0)->setCheckState(Qt::Unchecked);
-    w.Command1->click();
+    w.fileList->item(0)->setCheckState(Qt::Unchecked);
+    w.yesButton->click();
     EXPECT_EQ(TaskState, 0);
     EXPECT_EQ(QFileInfo(ws.file("default.net")).size(), 0);
 }
@@ -111,11 +111,11 @@ TEST_F(SaveNetTest, AnUncheckedNetworksLineAnswersCancelled) {
 TEST_F(SaveNetTest, NoGoesOnCancelStops) {
     {
         frmSaveNet w;
-        w.Command2->click();
+        w.noButton->click();
         EXPECT_EQ(TaskState, 1);
     }
     frmSaveNet w;
-    w.Command3->click();
+    w.cancelButton->click();
     EXPECT_EQ(TaskState, 0);
     EXPECT_TRUE(asked.isEmpty());
 }
@@ -125,9 +125,10 @@ TEST_F(SaveNetTest, NewPicturesAreCheckedAndOfferTheirOwnFormatFirst) {
     touch(ws.file("default.map"));
     struct Case {
         const char* name;
-        const char* filter;
+        const char* filters;  // as the dialog lists them
     };
-    for (const Case c : {Case{"Picture1.bmp", "*.bmp"}, Case{"photo.jpg", "*.jpg"}}) {
+    for (const Case c : {Case{"Picture1.bmp", "Picture File (BMP) (*.bmp);Picture File (JPG) (*.jpg)"},
+                         Case{"photo.jpg", "Picture File (JPG) (*.jpg);Picture File (BMP) (*.bmp)"}}) {
         SCOPED_TRACE(c.name);
         asked.clear();
         filters.clear();
@@ -137,14 +138,14 @@ TEST_F(SaveNetTest, NewPicturesAreCheckedAndOfferTheirOwnFormatFirst) {
         frmPic* world = NewPictureWindow();
         world->setWindowTitle(QStringLiteral("World Map"));
         frmSaveNet w;
-        ASSERT_EQ(w.List1->count(), 3);
+        ASSERT_EQ(w.fileList->count(), 3);
         EXPECT_EQ(w.files().last(), QString::fromLatin1(c.name));
         EXPECT_EQ(checks(w), (QList<bool>{true, false, true}));
         TaskState = 1;
-        w.Command1->click();
+        w.yesButton->click();
         ASSERT_EQ(asked, QStringList{"Save picture"});
-        EXPECT_TRUE(filters.first().startsWith(QStringLiteral("Picture File (") +
-                                               QString::fromLatin1(c.filter).mid(2).toUpper()));
+        // Both formats are offered, the picture's own first.
+        EXPECT_EQ(filters.first(), QString::fromLatin1(c.filters));
         EXPECT_EQ(TaskState, 0);
         delete pic;
         delete world;
@@ -161,7 +162,7 @@ TEST_F(SaveNetTest, ThePromptShowsOnlyWhenSomethingIsUnsaved) {
     pic->PicIsNew = true;
     SetNetworkDialogRunner([](QDialog& d) {
         auto* w = qobject_cast<frmSaveNet*>(&d);
-        if (w) w->Command3->click();
+        if (w) w->cancelButton->click();
         return int(QDialog::Rejected);
     });
     EXPECT_EQ(SaveNetworksPrompt(), -1);

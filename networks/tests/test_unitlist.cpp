@@ -182,29 +182,29 @@ TEST_F(UnitListTest, ImportWindowOverwritesChosenSlots) {
     for (bool apply : {false, true}) {
         SCOPED_TRACE(apply);
         frmUnitEx w;
-        EXPECT_EQ(w.List2->count(), 3);
-        EXPECT_EQ(w.Label2->text(), QStringLiteral("units.txt ( 3 entries)"));
-        w.List1->setCurrentRow(8);  // the second-to-last slot
-        w.List2->item(0)->setSelected(true);
-        w.List2->item(2)->setSelected(true);
-        EXPECT_TRUE(w.Command2->isEnabled());
-        EXPECT_EQ(w.Label4->text(), QStringLiteral("2 units selected for import"));
-        w.List2->item(1)->setSelected(true);
-        EXPECT_FALSE(w.Command2->isEnabled());
-        EXPECT_TRUE(w.Label4->text().endsWith(QStringLiteral("** Too many units selected ! **")));
-        w.List2->item(1)->setSelected(false);
-        w.Command2->click();
-        EXPECT_EQ(w.List1->item(8)->text(), QStringLiteral("New A"));
-        EXPECT_EQ(w.List1->item(9)->text(), QStringLiteral("New C"));
+        EXPECT_EQ(w.fileList->count(), 3);
+        EXPECT_EQ(w.fileCaption->text(), QStringLiteral("units.txt ( 3 entries)"));
+        w.unitList->setCurrentRow(8);  // the second-to-last slot
+        w.fileList->item(0)->setSelected(true);
+        w.fileList->item(2)->setSelected(true);
+        EXPECT_TRUE(w.overwriteButton->isEnabled());
+        EXPECT_EQ(w.selectionLabel->text(), QStringLiteral("2 units selected for import"));
+        w.fileList->item(1)->setSelected(true);
+        EXPECT_FALSE(w.overwriteButton->isEnabled());
+        EXPECT_TRUE(w.selectionLabel->text().endsWith(QStringLiteral("** Too many units selected ! **")));
+        w.fileList->item(1)->setSelected(false);
+        w.overwriteButton->click();
+        EXPECT_EQ(w.unitList->item(8)->text(), QStringLiteral("New A"));
+        EXPECT_EQ(w.unitList->item(9)->text(), QStringLiteral("New C"));
         if (apply) {
-            w.mnuApply->trigger();
+            w.applyAction->trigger();
             EXPECT_EQ(Units(9).Name.trimmed(), QStringLiteral("New A"));
             EXPECT_EQ(Units(10).Name.trimmed(), QStringLiteral("New C"));
             EXPECT_EQ(UnitIcon(9), 3);
             EXPECT_EQ(Membership(1, 9), 0x81);  // the slot keeps its memberships
             EXPECT_TRUE(NetChanged);
         } else {
-            w.mnuCancel->trigger();
+            w.cancelAction->trigger();
             EXPECT_EQ(Units(9), before9);
             EXPECT_FALSE(NetChanged);
         }
@@ -218,22 +218,22 @@ TEST_F(UnitListTest, UnitWindowExportsAndImportsThroughItsDialogs) {
         return int(QDialog::Accepted);
     });
     frmUnit w;
-    w.Command14->click();
+    w.exportButton->click();
     EXPECT_EQ(ReadUnitList(path()).count, 1);
     EXPECT_EQ(ReadSetting(QStringLiteral("UnitFile"), QString()), path());
     Units(1).Name = FixedName(QStringLiteral("Changed"), 20);
     SetNetworkDialogRunner([](QDialog& d) {
         auto* ex = qobject_cast<frmUnitEx*>(&d);
         if (!ex) return int(QDialog::Rejected);
-        ex->List1->setCurrentRow(4);
-        ex->List2->item(0)->setSelected(true);
-        ex->Command2->click();
-        ex->mnuApply->trigger();
+        ex->unitList->setCurrentRow(4);
+        ex->fileList->item(0)->setSelected(true);
+        ex->overwriteButton->click();
+        ex->applyAction->trigger();
         return ex->result();
     });
-    w.Command13->click();
+    w.importButton->click();
     EXPECT_EQ(Units(5).Name.trimmed(), QStringLiteral("Site 1"));
-    EXPECT_EQ(w.List1->item(4)->text(), QStringLiteral("Site 1"));
+    EXPECT_EQ(w.unitList->item(4)->text(), QStringLiteral("Site 1"));
     EXPECT_EQ(Units(1).Name.trimmed(), QStringLiteral("Changed"));
 }
 

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <algorithm>
 
 #include "AppSettings.h"
@@ -11,12 +14,14 @@
 #include "NetworksFile.h"
 #include "ProgramHooks.h"
 #include "UnitOverlays.h"
+#include "WindowRegistry.h"
 #include "frmMain.h"
 #include "frmManager.h"
 #include "frmNet.h"
 #include "frmNewNet.h"
 #include "frmSaveNet.h"
 #include "frmUnit.h"
+#include "frmUnitEx.h"
 
 namespace orv {
 
@@ -68,7 +73,39 @@ const std::vector<int16_t*>& UnitNumberVariables() {
     return NumberVariables();
 }
 
+namespace {
+
+// Each window as its command opens it on the project in memory. The networks properties window
+// and the network manager are registered once per tab or view, so that every page is looked at.
+void RegisterNetworkWindows() {
+    RegisterWindow(QStringLiteral("frmUnit"), [] { return new frmUnit(MainWindow()); });
+    RegisterWindow(QStringLiteral("frmUnitEx"), [] { return new frmUnitEx(MainWindow()); });
+    const char* const tabs[] = {"Parameters", "Topology", "Membership", "Systems", "Style"};
+    for (int t = 0; t < 5; ++t)
+        RegisterWindow(t == 0 ? QStringLiteral("frmNet") : QStringLiteral("frmNet/") + QLatin1String(tabs[t]),
+                       [t] {
+                           auto* w = new frmNet(MainWindow());
+                           w->tabButtons[size_t(t)]->click();
+                           if (t == 2 && w->unitList->count() > 0) w->unitList->setCurrentRow(0);
+                           return w;
+                       });
+    RegisterWindow(QStringLiteral("frmNewNet"), [] { return new frmNewNet(MainWindow()); });
+    RegisterWindow(QStringLiteral("frmSaveNet"), [] { return new frmSaveNet(MainWindow()); });
+    RegisterWindow(QStringLiteral("frmManager"), [] { return new frmManager(MainWindow()); });
+    const char* const views[] = {"Network", "Unit", "System"};
+    for (int v = 0; v < 3; ++v)
+        RegisterWindow(QStringLiteral("frmManager/") + QLatin1String(views[v]), [v] {
+            auto* w = new frmManager(MainWindow());
+            w->viewOptions[size_t(v)]->click();
+            if (w->leftList->count() > 0) w->leftList->setCurrentRow(0);
+            return w;
+        });
+}
+
+}  // namespace
+
 void ConnectNetworkWindows() {
+    RegisterNetworkWindows();
     RegisterCommand(QStringLiteral("mnuFileUnit"), [](int) {
         frmUnit window(QApplication::activeWindow());
         RunNetworkDialog(window);

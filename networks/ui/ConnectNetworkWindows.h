@@ -13,7 +13,8 @@ class QDialog;
 namespace orv {
 
 // Registers the menu and toolbar commands of the unit, networks properties, new networks, save
-// networks and network manager windows, and the save prompt of a project about to be replaced.
+// networks and network manager windows, the save prompt of a project about to be replaced, and
+// each of these windows (with the unit import) by name in the window registry.
 void ConnectNetworkWindows();
 
 // After the networks properties window: the networks drawn again when the main window redraws them

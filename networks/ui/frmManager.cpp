@@ -3,19 +3,23 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "MsgBox.h"
 #include "NetModel.h"
 #include "ProgramHooks.h"
 #include "Utilities.h"
+#include "WholeText.h"
 #include "frmPic.h"
 
 namespace orv {
@@ -118,112 +122,132 @@ frmManager::frmManager(QWidget* owner) : QDialog(owner) {
     auto* sl = new QVBoxLayout(sortBy);
     const char* names[3] = {"Network", "Unit", "System"};
     for (int i = 0; i < 3; ++i) {
-        Option1[size_t(i)] = new QRadioButton(QString::fromLatin1(names[i]));
-        sl->addWidget(Option1[size_t(i)]);
-        connect(Option1[size_t(i)], &QRadioButton::clicked, this, [this, i] { chooseView(i); });
+        viewOptions[size_t(i)] = new QRadioButton(QString::fromLatin1(names[i]));
+        sl->addWidget(viewOptions[size_t(i)]);
+        connect(viewOptions[size_t(i)], &QRadioButton::clicked, this, [this, i] { chooseView(i); });
     }
     leftCol->addWidget(sortBy);
-    Frame2 = new QGroupBox;
-    auto* f2 = new QVBoxLayout(Frame2);
-    List3 = new QListWidget;
-    f2->addWidget(List3);
-    leftCol->addWidget(Frame2, 1);
+    itemFrame = new QGroupBox;
+    auto* f2 = new QVBoxLayout(itemFrame);
+    itemList = new QListWidget;
+    f2->addWidget(itemList);
+    leftCol->addWidget(itemFrame, 1);
     top->addLayout(leftCol, 1);
 
-    Frame3 = new QGroupBox;
-    auto* g = new QGridLayout(Frame3);
-    Label1 = new QLabel;
-    Label2 = new QLabel;
-    Line1 = new QFrame;
-    Line1->setFrameShape(QFrame::HLine);
-    ArrowHead = new QLabel;
+    associationFrame = new QGroupBox;
+    auto* g = new QGridLayout(associationFrame);
+    leftHeading = new QLabel;
+    rightHeading = new QLabel;
+    arrowLine = new QFrame;
+    arrowLine->setFrameShape(QFrame::HLine);
+    arrowHead = new QLabel;
     auto* arrow = new QHBoxLayout;
-    arrow->addWidget(Line1, 1);
-    arrow->addWidget(ArrowHead);
-    List1 = new QListWidget;
-    List2 = new QListWidget;
-    List1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    List2->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    g->addWidget(Label1, 0, 0);
+    arrow->addWidget(arrowLine, 1);
+    arrow->addWidget(arrowHead);
+    leftList = new QListWidget;
+    rightList = new QListWidget;
+    leftList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    rightList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    g->addWidget(leftHeading, 0, 0);
     g->addLayout(arrow, 0, 1);
-    g->addWidget(Label2, 0, 2);
-    g->addWidget(List1, 1, 0, 1, 2);
-    g->addWidget(List2, 1, 2);
-    top->addWidget(Frame3, 2);
+    g->addWidget(rightHeading, 0, 2);
+    g->addWidget(leftList, 1, 0, 1, 2);
+    g->addWidget(rightList, 1, 2);
+    top->addWidget(associationFrame, 2);
 
     auto* rightCol = new QVBoxLayout;
     auto* grow = new QGroupBox(QStringLiteral("Increase size and preserve data"));
     auto* form = new QFormLayout(grow);
-    Text1 = new QLineEdit;
-    Text2 = new QLineEdit;
-    Text3 = new QLineEdit;
-    form->addRow(QStringLiteral("Networks"), Text1);
-    form->addRow(QStringLiteral("Units"), Text2);
-    form->addRow(QStringLiteral("Systems"), Text3);
-    Command1 = new QPushButton(QStringLiteral("Apply"));
-    Command1->setEnabled(false);
-    Command1->setAutoDefault(false);
-    form->addRow(Command1);
+    netsEdit = new QLineEdit;
+    unitsEdit = new QLineEdit;
+    systemsEdit = new QLineEdit;
+    form->addRow(QStringLiteral("Networks"), netsEdit);
+    form->addRow(QStringLiteral("Units"), unitsEdit);
+    form->addRow(QStringLiteral("Systems"), systemsEdit);
+    applyButton = new QPushButton(QStringLiteral("Apply"));
+    applyButton->setEnabled(false);
+    applyButton->setAutoDefault(false);
+    form->addRow(applyButton);
     rightCol->addWidget(grow);
     rightCol->addStretch();
     top->addLayout(rightCol);
 
-    connect(List3, &QListWidget::currentRowChanged, this, &frmManager::itemSelected);
-    connect(List1, &QListWidget::itemSelectionChanged, this, &frmManager::leftClicked);
-    connect(List2, &QListWidget::itemSelectionChanged, this, &frmManager::rightClicked);
-    for (QLineEdit* t : {Text1, Text2, Text3})
+    for (QListWidget* list : {itemList, leftList, rightList}) {
+        KeepRowsWhole(list);
+        ShowRows(list, 10);
+    }
+
+    connect(itemList, &QListWidget::currentRowChanged, this, &frmManager::itemSelected);
+    connect(leftList, &QListWidget::itemSelectionChanged, this, &frmManager::leftClicked);
+    connect(rightList, &QListWidget::itemSelectionChanged, this, &frmManager::rightClicked);
+    for (QLineEdit* t : {netsEdit, unitsEdit, systemsEdit})
         connect(t, &QLineEdit::textChanged, this, &frmManager::countsChanged);
-    connect(Command1, &QPushButton::clicked, this, &frmManager::apply);
+    connect(applyButton, &QPushButton::clicked, this, &frmManager::apply);
     dArrow(0);
+}
+
+void frmManager::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (placed_) return;
+    placed_ = true;
+    // At the top of the screen, as tall as the screen less a margin, centred across it.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const int frame = frameGeometry().height() - height();
+    const int h = std::max(minimumSizeHint().height(), area.height() - 500 / 15 - frame);
+    resize(std::max(width(), sizeHint().width()), h);
+    move(area.left() + (area.width() - frameGeometry().width()) / 2, area.top());
 }
 
 void frmManager::dArrow(int mode) {
     arrow_ = mode;
-    Line1->setVisible(mode != 0);
-    ArrowHead->setVisible(mode != 0);
-    ArrowHead->setText(mode == 2 ? QStringLiteral("\u25C0") : QStringLiteral("\u25B6"));
+    arrowLine->setVisible(mode != 0);
+    arrowHead->setVisible(mode != 0);
+    arrowHead->setText(mode == 2 ? QStringLiteral("\u25C0") : QStringLiteral("\u25B6"));
 }
 
 void frmManager::chooseView(int v) {
     view_ = v;
-    Command1->setEnabled(false);
-    SetTextSelected(QString::number(Nets.upper()), Text1);
-    SetTextSelected(QString::number(Units.upper()), Text2);
-    SetTextSelected(QString::number(Systems.upper()), Text3);
-    Command1->setEnabled(false);
-    if (!Option1[size_t(v)]->isChecked()) Option1[size_t(v)]->setChecked(true);
-    Frame2->setTitle(Option1[size_t(v)]->text());
+    applyButton->setEnabled(false);
+    SetTextSelected(QString::number(Nets.upper()), netsEdit);
+    SetTextSelected(QString::number(Units.upper()), unitsEdit);
+    SetTextSelected(QString::number(Systems.upper()), systemsEdit);
+    applyButton->setEnabled(false);
+    if (!viewOptions[size_t(v)]->isChecked()) viewOptions[size_t(v)]->setChecked(true);
+    itemFrame->setTitle(viewOptions[size_t(v)]->text());
     {
-        const QSignalBlocker block(List3);
-        List3->clear();
+        const QSignalBlocker block(itemList);
+        itemList->clear();
         const int count = v == 0 ? Nets.upper() : (v == 1 ? Units.upper() : Systems.upper());
         for (int i = 1; i <= count; ++i)
-            List3->addItem((v == 0 ? Nets(i).Name : (v == 1 ? Units(i).Name : Systems(i).Name)).trimmed());
+            itemList->addItem((v == 0 ? Nets(i).Name : (v == 1 ? Units(i).Name : Systems(i).Name)).trimmed());
     }
     const int others[3][2] = {{1, 2}, {0, 2}, {1, 0}};
-    Label1->setText(Option1[size_t(others[v][0])]->text());
-    Label2->setText(Option1[size_t(others[v][1])]->text());
+    leftHeading->setText(viewOptions[size_t(others[v][0])]->text());
+    rightHeading->setText(viewOptions[size_t(others[v][1])]->text());
     int row = remembered_[size_t(v)];
     if (row == 0) row = v == 0 ? CurrentNet : 1;
-    const int line = Max(0, Min(row - 1, List3->count() - 1));
-    if (List3->count() == 0) return;
-    if (List3->currentRow() == line)
+    const int line = Max(0, Min(row - 1, itemList->count() - 1));
+    if (itemList->count() == 0) return;
+    if (itemList->currentRow() == line)
         itemSelected(line);
     else
-        List3->setCurrentRow(line);
+        itemList->setCurrentRow(line);
 }
 
 void frmManager::itemSelected(int row) {
     if (view_ < 0 || row < 0) return;
     const int i = row + 1;
     remembered_[size_t(view_)] = i;
-    Frame3->setTitle(QStringLiteral("[") + List3->item(row)->text() + QStringLiteral("] associations"));
+    associationFrame->setTitle(QStringLiteral("[") + itemList->item(row)->text() +
+                               QStringLiteral("] associations"));
     busy_ = true;
-    List1->clear();
-    List2->clear();
+    leftList->clear();
+    rightList->clear();
     lists_ = BuildAssociations(view_, i);
-    List1->addItems(lists_.left);
-    List2->addItems(lists_.right);
+    leftList->addItems(lists_.left);
+    rightList->addItems(lists_.right);
     busy_ = false;
     dArrow(0);
 }
@@ -231,9 +255,9 @@ void frmManager::itemSelected(int row) {
 void frmManager::leftClicked() {
     if (busy_) return;
     busy_ = true;
-    const int r = List1->currentRow();
-    const bool one = List1->selectedItems().size() == 1;
-    for (int c = 0; c < List2->count(); ++c) {
+    const int r = leftList->currentRow();
+    const bool one = leftList->selectedItems().size() == 1;
+    for (int c = 0; c < rightList->count(); ++c) {
         bool on = false;
         if (one && r >= 0 && size_t(r) < lists_.leftValue.size()) {
             if (view_ == 2)
@@ -241,7 +265,7 @@ void frmManager::leftClicked() {
             else
                 on = lists_.rightValue[size_t(c)] == lists_.leftValue[size_t(r)];
         }
-        List2->item(c)->setSelected(on);
+        rightList->item(c)->setSelected(on);
     }
     dArrow(one ? 1 : 0);
     busy_ = false;
@@ -250,9 +274,9 @@ void frmManager::leftClicked() {
 void frmManager::rightClicked() {
     if (busy_) return;
     busy_ = true;
-    const int c = List2->currentRow();
-    const bool one = List2->selectedItems().size() == 1;
-    for (int r = 0; r < List1->count(); ++r) {
+    const int c = rightList->currentRow();
+    const bool one = rightList->selectedItems().size() == 1;
+    for (int r = 0; r < leftList->count(); ++r) {
         bool on = false;
         if (one && c >= 0 && size_t(c) < lists_.rightValue.size()) {
             if (view_ == 2)
@@ -260,18 +284,18 @@ void frmManager::rightClicked() {
             else
                 on = lists_.rightValue[size_t(c)] == lists_.leftValue[size_t(r)];
         }
-        List1->item(r)->setSelected(on);
+        leftList->item(r)->setSelected(on);
     }
     dArrow(one ? 2 : 0);
     busy_ = false;
 }
 
 void frmManager::countsChanged() {
-    newNets_ = static_cast<int>(std::nearbyint(ReadNumberBox(Nets.upper(), MaxNets, Text1)));
-    newUnits_ = static_cast<int>(std::nearbyint(ReadNumberBox(Units.upper(), MaxUnits, Text2)));
-    newSystems_ = static_cast<int>(std::nearbyint(ReadNumberBox(Systems.upper(), MaxSystems, Text3)));
-    Command1->setEnabled(newNets_ > Nets.upper() || newUnits_ > Units.upper() ||
-                         newSystems_ > Systems.upper());
+    newNets_ = static_cast<int>(std::nearbyint(ReadNumberBox(Nets.upper(), MaxNets, netsEdit)));
+    newUnits_ = static_cast<int>(std::nearbyint(ReadNumberBox(Units.upper(), MaxUnits, unitsEdit)));
+    newSystems_ = static_cast<int>(std::nearbyint(ReadNumberBox(Systems.upper(), MaxSystems, systemsEdit)));
+    applyButton->setEnabled(newNets_ > Nets.upper() || newUnits_ > Units.upper() ||
+                            newSystems_ > Systems.upper());
 }
 
 void frmManager::apply() {

@@ -40,20 +40,23 @@ public:
     void dArrow(int mode);
     int arrowMode() const { return arrow_; }
 
-    std::array<QRadioButton*, 3> Option1{};
-    QGroupBox* Frame2 = nullptr;
-    QListWidget* List3 = nullptr;
-    QGroupBox* Frame3 = nullptr;
-    QLabel* Label1 = nullptr;
-    QListWidget* List1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QListWidget* List2 = nullptr;
-    QFrame* Line1 = nullptr;
-    QLabel* ArrowHead = nullptr;
-    QLineEdit* Text1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QLineEdit* Text3 = nullptr;
-    QPushButton* Command1 = nullptr;
+    std::array<QRadioButton*, 3> viewOptions{};  // Option1(0..2): Network, Unit, System
+    QGroupBox* itemFrame = nullptr;              // Frame2
+    QListWidget* itemList = nullptr;             // List3
+    QGroupBox* associationFrame = nullptr;       // Frame3
+    QLabel* leftHeading = nullptr;               // Label1
+    QListWidget* leftList = nullptr;             // List1
+    QLabel* rightHeading = nullptr;              // Label2
+    QListWidget* rightList = nullptr;            // List2
+    QFrame* arrowLine = nullptr;                 // Line1
+    QLabel* arrowHead = nullptr;
+    QLineEdit* netsEdit = nullptr;       // Text1
+    QLineEdit* unitsEdit = nullptr;      // Text2
+    QLineEdit* systemsEdit = nullptr;    // Text3
+    QPushButton* applyButton = nullptr;  // Command1
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     void chooseView(int v);
@@ -68,6 +71,7 @@ private:
     AssociationLists lists_;
     bool busy_ = false;
     int arrow_ = 0;
+    bool placed_ = false;
     int newNets_ = 0, newUnits_ = 0, newSystems_ = 0;
 };
 

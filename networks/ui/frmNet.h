@@ -20,6 +20,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 
 namespace orv {
 
@@ -34,51 +35,67 @@ public:
     void updatefields();
     void updateheight();
 
-    QPushButton* Command1 = nullptr;  // Apply
-    QPushButton* Command2 = nullptr;  // Default parameters
-    QPushButton* Command3 = nullptr;  // Cancel
-    std::array<QPushButton*, 5> Command4{};
-    QPushButton* Command5 = nullptr;  // Copy Net
-    QPushButton* Command6 = nullptr;  // Paste Net
-    QLabel* Label13 = nullptr;
-    QListWidget* List1 = nullptr;
-    QLabel* Label12 = nullptr;
-    QListWidget* List5 = nullptr;
-    std::array<QFrame*, 5> tabframe{};
+    QPushButton* applyButton = nullptr;        // Command1
+    QPushButton* defaultsButton = nullptr;     // Command2 "Default parameters"
+    QPushButton* cancelButton = nullptr;       // Command3
+    std::array<QPushButton*, 5> tabButtons{};  // Command4(0..4)
+    QPushButton* copyNetButton = nullptr;      // Command5
+    QPushButton* pasteNetButton = nullptr;     // Command6
+    QLabel* netListLabel = nullptr;            // Label13
+    QListWidget* netList = nullptr;            // List1
+    QLabel* systemListLabel = nullptr;         // Label12
+    QListWidget* systemList = nullptr;         // List5
+    std::array<QFrame*, 5> tabFrames{};        // tabframe(0..4)
 
     // Parameters
-    QLineEdit *Text1 = nullptr, *Text2 = nullptr, *Text3 = nullptr, *Text4 = nullptr, *Text5 = nullptr,
-              *Text6 = nullptr, *Text7 = nullptr, *Text8 = nullptr, *Text9 = nullptr, *Text20 = nullptr;
-    std::array<QRadioButton*, 2> Option1{};
-    std::array<QRadioButton*, 8> Option3{};  // 1..7
-    std::array<QRadioButton*, 4> Option2{};
-    std::array<QRadioButton*, 3> Option7{};  // 1..2
+    QLineEdit* netNameEdit = nullptr;                    // Text1
+    QLineEdit* minFrequencyEdit = nullptr;               // Text2
+    QLineEdit* maxFrequencyEdit = nullptr;               // Text3
+    QLineEdit* refractivityEdit = nullptr;               // Text7
+    QLineEdit* conductivityEdit = nullptr;               // Text8
+    QLineEdit* permittivityEdit = nullptr;               // Text9
+    QLineEdit* timePercentEdit = nullptr;                // Text4
+    QLineEdit* locationPercentEdit = nullptr;            // Text5
+    QLineEdit* situationPercentEdit = nullptr;           // Text6
+    QLineEdit* extraLossEdit = nullptr;                  // Text20
+    std::array<QRadioButton*, 2> polarizationOptions{};  // Option1(0..1)
+    std::array<QRadioButton*, 8> climateOptions{};       // Option3(1..7)
+    std::array<QRadioButton*, 4> variabilityOptions{};   // Option2(0..3)
+    std::array<QRadioButton*, 3> lossKindOptions{};      // Option7(1..2): City, Forest
     // Topology
-    QCheckBox* Check1 = nullptr;
-    std::array<QRadioButton*, 3> Option4{};
-    QLabel* Label14 = nullptr;
-    QLineEdit* Text11 = nullptr;
-    QCheckBox* Check2 = nullptr;
+    QCheckBox* visibleCheck = nullptr;               // Check1
+    std::array<QRadioButton*, 3> topologyOptions{};  // Option4(0..2)
+    QLabel* maxRebroadcastsLabel = nullptr;          // Label14
+    QLineEdit* maxRebroadcastsEdit = nullptr;        // Text11
+    QCheckBox* setOthersSlaveCheck = nullptr;        // Check2
     // Membership
-    QListWidget* List2 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QLabel* Label10 = nullptr;
-    QComboBox* Combo2 = nullptr;
-    QComboBox* Combo3 = nullptr;
-    std::array<QRadioButton*, 2> Option5{};
-    QLabel* Label20 = nullptr;
-    QLineEdit* Text17 = nullptr;
+    QListWidget* unitList = nullptr;               // List2
+    QGroupBox* memberFrame = nullptr;              // Frame1
+    QLabel* roleLabel = nullptr;                   // Label10
+    QComboBox* roleCombo = nullptr;                // Combo2
+    QComboBox* systemCombo = nullptr;              // Combo3
+    std::array<QRadioButton*, 2> heightOptions{};  // Option5(0..1): System, Other
+    QLabel* systemHeightLabel = nullptr;           // Label20
+    QLineEdit* otherHeightEdit = nullptr;          // Text17
     // Systems
-    QComboBox* Combo1 = nullptr;
-    QLineEdit *Text10 = nullptr, *Text12 = nullptr, *Text13 = nullptr, *Text14 = nullptr, *Text15 = nullptr,
-              *Text16 = nullptr, *Text19 = nullptr, *Text21 = nullptr, *Text22 = nullptr, *Text23 = nullptr;
-    QPushButton* Command7 = nullptr;  // Add to radiosys.dat
-    QPushButton* Command8 = nullptr;  // Remove from radiosys.dat
+    QComboBox* libraryCombo = nullptr;               // Combo1
+    QLineEdit* systemNameEdit = nullptr;             // Text10
+    QLineEdit* powerWattEdit = nullptr;              // Text12
+    QLineEdit* powerDbmEdit = nullptr;               // Text21
+    QLineEdit* thresholdUvEdit = nullptr;            // Text13
+    QLineEdit* thresholdDbmEdit = nullptr;           // Text22
+    QLineEdit* lineLossEdit = nullptr;               // Text14
+    QLineEdit* gainDbiEdit = nullptr;                // Text15
+    QLineEdit* gainDbdEdit = nullptr;                // Text23
+    QLineEdit* antennaHeightEdit = nullptr;          // Text16
+    QLineEdit* cableLossEdit = nullptr;              // Text19
+    QPushButton* addToLibraryButton = nullptr;       // Command7 "Add to radiosys.dat"
+    QPushButton* removeFromLibraryButton = nullptr;  // Command8 "Remove from radiosys.dat"
     // Style
-    std::array<QCheckBox*, 4> Check3{};  // 1..3
-    std::array<QLineEdit*, 3> Text18{};  // 1..2
-    QCheckBox* Check4 = nullptr;
-    std::array<QRadioButton*, 2> Option6{};
+    std::array<QCheckBox*, 4> lineRuleChecks{};             // Check3(1..3): red, yellow, green
+    std::array<QLineEdit*, 3> lineThresholdEdits{};         // Text18(1..2): yellow, green
+    QCheckBox* darkBackgroundCheck = nullptr;               // Check4
+    std::array<QRadioButton*, 2> propagationModeOptions{};  // Option6(0..1)
 
     int chosenTab() const { return tab_; }
 
@@ -134,6 +151,8 @@ private:
     std::vector<SystemRecord> openingSystems_;
     std::vector<float> openingCableLoss_;
     bool pairing_ = false;
+    QStackedWidget* listPages_ = nullptr;  // the nets, the systems or no list beside the tab
+    QStackedWidget* tabPages_ = nullptr;
     int tab_ = 0;
 };
 

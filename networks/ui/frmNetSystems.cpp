@@ -13,6 +13,7 @@
 #include "RadioSystems.h"
 #include "Settings.h"
 #include "Utilities.h"
+#include "WholeText.h"
 #include "frmConversion.h"
 #include "frmNet.h"
 
@@ -67,9 +68,10 @@ private:
 }  // namespace
 
 void frmNet::buildSystems() {
-    auto* g = new QGridLayout(tabframe[3]);
-    Combo1 = new QComboBox;
-    g->addWidget(Combo1, 0, 0, 1, 3);
+    auto* g = new QGridLayout(tabFrames[3]);
+    libraryCombo = new QComboBox;
+    libraryCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    g->addWidget(libraryCombo, 0, 0, 1, 3);
     auto row = [g](int r, const QString& label, QLineEdit* box, QLineEdit* partner = nullptr,
                    const QString& partnerLabel = QString()) {
         g->addWidget(new QLabel(label), r, 0);
@@ -86,73 +88,74 @@ void frmNet::buildSystems() {
         b->setToolTip(tip);
         return b;
     };
-    Text10 = box(QStringLiteral("Up to 30 characters"));
-    Text12 = box(QStringLiteral("1.0E-8 to 1.0E+6 Watts"));
-    Text21 = box();
-    Text13 = box(QStringLiteral("0.01 to 2000 microVolts"));
-    Text22 = box();
-    Text14 = box(QStringLiteral("0 to 500 dB"));
-    Text15 = box(QStringLiteral("-10 to 100 dBi"));
-    Text23 = box();
-    Text16 = box();
-    Text19 = box();
-    row(1, QStringLiteral("System name"), Text10);
-    row(2, QStringLiteral("Transmit power (Watt)"), Text12, Text21, QStringLiteral("(dBm)"));
-    row(3, QStringLiteral("Receiver threshold (µV)"), Text13, Text22, QStringLiteral("(dBm)"));
-    row(4, QStringLiteral("Line loss (dB)"), Text14);
+    systemNameEdit = box(QStringLiteral("Up to 30 characters"));
+    powerWattEdit = box(QStringLiteral("1.0E-8 to 1.0E+6 Watts"));
+    powerDbmEdit = box();
+    thresholdUvEdit = box(QStringLiteral("0.01 to 2000 microVolts"));
+    thresholdDbmEdit = box();
+    lineLossEdit = box(QStringLiteral("0 to 500 dB"));
+    gainDbiEdit = box(QStringLiteral("-10 to 100 dBi"));
+    gainDbdEdit = box();
+    antennaHeightEdit = box();
+    cableLossEdit = box();
+    row(1, QStringLiteral("System name"), systemNameEdit);
+    row(2, QStringLiteral("Transmit power (Watt)"), powerWattEdit, powerDbmEdit, QStringLiteral("(dBm)"));
+    row(3, QStringLiteral("Receiver threshold (µV)"), thresholdUvEdit, thresholdDbmEdit,
+        QStringLiteral("(dBm)"));
+    row(4, QStringLiteral("Line loss (dB)"), lineLossEdit);
     auto* note = new QLabel(QStringLiteral("( Cable+cavities+connectors )"));
     note->setStyleSheet(QStringLiteral("color: rgb(0,0,255)"));
     g->addWidget(note, 4, 2);
-    row(5, QStringLiteral("Antenna gain (dBi)"), Text15, Text23, QStringLiteral("(dBd)"));
-    row(6, QStringLiteral("Antenna height (m)"), Text16);
+    row(5, QStringLiteral("Antenna gain (dBi)"), gainDbiEdit, gainDbdEdit, QStringLiteral("(dBd)"));
+    row(6, QStringLiteral("Antenna height (m)"), antennaHeightEdit);
     note = new QLabel(QStringLiteral("( Above ground )"));
     note->setStyleSheet(QStringLiteral("color: rgb(0,0,255)"));
     g->addWidget(note, 6, 2);
-    row(7, QStringLiteral("Additional cable loss (dB/m)"), Text19);
+    row(7, QStringLiteral("Additional cable loss (dB/m)"), cableLossEdit);
     note = new QLabel(QStringLiteral("( If antenna height differs )"));
     note->setStyleSheet(QStringLiteral("color: rgb(0,0,255)"));
     g->addWidget(note, 7, 2);
-    Command7 = new QPushButton(QStringLiteral("Add to radiosys.dat"));
-    Command8 = new QPushButton(QStringLiteral("Remove from radiosys.dat"));
-    Command7->setAutoDefault(false);
-    Command8->setAutoDefault(false);
-    g->addWidget(Command7, 8, 0);
-    g->addWidget(Command8, 8, 1);
-    AttachConversion(Text16, ConvHeight);
-    AttachConversion(Text19, ConvLoss);
+    addToLibraryButton = new QPushButton(QStringLiteral("Add to radiosys.dat"));
+    removeFromLibraryButton = new QPushButton(QStringLiteral("Remove from radiosys.dat"));
+    addToLibraryButton->setAutoDefault(false);
+    removeFromLibraryButton->setAutoDefault(false);
+    g->addWidget(addToLibraryButton, 8, 0);
+    g->addWidget(removeFromLibraryButton, 8, 1);
+    AttachConversion(antennaHeightEdit, ConvHeight);
+    AttachConversion(cableLossEdit, ConvLoss);
 
-    connect(List5, &QListWidget::currentRowChanged, this, &frmNet::showSystem);
-    connect(Combo1, &QComboBox::activated, this, &frmNet::libraryPicked);
-    connect(Command7, &QPushButton::clicked, this, &frmNet::addToLibrary);
-    connect(Command8, &QPushButton::clicked, this, &frmNet::removeFromLibrary);
-    connect(Text10, &QLineEdit::textChanged, this, &frmNet::systemNameChanged);
-    connect(Text12, &QLineEdit::textChanged, this, &frmNet::powerWattChanged);
-    connect(Text21, &QLineEdit::textChanged, this, &frmNet::powerDbmChanged);
-    connect(Text13, &QLineEdit::textChanged, this, &frmNet::thresholdUvChanged);
-    connect(Text22, &QLineEdit::textChanged, this, &frmNet::thresholdDbmChanged);
-    connect(Text15, &QLineEdit::textChanged, this, &frmNet::gainDbiChanged);
-    connect(Text23, &QLineEdit::textChanged, this, &frmNet::gainDbdChanged);
-    connect(Text14, &QLineEdit::textChanged, this, [this] {
+    connect(systemList, &QListWidget::currentRowChanged, this, &frmNet::showSystem);
+    connect(libraryCombo, &QComboBox::activated, this, &frmNet::libraryPicked);
+    connect(addToLibraryButton, &QPushButton::clicked, this, &frmNet::addToLibrary);
+    connect(removeFromLibraryButton, &QPushButton::clicked, this, &frmNet::removeFromLibrary);
+    connect(systemNameEdit, &QLineEdit::textChanged, this, &frmNet::systemNameChanged);
+    connect(powerWattEdit, &QLineEdit::textChanged, this, &frmNet::powerWattChanged);
+    connect(powerDbmEdit, &QLineEdit::textChanged, this, &frmNet::powerDbmChanged);
+    connect(thresholdUvEdit, &QLineEdit::textChanged, this, &frmNet::thresholdUvChanged);
+    connect(thresholdDbmEdit, &QLineEdit::textChanged, this, &frmNet::thresholdDbmChanged);
+    connect(gainDbiEdit, &QLineEdit::textChanged, this, &frmNet::gainDbiChanged);
+    connect(gainDbdEdit, &QLineEdit::textChanged, this, &frmNet::gainDbdChanged);
+    connect(lineLossEdit, &QLineEdit::textChanged, this, [this] {
         if (const int s = shownSystem())
-            Systems(s).LineLoss = static_cast<float>(ReadNumberBox(0, 500, Text14));
+            Systems(s).LineLoss = static_cast<float>(ReadNumberBox(0, 500, lineLossEdit));
     });
-    connect(Text16, &QLineEdit::textChanged, this, [this] {
+    connect(antennaHeightEdit, &QLineEdit::textChanged, this, [this] {
         const int s = shownSystem();
         if (!s) return;
-        Systems(s).AntennaHeight = static_cast<float>(ReadNumberBox(0.5, 99999, Text16));
+        Systems(s).AntennaHeight = static_cast<float>(ReadNumberBox(0.5, 99999, antennaHeightEdit));
         updateheight();
     });
-    connect(Text19, &QLineEdit::textChanged, this, [this] {
+    connect(cableLossEdit, &QLineEdit::textChanged, this, [this] {
         const int s = shownSystem();
         if (!s) return;
         if (SystemCableLoss.contains(s))
-            SystemCableLoss(s) = static_cast<float>(ReadNumberBox(0, 1000, Text19));
+            SystemCableLoss(s) = static_cast<float>(ReadNumberBox(0, 1000, cableLossEdit));
         updateheight();
     });
 }
 
 int frmNet::shownSystem() const {
-    const int s = List5->currentRow() + 1;
+    const int s = systemList->currentRow() + 1;
     return Systems.contains(s) ? s : 0;
 }
 
@@ -161,107 +164,108 @@ void frmNet::showSystem(int row) {
     if (!Systems.contains(s)) return;
     const SystemRecord sys = Systems(s);
     const float cable = SystemCableLoss.contains(s) ? SystemCableLoss(s) : 0;
-    Write(Text10, sys.Name.trimmed());
-    Write(Text12, SingleShown(sys.TxPower));
-    Write(Text13, NumberShown(RoundDecimals(DbmToMicroVolt(sys.RxThreshold), 2)));
-    Write(Text14, SingleShown(sys.LineLoss));
-    Write(Text15, SingleShown(sys.AntennaGain));
-    Write(Text16, SingleShown(sys.AntennaHeight));
-    Write(Text19, SingleShown(cable));
+    Write(systemNameEdit, sys.Name.trimmed());
+    Write(powerWattEdit, SingleShown(sys.TxPower));
+    Write(thresholdUvEdit, NumberShown(RoundDecimals(DbmToMicroVolt(sys.RxThreshold), 2)));
+    Write(lineLossEdit, SingleShown(sys.LineLoss));
+    Write(gainDbiEdit, SingleShown(sys.AntennaGain));
+    Write(antennaHeightEdit, SingleShown(sys.AntennaHeight));
+    Write(cableLossEdit, SingleShown(cable));
 }
 
 void frmNet::systemNameChanged() {
     const int s = shownSystem();
     if (!s) return;
-    Systems(s).Name = FixedName(Text10->text(), SystemRecord::NameLength);
+    Systems(s).Name = FixedName(systemNameEdit->text(), SystemRecord::NameLength);
     const QString shown = Systems(s).Name.trimmed();
-    if (QListWidgetItem* it = List5->item(s - 1)) it->setText(shown);
-    if (s - 1 < Combo3->count()) Combo3->setItemText(s - 1, shown);
+    if (QListWidgetItem* it = systemList->item(s - 1)) it->setText(shown);
+    if (s - 1 < systemCombo->count()) systemCombo->setItemText(s - 1, shown);
 }
 
 void frmNet::powerWattChanged() {
     const int s = shownSystem();
     Pairing p(pairing_);
     if (!s || !p.entered()) return;
-    Systems(s).TxPower = static_cast<float>(ReadNumberBox(1e-8, 1e6, Text12));
-    SetTextSelected(NumberShown(RoundDecimals(WattToDbm(Systems(s).TxPower), 1)), Text21);
-    CopyColour(Text12, Text21);
+    Systems(s).TxPower = static_cast<float>(ReadNumberBox(1e-8, 1e6, powerWattEdit));
+    SetTextSelected(NumberShown(RoundDecimals(WattToDbm(Systems(s).TxPower), 1)), powerDbmEdit);
+    CopyColour(powerWattEdit, powerDbmEdit);
 }
 
 void frmNet::powerDbmChanged() {
     const int s = shownSystem();
     Pairing p(pairing_);
     if (!s || !p.entered()) return;
-    if (const auto x = LocaleNumber(Text21->text().trimmed()))
-        SetTextSelected(NumberShown(RoundDecimals(DbmToWatt(*x), 8)), Text12);
-    Systems(s).TxPower = static_cast<float>(ReadNumberBox(1e-8, 1e6, Text12));
-    CopyColour(Text12, Text21);
+    if (const auto x = LocaleNumber(powerDbmEdit->text().trimmed()))
+        SetTextSelected(NumberShown(RoundDecimals(DbmToWatt(*x), 8)), powerWattEdit);
+    Systems(s).TxPower = static_cast<float>(ReadNumberBox(1e-8, 1e6, powerWattEdit));
+    CopyColour(powerWattEdit, powerDbmEdit);
 }
 
 void frmNet::thresholdUvChanged() {
     const int s = shownSystem();
     Pairing p(pairing_);
     if (!s || !p.entered()) return;
-    const double v = ReadNumberBox(0.01, 2000, Text13);
+    const double v = ReadNumberBox(0.01, 2000, thresholdUvEdit);
     Systems(s).RxThreshold = static_cast<float>(MicroVoltToDbm(v));
-    SetTextSelected(NumberShown(RoundDecimals(Systems(s).RxThreshold, 1)), Text22);
-    CopyColour(Text13, Text22);
+    SetTextSelected(NumberShown(RoundDecimals(Systems(s).RxThreshold, 1)), thresholdDbmEdit);
+    CopyColour(thresholdUvEdit, thresholdDbmEdit);
 }
 
 void frmNet::thresholdDbmChanged() {
     const int s = shownSystem();
     Pairing p(pairing_);
     if (!s || !p.entered()) return;
-    if (const auto x = LocaleNumber(Text22->text().trimmed()))
-        SetTextSelected(NumberShown(RoundDecimals(DbmToMicroVolt(*x), 2)), Text13);
-    Systems(s).RxThreshold = static_cast<float>(MicroVoltToDbm(ReadNumberBox(0.01, 2000, Text13)));
-    CopyColour(Text13, Text22);
+    if (const auto x = LocaleNumber(thresholdDbmEdit->text().trimmed()))
+        SetTextSelected(NumberShown(RoundDecimals(DbmToMicroVolt(*x), 2)), thresholdUvEdit);
+    Systems(s).RxThreshold = static_cast<float>(MicroVoltToDbm(ReadNumberBox(0.01, 2000, thresholdUvEdit)));
+    CopyColour(thresholdUvEdit, thresholdDbmEdit);
 }
 
 void frmNet::gainDbiChanged() {
     const int s = shownSystem();
     Pairing p(pairing_);
     if (!s || !p.entered()) return;
-    Systems(s).AntennaGain = static_cast<float>(ReadNumberBox(-10, 100, Text15));
-    SetTextSelected(NumberShown(RoundDecimals(Systems(s).AntennaGain - DbiPerDbd, 2)), Text23);
-    CopyColour(Text15, Text23);
+    Systems(s).AntennaGain = static_cast<float>(ReadNumberBox(-10, 100, gainDbiEdit));
+    SetTextSelected(NumberShown(RoundDecimals(Systems(s).AntennaGain - DbiPerDbd, 2)), gainDbdEdit);
+    CopyColour(gainDbiEdit, gainDbdEdit);
 }
 
 void frmNet::gainDbdChanged() {
     const int s = shownSystem();
     Pairing p(pairing_);
     if (!s || !p.entered()) return;
-    if (const auto x = LocaleNumber(Text23->text().trimmed()))
-        SetTextSelected(NumberShown(RoundDecimals(*x + DbiPerDbd, 2)), Text15);
-    Systems(s).AntennaGain = static_cast<float>(ReadNumberBox(-10, 100, Text15));
-    CopyColour(Text15, Text23);
+    if (const auto x = LocaleNumber(gainDbdEdit->text().trimmed()))
+        SetTextSelected(NumberShown(RoundDecimals(*x + DbiPerDbd, 2)), gainDbiEdit);
+    Systems(s).AntennaGain = static_cast<float>(ReadNumberBox(-10, 100, gainDbiEdit));
+    CopyColour(gainDbiEdit, gainDbdEdit);
 }
 
 void frmNet::fillLibraryBox() {
-    Combo1->clear();
-    Combo1->addItem(LibraryFirstRow);
-    Combo1->addItems(RadioSystemLibraryNames(RadioSystemLibraryPath()));
-    Combo1->setCurrentIndex(0);
+    libraryCombo->clear();
+    libraryCombo->addItem(LibraryFirstRow);
+    libraryCombo->addItems(RadioSystemLibraryNames(RadioSystemLibraryPath()));
+    libraryCombo->setCurrentIndex(0);
 }
 
 void frmNet::libraryPicked(int row) {
     LibrarySystem sys;
-    if (row > 0 && FindRadioSystem(RadioSystemLibraryPath(), Combo1->itemText(row).trimmed(), sys)) {
-        Write(Text10, sys.Name);
-        Write(Text12, sys.TxPower);
-        Write(Text13, sys.RxThreshold);
-        Write(Text14, sys.LineLoss);
-        Write(Text15, sys.AntennaGain);
-        Write(Text16, sys.AntennaHeight);
-        Write(Text19, sys.CableLoss);
+    if (row > 0 && FindRadioSystem(RadioSystemLibraryPath(), libraryCombo->itemText(row).trimmed(), sys)) {
+        Write(systemNameEdit, sys.Name);
+        Write(powerWattEdit, sys.TxPower);
+        Write(thresholdUvEdit, sys.RxThreshold);
+        Write(lineLossEdit, sys.LineLoss);
+        Write(gainDbiEdit, sys.AntennaGain);
+        Write(antennaHeightEdit, sys.AntennaHeight);
+        Write(cableLossEdit, sys.CableLoss);
     }
-    Combo1->setCurrentIndex(0);
+    libraryCombo->setCurrentIndex(0);
 }
 
 void frmNet::addToLibrary() {
-    LibrarySystem sys{Text10->text().trimmed(), Text12->text().trimmed(), Text13->text().trimmed(),
-                      Text14->text().trimmed(), Text15->text().trimmed(), Text16->text().trimmed(),
-                      Text19->text().trimmed()};
+    LibrarySystem sys{systemNameEdit->text().trimmed(),  powerWattEdit->text().trimmed(),
+                      thresholdUvEdit->text().trimmed(), lineLossEdit->text().trimmed(),
+                      gainDbiEdit->text().trimmed(),     antennaHeightEdit->text().trimmed(),
+                      cableLossEdit->text().trimmed()};
     QString existing;
     switch (AddRadioSystem(RadioSystemLibraryPath(), sys, &existing)) {
         case LibraryChange::Exists:
@@ -270,18 +274,18 @@ void frmNet::addToLibrary() {
                 MsgButtons::Ok, MsgIcon::Warning);
             break;
         case LibraryChange::Done:
-            Combo1->addItem(sys.Name);
+            libraryCombo->addItem(sys.Name);
             break;
         default:
             break;
     }
-    Combo1->setCurrentIndex(0);
+    libraryCombo->setCurrentIndex(0);
 }
 
 void frmNet::removeFromLibrary() {
     const QString path = RadioSystemLibraryPath();
-    if (RemoveRadioSystem(path, Text10->text()) == LibraryChange::Done) fillLibraryBox();
-    Combo1->setCurrentIndex(0);
+    if (RemoveRadioSystem(path, systemNameEdit->text()) == LibraryChange::Done) fillLibraryBox();
+    libraryCombo->setCurrentIndex(0);
 }
 
 }  // namespace orv

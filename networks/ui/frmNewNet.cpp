@@ -28,27 +28,27 @@ frmNewNet::frmNewNet(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("New Net initialization"));
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    Text1 = new QLineEdit;
-    Text2 = new QLineEdit;
-    Text3 = new QLineEdit;
-    Text1->setToolTip(QStringLiteral("1 to 50"));
-    Text2->setToolTip(QStringLiteral("10 to 1000"));
-    Text3->setToolTip(QStringLiteral("10 to 255"));
-    form->addRow(QStringLiteral("Number of networks"), Text1);
-    form->addRow(QStringLiteral("Number of units"), Text2);
-    form->addRow(QStringLiteral("Number of systems"), Text3);
+    netsEdit = new QLineEdit;
+    unitsEdit = new QLineEdit;
+    systemsEdit = new QLineEdit;
+    netsEdit->setToolTip(QStringLiteral("1 to 50"));
+    unitsEdit->setToolTip(QStringLiteral("10 to 1000"));
+    systemsEdit->setToolTip(QStringLiteral("10 to 255"));
+    form->addRow(QStringLiteral("Number of networks"), netsEdit);
+    form->addRow(QStringLiteral("Number of units"), unitsEdit);
+    form->addRow(QStringLiteral("Number of systems"), systemsEdit);
     v->addLayout(form);
     auto* mem = new QHBoxLayout;
     mem->addWidget(new QLabel(QStringLiteral("Estimated memory needed")));
-    Label5 = new QLabel;
-    mem->addWidget(Label5);
+    memoryLabel = new QLabel;
+    mem->addWidget(memoryLabel);
     v->addLayout(mem);
     auto* buttons = new QHBoxLayout;
-    Command1 = new QPushButton(QStringLiteral("Apply"));
-    Command2 = new QPushButton(QStringLiteral("Default"));
-    Command2->setAutoDefault(false);
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
+    applyButton = new QPushButton(QStringLiteral("Apply"));
+    defaultButton = new QPushButton(QStringLiteral("Default"));
+    defaultButton->setAutoDefault(false);
+    buttons->addWidget(applyButton);
+    buttons->addWidget(defaultButton);
     v->addLayout(buttons);
 
     auto count = [this](QLineEdit* box, double lo, double hi, int32_t* field) {
@@ -57,24 +57,24 @@ frmNewNet::frmNewNet(QWidget* owner) : QDialog(owner) {
             UpdateMemory();
         });
     };
-    count(Text1, MinNets, MaxNets, &nets_);
-    count(Text2, MinUnits, MaxUnits, &units_);
-    count(Text3, MinSystems, MaxSystems, &systems_);
-    connect(Command1, &QPushButton::clicked, this, &frmNewNet::accept);
-    connect(Command2, &QPushButton::clicked, this, [this] {
-        SetTextSelected(QStringLiteral("25"), Text1);
-        SetTextSelected(QStringLiteral("50"), Text2);
-        SetTextSelected(QStringLiteral("25"), Text3);
+    count(netsEdit, MinNets, MaxNets, &nets_);
+    count(unitsEdit, MinUnits, MaxUnits, &units_);
+    count(systemsEdit, MinSystems, MaxSystems, &systems_);
+    connect(applyButton, &QPushButton::clicked, this, &frmNewNet::accept);
+    connect(defaultButton, &QPushButton::clicked, this, [this] {
+        SetTextSelected(QStringLiteral("25"), netsEdit);
+        SetTextSelected(QStringLiteral("50"), unitsEdit);
+        SetTextSelected(QStringLiteral("25"), systemsEdit);
     });
 
-    SetTextSelected(QString::number(ReadSettingLocale32(QStringLiteral("NbNet"), 25)), Text1);
-    SetTextSelected(QString::number(ReadSettingLocale32(QStringLiteral("NbUnit"), 50)), Text2);
-    SetTextSelected(QString::number(ReadSettingLocale32(QStringLiteral("NbSystem"), 25)), Text3);
+    SetTextSelected(QString::number(ReadSettingLocale32(QStringLiteral("NbNet"), 25)), netsEdit);
+    SetTextSelected(QString::number(ReadSettingLocale32(QStringLiteral("NbUnit"), 50)), unitsEdit);
+    SetTextSelected(QString::number(ReadSettingLocale32(QStringLiteral("NbSystem"), 25)), systemsEdit);
     UpdateMemory();
 }
 
 void frmNewNet::UpdateMemory() {
-    Label5->setText(NetworkMemoryText(nets_, units_, systems_));
+    memoryLabel->setText(NetworkMemoryText(nets_, units_, systems_));
 }
 
 void frmNewNet::done(int result) {

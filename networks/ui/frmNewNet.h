@@ -21,12 +21,12 @@ class frmNewNet : public QDialog {
 public:
     explicit frmNewNet(QWidget* owner = nullptr);
 
-    QLineEdit* Text1 = nullptr;  // networks
-    QLineEdit* Text2 = nullptr;  // units
-    QLineEdit* Text3 = nullptr;  // systems
-    QLabel* Label5 = nullptr;
-    QPushButton* Command1 = nullptr;  // Apply
-    QPushButton* Command2 = nullptr;  // Default
+    QLineEdit* netsEdit = nullptr;         // Text1 "Number of networks"
+    QLineEdit* unitsEdit = nullptr;        // Text2 "Number of units"
+    QLineEdit* systemsEdit = nullptr;      // Text3 "Number of systems"
+    QLabel* memoryLabel = nullptr;         // Label5: the estimate
+    QPushButton* applyButton = nullptr;    // Command1
+    QPushButton* defaultButton = nullptr;  // Command2
 
     int32_t nets() const { return nets_; }
     int32_t units() const { return units_; }

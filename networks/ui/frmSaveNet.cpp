@@ -17,6 +17,7 @@
 #include "PictureOpen.h"
 #include "Task.h"
 #include "Utilities.h"
+#include "WholeText.h"
 #include "frmMain.h"
 #include "frmPic.h"
 
@@ -30,28 +31,42 @@ bool SavablePicture(const frmPic* w) {
     return w && w->windowTitle() != WorldMap;
 }
 
+// Both picture formats, the picture's own first. The common dialog takes one filter name and its
+// pattern; the first format rides ahead of them in the toolkit's ";;" list form.
+struct FileFilter {
+    QString name, pattern;
+};
+FileFilter PictureFilters(bool jpgFirst) {
+    const QString bmp = QStringLiteral("Picture File (BMP)"), jpg = QStringLiteral("Picture File (JPG)");
+    if (jpgFirst) return {jpg + QStringLiteral(" (*.jpg);;") + bmp, QStringLiteral("*.bmp")};
+    return {bmp + QStringLiteral(" (*.bmp);;") + jpg, QStringLiteral("*.jpg")};
+}
+
 }  // namespace
 
 frmSaveNet::frmSaveNet(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Save Networks"));
     auto* v = new QVBoxLayout(this);
-    Label1 = new QLabel(QStringLiteral("Save the following files related to"));
-    Label1->setWordWrap(true);
-    List1 = new QListWidget;
-    v->addWidget(Label1);
-    v->addWidget(List1, 1);
+    headingLabel = new QLabel(QStringLiteral("Save the following files related to"));
+    headingLabel->setWordWrap(true);
+    fileList = new QListWidget;
+    // The paths show whole: the list widens with them, up to most of the screen.
+    KeepRowsWhole(fileList, ScreenWidthLimit());
+    ShowRows(fileList, 6);
+    v->addWidget(headingLabel);
+    v->addWidget(fileList, 1);
     auto* buttons = new QHBoxLayout;
-    Command1 = new QPushButton(QStringLiteral("Yes"));
-    Command2 = new QPushButton(QStringLiteral("No"));
-    Command3 = new QPushButton(QStringLiteral("Cancel"));
-    for (QPushButton* b : {Command1, Command2, Command3}) {
+    yesButton = new QPushButton(QStringLiteral("Yes"));
+    noButton = new QPushButton(QStringLiteral("No"));
+    cancelButton = new QPushButton(QStringLiteral("Cancel"));
+    for (QPushButton* b : {yesButton, noButton, cancelButton}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
     v->addLayout(buttons);
-    connect(Command1, &QPushButton::clicked, this, &frmSaveNet::yes);
-    connect(Command2, &QPushButton::clicked, this, &frmSaveNet::reject);
-    connect(Command3, &QPushButton::clicked, this, [this] {
+    connect(yesButton, &QPushButton::clicked, this, &frmSaveNet::yes);
+    connect(noButton, &QPushButton::clicked, this, &frmSaveNet::reject);
+    connect(cancelButton, &QPushButton::clicked, this, [this] {
         TaskState = 0;
         reject();
     });
@@ -73,10 +88,11 @@ frmSaveNet::frmSaveNet(QWidget* owner) : QDialog(owner) {
         else if (i >= 2)
             check = (windows_[size_t(i)] && windows_[size_t(i)]->PicIsNew) || !QFile::exists(files_[i]);
         it->setCheckState(check ? Qt::Checked : Qt::Unchecked);
-        List1->addItem(it);
+        fileList->addItem(it);
     }
-    List1->setCurrentRow(-1);
-    Label1->setText(QStringLiteral("Save the following files related to") + QLatin1Char(' ') + files_[0]);
+    fileList->setCurrentRow(-1);
+    headingLabel->setText(QStringLiteral("Save the following files related to") + QLatin1Char(' ') +
+                          files_[0]);
 }
 
 void frmSaveNet::yes() {
@@ -84,7 +100,7 @@ void frmSaveNet::yes() {
     QString netFolder;
     QString netToSave;
     for (int i = 0; i < files_.size(); ++i) {
-        if (List1->item(i)->checkState() != Qt::Checked) continue;
+        if (fileList->item(i)->checkState() != Qt::Checked) continue;
         QString name = files_[i];
         if (i == 0) netFolder = DirectoryPart(name);
         if (DirectoryPart(name).isEmpty() && !netFolder.isEmpty()) name = netFolder + QLatin1Char('/') + name;
@@ -97,12 +113,11 @@ void frmSaveNet::yes() {
             else if (i == 1)
                 name = SaveFileDialog(this, name, QStringLiteral("Map File (MAP)"), QStringLiteral("*.map"),
                                       QStringLiteral("Save map"), QStringLiteral("map"));
-            else
-                name = SaveFileDialog(
-                    this, name,
-                    jpg ? QStringLiteral("Picture File (JPG)") : QStringLiteral("Picture File (BMP)"),
-                    jpg ? QStringLiteral("*.jpg") : QStringLiteral("*.bmp"), QStringLiteral("Save picture"),
-                    jpg ? QStringLiteral("jpg") : QStringLiteral("bmp"));
+            else {
+                const FileFilter f = PictureFilters(jpg);
+                name = SaveFileDialog(this, name, f.name, f.pattern, QStringLiteral("Save picture"),
+                                      jpg ? QStringLiteral("jpg") : QStringLiteral("bmp"));
+            }
             if (name.isEmpty()) {
                 TaskState = 0;
                 reject();

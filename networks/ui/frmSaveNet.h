@@ -20,11 +20,11 @@ class frmSaveNet : public QDialog {
 public:
     explicit frmSaveNet(QWidget* owner = nullptr);
 
-    QLabel* Label1 = nullptr;
-    QListWidget* List1 = nullptr;
-    QPushButton* Command1 = nullptr;  // Yes
-    QPushButton* Command2 = nullptr;  // No
-    QPushButton* Command3 = nullptr;  // Cancel
+    QLabel* headingLabel = nullptr;       // Label1
+    QListWidget* fileList = nullptr;      // List1
+    QPushButton* yesButton = nullptr;     // Command1
+    QPushButton* noButton = nullptr;      // Command2
+    QPushButton* cancelButton = nullptr;  // Command3
 
     const QStringList& files() const { return files_; }
 

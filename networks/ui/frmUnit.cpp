@@ -4,8 +4,10 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QEvent>
 #include <QFile>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "AppSettings.h"
@@ -32,6 +36,7 @@
 #include "UnitList.h"
 #include "UnitOverlays.h"
 #include "Utilities.h"
+#include "WholeText.h"
 #include "frmConversion.h"
 #include "frmDMS.h"
 #include "frmUnitEx.h"
@@ -66,9 +71,18 @@ void PermuteRows(NetTable2<T>& table, const std::vector<int>& p) {
             table(n, k) = old(n, p[static_cast<size_t>(k)]);
 }
 
-QPushButton* Button(QWidget* parent, const QString& caption, int x, int y, int w, int h = 23) {
-    auto* b = new QPushButton(caption, parent);
-    b->setGeometry(x, y, w, h);
+// Half the length of the example's markers.
+constexpr int ExampleMarkReach = 20;
+
+// Height kept for the example's icon: the tallest icon there is.
+int ExampleIconRoom() {
+    int h = 2 * ExampleMarkReach;
+    for (const QImage& img : UnitIcons()) h = std::max(h, img.height());
+    return h;
+}
+
+QPushButton* Button(const QString& caption) {
+    auto* b = new QPushButton(caption);
     b->setAutoDefault(false);
     return b;
 }
@@ -206,124 +220,165 @@ bool AppendUnitToCities(const QString& path, const UnitRecord& unit) {
 frmUnit::frmUnit(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Units properties"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(8775 / 15, 6390 / 15);
 
-    List1 = new QListWidget(this);
-    List1->setGeometry(8, 8, 150, 400);
+    unitList = new QListWidget;
+    KeepRowsWhole(unitList);
+    ShowRows(unitList, 16);
 
-    auto* l = new QLabel(QStringLiteral("Name"), this);
-    l->setGeometry(168, 8, 120, 16);
-    Text1 = new QLineEdit(this);
-    Text1->setGeometry(168, 24, 150, 22);
-    l = new QLabel(QStringLiteral("Elevation (m)"), this);
-    l->setGeometry(328, 8, 90, 16);
-    Text2 = new QLineEdit(this);
-    Text2->setGeometry(328, 24, 80, 22);
-    Text2->setToolTip(QStringLiteral("-999 to 9999m"));
-    AttachConversion(Text2, ConvHeight);
+    nameEdit = new QLineEdit;
+    elevationEdit = new QLineEdit;
+    elevationEdit->setToolTip(QStringLiteral("-999 to 9999m"));
+    WideEnoughFor(elevationEdit, QStringLiteral("-999.999"));
+    AttachConversion(elevationEdit, ConvHeight);
+    auto* boxes = new QGridLayout;
+    boxes->addWidget(new QLabel(QStringLiteral("Name")), 0, 0);
+    boxes->addWidget(nameEdit, 1, 0);
+    boxes->addWidget(new QLabel(QStringLiteral("Elevation (m)")), 0, 1);
+    boxes->addWidget(elevationEdit, 1, 1);
+    boxes->setColumnStretch(0, 1);
 
-    PositionFrame = new QGroupBox(QStringLiteral("Position"), this);
-    PositionFrame->setGeometry(168, 52, 290, 170);
-    Label2 = new QLabel(PositionFrame);
-    Label2->setGeometry(8, 18, 270, 16);
-    Label2->setStyleSheet(QStringLiteral("color: rgb(0,128,0)"));
-    Label1 = new QLabel(PositionFrame);
-    Label1->setGeometry(8, 36, 150, 16);
-    Label1->setStyleSheet(QStringLiteral("color: rgb(0,0,255)"));
-    Command10 = Button(PositionFrame, QStringLiteral("Copy"), 170, 34, 50);
-    Command11 = Button(PositionFrame, QStringLiteral("Paste"), 224, 34, 56);
-    Check4 = new QCheckBox(QStringLiteral("Locked"), PositionFrame);
-    Check4->setGeometry(8, 58, 80, 20);
-    Command4 = Button(PositionFrame, QStringLiteral("Enter LAT LON or QRA"), 90, 56, 190);
-    Command5 = Button(PositionFrame, QStringLiteral("Place unit at cursor position"), 8, 82, 272);
-    Command6 = Button(PositionFrame, QStringLiteral("Place cursor at unit position"), 8, 108, 272);
-    Command1 = Button(PositionFrame, QStringLiteral("Add unit to cities.dat"), 8, 136, 132);
-    Command3 = Button(PositionFrame, QStringLiteral("Get unit from cities.dat"), 146, 136, 134);
+    positionFrame = new QGroupBox(QStringLiteral("Position"));
+    latLonLabel = new QLabel;
+    latLonLabel->setStyleSheet(QStringLiteral("color: rgb(0,128,0)"));
+    // Room for the widest position and locator texts, so that moving the unit moves no control.
+    FormatLatDms(-88.8888f);
+    FormatLonDms(-177.7777f);
+    WideEnoughFor(latLonLabel, LatDmsTenths + QLatin1Char(' ') + LonDmsTenths);
+    locatorLabel = new QLabel;
+    locatorLabel->setStyleSheet(QStringLiteral("color: rgb(0,0,255)"));
+    WideEnoughFor(locatorLabel, FormatLocator(-177.7777f, -77.7777f));
+    copyButton = Button(QStringLiteral("Copy"));
+    pasteButton = Button(QStringLiteral("Paste"));
+    lockedCheck = new QCheckBox(QStringLiteral("Locked"));
+    coordinateEntryButton = Button(QStringLiteral("Enter LAT LON or MGRS"));
+    placeUnitButton = Button(QStringLiteral("Place unit at cursor position"));
+    placeCursorButton = Button(QStringLiteral("Place cursor at unit position"));
+    addToCitiesButton = Button(QStringLiteral("Add unit to cities.dat"));
+    getFromCitiesButton = Button(QStringLiteral("Get unit from cities.dat"));
     // The city list window belongs to the elevation map's tools and is not part of this program yet.
-    Command3->setEnabled(false);
+    getFromCitiesButton->setEnabled(false);
+    auto* position = new QGridLayout(positionFrame);
+    position->addWidget(latLonLabel, 0, 0, 1, 4);
+    position->addWidget(locatorLabel, 1, 0, 1, 2);
+    position->addWidget(copyButton, 1, 2);
+    position->addWidget(pasteButton, 1, 3);
+    position->addWidget(lockedCheck, 2, 0);
+    position->addWidget(coordinateEntryButton, 2, 1, 1, 3);
+    position->addWidget(placeUnitButton, 3, 0, 1, 4);
+    position->addWidget(placeCursorButton, 4, 0, 1, 4);
+    position->addWidget(addToCitiesButton, 5, 0, 1, 2);
+    position->addWidget(getFromCitiesButton, 5, 2, 1, 2);
 
-    StyleFrame = new QGroupBox(QStringLiteral("Style"), this);
-    StyleFrame->setGeometry(168, 226, 290, 120);
-    Check1 = new QCheckBox(QStringLiteral("Enabled"), StyleFrame);
-    Check1->setGeometry(8, 18, 90, 20);
-    Check2 = new QCheckBox(QStringLiteral("Transparent"), StyleFrame);
-    Check2->setGeometry(8, 40, 90, 20);
-    Check5 = new QCheckBox(QStringLiteral("No label"), StyleFrame);
-    Check5->setGeometry(8, 62, 90, 20);
+    styleFrame = new QGroupBox(QStringLiteral("Style"));
+    enabledCheck = new QCheckBox(QStringLiteral("Enabled"));
+    transparentCheck = new QCheckBox(QStringLiteral("Transparent"));
+    noLabelCheck = new QCheckBox(QStringLiteral("No label"));
+    auto* style = new QGridLayout(styleFrame);
+    style->addWidget(enabledCheck, 0, 0);
+    style->addWidget(transparentCheck, 1, 0);
+    style->addWidget(noLabelCheck, 2, 0);
     auto* sides = new QButtonGroup(this);
     const char* sideNames[3] = {"Centre", "Right", "Left"};
     for (int i = 0; i < 3; ++i) {
-        Option1[static_cast<size_t>(i)] = new QRadioButton(QString::fromLatin1(sideNames[i]), StyleFrame);
-        Option1[static_cast<size_t>(i)]->setGeometry(104, 18 + 22 * i, 70, 20);
-        sides->addButton(Option1[static_cast<size_t>(i)], i);
+        sideOptions[static_cast<size_t>(i)] = new QRadioButton(QString::fromLatin1(sideNames[i]));
+        sides->addButton(sideOptions[static_cast<size_t>(i)], i);
+        style->addWidget(sideOptions[static_cast<size_t>(i)], i, 1);
     }
-    Command8 = Button(StyleFrame, QStringLiteral("BackColor"), 190, 18, 90);
-    Command9 = Button(StyleFrame, QStringLiteral("ForeColor"), 190, 44, 90);
-    HScroll1 = new QScrollBar(Qt::Horizontal, StyleFrame);
-    HScroll1->setGeometry(8, 90, 180, 18);
-    HScroll1->setPageStep(5);
-    HScroll1->setMinimum(0);
-    Label6 = new QLabel(QStringLiteral("Icon"), StyleFrame);
-    Label6->setGeometry(194, 90, 92, 18);
+    backColorButton = Button(QStringLiteral("BackColor"));
+    foreColorButton = Button(QStringLiteral("ForeColor"));
+    style->addWidget(backColorButton, 0, 2);
+    style->addWidget(foreColorButton, 1, 2);
+    iconBar = new QScrollBar(Qt::Horizontal);
+    iconBar->setPageStep(5);
+    iconBar->setMinimum(0);
+    iconLabel = new QLabel(QStringLiteral("Icon"));
+    WideEnoughFor(iconLabel, QStringLiteral("Icon 888x888 pixels"));
+    style->addWidget(iconBar, 3, 0, 1, 2);
+    style->addWidget(iconLabel, 3, 2);
 
-    const int cx = 466, cw = 112;
-    Command2 = Button(this, QStringLiteral("Apply"), cx, 8, cw);
-    Command7 = Button(this, QStringLiteral("Undo unit"), cx, 36, cw);
-    Command7->setEnabled(false);
-    Command18 = Button(this, QStringLiteral("Move up"), cx, 64, cw);
-    Command17 = Button(this, QStringLiteral("Move down"), cx, 92, cw);
-    Command14 = Button(this, QStringLiteral("Export"), cx, 120, cw);
-    Command13 = Button(this, QStringLiteral("Import"), cx, 148, cw);
-    Command12 = Button(this, QStringLiteral("Clear all"), cx, 176, cw);
-    Command15 = Button(this, QStringLiteral("Sort"), cx, 204, cw);
-    Command16 = Button(this, QStringLiteral("Apply style"), cx, 232, cw);
+    auto* middle = new QVBoxLayout;
+    middle->addLayout(boxes);
+    middle->addWidget(positionFrame);
+    middle->addWidget(styleFrame);
+    middle->addStretch();
 
-    Check3 = new QCheckBox(QStringLiteral("Show only units that are members of a visible network"), this);
-    Check3->setGeometry(8, 408, 360, 16);
+    applyButton = Button(QStringLiteral("Apply"));
+    undoButton = Button(QStringLiteral("Undo unit"));
+    undoButton->setEnabled(false);
+    moveUpButton = Button(QStringLiteral("Move up"));
+    moveDownButton = Button(QStringLiteral("Move down"));
+    exportButton = Button(QStringLiteral("Export"));
+    importButton = Button(QStringLiteral("Import"));
+    clearAllButton = Button(QStringLiteral("Clear all"));
+    sortButton = Button(QStringLiteral("Sort"));
+    applyStyleButton = Button(QStringLiteral("Apply style"));
+    // The command buttons keep their width however wide the example below them grows.
+    auto* commandColumn = new QWidget;
+    auto* buttons = new QVBoxLayout(commandColumn);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* b : {applyButton, undoButton, moveUpButton, moveDownButton, exportButton, importButton,
+                           clearAllButton, sortButton, applyStyleButton})
+        buttons->addWidget(b);
+    auto* commands = new QVBoxLayout;
+    commands->addWidget(commandColumn, 0, Qt::AlignLeft);
+    commands->addStretch();
 
-    l = new QLabel(QStringLiteral("Example"), this);
-    l->setGeometry(X0 - 100, Y0 - 40, 60, 16);
-    Line1 = new QFrame(this);
-    Line1->setGeometry(X0, Y0 - 20, 1, 40);
-    Line1->setStyleSheet(QStringLiteral("border-left: 1px dotted yellow"));
-    Line2 = new QFrame(this);
-    Line2->setGeometry(X0 - 40, Y0, 80, 1);
-    Line2->setStyleSheet(QStringLiteral("border-top: 1px dotted yellow"));
-    Image1 = new QLabel(this);
-    Label4 = new QLabel(this);
-    Label4->setFrameShape(QFrame::NoFrame);
+    // The example in the lower right corner: the label and icon as the maps show them, placed
+    // against two yellow markers.
+    example = new QWidget;
+    example->installEventFilter(this);
+    exampleCaption_ = new QLabel(QStringLiteral("Example"), example);
+    exampleCaption_->adjustSize();
+    exampleVerticalMark = new QFrame(example);
+    exampleVerticalMark->setStyleSheet(QStringLiteral("border-left: 1px dotted yellow"));
+    exampleHorizontalMark = new QFrame(example);
+    exampleHorizontalMark->setStyleSheet(QStringLiteral("border-top: 1px dotted yellow"));
+    exampleIcon = new QLabel(example);
+    exampleLabel = new QLabel(example);
+    exampleLabel->setFrameShape(QFrame::NoFrame);
+    commands->addWidget(example);
 
-    connect(List1, &QListWidget::currentRowChanged, this, &frmUnit::selectRow);
-    connect(Text1, &QLineEdit::textChanged, this, &frmUnit::nameChanged);
-    connect(Text2, &QLineEdit::textChanged, this, &frmUnit::elevationChanged);
-    connect(Check1, &QCheckBox::toggled, this, &frmUnit::enabledClicked);
-    connect(Check2, &QCheckBox::toggled, this, &frmUnit::transparentClicked);
-    connect(Check5, &QCheckBox::toggled, this, &frmUnit::noLabelClicked);
-    connect(Check4, &QCheckBox::toggled, this, &frmUnit::lockedClicked);
+    membersOnlyCheck = new QCheckBox(QStringLiteral("Show only units that are members of a visible network"));
+
+    auto* top = new QGridLayout(this);
+    // Fixed, as the design wants, at the size that shows everything whole in the current font.
+    top->setSizeConstraint(QLayout::SetFixedSize);
+    top->addWidget(unitList, 0, 0);
+    top->addLayout(middle, 0, 1);
+    top->addLayout(commands, 0, 2);
+    top->addWidget(membersOnlyCheck, 1, 0, 1, 3);
+
+    connect(unitList, &QListWidget::currentRowChanged, this, &frmUnit::selectRow);
+    connect(nameEdit, &QLineEdit::textChanged, this, &frmUnit::nameChanged);
+    connect(elevationEdit, &QLineEdit::textChanged, this, &frmUnit::elevationChanged);
+    connect(enabledCheck, &QCheckBox::toggled, this, &frmUnit::enabledClicked);
+    connect(transparentCheck, &QCheckBox::toggled, this, &frmUnit::transparentClicked);
+    connect(noLabelCheck, &QCheckBox::toggled, this, &frmUnit::noLabelClicked);
+    connect(lockedCheck, &QCheckBox::toggled, this, &frmUnit::lockedClicked);
     for (int i = 0; i < 3; ++i)
-        connect(Option1[static_cast<size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+        connect(sideOptions[static_cast<size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) sideClicked(i);
         });
-    connect(HScroll1, &QScrollBar::valueChanged, this, &frmUnit::iconChanged);
-    connect(Command8, &QPushButton::clicked, this, [this] { pickColour(true); });
-    connect(Command9, &QPushButton::clicked, this, [this] { pickColour(false); });
-    connect(Command10, &QPushButton::clicked, this, &frmUnit::copyPosition);
-    connect(Command11, &QPushButton::clicked, this, &frmUnit::pastePosition);
-    connect(Command4, &QPushButton::clicked, this, &frmUnit::enterCoordinates);
-    connect(Command5, &QPushButton::clicked, this, &frmUnit::placeAtCursor);
-    connect(Command6, &QPushButton::clicked, this, [this] {
+    connect(iconBar, &QScrollBar::valueChanged, this, &frmUnit::iconChanged);
+    connect(backColorButton, &QPushButton::clicked, this, [this] { pickColour(true); });
+    connect(foreColorButton, &QPushButton::clicked, this, [this] { pickColour(false); });
+    connect(copyButton, &QPushButton::clicked, this, &frmUnit::copyPosition);
+    connect(pasteButton, &QPushButton::clicked, this, &frmUnit::pastePosition);
+    connect(coordinateEntryButton, &QPushButton::clicked, this, &frmUnit::enterCoordinates);
+    connect(placeUnitButton, &QPushButton::clicked, this, &frmUnit::placeAtCursor);
+    connect(placeCursorButton, &QPushButton::clicked, this, [this] {
         if (current()) MoveCursor(Units(CurrentUnit).Longitude, Units(CurrentUnit).Latitude);
     });
-    connect(Command1, &QPushButton::clicked, this, &frmUnit::addToCities);
-    connect(Command2, &QPushButton::clicked, this, &frmUnit::applyAndClose);
-    connect(Command7, &QPushButton::clicked, this, &frmUnit::undoUnit);
-    connect(Command18, &QPushButton::clicked, this, [this] { ArrangeUnits(3); });
-    connect(Command17, &QPushButton::clicked, this, [this] { ArrangeUnits(2); });
-    connect(Command15, &QPushButton::clicked, this, &frmUnit::sortUnits);
-    connect(Command16, &QPushButton::clicked, this, &frmUnit::applyStyle);
-    connect(Command12, &QPushButton::clicked, this, &frmUnit::clearAll);
-    connect(Command14, &QPushButton::clicked, this, &frmUnit::exportUnits);
-    connect(Command13, &QPushButton::clicked, this, &frmUnit::importUnits);
+    connect(addToCitiesButton, &QPushButton::clicked, this, &frmUnit::addToCities);
+    connect(applyButton, &QPushButton::clicked, this, &frmUnit::applyAndClose);
+    connect(undoButton, &QPushButton::clicked, this, &frmUnit::undoUnit);
+    connect(moveUpButton, &QPushButton::clicked, this, [this] { ArrangeUnits(3); });
+    connect(moveDownButton, &QPushButton::clicked, this, [this] { ArrangeUnits(2); });
+    connect(sortButton, &QPushButton::clicked, this, &frmUnit::sortUnits);
+    connect(applyStyleButton, &QPushButton::clicked, this, &frmUnit::applyStyle);
+    connect(clearAllButton, &QPushButton::clicked, this, &frmUnit::clearAll);
+    connect(exportButton, &QPushButton::clicked, this, &frmUnit::exportUnits);
+    connect(importButton, &QPushButton::clicked, this, &frmUnit::importUnits);
     connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+O")), this), &QShortcut::activated, this,
             &frmUnit::copyPosition);
     connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+P")), this), &QShortcut::activated, this,
@@ -334,24 +389,28 @@ frmUnit::frmUnit(QWidget* owner) : QDialog(owner) {
 
 void frmUnit::load() {
     refreshing_ = true;
-    List1->clear();
+    unitList->clear();
     RunClearOverlaysHooks();
     CurrentUnit = static_cast<int16_t>(Min<int>(Max<int>(CurrentUnit, 1), Units.upper()));
-    for (int k = 1; k <= Units.upper(); ++k) List1->addItem(Units(k).Name.trimmed());
+    QStringList names{QString(12, QLatin1Char('n'))};
+    for (int k = 1; k <= Units.upper(); ++k) names << Units(k).Name.trimmed();
+    // The name box shows any unit's name whole.
+    WideEnoughFor(nameEdit, Widest(nameEdit, names));
+    for (int k = 1; k <= Units.upper(); ++k) unitList->addItem(Units(k).Name.trimmed());
     refreshing_ = false;
     changed_ = false;
     if (current()) {
-        const QSignalBlocker block(List1);
-        List1->setCurrentRow(CurrentUnit - 1);
+        const QSignalBlocker block(unitList);
+        unitList->setCurrentRow(CurrentUnit - 1);
     }
     selectRow(CurrentUnit - 1);
-    Command4->setText(QStringLiteral("Enter LAT LON or ") +
-                      (DatumName.isEmpty() ? QStringLiteral("QRA") : QStringLiteral("MGRS")));
+    coordinateEntryButton->setText(QStringLiteral("Enter LAT LON or ") +
+                                   (DatumName.isEmpty() ? QStringLiteral("QRA") : QStringLiteral("MGRS")));
     refreshing_ = true;
-    HScroll1->setMaximum(static_cast<int>(UnitIcons().size()));
+    iconBar->setMaximum(static_cast<int>(UnitIcons().size()));
     refreshing_ = false;
     updatefields();
-    if (ShowMembersOnly == 1) Check3->setChecked(true);
+    if (ShowMembersOnly == 1) membersOnlyCheck->setChecked(true);
 }
 
 void frmUnit::selectRow(int row) {
@@ -377,101 +436,124 @@ void frmUnit::updatefields() {
     refreshing_ = true;
     if (current()) {
         const UnitRecord& u = Units(CurrentUnit);
-        SetTextSelected(u.Name.trimmed(), Text1);
-        SetTextSelected(SingleText(u.Elevation), Text2);
+        SetTextSelected(u.Name.trimmed(), nameEdit);
+        SetTextSelected(SingleText(u.Elevation), elevationEdit);
         MapInfoEdit.lon = u.Longitude;
         MapInfoEdit.lat = u.Latitude;
-        Label1->setText(FormatLocator(u.Longitude, u.Latitude));
+        locatorLabel->setText(FormatLocator(u.Longitude, u.Latitude));
         FormatLonDms(u.Longitude);
         FormatLatDms(u.Latitude);
-        Label2->setText(LatDmsTenths + QLatin1Char(' ') + LonDmsTenths);
-        Check1->setChecked(u.Enabled != 0);
-        Check4->setChecked(u.Locked != 0);
+        latLonLabel->setText(LatDmsTenths + QLatin1Char(' ') + LonDmsTenths);
+        enabledCheck->setChecked(u.Enabled != 0);
+        lockedCheck->setChecked(u.Locked != 0);
         lockChanged();
-        Check2->setChecked((u.Style & 1) != 0);
-        Check5->setChecked((u.Style & 128) != 0);
+        transparentCheck->setChecked((u.Style & 1) != 0);
+        noLabelCheck->setChecked((u.Style & 128) != 0);
         const uint8_t icon = UnitIcon.contains(CurrentUnit) ? UnitIcon(CurrentUnit) : NoUnitIcon;
         if (icon == NoUnitIcon)
-            HScroll1->setValue(0);
-        else if (icon >= HScroll1->maximum())
-            HScroll1->setValue(1);
+            iconBar->setValue(0);
+        else if (icon >= iconBar->maximum())
+            iconBar->setValue(1);
         else
-            HScroll1->setValue(icon + 1);
-        Option1[static_cast<size_t>(labelSide())]->setChecked(true);
+            iconBar->setValue(icon + 1);
+        sideOptions[static_cast<size_t>(labelSide())]->setChecked(true);
     }
     drawlabel();
-    Command7->setEnabled(changed_);
+    undoButton->setEnabled(changed_);
     refreshing_ = false;
 }
 
 void frmUnit::drawlabel() {
     if (!current()) return;
     const UnitRecord& u = Units(CurrentUnit);
-    const int side = labelSide();
-    const int f = side == 0 ? 0 : (side == 1 ? 1 : -1);
-    Label4->setText(u.Name.trimmed());
-    Label4->adjustSize();
-    const int w = Label4->width();
-    Label4->setVisible(Check1->isChecked() && !Check5->isChecked());
+    exampleLabel->setText(u.Name.trimmed());
+    exampleLabel->adjustSize();
+    exampleLabel->setVisible(enabledCheck->isChecked() && !noLabelCheck->isChecked());
     QString css = QStringLiteral("color: ") + ColourCss(u.ForeColor) + QLatin1Char(';');
-    if (!Check2->isChecked())
+    if (!transparentCheck->isChecked())
         css += QStringLiteral("background-color: ") + ColourCss(u.BackColor) + QLatin1Char(';');
-    Label4->setStyleSheet(css);
+    exampleLabel->setStyleSheet(css);
     const uint8_t icon = UnitIcon.contains(CurrentUnit) ? UnitIcon(CurrentUnit) : NoUnitIcon;
-    int top = Y0;
-    const int index = HScroll1->value() - 1;
+    const int index = iconBar->value() - 1;
     if (icon > 253 || index < 0 || index >= static_cast<int>(UnitIcons().size())) {
-        Image1->clear();
-        Image1->resize(0, 0);
-        Label6->setText(QStringLiteral("No icon"));
+        exampleIcon->clear();
+        exampleIcon->resize(0, 0);
+        iconLabel->setText(QStringLiteral("No icon"));
     } else {
         const QImage& img = UnitIcons()[static_cast<size_t>(index)];
-        Image1->setPixmap(QPixmap::fromImage(img));
-        Image1->setGeometry(X0 - img.width() / 2, Y0 - img.height() / 2, img.width(), img.height());
-        Label6->setText(QStringLiteral("Icon ") + QString::number(img.width()) + QLatin1Char('x') +
-                        QString::number(img.height()) + QStringLiteral(" pixels"));
-        top = Image1->geometry().bottom() + 1;
+        exampleIcon->setPixmap(QPixmap::fromImage(img));
+        exampleIcon->resize(img.size());
+        iconLabel->setText(QStringLiteral("Icon ") + QString::number(img.width()) + QLatin1Char('x') +
+                           QString::number(img.height()) + QStringLiteral(" pixels"));
     }
-    Label4->move((f - 1) * w / 2 + X0, top);
-    Image1->setVisible(Check1->isChecked());
+    exampleIcon->setVisible(enabledCheck->isChecked());
+    // The label may stand on either side of the marker: room for it on both.
+    const int half = std::max(exampleLabel->width(), 2 * ExampleMarkReach) + 4;
+    example->setMinimumSize(std::max(2 * half, exampleCaption_->width()),
+                            exampleOrigin().y() + ExampleIconRoom() / 2 + exampleLabel->height() + 4);
+    placeExample();
     if (!refreshing_) {
-        Command7->setEnabled(changed_);
+        undoButton->setEnabled(changed_);
         DrawUnits(CurrentUnit, 1);
     }
 }
 
+QPoint frmUnit::exampleOrigin() const {
+    return {example->width() / 2, exampleCaption_->height() + ExampleIconRoom() / 2 + 4};
+}
+
+void frmUnit::placeExample() {
+    const QPoint o = exampleOrigin();
+    exampleVerticalMark->setGeometry(o.x(), o.y() - ExampleMarkReach, 1, 2 * ExampleMarkReach);
+    exampleHorizontalMark->setGeometry(o.x() - 2 * ExampleMarkReach, o.y(), 4 * ExampleMarkReach, 1);
+    int top = o.y();
+    if (!exampleIcon->pixmap().isNull()) {
+        exampleIcon->move(o.x() - exampleIcon->width() / 2, o.y() - exampleIcon->height() / 2);
+        top = exampleIcon->geometry().bottom() + 1;
+    }
+    // Centred on the marker, starting at it or ending at it.
+    const int side = labelSide();
+    const int f = side == 0 ? 0 : (side == 1 ? 1 : -1);
+    exampleLabel->move((f - 1) * exampleLabel->width() / 2 + o.x(), top);
+}
+
+bool frmUnit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == example && event->type() == QEvent::Resize) placeExample();
+    return QDialog::eventFilter(watched, event);
+}
+
 void frmUnit::lockChanged() {
-    const bool free = !Check4->isChecked();
+    const bool free = !lockedCheck->isChecked();
     // The city list stays off while its window is missing.
-    Command4->setEnabled(free);
-    Command5->setEnabled(free);
-    Command11->setEnabled(free);
-    Text2->setEnabled(free);
+    coordinateEntryButton->setEnabled(free);
+    placeUnitButton->setEnabled(free);
+    pasteButton->setEnabled(free);
+    elevationEdit->setEnabled(free);
 }
 
 void frmUnit::edited() {
     changed_ = true;
     // Unsaved unit edits must make the exit and new-project prompts offer to save.
     NetChanged = true;
-    Command7->setEnabled(true);
+    undoButton->setEnabled(true);
 }
 
 void frmUnit::nameChanged() {
     if (refreshing_ || !current()) return;
-    Units(CurrentUnit).Name = FixedName(Text1->text().trimmed(), UnitRecord::NameLength);
-    if (QListWidgetItem* item = List1->item(CurrentUnit - 1)) item->setText(Units(CurrentUnit).Name);
+    Units(CurrentUnit).Name = FixedName(nameEdit->text().trimmed(), UnitRecord::NameLength);
+    if (QListWidgetItem* item = unitList->item(CurrentUnit - 1)) item->setText(Units(CurrentUnit).Name);
     edited();
 }
 
 void frmUnit::elevationChanged() {
     if (refreshing_ || !current()) return;
-    Units(CurrentUnit).Elevation = static_cast<float>(ReadNumberBox(-999, 9999, Text2));
+    Units(CurrentUnit).Elevation = static_cast<float>(ReadNumberBox(-999, 9999, elevationEdit));
     edited();
 }
 
 void frmUnit::enabledClicked() {
     if (refreshing_ || !current()) return;
-    Units(CurrentUnit).Enabled = Check1->isChecked() ? 1 : 0;
+    Units(CurrentUnit).Enabled = enabledCheck->isChecked() ? 1 : 0;
     edited();
     drawlabel();
 }
@@ -479,7 +561,7 @@ void frmUnit::enabledClicked() {
 void frmUnit::transparentClicked() {
     if (refreshing_ || !current()) return;
     UnitRecord& u = Units(CurrentUnit);
-    u.Style = static_cast<uint8_t>((u.Style & 254) | (Check2->isChecked() ? 1 : 0));
+    u.Style = static_cast<uint8_t>((u.Style & 254) | (transparentCheck->isChecked() ? 1 : 0));
     edited();
     drawlabel();
 }
@@ -487,7 +569,7 @@ void frmUnit::transparentClicked() {
 void frmUnit::noLabelClicked() {
     if (refreshing_ || !current()) return;
     UnitRecord& u = Units(CurrentUnit);
-    u.Style = static_cast<uint8_t>((Check5->isChecked() ? 128 : 0) | (u.Style & 127));
+    u.Style = static_cast<uint8_t>((noLabelCheck->isChecked() ? 128 : 0) | (u.Style & 127));
     edited();
     drawlabel();
 }
@@ -502,7 +584,7 @@ void frmUnit::sideClicked(int index) {
 
 void frmUnit::iconChanged() {
     if (refreshing_ || !current() || !UnitIcon.contains(CurrentUnit)) return;
-    const int v = HScroll1->value();
+    const int v = iconBar->value();
     UnitIcon(CurrentUnit) = v == 0 ? NoUnitIcon : static_cast<uint8_t>(Min(v - 1, 254));
     edited();
     drawlabel();
@@ -521,19 +603,19 @@ void frmUnit::pickColour(bool back) {
 void frmUnit::lockedClicked() {
     lockChanged();
     if (refreshing_ || !current()) return;
-    Units(CurrentUnit).Locked = Check4->isChecked() ? 255 : 0;
+    Units(CurrentUnit).Locked = lockedCheck->isChecked() ? 255 : 0;
     edited();
 }
 
 void frmUnit::placeAtCursor() {
-    if (!Command5->isEnabled() || !current()) return;
+    if (!placeUnitButton->isEnabled() || !current()) return;
     PlaceUnit(CursorLon, CursorLat);
     edited();
     updatefields();
 }
 
 void frmUnit::enterCoordinates() {
-    if (!Command4->isEnabled()) return;
+    if (!coordinateEntryButton->isEnabled()) return;
     frmDMS dms(this);
     RunNetworkDialog(dms);
     if (TaskState == 1 && current()) {
@@ -547,7 +629,7 @@ void frmUnit::enterCoordinates() {
 void frmUnit::addToCities() {
     if (!current()) return;
     const UnitRecord& u = Units(CurrentUnit);
-    if (MsgBox(u.Name.trimmed() + QStringLiteral("\r\n") + Command1->text() + QLatin1Char('?'),
+    if (MsgBox(u.Name.trimmed() + QStringLiteral("\r\n") + addToCitiesButton->text() + QLatin1Char('?'),
                MsgButtons::YesNo) != MsgResult::Yes)
         return;
     AppendUnitToCities(FindDataFile(QStringLiteral("cities.dat")), u);
@@ -561,7 +643,7 @@ void frmUnit::copyPosition() {
 }
 
 void frmUnit::pastePosition() {
-    if (!Command11->isEnabled() || !current()) return;
+    if (!pasteButton->isEnabled() || !current()) return;
     PastedPosition p;
     if (!ParseUnitPositionText(QApplication::clipboard()->text(), p)) return;
     if (p.positionRead) {
@@ -572,7 +654,7 @@ void frmUnit::pastePosition() {
         }
         PlaceUnit(static_cast<float>(p.lon), static_cast<float>(p.lat));
     }
-    Text2->setText(p.elevationField);
+    elevationEdit->setText(p.elevationField);
     elevationChanged();  // an unchanged text raises no change of its own
     edited();
     updatefields();
@@ -583,7 +665,7 @@ void frmUnit::undoUnit() {
     Units(CurrentUnit) = snapshot_;
     if (UnitIcon.contains(CurrentUnit)) UnitIcon(CurrentUnit) = snapshotIcon_;
     changed_ = false;
-    if (QListWidgetItem* item = List1->item(CurrentUnit - 1)) item->setText(snapshot_.Name);
+    if (QListWidgetItem* item = unitList->item(CurrentUnit - 1)) item->setText(snapshot_.Name);
     updatefields();
     DrawUnits(CurrentUnit, 1);
 }
@@ -639,7 +721,7 @@ void frmUnit::importUnits() {
 }
 
 void frmUnit::applyAndClose() {
-    ShowMembersOnly = Check3->isChecked() ? 1 : 0;
+    ShowMembersOnly = membersOnlyCheck->isChecked() ? 1 : 0;
     accept();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -60,52 +61,53 @@ public:
     void drawlabel();
     void ArrangeUnits(int mode);
 
-    QListWidget* List1 = nullptr;
-    QLineEdit* Text1 = nullptr;  // name
-    QLineEdit* Text2 = nullptr;  // elevation
-    QGroupBox* PositionFrame = nullptr;
-    QLabel* Label1 = nullptr;          // locator
-    QLabel* Label2 = nullptr;          // latitude and longitude
-    QPushButton* Command10 = nullptr;  // Copy
-    QPushButton* Command11 = nullptr;  // Paste
-    QCheckBox* Check4 = nullptr;       // Locked
-    QPushButton* Command4 = nullptr;   // coordinate entry
-    QPushButton* Command5 = nullptr;   // place unit at cursor
-    QPushButton* Command6 = nullptr;   // place cursor at unit
-    QPushButton* Command1 = nullptr;   // add unit to cities.dat
-    QPushButton* Command3 = nullptr;   // get unit from cities.dat
-    QGroupBox* StyleFrame = nullptr;
-    QCheckBox* Check1 = nullptr;  // Enabled
-    QCheckBox* Check2 = nullptr;  // Transparent
-    QCheckBox* Check5 = nullptr;  // No label
-    std::array<QRadioButton*, 3> Option1{};
-    QPushButton* Command8 = nullptr;  // BackColor
-    QPushButton* Command9 = nullptr;  // ForeColor
-    QScrollBar* HScroll1 = nullptr;
-    QLabel* Label6 = nullptr;
-    QPushButton* Command2 = nullptr;   // Apply
-    QPushButton* Command7 = nullptr;   // Undo unit
-    QPushButton* Command18 = nullptr;  // Move up
-    QPushButton* Command17 = nullptr;  // Move down
-    QPushButton* Command14 = nullptr;  // Export
-    QPushButton* Command13 = nullptr;  // Import
-    QPushButton* Command12 = nullptr;  // Clear all
-    QPushButton* Command15 = nullptr;  // Sort
-    QPushButton* Command16 = nullptr;  // Apply style
-    QCheckBox* Check3 = nullptr;
-    QLabel* Label4 = nullptr;  // example label
-    QLabel* Image1 = nullptr;  // example icon
-    QFrame* Line1 = nullptr;
-    QFrame* Line2 = nullptr;
+    QListWidget* unitList = nullptr;     // List1
+    QLineEdit* nameEdit = nullptr;       // Text1
+    QLineEdit* elevationEdit = nullptr;  // Text2
+    QGroupBox* positionFrame = nullptr;
+    QLabel* locatorLabel = nullptr;                // Label1
+    QLabel* latLonLabel = nullptr;                 // Label2
+    QPushButton* copyButton = nullptr;             // Command10
+    QPushButton* pasteButton = nullptr;            // Command11
+    QCheckBox* lockedCheck = nullptr;              // Check4
+    QPushButton* coordinateEntryButton = nullptr;  // Command4 "Enter LAT LON or QRA"
+    QPushButton* placeUnitButton = nullptr;        // Command5 "Place unit at cursor position"
+    QPushButton* placeCursorButton = nullptr;      // Command6 "Place cursor at unit position"
+    QPushButton* addToCitiesButton = nullptr;      // Command1 "Add unit to cities.dat"
+    QPushButton* getFromCitiesButton = nullptr;    // Command3 "Get unit from cities.dat"
+    QGroupBox* styleFrame = nullptr;
+    QCheckBox* enabledCheck = nullptr;           // Check1
+    QCheckBox* transparentCheck = nullptr;       // Check2
+    QCheckBox* noLabelCheck = nullptr;           // Check5
+    std::array<QRadioButton*, 3> sideOptions{};  // Option1(0..2): Centre, Right, Left
+    QPushButton* backColorButton = nullptr;      // Command8
+    QPushButton* foreColorButton = nullptr;      // Command9
+    QScrollBar* iconBar = nullptr;               // HScroll1
+    QLabel* iconLabel = nullptr;                 // Label6
+    QPushButton* applyButton = nullptr;          // Command2
+    QPushButton* undoButton = nullptr;           // Command7 "Undo unit"
+    QPushButton* moveUpButton = nullptr;         // Command18
+    QPushButton* moveDownButton = nullptr;       // Command17
+    QPushButton* exportButton = nullptr;         // Command14
+    QPushButton* importButton = nullptr;         // Command13
+    QPushButton* clearAllButton = nullptr;       // Command12
+    QPushButton* sortButton = nullptr;           // Command15
+    QPushButton* applyStyleButton = nullptr;     // Command16
+    QCheckBox* membersOnlyCheck = nullptr;       // Check3
+    QWidget* example = nullptr;                  // where the example label and icon are drawn
+    QLabel* exampleLabel = nullptr;              // Label4
+    QLabel* exampleIcon = nullptr;               // Image1
+    QFrame* exampleVerticalMark = nullptr;       // Line1
+    QFrame* exampleHorizontalMark = nullptr;     // Line2
 
     bool changed() const { return changed_; }
 
-    // The example's marker position in pixels.
-    static constexpr int X0 = 7920 / 15;
-    static constexpr int Y0 = 5760 / 15;
+    // Where the example's two markers cross, in the example area.
+    QPoint exampleOrigin() const;
 
 protected:
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void load();
@@ -134,8 +136,10 @@ private:
     void exportUnits();
     void importUnits();
     int labelSide() const;
+    void placeExample();
     bool current() const { return Units.contains(CurrentUnit); }
 
+    QLabel* exampleCaption_ = nullptr;
     bool refreshing_ = false;
     bool changed_ = false;
     UnitRecord snapshot_;

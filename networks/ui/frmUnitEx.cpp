@@ -1,6 +1,7 @@
 #include "frmUnitEx.h"
 
 #include <QAction>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -12,66 +13,80 @@
 #include "MsgBox.h"
 #include "Settings.h"
 #include "Utilities.h"
+#include "WholeText.h"
 
 namespace orv {
 
 frmUnitEx::frmUnitEx(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Import units"));
-    resize(9990 / 15, 5925 / 15);
 
     auto* bar = new QMenuBar(this);
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    mnuLoad = file->addAction(QStringLiteral("&Load"));
-    mnuExit = file->addAction(QStringLiteral("&Exit"));
-    mnuCancel = bar->addAction(QStringLiteral("&Cancel"));
-    mnuApply = bar->addAction(QStringLiteral("&Apply"));
+    loadAction = file->addAction(QStringLiteral("&Load"));
+    exitAction = file->addAction(QStringLiteral("&Exit"));
+    cancelAction = bar->addAction(QStringLiteral("&Cancel"));
+    applyAction = bar->addAction(QStringLiteral("&Apply"));
 
-    Label1 = new QLabel(this);
-    Label2 = new QLabel(this);
-    List1 = new QListWidget(this);
-    List2 = new QListWidget(this);
-    List2->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Frame1 = new QGroupBox(this);
-    auto* f = new QVBoxLayout(Frame1);
-    Label4 = new QLabel;
-    Command2 = new QPushButton(QStringLiteral("<-"));
-    QFont bold = Command2->font();
+    unitsCaption = new QLabel;
+    fileCaption = new QLabel;
+    unitList = new QListWidget;
+    fileList = new QListWidget;
+    fileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    for (QListWidget* list : {unitList, fileList}) {
+        KeepRowsWhole(list);
+        ShowRows(list, 20);
+    }
+    overwriteFrame = new QGroupBox;
+    auto* f = new QVBoxLayout(overwriteFrame);
+    selectionLabel = new QLabel;
+    overwriteButton = new QPushButton(QStringLiteral("<-"));
+    QFont bold = overwriteButton->font();
     bold.setBold(true);
-    Command2->setFont(bold);
-    Command2->setAutoDefault(false);
-    Label3 = new QLabel;
-    f->addWidget(Label4);
-    f->addWidget(Command2);
-    f->addWidget(Label3);
-    Frame1->resize(150, 150);
+    overwriteButton->setFont(bold);
+    overwriteButton->setAutoDefault(false);
+    startLabel = new QLabel;
+    // Room for the longest texts the frame shows, so that choosing entries moves nothing.
+    const QFontMetrics fm(selectionLabel->font());
+    const QSize selection =
+        fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft,
+                        QStringLiteral("1000 units selected for import\n** Too many units selected ! **"))
+            .size();
+    selectionLabel->setMinimumSize(selection + QSize(2, 0));
+    const QSize start = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft,
+                                        QStringLiteral("Start overwrite at\n") +
+                                            QString(UnitRecord::NameLength, QLatin1Char('n')))
+                            .size();
+    startLabel->setMinimumSize(start + QSize(2, 0));
+    f->addWidget(selectionLabel);
+    f->addWidget(overwriteButton);
+    f->addWidget(startLabel);
 
-    connect(List1, &QListWidget::currentRowChanged, this, &frmUnitEx::startSlotChosen);
-    connect(List2, &QListWidget::itemSelectionChanged, this, &frmUnitEx::entriesChosen);
-    connect(Command2, &QPushButton::clicked, this, &frmUnitEx::overwrite);
-    connect(mnuLoad, &QAction::triggered, this, &frmUnitEx::load);
-    connect(mnuCancel, &QAction::triggered, this, &frmUnitEx::reject);
-    connect(mnuApply, &QAction::triggered, this, &frmUnitEx::apply);
+    auto* top = new QGridLayout(this);
+    top->setMenuBar(bar);
+    // A fixed window, as large as its lists and texts need in the current font.
+    top->setSizeConstraint(QLayout::SetFixedSize);
+    top->addWidget(unitsCaption, 0, 0);
+    top->addWidget(fileCaption, 0, 2);
+    top->addWidget(unitList, 1, 0);
+    top->addWidget(overwriteFrame, 1, 1, Qt::AlignVCenter);
+    top->addWidget(fileList, 1, 2);
+
+    connect(unitList, &QListWidget::currentRowChanged, this, &frmUnitEx::startSlotChosen);
+    connect(fileList, &QListWidget::itemSelectionChanged, this, &frmUnitEx::entriesChosen);
+    connect(overwriteButton, &QPushButton::clicked, this, &frmUnitEx::overwrite);
+    connect(loadAction, &QAction::triggered, this, &frmUnitEx::load);
+    connect(cancelAction, &QAction::triggered, this, &frmUnitEx::reject);
+    connect(applyAction, &QAction::triggered, this, &frmUnitEx::apply);
 
     for (int k = 1; k <= Units.upper(); ++k) {
         working_.push_back(Units(k));
         workingIcons_.push_back(UnitIcon.contains(k) ? UnitIcon(k) : NoUnitIcon);
-        List1->addItem(Units(k).Name);
+        unitList->addItem(Units(k).Name);
     }
-    if (List1->count() > 0) List1->setCurrentRow(0);
-    Label1->setText(AppTitle() + QStringLiteral(" list of units"));
+    if (unitList->count() > 0) unitList->setCurrentRow(0);
+    unitsCaption->setText(AppTitle() + QStringLiteral(" list of units"));
     unitFile_ = ReadSetting(QStringLiteral("UnitFile"), QStringLiteral("Units"));
     LoadUnit(unitFile_);
-}
-
-void frmUnitEx::resizeEvent(QResizeEvent* e) {
-    QDialog::resizeEvent(e);
-    const int top = 24, w = width(), h = height() - top;
-    Label1->setGeometry(8, top, 250, 16);
-    Frame1->move((w - Frame1->width()) / 2, top + (h - Frame1->height()) / 2);
-    List1->setGeometry(8, top + 20, Max(40, Frame1->x() - 16), Max(40, h - 28));
-    const int w2 = Max(40, w - Frame1->x() - Frame1->width() - 16);
-    List2->setGeometry(w - w2 - 8, top + 20, w2, List1->height());
-    Label2->setGeometry(List2->x(), top, w2, 16);
 }
 
 void frmUnitEx::LoadUnit(const QString& path) {
@@ -79,8 +94,8 @@ void frmUnitEx::LoadUnit(const QString& path) {
     int count = 0;
     if (read.found) {
         imported_ = read.units;
-        List2->clear();
-        for (const ImportedUnit& u : imported_) List2->addItem(u.unit.Name.trimmed());
+        fileList->clear();
+        for (const ImportedUnit& u : imported_) fileList->addItem(u.unit.Name.trimmed());
         count = read.count;
         if (read.refused > 0)
             MsgBox(QString::number(read.refused) +
@@ -88,34 +103,34 @@ void frmUnitEx::LoadUnit(const QString& path) {
                                       "Latitude -90 to 90, longitude -180 to 180."),
                    MsgButtons::Ok, MsgIcon::Warning);
     }
-    Label2->setText(FileNamePart(path) + QStringLiteral(" ( ") + QString::number(count) +
-                    QStringLiteral(" entries)"));
+    fileCaption->setText(FileNamePart(path) + QStringLiteral(" ( ") + QString::number(count) +
+                         QStringLiteral(" entries)"));
 }
 
 void frmUnitEx::startSlotChosen() {
-    QListWidgetItem* it = List1->currentItem();
-    Label3->setText(QStringLiteral("Start overwrite at\r\n") + (it ? it->text() : QString()));
+    QListWidgetItem* it = unitList->currentItem();
+    startLabel->setText(QStringLiteral("Start overwrite at\r\n") + (it ? it->text() : QString()));
     entriesChosen();
 }
 
 void frmUnitEx::entriesChosen() {
-    const int selected = static_cast<int>(List2->selectedItems().size());
-    const int room = List1->count() - List1->currentRow();
+    const int selected = static_cast<int>(fileList->selectedItems().size());
+    const int room = unitList->count() - unitList->currentRow();
     QString text = QString::number(selected) + QStringLiteral(" units selected for import");
-    const bool fits = List1->currentRow() >= 0 && room >= selected;
+    const bool fits = unitList->currentRow() >= 0 && room >= selected;
     if (!fits) text += QStringLiteral("\r\n** Too many units selected ! **");
-    Label4->setText(text);
-    Command2->setEnabled(fits);
+    selectionLabel->setText(text);
+    overwriteButton->setEnabled(fits);
 }
 
 void frmUnitEx::overwrite() {
-    int i = List1->currentRow();
+    int i = unitList->currentRow();
     if (i < 0) return;
-    for (int s = 0; s < List2->count() && s < static_cast<int>(imported_.size()); ++s) {
-        if (!List2->item(s)->isSelected() || i >= List1->count()) continue;
+    for (int s = 0; s < fileList->count() && s < static_cast<int>(imported_.size()); ++s) {
+        if (!fileList->item(s)->isSelected() || i >= unitList->count()) continue;
         working_[size_t(i)] = imported_[size_t(s)].unit;
         workingIcons_[size_t(i)] = imported_[size_t(s)].icon;
-        List1->item(i)->setText(List2->item(s)->text());
+        unitList->item(i)->setText(fileList->item(s)->text());
         ++i;
     }
 }

@@ -23,23 +23,20 @@ public:
 
     void LoadUnit(const QString& path);
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QListWidget* List1 = nullptr;  // working units
-    QListWidget* List2 = nullptr;  // entries of the file
-    QGroupBox* Frame1 = nullptr;
-    QLabel* Label4 = nullptr;
-    QPushButton* Command2 = nullptr;  // <-
-    QLabel* Label3 = nullptr;
-    QAction* mnuLoad = nullptr;
-    QAction* mnuExit = nullptr;
-    QAction* mnuCancel = nullptr;
-    QAction* mnuApply = nullptr;
+    QLabel* unitsCaption = nullptr;          // Label1: "<program> list of units"
+    QLabel* fileCaption = nullptr;           // Label2: the file's name and its number of entries
+    QListWidget* unitList = nullptr;         // List1: the working units
+    QListWidget* fileList = nullptr;         // List2: the entries of the file
+    QGroupBox* overwriteFrame = nullptr;     // Frame1
+    QLabel* selectionLabel = nullptr;        // Label4
+    QPushButton* overwriteButton = nullptr;  // Command2 "<-"
+    QLabel* startLabel = nullptr;            // Label3
+    QAction* loadAction = nullptr;           // mnuLoad
+    QAction* exitAction = nullptr;           // mnuExit
+    QAction* cancelAction = nullptr;         // mnuCancel
+    QAction* applyAction = nullptr;          // mnuApply
 
     const std::vector<ImportedUnit>& imported() const { return imported_; }
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void startSlotChosen();

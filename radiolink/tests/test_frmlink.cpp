@@ -443,4 +443,36 @@ TEST_F(LinkWindowTest, ClosingTheToolWindowsClosesItAndKeepsItsPlace) {
     EXPECT_TRUE(w.isNull());  // it deletes itself on close
 }
 
+// The readout over the profile: every cell's text whole, the columns spanning the picture; the
+// window's own font unless the texts need a smaller one.
+TEST(ProfileReadout, EveryCellShowsWholeAcrossThePicture) {
+    CursorReadout r;
+    r.cells = {{{"Azimuth=359.9\u00B0", "Elev. angle=-12.345\u00B0", "Obstruction at 11.36km",
+                 "Worse Fresnel=-12.3F1", "Distance=123.45km "},
+                {"PathLoss=167.8dB", "E field=-12.3dB\u00B5V/m", "Rx level=-123.4dBm",
+                 "Rx level=1.23E+05\u00B5V", "Rx Relative=-12.3dB"}}};
+    QFont base = QApplication::font();
+    QFont large = base;
+    large.setPointSizeF(base.pointSizeF() * 1.5);
+    struct Case {
+        QFont font;
+        int width;
+        bool smaller;  // the texts need a smaller font than the window's
+    };
+    for (const Case& c : {Case{base, 1200, false}, Case{large, 1600, false}, Case{base, 500, true}}) {
+        SCOPED_TRACE(c.width);
+        const ReadoutLayout layout = FitReadout(r, c.width, c.font);
+        EXPECT_EQ(layout.font.pointSizeF() < c.font.pointSizeF(), c.smaller);
+        const QFontMetrics fm(layout.font);
+        int sum = 0;
+        for (size_t col = 0; col < 5; ++col) {
+            sum += layout.columns[col];
+            for (size_t row = 0; row < 2; ++row)
+                EXPECT_LE(fm.horizontalAdvance(r.cells[row][col]) + ReadoutPadding, layout.columns[col])
+                    << r.cells[row][col].toStdString();
+        }
+        EXPECT_EQ(sum, c.width);
+    }
+}
+
 }  // namespace

@@ -35,7 +35,7 @@ using namespace orv;
 namespace {
 
 const QRgb Green = qRgb(0, 255, 0), Red = qRgb(255, 0, 0), Zone = qRgb(233, 233, 233);
-const QRgb White = qRgb(255, 255, 255), Black = qRgb(0, 0, 0);
+const QRgb Grey = LinkViewBackground.rgb(), Black = qRgb(0, 0, 0);
 
 // The map: 201 x 101 cells of 250 m. West to east along every row: a hill of 600 m at the
 // transmitter falling in a concave curve (every point of it seen from the top) to a valley floor of
@@ -142,9 +142,9 @@ protected:
         const int x = static_cast<int>((i + 0.02 * n) / (1.04 * n) * img.width());
         for (int y = img.height() - 1; y >= 0; --y) {
             const QRgb p = img.pixel(x, y) | 0xFF000000;
-            if (p != White && p != Zone && p != Black) return p;
+            if (p != Grey && p != Zone && p != Black) return p;
         }
-        return White;
+        return Grey;
     }
 
     testkit::RecordingTaskView rec;

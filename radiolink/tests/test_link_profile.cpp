@@ -135,6 +135,19 @@ TEST_F(LinkProfileTest, StrongLinkIsGreenWithFresnelZonesAndReport) {
     EXPECT_EQ(r.lastColor, Green);
 }
 
+TEST_F(LinkProfileTest, DrawnOnTheViewsGreySoThatPaleZonesAndYellowGroundShow) {
+    for (int16_t net : {int16_t(0), int16_t(1)}) {
+        SCOPED_TRACE(net);
+        picture.fill(Qt::white);  // whatever was shown before
+        ShowLinkProfile(1, 2, net, picture);
+        EXPECT_EQ(CountColor(picture, Qt::white), 0);
+        EXPECT_EQ(picture.pixelColor(0, 0), QColor(190, 190, 190));
+        EXPECT_GT(CountColor(picture, QColor(190, 190, 190)), picture.width() * picture.height() / 2);
+        if (net > 0) EXPECT_GT(CountColor(picture, Zone), 20);
+        if (net == 0) EXPECT_GT(CountColor(picture, Yellow), 20);
+    }
+}
+
 TEST_F(LinkProfileTest, FirstSegmentTakesTheFirstComputedPointsColour) {
     // A link far too weak everywhere: point 1, which the model skips, must not show the full gain.
     Systems(1).TxPower = 1;

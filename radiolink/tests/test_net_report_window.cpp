@@ -53,17 +53,17 @@ TEST_F(ReportWindow, OpensOnTheCurrentNetWithRelayQualities) {
     CurrentNet = 1;
     frmReport w;
     EXPECT_EQ(w.windowTitle(), "Performance report");
-    EXPECT_EQ(w.Label1->text(), "Net");
-    ASSERT_EQ(w.Combo1->count(), 3);
-    EXPECT_EQ(w.Combo1->itemText(0), "Voice net");
-    EXPECT_EQ(w.Combo1->itemText(2), "Empty net");
-    EXPECT_EQ(w.Combo1->currentIndex(), 0);
-    EXPECT_EQ(w.Option1[0]->text(), "Direct paths only (dB)");
-    EXPECT_EQ(w.Option1[1]->text(), "With rebroadcast");
-    EXPECT_TRUE(w.Option1[1]->isChecked());
+    EXPECT_EQ(w.netLabel->text(), "Net");
+    ASSERT_EQ(w.netCombo->count(), 3);
+    EXPECT_EQ(w.netCombo->itemText(0), "Voice net");
+    EXPECT_EQ(w.netCombo->itemText(2), "Empty net");
+    EXPECT_EQ(w.netCombo->currentIndex(), 0);
+    EXPECT_EQ(w.viewOptions[0]->text(), "Direct paths only (dB)");
+    EXPECT_EQ(w.viewOptions[1]->text(), "With rebroadcast");
+    EXPECT_TRUE(w.viewOptions[1]->isChecked());
     EXPECT_EQ(w.qualityView(), 1);
-    EXPECT_EQ(w.Command1->text(), "Print");
-    EXPECT_EQ(w.Command2->text(), "File");
+    EXPECT_EQ(w.printButton->text(), "Print");
+    EXPECT_EQ(w.fileButton->text(), "File");
 
     const auto& runs = w.surface()->runs();
     ASSERT_FALSE(runs.empty());
@@ -81,7 +81,7 @@ TEST_F(ReportWindow, OpensOnTheCurrentNetWithRelayQualities) {
 TEST_F(ReportWindow, CurrentNetBeyondTheTableOpensOnTheLastNet) {
     CurrentNet = 7;
     frmReport w;
-    EXPECT_EQ(w.Combo1->currentIndex(), 2);
+    EXPECT_EQ(w.netCombo->currentIndex(), 2);
     EXPECT_EQ(CurrentNet, 3);
     // The last net has no enabled member: the surface stays empty.
     EXPECT_TRUE(w.surface()->runs().empty());
@@ -92,7 +92,7 @@ TEST_F(ReportWindow, CurrentNetBeyondTheTableOpensOnTheLastNet) {
     // One left over below the table opens on the first.
     CurrentNet = 0;
     frmReport first;
-    EXPECT_EQ(first.Combo1->currentIndex(), 0);
+    EXPECT_EQ(first.netCombo->currentIndex(), 0);
     EXPECT_EQ(CurrentNet, 1);
     EXPECT_FALSE(first.surface()->runs().empty());
 }
@@ -100,32 +100,32 @@ TEST_F(ReportWindow, CurrentNetBeyondTheTableOpensOnTheLastNet) {
 TEST_F(ReportWindow, SwitchingNetsAndViewsRedraws) {
     CurrentNet = 1;
     frmReport w;
-    w.Option1[0]->click();
+    w.viewOptions[0]->click();
     EXPECT_EQ(w.qualityView(), 0);
     const auto* cell = FindRun(w.surface()->runs(), "45");
     ASSERT_NE(cell, nullptr);
     EXPECT_NE(FindRun(w.surface()->runs(), "Quality = 50 + signal margin in dB"), nullptr);
 
-    w.Combo1->setCurrentIndex(1);
+    w.netCombo->setCurrentIndex(1);
     EXPECT_EQ(CurrentNet, 2);
     const auto& star = w.surface()->runs();
     EXPECT_EQ(star.front().text, Pad("Star net", 30));
     EXPECT_NE(FindRun(star, "Star topology"), nullptr);
 
     // A star net shows its direct qualities under the direct legend in both views.
-    w.Option1[1]->click();
+    w.viewOptions[1]->click();
     EXPECT_EQ(w.qualityView(), 1);
     EXPECT_NE(FindRun(w.surface()->runs(), "55"), nullptr);
     EXPECT_NE(FindRun(w.surface()->runs(), "30"), nullptr);
     EXPECT_NE(FindRun(w.surface()->runs(), "Quality = 50 + signal margin in dB"), nullptr);
 
     // A net without enabled members leaves the surface empty.
-    w.Combo1->setCurrentIndex(2);
+    w.netCombo->setCurrentIndex(2);
     EXPECT_EQ(CurrentNet, 3);
     EXPECT_TRUE(w.surface()->runs().empty());
     EXPECT_FALSE(HasPixel(w.surface()->image(), qRgb(0, 0, 0)));
     // The view chosen here stays after the window is gone; the net too.
-    w.Combo1->setCurrentIndex(0);
+    w.netCombo->setCurrentIndex(0);
     EXPECT_EQ(CurrentNet, 1);
 }
 
@@ -153,7 +153,7 @@ TEST_F(ReportWindow, ColoursOfTheSurface) {
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(system->color, ReportGray);
 
-    w.Option1[0]->click();
+    w.viewOptions[0]->click();
     const auto& direct = w.surface()->runs();
     const ReportRun* low = FindRun(direct, "45");
     const ReportRun* high = FindRun(direct, "62");
@@ -187,8 +187,8 @@ TEST_F(ReportWindow, ColumnsOfTheSurfaceFollowTheAverageCharacterWidth) {
 TEST_F(ReportWindow, PrintAndFileCoverEveryNetInTheChosenView) {
     CurrentNet = 3;
     frmReport w;
-    w.Option1[0]->click();
-    w.Command2->click();
+    w.viewOptions[0]->click();
+    w.fileButton->click();
     ASSERT_EQ(viewed.size(), 1);
     QFile f(ReportFilePath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -217,7 +217,7 @@ TEST_F(ReportWindow, PrintGoesToThePrinter) {
     // Many nets' worth of pages: the report runs over onto further pages.
     CurrentNet = 1;
     frmReport w;
-    w.Command1->click();
+    w.printButton->click();
     EXPECT_EQ(made, 1);
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -257,7 +257,7 @@ TEST_F(ReportWindow, NoPrinterGivesAMessage) {
     SetReportPrinterFactory([] { return std::unique_ptr<QPrinter>(); });
     CurrentNet = 1;
     frmReport w;
-    w.Command1->click();
+    w.printButton->click();
     ASSERT_EQ(answers.shown().size(), 1);
     EXPECT_TRUE(answers.last().contains("printer")) << answers.last().toStdString();
     // The window still shows its net.
@@ -270,7 +270,7 @@ TEST_F(ReportWindow, EscapeClosesTheWindowFromAnyControl) {
     w.show();
     ASSERT_TRUE(w.isVisible());
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(w.Combo1, &esc);
+    QApplication::sendEvent(w.netCombo, &esc);
     EXPECT_FALSE(w.isVisible());
 }
 
@@ -278,9 +278,9 @@ TEST_F(ReportWindow, AProjectWithoutNetsOpensEmpty) {
     NetModel.allocate(0, 5, 2);
     CurrentNet = 1;
     frmReport w;
-    EXPECT_EQ(w.Combo1->count(), 0);
+    EXPECT_EQ(w.netCombo->count(), 0);
     EXPECT_TRUE(w.surface()->runs().empty());
-    w.Command2->click();
+    w.fileButton->click();
     EXPECT_TRUE(viewed.isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "LinkMatrix.h"
 #include "ProgramHooks.h"
 #include "Task.h"
+#include "WindowRegistry.h"
 #include "frmMain.h"
 #include "frmReport.h"
 
@@ -33,6 +34,8 @@ void RunNetworkReport() {
 }
 
 void ConnectNetReport() {
+    // The window over the link table as it stands: computing every net is the command's work.
+    RegisterWindow(QStringLiteral("frmReport"), [] { return new frmReport(MainWindow()); });
     if (!HaveLinkMatrixComputer()) return;
     RegisterCommand(QStringLiteral("mnuReport"), [](int) { RunNetworkReport(); });
 }

@@ -7,8 +7,8 @@ namespace orv {
 // stopped, and gives the link table's memory back in every case.
 void RunNetworkReport();
 
-// Registers "mnuReport" once the link table computation is installed (call after it is); without
-// it the command stays disabled.
+// Registers the report window by name, and "mnuReport" once the link table computation is
+// installed (call after it is); without it the command stays disabled.
 void ConnectNetReport();
 
 }  // namespace orv

@@ -1,5 +1,6 @@
 #include "ConnectRadioLink.h"
 
+#include <QRadioButton>
 #include <QTimer>
 
 #include "ConnectNetReport.h"
@@ -10,6 +11,8 @@
 #include "LinkProfile.h"
 #include "ProgramHooks.h"
 #include "UnitOverlays.h"
+#include "WindowRegistry.h"
+#include "frmExport.h"
 #include "frmLink.h"
 #include "frmMain.h"
 #include "frmSunit.h"
@@ -36,6 +39,16 @@ void ConnectRadioLink() {
     ConnectLinkMatrix();
     ConnectNetReport();
     RegisterCommand(QStringLiteral("mnuRadioLink"), [](int) { ShowRadioLink(); });
+    // The link window opens on LinkUnitA and LinkUnitB; the export dialog on the profile last drawn.
+    RegisterWindow(QStringLiteral("frmLink"), [] { return new frmLink(MainWindow()); });
+    RegisterWindow(QStringLiteral("frmSunit"), [] { return new frmSunit(MainWindow()); });
+    // The microvolt preview shows only on an absolute scale.
+    RegisterWindow(QStringLiteral("frmSunit/IARU"), [] {
+        auto* w = new frmSunit(MainWindow());
+        w->preset(1)->click();
+        return w;
+    });
+    RegisterWindow(QStringLiteral("frmExport"), [] { return new frmExport(MainWindow()); });
     RegisterCommand(QStringLiteral("mnuSunit"), [](int) {
         frmSunit dialog(MainWindow());
         dialog.exec();

@@ -31,53 +31,54 @@ frmExport::frmExport(QWidget* owner) : QDialog(owner) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
-    frame2_ = new QGroupBox(QStringLiteral("Resolution"), this);
-    option2_[0] = new QRadioButton(QStringLiteral("Original"), frame2_);
-    option2_[1] = new QRadioButton(QStringLiteral("Custom"), frame2_);
-    label1_ = new QLabel(QStringLiteral("Nb of records"), frame2_);
-    text1_ = new QLineEdit(frame2_);
-    auto* resolution = new QGridLayout(frame2_);
-    resolution->addWidget(option2_[0], 0, 0, 1, 2);
-    resolution->addWidget(option2_[1], 1, 0, 1, 2);
-    resolution->addWidget(label1_, 2, 0);
-    resolution->addWidget(text1_, 2, 1);
+    resolutionFrame_ = new QGroupBox(QStringLiteral("Resolution"), this);
+    resolutionOptions_[0] = new QRadioButton(QStringLiteral("Original"), resolutionFrame_);
+    resolutionOptions_[1] = new QRadioButton(QStringLiteral("Custom"), resolutionFrame_);
+    recordsLabel_ = new QLabel(QStringLiteral("Nb of records"), resolutionFrame_);
+    recordsEdit_ = new QLineEdit(resolutionFrame_);
+    auto* resolution = new QGridLayout(resolutionFrame_);
+    resolution->addWidget(resolutionOptions_[0], 0, 0, 1, 2);
+    resolution->addWidget(resolutionOptions_[1], 1, 0, 1, 2);
+    resolution->addWidget(recordsLabel_, 2, 0);
+    resolution->addWidget(recordsEdit_, 2, 1);
 
-    frame1_ = new QGroupBox(QStringLiteral("Destination"), this);
-    option1_[0] = new QRadioButton(QStringLiteral("OvPath"), frame1_);
-    option1_[1] = new QRadioButton(QStringLiteral("Notepad"), frame1_);
-    auto* destination = new QVBoxLayout(frame1_);
-    destination->addWidget(option1_[0]);
-    destination->addWidget(option1_[1]);
+    destinationFrame_ = new QGroupBox(QStringLiteral("Destination"), this);
+    destinationOptions_[0] = new QRadioButton(QStringLiteral("OvPath"), destinationFrame_);
+    destinationOptions_[1] = new QRadioButton(QStringLiteral("Notepad"), destinationFrame_);
+    auto* destination = new QVBoxLayout(destinationFrame_);
+    destination->addWidget(destinationOptions_[0]);
+    destination->addWidget(destinationOptions_[1]);
 
-    command1_ = new QPushButton(QStringLiteral("Apply"), this);
-    command1_->setAutoDefault(false);
+    applyButton_ = new QPushButton(QStringLiteral("Apply"), this);
+    applyButton_->setAutoDefault(false);
     auto* frames = new QHBoxLayout;
-    frames->addWidget(frame2_);
-    frames->addWidget(frame1_);
+    frames->addWidget(resolutionFrame_);
+    frames->addWidget(destinationFrame_);
     auto* top = new QVBoxLayout(this);
     top->addLayout(frames);
-    top->addWidget(command1_, 0, Qt::AlignHCenter);
+    top->addWidget(applyButton_, 0, Qt::AlignHCenter);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
-    option2_[0]->setText(option2_[0]->text() + QStringLiteral(" (") + NumberText(Profile[1] + 1) +
-                         QLatin1Char(')'));
-    SetTextSelected(QVariant(int(ProfileRecords)), text1_);
-    option2_[ProfileRecords > 0 ? 1 : 0]->setChecked(true);
-    option1_[0]->setChecked(true);
+    resolutionOptions_[0]->setText(resolutionOptions_[0]->text() + QStringLiteral(" (") +
+                                   NumberText(Profile[1] + 1) + QLatin1Char(')'));
+    SetTextSelected(QVariant(int(ProfileRecords)), recordsEdit_);
+    resolutionOptions_[ProfileRecords > 0 ? 1 : 0]->setChecked(true);
+    destinationOptions_[0]->setChecked(true);
     resolutionChosen();
 
-    for (QRadioButton* option : option2_)
+    for (QRadioButton* option : resolutionOptions_)
         connect(option, &QRadioButton::toggled, this, [this] { resolutionChosen(); });
-    connect(command1_, &QPushButton::clicked, this, [this] { apply(); });
+    connect(applyButton_, &QPushButton::clicked, this, [this] { apply(); });
 }
 
 void frmExport::resolutionChosen() {
-    text1_->setEnabled(option2_[1]->isChecked());
+    recordsEdit_->setEnabled(resolutionOptions_[1]->isChecked());
 }
 
 void frmExport::apply() {
-    ProfileRecords = option2_[1]->isChecked() ? ProfileRecordsFromText(text1_->text()) : int16_t(0);
-    TaskState = option1_[0]->isChecked() ? ExportToOvPath : ExportToViewer;
+    ProfileRecords =
+        resolutionOptions_[1]->isChecked() ? ProfileRecordsFromText(recordsEdit_->text()) : int16_t(0);
+    TaskState = destinationOptions_[0]->isChecked() ? ExportToOvPath : ExportToViewer;
     accept();
 }
 

@@ -29,24 +29,24 @@ public:
     // Stores the choice in ProfileRecords and TaskState and closes.
     void apply();
 
-    QGroupBox* resolutionFrame() const { return frame2_; }
-    QGroupBox* destinationFrame() const { return frame1_; }
-    QRadioButton* resolutionOption(int i) const { return option2_[static_cast<size_t>(i)]; }
-    QRadioButton* destinationOption(int i) const { return option1_[static_cast<size_t>(i)]; }
-    QLineEdit* recordsBox() const { return text1_; }
-    QLabel* recordsLabel() const { return label1_; }
-    QPushButton* applyButton() const { return command1_; }
+    QGroupBox* resolutionFrame() const { return resolutionFrame_; }
+    QGroupBox* destinationFrame() const { return destinationFrame_; }
+    QRadioButton* resolutionOption(int i) const { return resolutionOptions_[static_cast<size_t>(i)]; }
+    QRadioButton* destinationOption(int i) const { return destinationOptions_[static_cast<size_t>(i)]; }
+    QLineEdit* recordsBox() const { return recordsEdit_; }
+    QLabel* recordsLabel() const { return recordsLabel_; }
+    QPushButton* applyButton() const { return applyButton_; }
 
 private:
     void resolutionChosen();
 
-    QGroupBox* frame2_ = nullptr;
-    QGroupBox* frame1_ = nullptr;
-    std::array<QRadioButton*, 2> option2_{};
-    std::array<QRadioButton*, 2> option1_{};
-    QLabel* label1_ = nullptr;
-    QLineEdit* text1_ = nullptr;
-    QPushButton* command1_ = nullptr;
+    QGroupBox* resolutionFrame_ = nullptr;               // Frame2
+    QGroupBox* destinationFrame_ = nullptr;              // Frame1
+    std::array<QRadioButton*, 2> resolutionOptions_{};   // Option2(0..1): Original, Custom
+    std::array<QRadioButton*, 2> destinationOptions_{};  // Option1(0..1): OvPath, Notepad
+    QLabel* recordsLabel_ = nullptr;                     // Label1
+    QLineEdit* recordsEdit_ = nullptr;                   // Text1
+    QPushButton* applyButton_ = nullptr;                 // Command1
 };
 
 // The outside world of the export command; an empty member keeps the program's own behaviour.

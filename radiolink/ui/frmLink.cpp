@@ -31,6 +31,7 @@
 #include "SignalScale.h"
 #include "Task.h"
 #include "Utilities.h"
+#include "WholeText.h"
 #include "frmConversion.h"
 #include "frmExport.h"
 #include "frmMain.h"
@@ -71,10 +72,61 @@ bool& TaskBusy() {
     return busy;
 }
 
+// The cursor readout: two rows of five cells across the picture.
+QImage ReadoutBox(const CursorReadout& r, int width, const QFont& shownFont) {
+    const ReadoutLayout layout = FitReadout(r, width, shownFont);
+    const QFont& font = layout.font;
+    const std::array<int, 5>& columns = layout.columns;
+    const int rowHeight = QFontMetrics(font).height() + 2;
+    QImage box(width, 2 * rowHeight, QImage::Format_ARGB32);
+    box.fill(Qt::transparent);
+    QPainter p(&box);
+    p.setFont(font);
+    int x = 0;
+    for (size_t c = 0; c < 5; ++c) {
+        for (size_t row = 0; row < 2; ++row) {
+            const QRect cell(x, int(row) * rowHeight, columns[c], rowHeight);
+            p.fillRect(cell, (c + row) % 2 == 0 ? QColor(160, 255, 160) : QColor(220, 255, 160));
+            p.setPen(row == 1 && c == 4 && r.marginNegative ? Qt::red : Qt::black);
+            p.drawText(cell.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, r.cells[row][c]);
+        }
+        x += columns[c];
+    }
+    return box;
+}
+
 // Client-area margin below the "Net" frame: 50 twips.
 constexpr int BottomMargin = 50 / 15;
 
 }  // namespace
+
+ReadoutLayout FitReadout(const CursorReadout& r, int width, QFont font) {
+    ReadoutLayout layout;
+    std::array<int, 5>& columns = layout.columns;
+    int total = 0;
+    for (int step = 0; step < 40; ++step) {
+        const QFontMetrics fm(font);
+        total = 0;
+        for (size_t c = 0; c < 5; ++c) {
+            columns[c] = std::max(fm.horizontalAdvance(r.cells[0][c]), fm.horizontalAdvance(r.cells[1][c])) +
+                         ReadoutPadding;
+            total += columns[c];
+        }
+        if (total <= width) break;
+        if (font.pointSizeF() > 0) {
+            if (font.pointSizeF() <= 5) break;
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        } else {
+            if (font.pixelSize() <= 7) break;
+            font.setPixelSize(font.pixelSize() - 1);
+        }
+    }
+    // The room left is shared out; the last column takes what the division leaves.
+    const int spare = std::max(0, width - total);
+    for (size_t c = 0; c < 5; ++c) columns[c] += spare / 5 + (c == 4 ? spare % 5 : 0);
+    layout.font = font;
+    return layout;
+}
 
 frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(QStringLiteral("Radio Link"));
@@ -106,12 +158,9 @@ frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedS
     stopAction_ = bar->addAction(QStringLiteral("&Stop"), this, [] { TaskState = 0; });
     stopAction_->setVisible(false);
 
-    picture1_ = new QLabel(this);
-    picture1_->setFixedSize(PictureWidth, PictureHeight);
-    picture1_->installEventFilter(this);
-    top->addWidget(picture1_);
-    picture_ = QImage(PictureWidth, PictureHeight, QImage::Format_RGB32);
-    picture_.fill(QColor(190, 190, 190));
+    pictureBox_ = new QLabel(this);
+    pictureBox_->installEventFilter(this);
+    top->addWidget(pictureBox_);
 
     auto* frames = new QGridLayout;
     top->addLayout(frames);
@@ -126,13 +175,14 @@ frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedS
         auto* box =
             new QGroupBox(side == 0 ? QStringLiteral("Transmitter") : QStringLiteral("Receiver"), this);
         auto* g = new QGridLayout(box);
-        meter_[side] = new QLabel(box);
-        meter_[side]->setFixedSize(195, 11);
-        meterCaption_[side] = new QLabel(QStringLiteral("S"), box);
-        g->addWidget(meterCaption_[side], 0, 0);
-        g->addWidget(meter_[side], 0, 1, 1, 2);
-        combo1_[side] = new QComboBox(box);
-        g->addWidget(combo1_[side], 1, 0, 1, 3);
+        meters_[side] = new QLabel(box);
+        meters_[side]->setFixedSize(195, 11);
+        meterCaptions_[side] = new QLabel(QStringLiteral("S"), box);
+        WideEnoughFor(meterCaptions_[side], QStringLiteral("S9+888"));
+        g->addWidget(meterCaptions_[side], 0, 0);
+        g->addWidget(meters_[side], 0, 1, 1, 2);
+        unitCombos_[side] = new QComboBox(box);
+        g->addWidget(unitCombos_[side], 1, 0, 1, 3);
         for (int r = 0; r < 6; ++r) {
             g->addWidget(new QLabel(QString::fromLatin1(side == 0 ? txRows[r] : rxRows[r]), box), r + 2, 0);
             for (int c = 0; c < 2; ++c) {
@@ -140,45 +190,82 @@ frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedS
                 if (idx < 0) continue;
                 auto* l = new QLabel(QStringLiteral("-"), box);
                 l->setStyleSheet(QStringLiteral("color: blue"));
-                label5_[static_cast<size_t>(idx)] = l;
-                g->addWidget(l, r + 2, c + 1);
+                valueLabels_[static_cast<size_t>(idx)] = l;
+                // A value alone in its row may take the right column too.
+                const bool alone = c == 0 && (side == 0 ? txCols[r][1] : rxCols[r][1]) < 0;
+                g->addWidget(l, r + 2, c + 1, 1, alone ? 2 : 1);
             }
         }
         g->addWidget(new QLabel(QStringLiteral("Antenna height (m)"), box), 8, 0);
-        text1_[side] = new QLineEdit(box);
-        g->addWidget(text1_[side], 8, 1);
-        command1_[side] = new QPushButton(QStringLiteral("Apply"), box);
-        g->addWidget(command1_[side], 8, 2);
-        connect(command1_[side], &QPushButton::clicked, this, &frmLink::apply);
+        heightEdits_[side] = new QLineEdit(box);
+        g->addWidget(heightEdits_[side], 8, 1);
+        applyButtons_[side] = new QPushButton(QStringLiteral("Apply"), box);
+        g->addWidget(applyButtons_[side], 8, 2);
+        connect(applyButtons_[side], &QPushButton::clicked, this, &frmLink::apply);
         frames->addWidget(box, 0, side);
-        connect(combo1_[side], qOverload<int>(&QComboBox::activated), this, [this] { unitSelection(); });
+        connect(unitCombos_[side], qOverload<int>(&QComboBox::activated), this, [this] { unitSelection(); });
     }
-    for (QLabel*& l : label5_)
+    for (QLabel*& l : valueLabels_)
         if (!l) l = new QLabel(this), l->hide();  // index 9 has no place in the frames
+    // Room for the longest value of each row, so that another link moves nothing.
+    QStringList systemNames;
+    for (int i = 1; i <= Systems.upper(); ++i) systemNames << Systems(i).Name.trimmed();
+    const QString role = Widest(valueLabels_[0], {QStringLiteral("Command"), QStringLiteral("Subordinate"),
+                                                  QStringLiteral("Rebroadcast"), QStringLiteral("Master"),
+                                                  QStringLiteral("Terminal")});
+    const QString lineLoss = QStringLiteral("123.45 + 12.345 dB");
+    const QString longest[18] = {role,
+                                 Widest(valueLabels_[1], systemNames),
+                                 QStringLiteral("1234.5678 kW"),
+                                 QStringLiteral("-99.99 dBm"),
+                                 lineLoss,
+                                 QStringLiteral("-10.55 dBi"),
+                                 QStringLiteral("-12.75 dBd"),
+                                 QStringLiteral("EIRP=12345.67 kW"),
+                                 QStringLiteral("ERP=12345.67 kW"),
+                                 QString(),
+                                 role,
+                                 Widest(valueLabels_[11], systemNames),
+                                 QString::fromUtf8("-123.45 dB\u00B5V/m"),
+                                 QStringLiteral("-10.55 dBi"),
+                                 QStringLiteral("-12.75 dBd"),
+                                 lineLoss,
+                                 QString::fromUtf8("12345.678 \u00B5V"),
+                                 QStringLiteral("-123.45 dBm")};
+    for (size_t i = 0; i < valueLabels_.size(); ++i)
+        if (!longest[i].isEmpty()) WideEnoughFor(valueLabels_[i], longest[i]);
 
-    auto* netBox = frame1_ = new QGroupBox(QStringLiteral("Net"), this);
-    combo2_ = new QComboBox(netBox);
-    (new QVBoxLayout(netBox))->addWidget(combo2_);
-    connect(combo2_, qOverload<int>(&QComboBox::activated), this, [this] { menu2_Click(1); });
+    auto* netBox = netFrame_ = new QGroupBox(QStringLiteral("Net"), this);
+    netCombo_ = new QComboBox(netBox);
+    QStringList netNames{QStringLiteral("No common net")};
+    for (int i = 1; i <= Nets.upper(); ++i) netNames << Nets(i).Name.trimmed();
+    WideEnoughFor(netCombo_, netNames);
+    (new QVBoxLayout(netBox))->addWidget(netCombo_);
+    connect(netCombo_, qOverload<int>(&QComboBox::activated), this, [this] { menu2_Click(1); });
     frames->addWidget(netBox, 1, 0);
     auto* freqBox = new QGroupBox(QStringLiteral("Frequency (MHz)"), this);
     auto* fg = new QGridLayout(freqBox);
     fg->addWidget(new QLabel(QStringLiteral("Minimum"), freqBox), 0, 0);
     fg->addWidget(new QLabel(QStringLiteral("Maximum"), freqBox), 0, 1);
-    text2_[0] = new QLineEdit(freqBox);
-    text2_[1] = new QLineEdit(freqBox);
-    fg->addWidget(text2_[0], 1, 0);
-    fg->addWidget(text2_[1], 1, 1);
-    command1_[2] = new QPushButton(QStringLiteral("Apply"), freqBox);
-    fg->addWidget(command1_[2], 1, 2);
-    connect(command1_[2], &QPushButton::clicked, this, &frmLink::apply);
+    frequencyEdits_[0] = new QLineEdit(freqBox);
+    frequencyEdits_[1] = new QLineEdit(freqBox);
+    fg->addWidget(frequencyEdits_[0], 1, 0);
+    fg->addWidget(frequencyEdits_[1], 1, 1);
+    applyButtons_[2] = new QPushButton(QStringLiteral("Apply"), freqBox);
+    fg->addWidget(applyButtons_[2], 1, 2);
+    connect(applyButtons_[2], &QPushButton::clicked, this, &frmLink::apply);
     frames->addWidget(freqBox, 1, 1);
 
     // Load: the unit lists, the pair last linked, the stored place.
     for (int i = 1; i <= Units.upper(); ++i) {
-        combo1_[0]->addItem(Units(i).Name.trimmed());
-        combo1_[1]->addItem(Units(i).Name.trimmed());
+        unitCombos_[0]->addItem(Units(i).Name.trimmed());
+        unitCombos_[1]->addItem(Units(i).Name.trimmed());
     }
+    // The picture spans the window, at least as wide as designed.
+    const int pictureWidth = std::max(PictureWidth, frames->sizeHint().width());
+    pictureBox_->setFixedSize(pictureWidth, PictureHeight);
+    picture_ = QImage(pictureWidth, PictureHeight, QImage::Format_RGB32);
+    picture_.fill(LinkViewBackground);
     selectUnits(std::max(0, LinkUnitA - 1), std::max(0, LinkUnitB - 1));
     // The window is as tall as its controls, with a small margin below the "Net" frame.
     top->setContentsMargins(top->contentsMargins().left(), top->contentsMargins().top(),
@@ -193,8 +280,8 @@ frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedS
     }
     refreshPicture();
     if (Units.contains(RxUnit)) MoveCursor(Units(RxUnit).Longitude, Units(RxUnit).Latitude);
-    AttachConversion(text1_[0], ConvHeight);
-    AttachConversion(text1_[1], ConvHeight);
+    AttachConversion(heightEdits_[0], ConvHeight);
+    AttachConversion(heightEdits_[1], ConvHeight);
     if (TaskBusy()) setTaskBusy(true);
 }
 
@@ -203,11 +290,11 @@ void frmLink::setTaskBusy(bool busy) {
     viewMenu_->menuAction()->setEnabled(!busy);
     swapAction_->setEnabled(!busy);
     stopAction_->setVisible(busy);
-    for (QComboBox* c : {combo1_[0], combo1_[1], combo2_}) c->setEnabled(!busy);
-    command1_[0]->setEnabled(!busy);
-    command1_[1]->setEnabled(!busy);
+    for (QComboBox* c : {unitCombos_[0], unitCombos_[1], netCombo_}) c->setEnabled(!busy);
+    applyButtons_[0]->setEnabled(!busy);
+    applyButtons_[1]->setEnabled(!busy);
     // The frequency Apply follows its boxes, which only a pair with a common net enables.
-    command1_[2]->setEnabled(!busy && text2_[0]->isEnabled());
+    applyButtons_[2]->setEnabled(!busy && frequencyEdits_[0]->isEnabled());
 }
 
 bool frmLink::endsMoved() const {
@@ -226,29 +313,29 @@ bool frmLink::linkStateBusy() const {
 }
 
 QString frmLink::valueLabel(int i) const {
-    return i >= 0 && i < static_cast<int>(label5_.size()) ? label5_[static_cast<size_t>(i)]->text()
-                                                          : QString();
+    return i >= 0 && i < static_cast<int>(valueLabels_.size()) ? valueLabels_[static_cast<size_t>(i)]->text()
+                                                               : QString();
 }
 
 QString frmLink::meterCaption(int i) const {
-    return meterCaption_[static_cast<size_t>(i)]->text();
+    return meterCaptions_[static_cast<size_t>(i)]->text();
 }
 
 void frmLink::selectUnits(int txIndex, int rxIndex) {
-    if (txIndex < combo1_[0]->count()) combo1_[0]->setCurrentIndex(txIndex);
+    if (txIndex < unitCombos_[0]->count()) unitCombos_[0]->setCurrentIndex(txIndex);
     unitSelection();
-    if (rxIndex < combo1_[1]->count()) combo1_[1]->setCurrentIndex(rxIndex);
+    if (rxIndex < unitCombos_[1]->count()) unitCombos_[1]->setCurrentIndex(rxIndex);
     unitSelection();
 }
 
 void frmLink::selectNet(int listIndex) {
-    if (listIndex < 0 || listIndex >= combo2_->count()) return;
-    combo2_->setCurrentIndex(listIndex);
+    if (listIndex < 0 || listIndex >= netCombo_->count()) return;
+    netCombo_->setCurrentIndex(listIndex);
     menu2_Click(1);
 }
 
 void frmLink::clearPicture() {
-    picture_.fill(QColor(190, 190, 190));
+    picture_.fill(LinkViewBackground);
     cursorShown_ = false;
     hasReadout_ = false;
     refreshPicture();
@@ -258,9 +345,9 @@ void frmLink::unitSelection() {
     // The link state belongs to the running task until it ends.
     if (linkStateBusy()) return;
     NetList.assign(static_cast<size_t>(Nets.upper()) + 1, 0);
-    combo2_->clear();
-    TxUnit = static_cast<int16_t>(combo1_[0]->currentIndex() + 1);
-    RxUnit = static_cast<int16_t>(combo1_[1]->currentIndex() + 1);
+    netCombo_->clear();
+    TxUnit = static_cast<int16_t>(unitCombos_[0]->currentIndex() + 1);
+    RxUnit = static_cast<int16_t>(unitCombos_[1]->currentIndex() + 1);
     for (QString& line : LinkReport) line.clear();
     smeter(0, 0);
     smeter(0, 1);
@@ -273,14 +360,14 @@ void frmLink::unitSelection() {
         for (int net = 1; net <= Nets.upper(); ++net) {
             if (!Membership.contains(net, TxUnit) || !Membership.contains(net, RxUnit)) continue;
             if (!(Membership(net, TxUnit) & MemberBit) || !(Membership(net, RxUnit) & MemberBit)) continue;
-            combo2_->addItem(Nets(net).Name.trimmed());
+            netCombo_->addItem(Nets(net).Name.trimmed());
             NetList[static_cast<size_t>(pos)] = static_cast<int16_t>(net);
             if (net == LinkNet) remembered = pos;
             ++pos;
         }
     }
-    if (pos == 0) combo2_->addItem(QStringLiteral("No common net"));
-    combo2_->setCurrentIndex(remembered);
+    if (pos == 0) netCombo_->addItem(QStringLiteral("No common net"));
+    netCombo_->setCurrentIndex(remembered);
     menu2_Click(1);
 }
 
@@ -288,7 +375,7 @@ void frmLink::menu2_Click(int index) {
     if (index == 7 || linkStateBusy()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (index < 7) {
-        picture_.fill(QColor(190, 190, 190));
+        picture_.fill(LinkViewBackground);
         cursorShown_ = false;
         hasReadout_ = false;
         smeter(0, 0);
@@ -304,7 +391,7 @@ void frmLink::menu2_Click(int index) {
 }
 
 void frmLink::profileView() {
-    const int entry = combo2_->currentIndex();
+    const int entry = netCombo_->currentIndex();
     if (entry < 0 || TxUnit < 1 || RxUnit < 1 || TxUnit == RxUnit) return;
     cursorShown_ = true;
     LinkUnitA = TxUnit;
@@ -334,7 +421,7 @@ void frmLink::detailsView() {
 }
 
 int16_t frmLink::selectedNet() const {
-    const int entry = combo2_->currentIndex();
+    const int entry = netCombo_->currentIndex();
     return entry >= 0 && entry < static_cast<int>(NetList.size()) ? NetList[static_cast<size_t>(entry)] : 0;
 }
 
@@ -347,7 +434,7 @@ void frmLink::rangeView() {
 }
 
 void frmLink::distributionView() {
-    if (combo2_->currentIndex() < 0 || TxUnit < 1 || RxUnit < 1 || TxUnit == RxUnit) return;
+    if (netCombo_->currentIndex() < 0 || TxUnit < 1 || RxUnit < 1 || TxUnit == RxUnit) return;
     DrawSignalDistribution(picture_, selectedNet(), TxUnit, RxUnit);
 }
 
@@ -355,21 +442,21 @@ void frmLink::fillFrames() {
     const int net = LinkNet;
     if (net < 1 || !LinkIndexesValid(TxUnit, RxUnit, net)) {
         for (int i = 0; i <= 17; ++i)
-            if (i != 9) label5_[static_cast<size_t>(i)]->clear();
-        text1_[0]->setText(QString::number(DefaultHeightA));
-        text1_[1]->setText(QString::number(DefaultHeightB));
-        text2_[0]->clear();
-        text2_[1]->clear();
-        text2_[0]->setEnabled(false);
-        text2_[1]->setEnabled(false);
-        command1_[2]->setEnabled(false);
+            if (i != 9) valueLabels_[static_cast<size_t>(i)]->clear();
+        heightEdits_[0]->setText(QString::number(DefaultHeightA));
+        heightEdits_[1]->setText(QString::number(DefaultHeightB));
+        frequencyEdits_[0]->clear();
+        frequencyEdits_[1]->clear();
+        frequencyEdits_[0]->setEnabled(false);
+        frequencyEdits_[1]->setEnabled(false);
+        applyButtons_[2]->setEnabled(false);
         return;
     }
     const SystemRecord& SA = Systems(MemberSystem(net, TxUnit));
     const SystemRecord& SB = Systems(MemberSystem(net, RxUnit));
     CurrentTopology = static_cast<int16_t>(Nets(net).Topology & 0xFF);
     NetRoleNames();
-    const auto L = [this](int i, const QString& t) { label5_[static_cast<size_t>(i)]->setText(t); };
+    const auto L = [this](int i, const QString& t) { valueLabels_[static_cast<size_t>(i)]->setText(t); };
     // Role code 3 has no name: its label keeps what it showed.
     const auto roleLabel = [&](int i, int16_t unit) {
         const size_t role = Membership(net, unit) & 3;
@@ -393,7 +480,7 @@ void frmLink::fillFrames() {
     L(4, LineLossText(SA.LineLoss, LA) + QStringLiteral(" dB"));
     L(5, R(SA.AntennaGain, 2) + QStringLiteral(" dBi"));
     L(6, R(SA.AntennaGain - 2.15, 2) + QStringLiteral(" dBd"));
-    SetTextSelected(R(MemberAntennaHeight(net, TxUnit), 2), text1_[0]);
+    SetTextSelected(R(MemberAntennaHeight(net, TxUnit), 2), heightEdits_[0]);
     roleLabel(10, RxUnit);
     L(11, SB.Name.trimmed());
     L(13, R(SB.AntennaGain, 2) + QStringLiteral(" dBi"));
@@ -402,18 +489,18 @@ void frmLink::fillFrames() {
     L(16, R(std::pow(10.0, (SB.RxThreshold + 107.0) / 20.0), 3) + QString::fromUtf8(" \u00B5V"));
     L(17, R(SB.RxThreshold, 2) + QStringLiteral(" dBm"));
     L(12, R(RequiredField, 2) + QString::fromUtf8(" dB\u00B5V/m"));
-    SetTextSelected(R(MemberAntennaHeight(net, RxUnit), 2), text1_[1]);
-    SetTextSelected(R(Nets(net).MinFrequency, 4), text2_[0]);
-    SetTextSelected(R(Nets(net).MaxFrequency, 4), text2_[1]);
-    text2_[0]->setEnabled(true);
-    text2_[1]->setEnabled(true);
-    command1_[2]->setEnabled(!TaskBusy());
+    SetTextSelected(R(MemberAntennaHeight(net, RxUnit), 2), heightEdits_[1]);
+    SetTextSelected(R(Nets(net).MinFrequency, 4), frequencyEdits_[0]);
+    SetTextSelected(R(Nets(net).MaxFrequency, 4), frequencyEdits_[1]);
+    frequencyEdits_[0]->setEnabled(true);
+    frequencyEdits_[1]->setEnabled(true);
+    applyButtons_[2]->setEnabled(!TaskBusy());
 }
 
 void frmLink::apply() {
     if (linkStateBusy()) return;
-    const double hA = ReadNumberBox(0.5, 99999, text1_[0]);
-    const double hB = ReadNumberBox(0.5, 99999, text1_[1]);
+    const double hA = ReadNumberBox(0.5, 99999, heightEdits_[0]);
+    const double hB = ReadNumberBox(0.5, 99999, heightEdits_[1]);
     if (LinkNet < 1) {
         DefaultHeightA = static_cast<float>(hA);
         DefaultHeightB = static_cast<float>(hB);
@@ -423,9 +510,9 @@ void frmLink::apply() {
         MemberHeight(LinkNet, RxUnit) = static_cast<float>(hB);
         NetRecord& n = Nets(LinkNet);
         bool ok = false;
-        const double fMin = QLocale().toDouble(text2_[0]->text().trimmed(), &ok);
+        const double fMin = QLocale().toDouble(frequencyEdits_[0]->text().trimmed(), &ok);
         if (ok) n.MinFrequency = static_cast<float>(std::max(0.1, std::min(100000.0, fMin)));
-        const double fMax = QLocale().toDouble(text2_[1]->text().trimmed(), &ok);
+        const double fMax = QLocale().toDouble(frequencyEdits_[1]->text().trimmed(), &ok);
         if (ok)
             n.MaxFrequency =
                 static_cast<float>(std::max(static_cast<double>(n.MinFrequency), std::min(100000.0, fMax)));
@@ -435,7 +522,7 @@ void frmLink::apply() {
 }
 
 void frmLink::swap() {
-    if (linkStateBusy() || RxUnit < 1 || TxUnit < 1 || combo2_->currentIndex() < 0) return;
+    if (linkStateBusy() || RxUnit < 1 || TxUnit < 1 || netCombo_->currentIndex() < 0) return;
     const int tx = TxUnit, rx = RxUnit;
     selectUnits(rx - 1, tx - 1);
 }
@@ -454,8 +541,8 @@ void frmLink::smeter(float value, int index) {
     if (index < 0 || index > 1) return;
     QImage bar(195, 11, QImage::Format_RGB32);
     const SMeterCaption c = DrawSMeter(bar, value);
-    meter_[static_cast<size_t>(index)]->setPixmap(QPixmap::fromImage(bar));
-    QLabel* cap = meterCaption_[static_cast<size_t>(index)];
+    meters_[static_cast<size_t>(index)]->setPixmap(QPixmap::fromImage(bar));
+    QLabel* cap = meterCaptions_[static_cast<size_t>(index)];
     cap->setText(c.text);
     cap->setStyleSheet(QStringLiteral("color: %1").arg(c.color.name()));
 }
@@ -466,20 +553,7 @@ void frmLink::cursorAt(int button, int shift, double x) {
                                                  TxUnit, RxUnit, LinkNet, RequiredField);
     if (!r.shown) return;
     cursorX_ = r.x;
-    overlay_ = QImage(PictureWidth, 2 * fontMetrics().height() + 4, QImage::Format_ARGB32);
-    QPainter p(&overlay_);
-    const double w = overlay_.width() / 5.0, h = overlay_.height() / 2.0;
-    for (int c = 0; c < 5; ++c)
-        for (int row = 0; row < 2; ++row)
-            p.fillRect(QRectF(c * w, row * h, w, h),
-                       (c + row) % 2 == 0 ? QColor(160, 255, 160) : QColor(220, 255, 160));
-    for (int row = 0; row < 2; ++row)
-        for (int c = 0; c < 5; ++c) {
-            p.setPen(row == 1 && c == 4 && r.marginNegative ? Qt::red : Qt::black);
-            p.drawText(QRectF(c * w + 3, row * h, w - 3, h), Qt::AlignLeft | Qt::AlignVCenter,
-                       r.cells[static_cast<size_t>(row)][static_cast<size_t>(c)]);
-        }
-    p.end();
+    overlay_ = ReadoutBox(r, picture_.width(), font());
     hasReadout_ = true;
     if (r.smeterRx) smeter(*r.smeterRx, 1);
     if (r.smeterTx) smeter(*r.smeterTx, 0);
@@ -498,11 +572,11 @@ void frmLink::refreshPicture() {
     }
     if (hasReadout_ && cursorShown_) p.drawImage(0, 0, overlay_);
     p.end();
-    picture1_->setPixmap(QPixmap::fromImage(shown));
+    pictureBox_->setPixmap(QPixmap::fromImage(shown));
 }
 
 bool frmLink::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == picture1_ && event->type() == QEvent::MouseButtonPress) {
+    if (watched == pictureBox_ && event->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(event);
         const int button = m->button() == Qt::LeftButton ? 1 : 2;
         const int shift = m->modifiers() == Qt::ShiftModifier ? 1 : 0;
@@ -510,7 +584,7 @@ bool frmLink::eventFilter(QObject* watched, QEvent* event) {
         if (hasReadout_ && m->position().y() < overlay_.height()) {
             if (Profile[2] > 0) cursorAt(1, 0, std::nearbyint(WorstFresnelKm / Profile[2] * 1000));
         } else {
-            cursorAt(button, shift, scale_.xFromPixel(m->position().x(), picture1_->width()));
+            cursorAt(button, shift, scale_.xFromPixel(m->position().x(), pictureBox_->width()));
         }
         return true;
     }

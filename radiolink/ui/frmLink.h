@@ -2,6 +2,7 @@
 // its cursor readout and S-meters, as the detail lines, or as the range and distribution charts.
 #pragma once
 
+#include <QFont>
 #include <QGroupBox>
 #include <QImage>
 #include <QWidget>
@@ -16,8 +17,19 @@ class QLineEdit;
 class QPushButton;
 
 #include "LinkProfile.h"
+#include "ProfileCursor.h"
 
 namespace orv {
+
+// How the profile cursor's readout fits a picture `width` pixels wide: the font its texts take (the
+// window's font, made smaller only when the texts would not fit) and the widths of its five
+// columns, each as wide as its longer text plus ReadoutPadding, the room left shared out.
+struct ReadoutLayout {
+    QFont font;
+    std::array<int, 5> columns{};
+};
+constexpr int ReadoutPadding = 6;
+ReadoutLayout FitReadout(const CursorReadout& r, int width, QFont font);
 
 class frmLink : public QWidget {
     Q_OBJECT
@@ -44,19 +56,19 @@ public:
     bool endsMoved() const;
 
     // For tests and callers.
-    QComboBox* txList() const { return combo1_[0]; }
-    QComboBox* rxList() const { return combo1_[1]; }
-    QComboBox* netList() const { return combo2_; }
-    QLineEdit* heightBox(int i) const { return text1_[static_cast<size_t>(i)]; }
-    QLineEdit* frequencyBox(int i) const { return text2_[static_cast<size_t>(i)]; }
+    QComboBox* txList() const { return unitCombos_[0]; }
+    QComboBox* rxList() const { return unitCombos_[1]; }
+    QComboBox* netList() const { return netCombo_; }
+    QLineEdit* heightBox(int i) const { return heightEdits_[static_cast<size_t>(i)]; }
+    QLineEdit* frequencyBox(int i) const { return frequencyEdits_[static_cast<size_t>(i)]; }
     QString valueLabel(int i) const;
     QString meterCaption(int i) const;
-    QWidget* netFrame() const { return frame1_; }
+    QWidget* netFrame() const { return netFrame_; }
     QMenu* editMenu() const { return editMenu_; }
     QMenu* viewMenu() const { return viewMenu_; }
     QAction* swapAction() const { return swapAction_; }
     QAction* stopAction() const { return stopAction_; }
-    QPushButton* applyButton(int i) const { return command1_[static_cast<size_t>(i)]; }
+    QPushButton* applyButton(int i) const { return applyButtons_[static_cast<size_t>(i)]; }
     QAction* viewAction(int i) const { return viewActions_[static_cast<size_t>(i)]; }
     QMenu* observeMenu() const { return observeMenu_; }
     const QImage& picture() const { return picture_; }
@@ -89,17 +101,17 @@ private:
     std::vector<int16_t> NetList;
     double RequiredField = 0;
 
-    std::array<QComboBox*, 2> combo1_{};
-    QComboBox* combo2_ = nullptr;
-    std::array<QLineEdit*, 2> text1_{};
-    std::array<QLineEdit*, 2> text2_{};
-    std::array<QPushButton*, 3> command1_{};
-    std::array<QLabel*, 18> label5_{};
-    std::array<QLabel*, 2> meter_{};
-    std::array<QLabel*, 2> meterCaption_{};
-    QLabel* picture1_ = nullptr;
-    QImage picture_;  // the kept drawing
-    QImage overlay_;  // readout box over it
+    std::array<QComboBox*, 2> unitCombos_{};      // Combo1(0..1): transmitter, receiver
+    QComboBox* netCombo_ = nullptr;               // Combo2
+    std::array<QLineEdit*, 2> heightEdits_{};     // Text1(0..1)
+    std::array<QLineEdit*, 2> frequencyEdits_{};  // Text2(0..1): minimum, maximum
+    std::array<QPushButton*, 3> applyButtons_{};  // Command1(0..2)
+    std::array<QLabel*, 18> valueLabels_{};       // Label5(0..17)
+    std::array<QLabel*, 2> meters_{};             // Picture2(0..1)
+    std::array<QLabel*, 2> meterCaptions_{};      // Label1(0..1)
+    QLabel* pictureBox_ = nullptr;                // Picture1
+    QImage picture_;                              // the kept drawing
+    QImage overlay_;                              // readout box over it
     double cursorX_ = 0;
     bool cursorShown_ = false;
     bool hasReadout_ = false;
@@ -110,7 +122,7 @@ private:
     QMenu* observeMenu_ = nullptr;
     QAction* swapAction_ = nullptr;
     QAction* stopAction_ = nullptr;
-    QGroupBox* frame1_ = nullptr;
+    QGroupBox* netFrame_ = nullptr;  // Frame1
     // Where the two ends stood when the shown profile was drawn: longitude, latitude, elevation.
     std::array<std::array<float, 3>, 2> drawnEnds_{};
     bool selecting_ = false;

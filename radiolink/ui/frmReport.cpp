@@ -60,74 +60,74 @@ frmReport::frmReport(QWidget* owner) : QDialog(owner) {
     auto* strip = new QHBoxLayout;
     strip->setContentsMargins(6, 4, 6, 4);
     top->addLayout(strip);
-    Label1 = new QLabel(QStringLiteral("Net"), this);
-    Combo1 = new QComboBox(this);
-    Combo1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    Label1->setBuddy(Combo1);
-    Option1[0] = new QRadioButton(QStringLiteral("Direct paths only (dB)"), this);
-    Option1[1] = new QRadioButton(QStringLiteral("With rebroadcast"), this);
-    Command1 = new QPushButton(QStringLiteral("Print"), this);
-    Command2 = new QPushButton(QStringLiteral("File"), this);
-    for (QPushButton* b : {Command1, Command2}) b->setAutoDefault(false);
-    strip->addWidget(Label1);
-    strip->addWidget(Combo1);
+    netLabel = new QLabel(QStringLiteral("Net"), this);
+    netCombo = new QComboBox(this);
+    netCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    netLabel->setBuddy(netCombo);
+    viewOptions[0] = new QRadioButton(QStringLiteral("Direct paths only (dB)"), this);
+    viewOptions[1] = new QRadioButton(QStringLiteral("With rebroadcast"), this);
+    printButton = new QPushButton(QStringLiteral("Print"), this);
+    fileButton = new QPushButton(QStringLiteral("File"), this);
+    for (QPushButton* b : {printButton, fileButton}) b->setAutoDefault(false);
+    strip->addWidget(netLabel);
+    strip->addWidget(netCombo);
     strip->addSpacing(12);
-    strip->addWidget(Option1[0]);
-    strip->addWidget(Option1[1]);
+    strip->addWidget(viewOptions[0]);
+    strip->addWidget(viewOptions[1]);
     strip->addStretch(1);
-    strip->addWidget(Command1);
-    strip->addWidget(Command2);
+    strip->addWidget(printButton);
+    strip->addWidget(fileButton);
     surface_ = new ReportSurfaceWidget(this);
     top->addWidget(surface_, 1);
     resize(820, 560);
 
     // The window sees key presses before its controls.
-    for (QWidget* w :
-         {static_cast<QWidget*>(Combo1), static_cast<QWidget*>(Option1[0]), static_cast<QWidget*>(Option1[1]),
-          static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2), static_cast<QWidget*>(surface_)})
+    for (QWidget* w : {static_cast<QWidget*>(netCombo), static_cast<QWidget*>(viewOptions[0]),
+                       static_cast<QWidget*>(viewOptions[1]), static_cast<QWidget*>(printButton),
+                       static_cast<QWidget*>(fileButton), static_cast<QWidget*>(surface_)})
         w->installEventFilter(this);
 
     view_ = 1;
-    Option1[1]->setChecked(true);
+    viewOptions[1]->setChecked(true);
     {
-        const QSignalBlocker block(Combo1);
-        for (int n = 1; n <= Nets.upper(); ++n) Combo1->addItem(Nets(n).Name.trimmed());
+        const QSignalBlocker block(netCombo);
+        for (int n = 1; n <= Nets.upper(); ++n) netCombo->addItem(Nets(n).Name.trimmed());
     }
-    connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int) { Combo1_Click(); });
+    connect(netCombo, &QComboBox::currentIndexChanged, this, [this](int) { netClicked(); });
     for (int i = 0; i < 2; ++i)
-        connect(Option1[static_cast<size_t>(i)], &QRadioButton::clicked, this,
-                [this, i] { Option1_Click(i); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+        connect(viewOptions[static_cast<size_t>(i)], &QRadioButton::clicked, this,
+                [this, i] { viewClicked(i); });
+    connect(printButton, &QPushButton::clicked, this, [this] { printClicked(); });
+    connect(fileButton, &QPushButton::clicked, this, [this] { fileClicked(); });
     surface_->onOutgrown = [this] { showNet(); };
 
     if (Nets.upper() >= 1) {
         const int net = std::clamp<int>(CurrentNet, 1, Nets.upper());
         {
-            const QSignalBlocker block(Combo1);
-            Combo1->setCurrentIndex(net - 1);
+            const QSignalBlocker block(netCombo);
+            netCombo->setCurrentIndex(net - 1);
         }
-        Combo1_Click();
+        netClicked();
     }
 }
 
-void frmReport::Combo1_Click() {
-    const int i = Combo1->currentIndex();
+void frmReport::netClicked() {
+    const int i = netCombo->currentIndex();
     if (i < 0) return;
     CurrentNet = static_cast<int16_t>(i + 1);
     showNet();
 }
 
-void frmReport::Option1_Click(int index) {
+void frmReport::viewClicked(int index) {
     view_ = index;
     showNet();
 }
 
-void frmReport::Command1_Click() {
+void frmReport::printClicked() {
     NetReport(1, Nets.upper(), view_, static_cast<int>(ReportOutput::Printer));
 }
 
-void frmReport::Command2_Click() {
+void frmReport::fileClicked() {
     NetReport(1, Nets.upper(), view_, static_cast<int>(ReportOutput::File));
 }
 

@@ -39,20 +39,20 @@ public:
     explicit frmReport(QWidget* owner = nullptr);
 
     // The events of the controls.
-    void Combo1_Click();
-    void Option1_Click(int index);
-    void Command1_Click();
-    void Command2_Click();
+    void netClicked();            // a net chosen in the list
+    void viewClicked(int index);  // a quality view chosen
+    void printClicked();          // every net to the printer
+    void fileClicked();           // every net to report.txt
 
     // 0 direct qualities, 1 relay qualities.
     int qualityView() const { return view_; }
     ReportSurfaceWidget* surface() const { return surface_; }
 
-    QLabel* Label1 = nullptr;
-    QComboBox* Combo1 = nullptr;
-    std::array<QRadioButton*, 2> Option1{};
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
+    QLabel* netLabel = nullptr;                  // Label1
+    QComboBox* netCombo = nullptr;               // Combo1
+    std::array<QRadioButton*, 2> viewOptions{};  // Option1(0..1): direct, with rebroadcast
+    QPushButton* printButton = nullptr;          // Command1
+    QPushButton* fileButton = nullptr;           // Command2
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -22,23 +22,26 @@ public:
     void chooseScale(int i);
     void apply();
 
-    QRadioButton* preset(int i) const { return option2_[static_cast<size_t>(i)]; }
-    QRadioButton* scale(int i) const { return option1_[static_cast<size_t>(i)]; }
-    QLineEdit* box(int i) const { return text1_[static_cast<size_t>(i)]; }  // 1..4
+    QRadioButton* preset(int i) const { return presetOptions_[static_cast<size_t>(i)]; }
+    QRadioButton* scale(int i) const { return scaleOptions_[static_cast<size_t>(i)]; }
+    QLineEdit* box(int i) const { return levelEdits_[static_cast<size_t>(i)]; }  // 1..4
     // Preview label i (1..13 low band, 21..33 high band).
     QString preview(int i) const;
     const std::array<float, 4>& working() const { return W; }
 
 private:
     void boxChanged(int i);
+    int scaleUnit() const;
+    // Sizes the scale picture to its texts and places the preview rows on it.
+    void fitPicture();
 
     std::array<float, 4> W{};
     bool loading_ = false;
-    std::array<QRadioButton*, 3> option2_{};
-    std::array<QRadioButton*, 2> option1_{};
-    std::array<QLineEdit*, 5> text1_{};
-    std::array<QLabel*, 34> label5_{};
-    QLabel* picture1_ = nullptr;
+    std::array<QRadioButton*, 3> presetOptions_{};  // Option2(0..2)
+    std::array<QRadioButton*, 2> scaleOptions_{};   // Option1(0..1): relative, absolute
+    std::array<QLineEdit*, 5> levelEdits_{};        // Text1(1..4)
+    std::array<QLabel*, 34> previewLabels_{};       // Label5(1..13, 21..33)
+    QLabel* scalePicture_ = nullptr;                // Picture1
 };
 
 }  // namespace orv
