@@ -5,6 +5,7 @@
 
 #include "ColorScale.h"
 #include "DirectElevation.h"
+#include "ElevationWindows.h"
 #include "MapBuild.h"
 #include "MapPicture.h"
 #include "NetModel.h"
@@ -71,6 +72,7 @@ void ConnectMapBuild() {
     RegisterMapPropertiesCommands();
     RegisterInternetOptionsCommand();
     RegisterDataOptionsCommand();
+    RegisterElevationWindows();
 }
 
 }  // namespace orv

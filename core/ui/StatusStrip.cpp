@@ -1,14 +1,26 @@
 // Status bar panes, lamps and progress bar.
 #include "StatusStrip.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QSizeGrip>
+#include <algorithm>
 #include <cmath>
 
 #include "Placement.h"
 
 namespace orv {
+
+void StatusStrip::fitHeightToFont() {
+    // The design's 300 twips, or more where the font needs it.
+    setFixedHeight(std::max(static_cast<int>(300 / TwipsPerPixel), fontMetrics().height() + 6));
+}
+
+void StatusStrip::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange) fitHeightToFont();
+}
 
 ProgressShape::ProgressShape(QWidget* parent) : QWidget(parent) {
     setObjectName("Shape1");
@@ -43,8 +55,15 @@ void ProgressShape::paintEvent(QPaintEvent*) {
 }
 
 StatusLamp::StatusLamp(const QString& caption, QWidget* parent)
-    : QWidget(parent), caption_(caption), colour_(160, 0, 0) {
-    setMinimumWidth(14 + fontMetrics().horizontalAdvance(caption_));
+    : QWidget(parent), caption_(caption), colour_(160, 0, 0) {}
+
+QSize StatusLamp::minimumSizeHint() const {
+    // The lamp and its caption in the current font.
+    return {14 + fontMetrics().horizontalAdvance(caption_), fontMetrics().height()};
+}
+
+QSize StatusLamp::sizeHint() const {
+    return minimumSizeHint();
 }
 
 void StatusLamp::setColour(const QColor& c) {
@@ -70,7 +89,7 @@ void StatusLamp::mouseDoubleClickEvent(QMouseEvent*) {
 
 StatusStrip::StatusStrip(QWidget* parent) : QWidget(parent) {
     setObjectName("Picture2");
-    setFixedHeight(300 / TwipsPerPixel);
+    fitHeightToFont();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 0, 2, 0);
     row->setSpacing(2);

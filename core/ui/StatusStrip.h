@@ -33,6 +33,8 @@ public:
     void setColour(const QColor& c);
     QColor colour() const { return colour_; }
     std::function<void()> onDoubleClick;
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -52,7 +54,11 @@ public:
     StatusLamp* lamp(int i) const { return lamps_[static_cast<size_t>(i)]; }
     QSizeGrip* sizeGrip() const { return grip_; }
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
+    void fitHeightToFont();
     QLabel* label1_;
     QLabel* label2_;
     ProgressShape* progress_;
