@@ -88,8 +88,8 @@ TEST_F(MainWindowTest, MenuTreeCaptionsAndShortcuts) {
          {"mnuViewGrid", "mnuViewAutoRedraw", "mnuViewToolbar", "mnuViewStatusBar", "mnuMouseCoor"})
         EXPECT_TRUE(w.action(checked)->isChecked()) << checked;
     EXPECT_FALSE(w.stopAction()->isVisible());
-    EXPECT_EQ(w.statusStrip()->label1()->text(), "Ready");
-    EXPECT_EQ(w.statusStrip()->label2()->text(), "-");
+    EXPECT_EQ(w.statusStrip()->progressLabel()->text(), "Ready");
+    EXPECT_EQ(w.statusStrip()->statusLabel()->text(), "-");
     EXPECT_EQ(w.windowTitle(), "Orvessa");
 }
 
@@ -143,8 +143,8 @@ TEST_F(MainWindowTest, TaskShowsOnlyStopAndTheProgress) {
     for (int i = 1; i <= 7; ++i) EXPECT_FALSE(w.topMenu(i)->menuAction()->isEnabled());
     EXPECT_TRUE(w.stopAction()->isVisible());
     for (int i = 0; i < ToolIconCount; ++i) EXPECT_EQ(w.toolStrip()->iconVisible(i), i == StopIcon) << i;
-    EXPECT_EQ(w.statusStrip()->label2()->text(), "Opening map file...");
-    EXPECT_EQ(w.statusStrip()->label1()->text(), "5%");
+    EXPECT_EQ(w.statusStrip()->statusLabel()->text(), "Opening map file...");
+    EXPECT_EQ(w.statusStrip()->progressLabel()->text(), "5%");
     EXPECT_TRUE(w.statusStrip()->progress()->isVisible());
     EXPECT_EQ(w.statusStrip()->progress()->percent(), 5);
     // A click where a hidden icon stands runs nothing; the Stop icon stops the task.
@@ -154,8 +154,8 @@ TEST_F(MainWindowTest, TaskShowsOnlyStopAndTheProgress) {
     EXPECT_EQ(TaskState, 0);
     EXPECT_EQ(ProgressCallback(40), 0);
     EndTask();
-    EXPECT_EQ(w.statusStrip()->label2()->text(), "Stopped by user.");
-    EXPECT_EQ(w.statusStrip()->label1()->text(), "Ready");
+    EXPECT_EQ(w.statusStrip()->statusLabel()->text(), "Stopped by user.");
+    EXPECT_EQ(w.statusStrip()->progressLabel()->text(), "Ready");
     EXPECT_FALSE(w.statusStrip()->progress()->isVisible());
     EXPECT_FALSE(w.stopAction()->isVisible());
     for (int i = 0; i < ToolIconCount; ++i) EXPECT_EQ(w.toolStrip()->iconVisible(i), i != StopIcon) << i;

@@ -113,11 +113,11 @@ StatusStrip::StatusStrip(QWidget* parent) : QWidget(parent) {
     progressPane->setMinimumWidth(1000 / TwipsPerPixel);
     auto* progressRow = new QHBoxLayout(progressPane);
     progressRow->setContentsMargins(3, 0, 3, 0);
-    label1_ = new QLabel(QStringLiteral("Ready"), progressPane);
-    label1_->setObjectName("Label1");
-    label1_->setMinimumWidth(40);
+    progressLabel_ = new QLabel(QStringLiteral("Ready"), progressPane);
+    progressLabel_->setObjectName("Label1");
+    progressLabel_->setMinimumWidth(40);
     progress_ = new ProgressShape(progressPane);
-    progressRow->addWidget(label1_);
+    progressRow->addWidget(progressLabel_);
     progressRow->addWidget(progress_, 1);
     row->addWidget(progressPane, 1);
 
@@ -127,12 +127,12 @@ StatusStrip::StatusStrip(QWidget* parent) : QWidget(parent) {
     statusPane->setMinimumWidth(1000 / TwipsPerPixel);
     auto* statusRow = new QHBoxLayout(statusPane);
     statusRow->setContentsMargins(3, 0, 3, 0);
-    label2_ = new QLabel(QStringLiteral("-"), statusPane);
-    label2_->setObjectName("Label2");
-    QPalette pal = label2_->palette();
+    statusLabel_ = new QLabel(QStringLiteral("-"), statusPane);
+    statusLabel_->setObjectName("Label2");
+    QPalette pal = statusLabel_->palette();
     pal.setColor(QPalette::WindowText, QColor(0, 96, 0));
-    label2_->setPalette(pal);
-    statusRow->addWidget(label2_);
+    statusLabel_->setPalette(pal);
+    statusRow->addWidget(statusLabel_);
     row->addWidget(statusPane, 1);
 
     grip_ = new QSizeGrip(this);

@@ -48,8 +48,8 @@ private:
 class StatusStrip : public QWidget {
 public:
     explicit StatusStrip(QWidget* parent = nullptr);
-    QLabel* label1() const { return label1_; }
-    QLabel* label2() const { return label2_; }
+    QLabel* progressLabel() const { return progressLabel_; }  // Label1: task, completion, percentage
+    QLabel* statusLabel() const { return statusLabel_; }      // Label2: the status line
     ProgressShape* progress() const { return progress_; }
     StatusLamp* lamp(int i) const { return lamps_[static_cast<size_t>(i)]; }
     QSizeGrip* sizeGrip() const { return grip_; }
@@ -59,8 +59,8 @@ protected:
 
 private:
     void fitHeightToFont();
-    QLabel* label1_;
-    QLabel* label2_;
+    QLabel* progressLabel_;
+    QLabel* statusLabel_;
     ProgressShape* progress_;
     std::array<StatusLamp*, 3> lamps_{};
     QSizeGrip* grip_;

@@ -349,11 +349,11 @@ void frmMain::setBusy(bool busy) {
 }
 
 void frmMain::setStatusText(const QString& text) {
-    if (statusbar_->label2()->text() != text) statusbar_->label2()->setText(text);
+    if (statusbar_->statusLabel()->text() != text) statusbar_->statusLabel()->setText(text);
 }
 
 void frmMain::setProgressText(const QString& text) {
-    if (statusbar_->label1()->text() != text) statusbar_->label1()->setText(text);
+    if (statusbar_->progressLabel()->text() != text) statusbar_->progressLabel()->setText(text);
 }
 
 void frmMain::setProgressPercent(int percent) {
