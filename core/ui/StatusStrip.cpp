@@ -58,8 +58,9 @@ StatusLamp::StatusLamp(const QString& caption, QWidget* parent)
     : QWidget(parent), caption_(caption), colour_(160, 0, 0) {}
 
 QSize StatusLamp::minimumSizeHint() const {
-    // The lamp and its caption in the current font.
-    return {14 + fontMetrics().horizontalAdvance(caption_), fontMetrics().height()};
+    // The lamp, its caption in the current font and a little room before the next lamp.
+    return {14 + fontMetrics().horizontalAdvance(caption_) + fontMetrics().averageCharWidth(),
+            fontMetrics().height()};
 }
 
 QSize StatusLamp::sizeHint() const {
