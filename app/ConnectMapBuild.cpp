@@ -1,19 +1,24 @@
 // Plugs the map build and its windows into the pictures and the networks, which link the
 // elevation library and so cannot be reached from it directly.
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include "ColorScale.h"
 #include "DirectElevation.h"
+#include "ElevationWindows.h"
 #include "MapBuild.h"
+#include "MapFit.h"
 #include "MapPicture.h"
 #include "NetModel.h"
 #include "NetworksFile.h"
 #include "PicCursor.h"
 #include "PictureOpen.h"
+#include "ProgramHooks.h"
 #include "UnitOverlays.h"
 #include "Utilities.h"
 #include "frmData.h"
+#include "frmMain.h"
 #include "frmMapPro.h"
 #include "frmPic.h"
 #include "frmPreferences.h"
@@ -35,6 +40,21 @@ bool DrawIntoMapPicture(const QString& pictureName) {
     }
     OpenPicture(pictureName, -1);
     return DrawMapPicture(ActivePicture(), true);
+}
+
+// "Fit map to units": the map properties window, modal, on the box around the placed units.
+void FitMapToUnitsCommand() {
+    std::vector<UnitPlacement> units;
+    for (int i = 1; i <= Units.upper(); ++i)
+        units.push_back({Units(i).Longitude, Units(i).Latitude, Units(i).Enabled != 0});
+    const std::optional<MapFit> fit = FitMapToUnits(units, MapGrid.upperX(), MapGrid.upperY());
+    if (!fit) return;
+    frmMapPro window(MainWindow());
+    // The boxes' own change handlers take the values over.
+    window.longitudeEdit->setText(MapFitCoordinateText(fit->lon));
+    window.latitudeEdit->setText(MapFitCoordinateText(fit->lat));
+    window.heightKmEdit->setText(MapFitHeightText(fit->heightKm));
+    window.exec();
 }
 }  // namespace
 
@@ -71,6 +91,8 @@ void ConnectMapBuild() {
     RegisterMapPropertiesCommands();
     RegisterInternetOptionsCommand();
     RegisterDataOptionsCommand();
+    RegisterCommand(QStringLiteral("mnuFitMapUnits"), [](int) { FitMapToUnitsCommand(); });
+    RegisterElevationWindows();
 }
 
 }  // namespace orv

@@ -21,6 +21,7 @@
 #include "PictureOpen.h"
 #include "PictureSettings.h"
 #include "PictureSurface.h"
+#include "PictureWindows.h"
 #include "ProgramHooks.h"
 #include "UnitIcons.h"
 #include "UnitOverlays.h"
@@ -211,6 +212,7 @@ void ConnectPictures() {
     RegisterCommand(QStringLiteral("mnuFileOpenMap"), [](int) { OpenMapCommand(); });
     RegisterCommand(QStringLiteral("mnuFileSaveMap"), [](int) { SaveMapCommand(); });
     ConnectMapFile();
+    RegisterPictureWindows();
 }
 
 }  // namespace orv

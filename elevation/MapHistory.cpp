@@ -31,8 +31,9 @@ void SetToolbarLooks(bool previousActive, bool nextActive) {
     if (gServices.setToolbarLooks) return gServices.setToolbarLooks(previousActive, nextActive);
     frmMain* main = MainWindow();
     if (!main || !main->toolStrip()) return;
-    main->toolStrip()->setIconEnabled(kPreviousIcon, previousActive);
-    main->toolStrip()->setIconEnabled(kNextIcon, nextActive);
+    // Only the picture changes: the icons keep running their commands, as the menu items do.
+    main->toolStrip()->setIconGreyed(kPreviousIcon, !previousActive);
+    main->toolStrip()->setIconGreyed(kNextIcon, !nextActive);
 }
 }  // namespace
 

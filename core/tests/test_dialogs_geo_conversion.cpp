@@ -46,7 +46,10 @@ TEST_F(ConversionTest, EachQuantityLoadsItsUnitsAndTheBoxValue) {
     };
     const Case cases[] = {
         {ConvDistance, "16.093", "Distance", "Miles", "Kilometers", "10"},
-        {ConvHeight, "100", "Height", "Feet", "Metres", "328.083989501312"},
+        {ConvHeight, "100", "Height", "Feet", "Metres", "328.084"},
+        // Results carry the 6 significant digits that fit the box, not the double's 15.
+        {ConvHeight, "24.64", "Height", "Feet", "Metres", "80.8399"},
+        {ConvLoss, "0.0001", "Loss", "dB/foot", "dB/metre", "3.048e-05"},
         {ConvAngle, "90", "Angle", "Mils", "Degrees", "1600"},
         {ConvLoss, "3.28084", "Loss", "dB/foot", "dB/metre", "1"},
         {ConvDistance, "abc", "Distance", "Miles", "Kilometers", ""},
@@ -60,12 +63,12 @@ TEST_F(ConversionTest, EachQuantityLoadsItsUnitsAndTheBoxValue) {
         ConversionTarget = &box;
         frmConversion dialog;
         EXPECT_EQ(dialog.windowTitle(), QString("Conversion tool"));
-        EXPECT_EQ(dialog.Frame1->title(), QString(c.caption)) << c.kind;
-        EXPECT_EQ(dialog.Label1->text(), QString(c.left)) << c.kind;
-        EXPECT_EQ(dialog.Label2->text(), QString(c.right)) << c.kind;
-        EXPECT_EQ(dialog.Text1->text(), QString(c.leftValue)) << c.kind << " " << c.boxText;
-        EXPECT_EQ(dialog.Text2->text(), QString(c.boxText)) << c.kind;
-        EXPECT_EQ(dialog.Text2->selectedText(), QString(c.boxText));
+        EXPECT_EQ(dialog.quantityFrame->title(), QString(c.caption)) << c.kind;
+        EXPECT_EQ(dialog.otherUnitLabel->text(), QString(c.left)) << c.kind;
+        EXPECT_EQ(dialog.metricUnitLabel->text(), QString(c.right)) << c.kind;
+        EXPECT_EQ(dialog.otherValueEdit->text(), QString(c.leftValue)) << c.kind << " " << c.boxText;
+        EXPECT_EQ(dialog.metricValueEdit->text(), QString(c.boxText)) << c.kind;
+        EXPECT_EQ(dialog.metricValueEdit->selectedText(), QString(c.boxText));
     }
 }
 
@@ -75,22 +78,22 @@ TEST_F(ConversionTest, ConvertBothWaysAndApply) {
     ConversionKind = ConvHeight;
     ConversionTarget = &box;
     frmConversion dialog;
-    dialog.Text1->setText("1000");
-    dialog.Command1->click();
-    EXPECT_EQ(dialog.Text2->text(), QString("304.8"));
-    dialog.Text2->setText("3.048");
-    dialog.Command2->click();
-    EXPECT_EQ(dialog.Text1->text(), QString("10"));
+    dialog.otherValueEdit->setText("1000");
+    dialog.toMetricButton->click();
+    EXPECT_EQ(dialog.metricValueEdit->text(), QString("304.8"));
+    dialog.metricValueEdit->setText("3.048");
+    dialog.fromMetricButton->click();
+    EXPECT_EQ(dialog.otherValueEdit->text(), QString("10"));
     // Text that is not a number leaves the other box alone.
-    dialog.Text1->setText("ten");
-    dialog.Command1->click();
-    EXPECT_EQ(dialog.Text2->text(), QString("3.048"));
-    dialog.Text2->setText("x");
-    dialog.Command2->click();
-    EXPECT_EQ(dialog.Text1->text(), QString("ten"));
+    dialog.otherValueEdit->setText("ten");
+    dialog.toMetricButton->click();
+    EXPECT_EQ(dialog.metricValueEdit->text(), QString("3.048"));
+    dialog.metricValueEdit->setText("x");
+    dialog.fromMetricButton->click();
+    EXPECT_EQ(dialog.otherValueEdit->text(), QString("ten"));
 
-    dialog.Text2->setText("304.8");
-    dialog.Command4->click();
+    dialog.metricValueEdit->setText("304.8");
+    dialog.applyButton->click();
     EXPECT_EQ(box.text(), QString("304.8"));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
@@ -102,22 +105,22 @@ TEST_F(ConversionTest, ApplyCopiesUnconvertedTextAndCancelChangesNothing) {
     ConversionTarget = &box;
     {
         frmConversion dialog;
-        dialog.Text2->setText("12 km?");
-        dialog.Command5->click();
+        dialog.metricValueEdit->setText("12 km?");
+        dialog.cancelButton->click();
         EXPECT_EQ(box.text(), QString("5"));
     }
     {
         frmConversion dialog;
         dialog.show();
-        dialog.Text2->setText("12 km?");
+        dialog.metricValueEdit->setText("12 km?");
         QTest::keyClick(&dialog, Qt::Key_Escape);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(box.text(), QString("5"));
     }
     {
         frmConversion dialog;
-        dialog.Text2->setText("12 km?");
-        dialog.Command4->click();
+        dialog.metricValueEdit->setText("12 km?");
+        dialog.applyButton->click();
         EXPECT_EQ(box.text(), QString("12 km?"));
     }
 }
@@ -129,12 +132,12 @@ TEST_F(ConversionTest, DecimalCommaLocale) {
     ConversionKind = ConvDistance;
     ConversionTarget = &box;
     frmConversion dialog;
-    dialog.Text1->setText("2,5");
-    dialog.Command1->click();
-    EXPECT_EQ(dialog.Text2->text(), QString("4,02325"));
-    dialog.Text2->setText("1,6093");
-    dialog.Command2->click();
-    EXPECT_EQ(dialog.Text1->text(), QString("1"));
+    dialog.otherValueEdit->setText("2,5");
+    dialog.toMetricButton->click();
+    EXPECT_EQ(dialog.metricValueEdit->text(), QString("4,02325"));
+    dialog.metricValueEdit->setText("1,6093");
+    dialog.fromMetricButton->click();
+    EXPECT_EQ(dialog.otherValueEdit->text(), QString("1"));
 }
 
 TEST_F(ConversionTest, MenuFormBeforeAnyDoubleClickIsADistanceWithoutTarget) {
@@ -142,11 +145,11 @@ TEST_F(ConversionTest, MenuFormBeforeAnyDoubleClickIsADistanceWithoutTarget) {
     ASSERT_NE(tool, nullptr);
     EXPECT_FALSE(tool->isModal());
     EXPECT_EQ(tool->parentWidget(), nullptr);
-    EXPECT_EQ(tool->Frame1->title(), QString("Distance"));
-    EXPECT_TRUE(tool->Text1->text().isEmpty());
-    tool->Text2->setText("42");
+    EXPECT_EQ(tool->quantityFrame->title(), QString("Distance"));
+    EXPECT_TRUE(tool->otherValueEdit->text().isEmpty());
+    tool->metricValueEdit->setText("42");
     QPointer<frmConversion> guard(tool);
-    tool->Command4->click();  // nothing to write into; the tool just closes
+    tool->applyButton->click();  // nothing to write into; the tool just closes
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
 }
@@ -159,8 +162,8 @@ TEST_F(ConversionTest, ABoxClosedMeanwhileIsLeftAlone) {
     ConversionTarget = box;
     frmConversion dialog;
     owner.reset();  // the window holding the box closes while the tool is open
-    dialog.Text2->setText("7");
-    dialog.Command4->click();
+    dialog.metricValueEdit->setText("7");
+    dialog.applyButton->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(ConversionTarget.isNull());
 }
@@ -183,8 +186,8 @@ struct ModalResponder {
             if (!d) return;
             seen = d;
             owner = d->parentWidget();
-            frame = d->Frame1->title();
-            left = d->Text1->text();
+            frame = d->quantityFrame->title();
+            left = d->otherValueEdit->text();
             act(d);
         });
     }
@@ -206,15 +209,15 @@ TEST_F(ConversionTest, DoubleClickOnANumericBoxOfADialogOpensTheToolOnIt) {
     window.show();
 
     ModalResponder responder([](frmConversion* d) {
-        d->Text1->setText("1000");
-        d->Command1->click();
-        d->Command4->click();
+        d->otherValueEdit->setText("1000");
+        d->toMetricButton->click();
+        d->applyButton->click();
     });
     DoubleClick(height);
     ASSERT_NE(responder.seen, nullptr);
     EXPECT_EQ(responder.owner, &window);
     EXPECT_EQ(responder.frame, QString("Height"));
-    EXPECT_EQ(responder.left, QString("328.083989501312"));
+    EXPECT_EQ(responder.left, QString("328.084"));
     EXPECT_EQ(height->text(), QString("304.8"));
     EXPECT_DOUBLE_EQ(stored, 250);  // clamped by the box's own handler
     EXPECT_EQ(height->palette().color(QPalette::Text), QColor(255, 0, 0));
@@ -229,8 +232,8 @@ TEST_F(ConversionTest, DoubleClickOnANumericBoxOfADialogOpensTheToolOnIt) {
 
     // Cancel from the double-click leaves the box as it was.
     ModalResponder cancel([](frmConversion* d) {
-        d->Text2->setText("1");
-        d->Command5->click();
+        d->metricValueEdit->setText("1");
+        d->cancelButton->click();
     });
     DoubleClick(height);
     ASSERT_NE(cancel.seen, nullptr);

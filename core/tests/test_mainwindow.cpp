@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "AppSettings.h"
 #include "MsgBox.h"
@@ -84,8 +88,8 @@ TEST_F(MainWindowTest, MenuTreeCaptionsAndShortcuts) {
          {"mnuViewGrid", "mnuViewAutoRedraw", "mnuViewToolbar", "mnuViewStatusBar", "mnuMouseCoor"})
         EXPECT_TRUE(w.action(checked)->isChecked()) << checked;
     EXPECT_FALSE(w.stopAction()->isVisible());
-    EXPECT_EQ(w.statusStrip()->label1()->text(), "Ready");
-    EXPECT_EQ(w.statusStrip()->label2()->text(), "-");
+    EXPECT_EQ(w.statusStrip()->progressLabel()->text(), "Ready");
+    EXPECT_EQ(w.statusStrip()->statusLabel()->text(), "-");
     EXPECT_EQ(w.windowTitle(), "Orvessa");
 }
 
@@ -139,8 +143,8 @@ TEST_F(MainWindowTest, TaskShowsOnlyStopAndTheProgress) {
     for (int i = 1; i <= 7; ++i) EXPECT_FALSE(w.topMenu(i)->menuAction()->isEnabled());
     EXPECT_TRUE(w.stopAction()->isVisible());
     for (int i = 0; i < ToolIconCount; ++i) EXPECT_EQ(w.toolStrip()->iconVisible(i), i == StopIcon) << i;
-    EXPECT_EQ(w.statusStrip()->label2()->text(), "Opening map file...");
-    EXPECT_EQ(w.statusStrip()->label1()->text(), "5%");
+    EXPECT_EQ(w.statusStrip()->statusLabel()->text(), "Opening map file...");
+    EXPECT_EQ(w.statusStrip()->progressLabel()->text(), "5%");
     EXPECT_TRUE(w.statusStrip()->progress()->isVisible());
     EXPECT_EQ(w.statusStrip()->progress()->percent(), 5);
     // A click where a hidden icon stands runs nothing; the Stop icon stops the task.
@@ -150,8 +154,8 @@ TEST_F(MainWindowTest, TaskShowsOnlyStopAndTheProgress) {
     EXPECT_EQ(TaskState, 0);
     EXPECT_EQ(ProgressCallback(40), 0);
     EndTask();
-    EXPECT_EQ(w.statusStrip()->label2()->text(), "Stopped by user.");
-    EXPECT_EQ(w.statusStrip()->label1()->text(), "Ready");
+    EXPECT_EQ(w.statusStrip()->statusLabel()->text(), "Stopped by user.");
+    EXPECT_EQ(w.statusStrip()->progressLabel()->text(), "Ready");
     EXPECT_FALSE(w.statusStrip()->progress()->isVisible());
     EXPECT_FALSE(w.stopAction()->isVisible());
     for (int i = 0; i < ToolIconCount; ++i) EXPECT_EQ(w.toolStrip()->iconVisible(i), i != StopIcon) << i;
@@ -382,5 +386,90 @@ TEST_F(MainWindowTest, RestoreMainWindowTakesThePictureState) {
         RestoreMainWindow();
         EXPECT_FALSE(w.windowState() & Qt::WindowMinimized);
         EXPECT_EQ(bool(w.windowState() & Qt::WindowMaximized), state == 2);
+    }
+}
+
+TEST_F(MainWindowTest, ASubmenuWithNoItemThatCanRunIsDisabled) {
+    frmMain w;
+    // Nothing of the Draw objects submenu, the coverage submenu or Show networks is built.
+    for (const char* sub : {"mnuObj", "mnuRadioCoverage", "mnuViewShowNet", "mnuPicScale"})
+        EXPECT_FALSE(w.action(sub)->isEnabled()) << sub;
+    // One item that can run is enough for its submenu.
+    RegisterCommand("mnuImpTxt", [](int) {});
+    w.refreshCommands();
+    EXPECT_TRUE(w.action("mnuObj")->isEnabled());
+    EXPECT_FALSE(w.action("mnuRadioCoverage")->isEnabled());
+    // The menus recheck whenever one opens.
+    RegisterCommand("mnuCov", [](int) {});
+    w.show();
+    emit w.topMenu(4)->aboutToShow();
+    EXPECT_TRUE(w.action("mnuRadioCoverage")->isEnabled());
+}
+
+TEST_F(MainWindowTest, PreviousAndNextMapIconsKeepTheirGreyedLookWhenAMenuOpens) {
+    int previous = 0;
+    RegisterCommand("mnuFileMapPrev", [&](int) { ++previous; });
+    RegisterCommand("mnuFileMapNext", [](int) {});
+    frmMain w;
+    w.show();
+    // Before the history holds a map the items are disabled, the icons greyed and idle.
+    EXPECT_TRUE(w.toolStrip()->iconGreyed(8));
+    EXPECT_TRUE(w.toolStrip()->iconGreyed(9));
+    ClickIcon(w.toolStrip(), 8);
+    EXPECT_EQ(previous, 0);
+    for (int menu = 1; menu <= 7; ++menu) emit w.topMenu(menu)->aboutToShow();
+    EXPECT_TRUE(w.toolStrip()->iconGreyed(8));
+    EXPECT_TRUE(w.toolStrip()->iconGreyed(9));
+    // The history's first map enables the items; at its first entry "Previous map" keeps the greyed
+    // picture, through any menu opening, and still runs (it opens that first entry again).
+    w.action("mnuFileMapPrev")->setEnabled(true);
+    w.action("mnuFileMapNext")->setEnabled(true);
+    w.toolStrip()->setIconGreyed(8, true);
+    w.toolStrip()->setIconGreyed(9, false);
+    emit w.topMenu(1)->aboutToShow();
+    EXPECT_TRUE(w.toolStrip()->iconGreyed(8));
+    EXPECT_FALSE(w.toolStrip()->iconGreyed(9));
+    EXPECT_TRUE(w.action("mnuFileMapPrev")->isEnabled());
+    ClickIcon(w.toolStrip(), 8);
+    EXPECT_EQ(previous, 1);
+}
+
+TEST_F(MainWindowTest, ThirtyDistinctIconsWithTheirNamesAsTooltips) {
+    frmMain w;
+    w.show();
+    for (int side : {16, 24}) {
+        std::vector<QImage> pictures;
+        for (int i = 0; i < ToolIconCount; ++i) {
+            const QImage img = w.toolStrip()->icon(i).pixmap(QSize(side, side)).toImage();
+            ASSERT_EQ(img.size(), QSize(side, side)) << i;
+            // A real drawing: a good share of the square is covered, in more than two colours.
+            int covered = 0;
+            QSet<QRgb> colours;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) {
+                    const QRgb c = img.pixel(x, y);
+                    if (qAlpha(c) > 128) ++covered;
+                    colours.insert(c);
+                }
+            EXPECT_GT(covered, side * side / 4) << "icon " << i << " at " << side;
+            EXPECT_GT(colours.size(), 3) << "icon " << i << " at " << side;
+            for (size_t j = 0; j < pictures.size(); ++j) EXPECT_NE(img, pictures[j]) << i << " and " << j;
+            pictures.push_back(img);
+        }
+    }
+    // Qt greys a disabled command's picture.
+    const QImage normal = w.toolStrip()->icon(22).pixmap(QSize(16, 16)).toImage();
+    const QImage greyed = w.toolStrip()->icon(22).pixmap(QSize(16, 16), QIcon::Disabled).toImage();
+    EXPECT_NE(normal, greyed);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (qAlpha(greyed.pixel(x, y)) > 0) EXPECT_LT(QColor(greyed.pixel(x, y)).hsvSaturation(), 40);
+    // The command's name is the tooltip of its icon.
+    const auto& l = w.toolStrip()->layoutInfo();
+    for (int i = 0; i < ToolIconCount - 1; ++i) {
+        QHelpEvent help(QEvent::ToolTip, QPoint(l.left[i] + 8, l.top[i] + 8),
+                        w.toolStrip()->mapToGlobal(QPoint(l.left[i] + 8, l.top[i] + 8)));
+        QApplication::sendEvent(w.toolStrip(), &help);
+        EXPECT_EQ(QToolTip::text(), QString::fromLatin1(ToolIcons()[size_t(i)].tooltip)) << i;
     }
 }

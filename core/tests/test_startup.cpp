@@ -130,8 +130,8 @@ TEST_F(StartupTest, StepsRunInOrderAndTheTaskEnds) {
     EXPECT_FALSE(QFileInfo::exists(CovLogPath()));
     EXPECT_FALSE(TempFolder.isEmpty());
     EXPECT_EQ(TaskState, 0);
-    EXPECT_EQ(w->statusStrip()->label2()->text(), "Completed.");
-    EXPECT_EQ(w->statusStrip()->label1()->text(), "Ready");
+    EXPECT_EQ(w->statusStrip()->statusLabel()->text(), "Completed.");
+    EXPECT_EQ(w->statusStrip()->progressLabel()->text(), "Ready");
     EXPECT_TRUE(w->isEnabled());
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(MainWindow(), w.get());

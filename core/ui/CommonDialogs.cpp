@@ -2,13 +2,24 @@
 #include "CommonDialogs.h"
 
 #include <QColorDialog>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QListView>
+#include <QLocale>
 #include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeView>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "AppSettings.h"
+#include "WindowRegistry.h"
+#include "frmMain.h"
 
 namespace orv {
 
@@ -66,25 +77,104 @@ private:
     QString defaultExtension_;
 };
 
+// Qt's own file dialog, sized from the font: the list's columns take the width of their widest
+// usual entries (a file name of 32 characters, a size, a type of 22, a date and time), the places list
+// its longest entry's, and the window room for both side by side.
+void FitFileDialog(QFileDialog* d) {
+    const QFontMetrics fm = d->fontMetrics();
+    const int pad = fm.averageCharWidth() * 3;  // item margins, a sort mark
+    int listWidth = 0;
+    if (auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const int icon = tree->iconSize().isValid() ? tree->iconSize().width() : fm.height();
+        const QString date =
+            QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(22, 58)), QLocale::ShortFormat);
+        const int widths[] = {fm.averageCharWidth() * 32 + icon + pad,
+                              fm.horizontalAdvance(QStringLiteral("1023.99 KiB")) + pad,
+                              fm.averageCharWidth() * 22 + pad, fm.horizontalAdvance(date) + pad};
+        QHeaderView* header = tree->header();
+        for (int c = 0; c < std::min<int>(header->count(), 4); ++c) {
+            header->setSectionResizeMode(c, QHeaderView::Interactive);
+            const int width = std::max(widths[c], header->sectionSizeHint(c));
+            header->resizeSection(c, width);
+            listWidth += width;
+        }
+        header->setStretchLastSection(false);
+    }
+    int placesWidth = 0;
+    if (auto* places = d->findChild<QListView*>(QStringLiteral("sidebar"))) {
+        int widest = 0;
+        if (QAbstractItemModel* m = places->model())
+            for (int r = 0; r < m->rowCount(); ++r)
+                widest = std::max(widest, fm.horizontalAdvance(m->index(r, 0).data().toString()));
+        const int icon = places->iconSize().isValid() ? places->iconSize().width() : fm.height();
+        placesWidth = widest + icon + pad;
+        places->setMinimumWidth(placesWidth);
+    }
+    if (auto* splitter = d->findChild<QSplitter*>(QStringLiteral("splitter")))
+        splitter->setSizes({placesWidth, listWidth});
+    QSize size(std::max(fm.averageCharWidth() * 90, placesWidth + listWidth + fm.averageCharWidth() * 8),
+               fm.height() * 30);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    d->resize(size);
+}
+
+QFileDialog* NewFileDialog(QWidget* owner, const QString& initialFile, const QString& filterName,
+                           const QString& filterPattern, const QString& title,
+                           const QString& defaultExtension, bool save) {
+    auto* d = new TypedFileDialog(owner, title, defaultExtension);
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    // The filter's description alone, as its patterns are long. Set before the filter and the file:
+    // setting it later applies the filter again, which gives the chosen name the filter's suffix.
+    d->setOption(QFileDialog::HideNameFilterDetails);
+    d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // The chosen file need not exist when opening: the caller reports a missing one.
+    d->setFileMode(QFileDialog::AnyFile);
+    QString patterns = filterPattern;
+    patterns.replace(';', ' ');
+    d->setNameFilter(filterName + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    d->setDefaultSuffix(defaultExtension);
+    if (!initialFile.isEmpty()) d->selectFile(initialFile);
+    d->followChosenType();
+    QObject::connect(d, &QFileDialog::filterSelected, d, [d] { d->followChosenType(); });
+    FitFileDialog(d);
+    return d;
+}
+
 QString FileDialog(QWidget* owner, const QString& initialFile, const QString& filterName,
                    const QString& filterPattern, const QString& title, const QString& defaultExtension,
                    bool save) {
-    TypedFileDialog d(owner, title, defaultExtension);
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    // The chosen file need not exist when opening: the caller reports a missing one.
-    d.setFileMode(QFileDialog::AnyFile);
-    QString patterns = filterPattern;
-    patterns.replace(';', ' ');
-    d.setNameFilter(filterName + QStringLiteral(" (") + patterns + QLatin1Char(')'));
-    d.setDefaultSuffix(defaultExtension);
-    if (!initialFile.isEmpty()) d.selectFile(initialFile);
-    d.followChosenType();
-    QObject::connect(&d, &QFileDialog::filterSelected, &d, [&d] { d.followChosenType(); });
-    if (Run(d) != QDialog::Accepted) return QString();
-    d.followChosenType();
-    const QStringList files = d.selectedFiles();
+    std::unique_ptr<QFileDialog> d(
+        NewFileDialog(owner, initialFile, filterName, filterPattern, title, defaultExtension, save));
+    if (Run(*d) != QDialog::Accepted) return QString();
+    static_cast<TypedFileDialog*>(d.get())->followChosenType();
+    const QStringList files = d->selectedFiles();
     return files.isEmpty() ? QString() : files.first();
+}
+
+QFileDialog* NewFolderDialog(QWidget* owner, const QString& title) {
+    auto* d = new QFileDialog(owner, title);
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->setFileMode(QFileDialog::Directory);
+    d->setOption(QFileDialog::ShowDirsOnly);
+    FitFileDialog(d);
+    return d;
+}
+
+QColorDialog* NewColorDialog(QWidget* owner, uint32_t initial) {
+    if (CustomColors[0] == 0)
+        for (int k = 1; k <= 16; ++k) {
+            const uint32_t g = uint32_t(16 * k - 1);
+            CustomColors[size_t(k - 1)] = g | (g << 8) | (g << 16);
+        }
+    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, ToQColor(CustomColors[size_t(i)]));
+    auto* d = new QColorDialog(ToQColor(initial), owner);
+    d->setOption(QColorDialog::DontUseNativeDialog);
+    return d;
+}
+
+QWidget* MainWindowWidget() {
+    return MainWindow();
 }
 
 int PixelsPerInch() {
@@ -109,18 +199,11 @@ QString SaveFileDialog(QWidget* owner, const QString& initialFile, const QString
 }
 
 uint32_t PickColor(QWidget* owner, uint32_t initial) {
-    if (CustomColors[0] == 0)
-        for (int k = 1; k <= 16; ++k) {
-            const uint32_t g = uint32_t(16 * k - 1);
-            CustomColors[size_t(k - 1)] = g | (g << 8) | (g << 16);
-        }
-    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, ToQColor(CustomColors[size_t(i)]));
-    QColorDialog d(ToQColor(initial), owner);
-    d.setOption(QColorDialog::DontUseNativeDialog);
-    const int result = Run(d);
+    std::unique_ptr<QColorDialog> d(NewColorDialog(owner, initial));
+    const int result = Run(*d);
     for (int i = 0; i < 16; ++i) CustomColors[size_t(i)] = FromQColor(QColorDialog::customColor(i));
     if (result != QDialog::Accepted) return initial;
-    return FromQColor(d.currentColor());
+    return FromQColor(d->currentColor());
 }
 
 int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
@@ -137,16 +220,28 @@ int32_t PointsFromFontHeight(int32_t height, int32_t pixelsPerInch) {
     return -MulDiv(height, 72, pixelsPerInch);
 }
 
-void PickFont(QWidget* owner) {
-    const int ppi = PixelsPerInch();
+namespace {
+QFontDialog* NewFontDialog(QWidget* owner, int pixelsPerInch) {
     QFont f(DrawFontName.left(31));
-    f.setPixelSize(std::max(1, -FontHeightFromPoints(DrawFontSize, ppi)));
+    f.setPixelSize(std::max(1, -FontHeightFromPoints(DrawFontSize, pixelsPerInch)));
     f.setWeight(DrawFontBold ? QFont::Bold : QFont::Normal);
     f.setItalic(DrawFontItalic);
-    QFontDialog d(f, owner);
-    d.setOption(QFontDialog::DontUseNativeDialog);
-    if (Run(d) != QDialog::Accepted) return;
-    ApplyChosenFont(d.currentFont(), ppi);
+    auto* d = new QFontDialog(f, owner);
+    d->setOption(QFontDialog::DontUseNativeDialog);
+    // The family, style and size lists as wide as their longest entries.
+    for (QListView* list : d->findChildren<QListView*>())
+        list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                              list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) +
+                              list->fontMetrics().averageCharWidth());
+    return d;
+}
+}  // namespace
+
+void PickFont(QWidget* owner) {
+    const int ppi = PixelsPerInch();
+    std::unique_ptr<QFontDialog> d(NewFontDialog(owner, ppi));
+    if (Run(*d) != QDialog::Accepted) return;
+    ApplyChosenFont(d->currentFont(), ppi);
 }
 
 void ApplyChosenFont(const QFont& chosen, int32_t pixelsPerInch) {
@@ -161,14 +256,31 @@ void ApplyChosenFont(const QFont& chosen, int32_t pixelsPerInch) {
 }
 
 QString BrowseFolder(QWidget* owner, const QString& title, int16_t flags) {
-    QFileDialog d(owner, title);
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setFileMode(QFileDialog::Directory);
-    d.setOption(QFileDialog::ShowDirsOnly);
+    std::unique_ptr<QFileDialog> d(NewFolderDialog(owner, title));
     (void)flags;  // the dialog style has no counterpart here
-    if (Run(d) != QDialog::Accepted) return QString();
-    const QStringList dirs = d.selectedFiles();
+    if (Run(*d) != QDialog::Accepted) return QString();
+    const QStringList dirs = d->selectedFiles();
     return dirs.isEmpty() ? QString() : dirs.first().trimmed();
+}
+
+void RegisterCommonDialogWindows() {
+    RegisterWindow(QStringLiteral("OpenFileDialog"), [] {
+        return NewFileDialog(MainWindowWidget(), QString(),
+                             QStringLiteral("Picture file (BMP JPEG GIF PNG TIFF)"),
+                             QStringLiteral("*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.tif;*.tiff"),
+                             QStringLiteral("Open a picture"), QStringLiteral("bmp"), false);
+    });
+    RegisterWindow(QStringLiteral("SaveFileDialog"), [] {
+        return NewFileDialog(MainWindowWidget(), QStringLiteral("New.map"), QStringLiteral("Map File (MAP)"),
+                             QStringLiteral("*.map"), QStringLiteral("Save map"), QStringLiteral("map"),
+                             true);
+    });
+    RegisterWindow(QStringLiteral("PickColor"), [] { return NewColorDialog(MainWindowWidget(), 0x0080FF); });
+    RegisterWindow(QStringLiteral("PickFont"),
+                   [] { return NewFontDialog(MainWindowWidget(), PixelsPerInch()); });
+    RegisterWindow(QStringLiteral("BrowseFolder"), [] {
+        return NewFolderDialog(MainWindowWidget(), QStringLiteral("Enter the path toward SRTM directory"));
+    });
 }
 
 }  // namespace orv

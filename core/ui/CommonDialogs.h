@@ -36,6 +36,9 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c);
 
 QString BrowseFolder(QWidget* owner, const QString& title, int16_t flags);
 
+// The common dialogs in the program's window registry, each as a typical caller opens it.
+void RegisterCommonDialogWindows();
+
 // How a dialog is run: by default it is executed modally. Tests install their own runner, which
 // may fill in the dialog and returns its result (QDialog::Accepted or Rejected).
 using DialogRunner = std::function<int(QDialog& dialog)>;

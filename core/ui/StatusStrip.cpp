@@ -1,14 +1,26 @@
 // Status bar panes, lamps and progress bar.
 #include "StatusStrip.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QSizeGrip>
+#include <algorithm>
 #include <cmath>
 
 #include "Placement.h"
 
 namespace orv {
+
+void StatusStrip::fitHeightToFont() {
+    // The design's 300 twips, or more where the font needs it.
+    setFixedHeight(std::max(static_cast<int>(300 / TwipsPerPixel), fontMetrics().height() + 6));
+}
+
+void StatusStrip::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange) fitHeightToFont();
+}
 
 ProgressShape::ProgressShape(QWidget* parent) : QWidget(parent) {
     setObjectName("Shape1");
@@ -43,8 +55,16 @@ void ProgressShape::paintEvent(QPaintEvent*) {
 }
 
 StatusLamp::StatusLamp(const QString& caption, QWidget* parent)
-    : QWidget(parent), caption_(caption), colour_(160, 0, 0) {
-    setMinimumWidth(14 + fontMetrics().horizontalAdvance(caption_));
+    : QWidget(parent), caption_(caption), colour_(160, 0, 0) {}
+
+QSize StatusLamp::minimumSizeHint() const {
+    // The lamp, its caption in the current font and a little room before the next lamp.
+    return {14 + fontMetrics().horizontalAdvance(caption_) + fontMetrics().averageCharWidth(),
+            fontMetrics().height()};
+}
+
+QSize StatusLamp::sizeHint() const {
+    return minimumSizeHint();
 }
 
 void StatusLamp::setColour(const QColor& c) {
@@ -70,7 +90,7 @@ void StatusLamp::mouseDoubleClickEvent(QMouseEvent*) {
 
 StatusStrip::StatusStrip(QWidget* parent) : QWidget(parent) {
     setObjectName("Picture2");
-    setFixedHeight(300 / TwipsPerPixel);
+    fitHeightToFont();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 0, 2, 0);
     row->setSpacing(2);
@@ -94,11 +114,11 @@ StatusStrip::StatusStrip(QWidget* parent) : QWidget(parent) {
     progressPane->setMinimumWidth(1000 / TwipsPerPixel);
     auto* progressRow = new QHBoxLayout(progressPane);
     progressRow->setContentsMargins(3, 0, 3, 0);
-    label1_ = new QLabel(QStringLiteral("Ready"), progressPane);
-    label1_->setObjectName("Label1");
-    label1_->setMinimumWidth(40);
+    progressLabel_ = new QLabel(QStringLiteral("Ready"), progressPane);
+    progressLabel_->setObjectName("Label1");
+    progressLabel_->setMinimumWidth(40);
     progress_ = new ProgressShape(progressPane);
-    progressRow->addWidget(label1_);
+    progressRow->addWidget(progressLabel_);
     progressRow->addWidget(progress_, 1);
     row->addWidget(progressPane, 1);
 
@@ -108,12 +128,12 @@ StatusStrip::StatusStrip(QWidget* parent) : QWidget(parent) {
     statusPane->setMinimumWidth(1000 / TwipsPerPixel);
     auto* statusRow = new QHBoxLayout(statusPane);
     statusRow->setContentsMargins(3, 0, 3, 0);
-    label2_ = new QLabel(QStringLiteral("-"), statusPane);
-    label2_->setObjectName("Label2");
-    QPalette pal = label2_->palette();
+    statusLabel_ = new QLabel(QStringLiteral("-"), statusPane);
+    statusLabel_->setObjectName("Label2");
+    QPalette pal = statusLabel_->palette();
     pal.setColor(QPalette::WindowText, QColor(0, 96, 0));
-    label2_->setPalette(pal);
-    statusRow->addWidget(label2_);
+    statusLabel_->setPalette(pal);
+    statusRow->addWidget(statusLabel_);
     row->addWidget(statusPane, 1);
 
     grip_ = new QSizeGrip(this);

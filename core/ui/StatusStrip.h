@@ -33,6 +33,8 @@ public:
     void setColour(const QColor& c);
     QColor colour() const { return colour_; }
     std::function<void()> onDoubleClick;
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -46,15 +48,19 @@ private:
 class StatusStrip : public QWidget {
 public:
     explicit StatusStrip(QWidget* parent = nullptr);
-    QLabel* label1() const { return label1_; }
-    QLabel* label2() const { return label2_; }
+    QLabel* progressLabel() const { return progressLabel_; }  // Label1: task, completion, percentage
+    QLabel* statusLabel() const { return statusLabel_; }      // Label2: the status line
     ProgressShape* progress() const { return progress_; }
     StatusLamp* lamp(int i) const { return lamps_[static_cast<size_t>(i)]; }
     QSizeGrip* sizeGrip() const { return grip_; }
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
-    QLabel* label1_;
-    QLabel* label2_;
+    void fitHeightToFont();
+    QLabel* progressLabel_;
+    QLabel* statusLabel_;
     ProgressShape* progress_;
     std::array<StatusLamp*, 3> lamps_{};
     QSizeGrip* grip_;

@@ -4,7 +4,10 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolTip>
+
+#include "ToolIcons.h"
 
 namespace orv {
 
@@ -92,52 +95,26 @@ bool OnIcon(int x, int y) {
     return -2 <= x && x <= 16 + 1 && -2 <= y && y <= 16 + 1;
 }
 
-namespace {
-// Plain generated artwork: a tinted tile with a short mark, the Stop icon a red octagon.
-QPixmap MakeIcon(int i) {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (i == StopIcon) {
-        p.setBrush(QColor(200, 0, 0));
-        p.setPen(Qt::NoPen);
-        QPolygonF oct;
-        for (QPointF pt : {QPointF(5, 1), QPointF(11, 1), QPointF(15, 5), QPointF(15, 11), QPointF(11, 15),
-                           QPointF(5, 15), QPointF(1, 11), QPointF(1, 5)})
-            oct << pt;
-        p.drawPolygon(oct);
-        p.setPen(Qt::white);
-        p.drawLine(5, 8, 11, 8);
-        return pm;
-    }
-    const QColor tint = QColor::fromHsv((i * 37) % 360, 90, 210);
-    p.setBrush(tint);
-    p.setPen(tint.darker(160));
-    p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2);
-    p.setPen(Qt::black);
-    QFont f = p.font();
-    f.setPixelSize(8);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::number(i));
-    return pm;
-}
-}  // namespace
-
 ToolStrip::ToolStrip(QWidget* parent) : QWidget(parent) {
     setObjectName("Picture1");
     setMouseTracking(true);
     for (int i = 0; i < ToolIconCount; ++i) {
         visible_[i] = i != StopIcon;
         enabled_[i] = true;
-        pixmaps_[i] = MakeIcon(i);
+        icons_[i] = ToolIcon(i);
     }
     relayout(1024);
 }
 
 void ToolStrip::setIconPixmap(int icon, const QPixmap& pixmap) {
     if (icon < 0 || icon >= ToolIconCount) return;
-    pixmaps_[icon] = pixmap;
+    icons_[icon] = QIcon(pixmap);
+    update();
+}
+
+void ToolStrip::setIconGreyed(int icon, bool greyed) {
+    if (icon < 0 || icon >= ToolIconCount || greyed_[icon] == greyed) return;
+    greyed_[icon] = greyed;
     update();
 }
 
@@ -194,10 +171,11 @@ void ToolStrip::paintEvent(QPaintEvent*) {
     for (int i = 0; i < ToolIconCount; ++i) {
         if (!visible_[i]) continue;
         const bool pressed = i == hotIcon_ && hotButton_ != 0;
-        p.setOpacity(enabled_[i] ? 1.0 : 0.35);
-        p.drawPixmap(layout_.left[i] + (pressed ? 1 : 0), layout_.top[i] + (pressed ? 1 : 0), pixmaps_[i]);
+        const QIcon::Mode mode = enabled_[i] && !greyed_[i] ? QIcon::Normal : QIcon::Disabled;
+        const QPixmap pm = icons_[i].pixmap(QSize(16, 16), devicePixelRatioF(), mode);
+        p.drawPixmap(QRect(layout_.left[i] + (pressed ? 1 : 0), layout_.top[i] + (pressed ? 1 : 0), 16, 16),
+                     pm);
     }
-    p.setOpacity(1.0);
     if (hotIcon_ >= 0) {
         const int l = layout_.left[hotIcon_] - 3, t = layout_.top[hotIcon_] - 3;
         const int r = layout_.left[hotIcon_] + 16 + 3, b = layout_.top[hotIcon_] + 16 + 3;

@@ -2,6 +2,7 @@
 // shows the raised or pressed look, and clicks that run the icons' commands.
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -44,7 +45,12 @@ public:
     // A greyed icon shows that its command is not available; a click on it runs nothing.
     void setIconEnabled(int icon, bool enabled);
     bool iconEnabled(int icon) const { return enabled_[icon]; }
+    // The greyed picture alone: the icon still runs its command (the map history's previous and
+    // next pictures at either end of the history).
+    void setIconGreyed(int icon, bool greyed);
+    bool iconGreyed(int icon) const { return greyed_[icon]; }
     void setIconPixmap(int icon, const QPixmap& pixmap);
+    const QIcon& icon(int i) const { return icons_[i]; }
     const ToolbarLayout& layoutInfo() const { return layout_; }
     int hotIcon() const { return hotIcon_; }
     bool hotPressed() const { return hotButton_ != 0; }
@@ -69,7 +75,8 @@ private:
     ToolbarLayout layout_;
     std::array<bool, ToolIconCount> visible_{};
     std::array<bool, ToolIconCount> enabled_{};
-    std::array<QPixmap, ToolIconCount> pixmaps_;
+    std::array<bool, ToolIconCount> greyed_{};
+    std::array<QIcon, ToolIconCount> icons_;
     int hotIcon_ = -1;
     int hotButton_ = -1;
     int pressedIcon_ = -1;

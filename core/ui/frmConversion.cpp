@@ -2,10 +2,12 @@
 #include "frmConversion.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -67,70 +69,81 @@ frmConversion::frmConversion(QWidget* owner)
     setWindowTitle("Conversion tool");
     setObjectName("frmConversion");
 
-    Frame1 = new QGroupBox(this);
-    Label1 = new QLabel(Frame1);
-    Label2 = new QLabel(Frame1);
-    Text1 = new QLineEdit(Frame1);
-    Text2 = new QLineEdit(Frame1);
-    Command1 = new QPushButton("-->", Frame1);
-    Command2 = new QPushButton("<--", Frame1);
-    Command4 = new QPushButton("Apply", this);
-    Command5 = new QPushButton("Cancel", this);
-    for (QPushButton* b : {Command1, Command2, Command4, Command5}) b->setAutoDefault(false);
+    quantityFrame = new QGroupBox(this);
+    otherUnitLabel = new QLabel(quantityFrame);
+    metricUnitLabel = new QLabel(quantityFrame);
+    otherValueEdit = new QLineEdit(quantityFrame);
+    metricValueEdit = new QLineEdit(quantityFrame);
+    toMetricButton = new QPushButton("-->", quantityFrame);
+    fromMetricButton = new QPushButton("<--", quantityFrame);
+    applyButton = new QPushButton("Apply", this);
+    cancelButton = new QPushButton("Cancel", this);
+    for (QPushButton* b : {toMetricButton, fromMetricButton, applyButton, cancelButton})
+        b->setAutoDefault(false);
+    // Room for the longest value the tool writes (6 significant digits, sign and exponent).
+    const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("-0.000888888")) +
+                           fontMetrics().averageCharWidth() * 2;
+    for (QLineEdit* box : {otherValueEdit, metricValueEdit}) box->setMinimumWidth(valueWidth);
 
-    auto* leftColumn = new QVBoxLayout;
-    leftColumn->addWidget(Label1);
-    leftColumn->addWidget(Text1);
-    auto* arrows = new QVBoxLayout;
-    arrows->addWidget(Command1);
-    arrows->addWidget(Command2);
-    auto* rightColumn = new QVBoxLayout;
-    rightColumn->addWidget(Label2);
-    rightColumn->addWidget(Text2);
-    auto* frameLayout = new QHBoxLayout(Frame1);
-    frameLayout->addLayout(leftColumn);
-    frameLayout->addLayout(arrows);
-    frameLayout->addLayout(rightColumn);
+    auto* frameLayout = new QGridLayout(quantityFrame);
+    frameLayout->addWidget(otherUnitLabel, 0, 0);
+    frameLayout->addWidget(otherValueEdit, 1, 0);
+    frameLayout->addWidget(toMetricButton, 0, 1);
+    frameLayout->addWidget(fromMetricButton, 1, 1);
+    frameLayout->addWidget(metricUnitLabel, 0, 2);
+    frameLayout->addWidget(metricValueEdit, 1, 2);
+    frameLayout->setColumnStretch(0, 1);
+    frameLayout->setColumnStretch(2, 1);
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(Command4);
-    buttons->addWidget(Command5);
+    buttons->addWidget(applyButton);
+    buttons->addWidget(cancelButton);
     buttons->addStretch();
     auto* top = new QHBoxLayout(this);
-    top->addWidget(Frame1, 1);
+    top->addWidget(quantityFrame, 1);
     top->addLayout(buttons);
-    resize(6615 / 15, 1590 / 15);
+    // Fixed, at the size its captions and values need with the platform's font.
+    top->setSizeConstraint(QLayout::SetFixedSize);
 
     const Quantity& q = QuantityOf(ConversionKind);
-    Frame1->setTitle(q.caption);
-    Label1->setText(q.left);
-    Label2->setText(q.right);
+    quantityFrame->setTitle(q.caption);
+    otherUnitLabel->setText(q.left);
+    metricUnitLabel->setText(q.right);
     factor_ = q.factor;
 
     // Held here so that a box destroyed while the dialog is open is noticed at Apply.
     target_ = ConversionTarget;
     if (target_) {
         const QString text = target_->text();
-        if (const auto value = LocaleNumber(text)) SetTextSelected(*value / factor_, Text1);
-        SetTextSelected(text, Text2);
+        if (const auto value = LocaleNumber(text))
+            SetTextSelected(ConvertedText(*value / factor_), otherValueEdit);
+        SetTextSelected(text, metricValueEdit);
     }
 
-    connect(Command1, &QPushButton::clicked, this, &frmConversion::convertRight);
-    connect(Command2, &QPushButton::clicked, this, &frmConversion::convertLeft);
-    connect(Command4, &QPushButton::clicked, this, &frmConversion::apply);
-    connect(Command5, &QPushButton::clicked, this, &QDialog::reject);
+    connect(toMetricButton, &QPushButton::clicked, this, &frmConversion::convertRight);
+    connect(fromMetricButton, &QPushButton::clicked, this, &frmConversion::convertLeft);
+    connect(applyButton, &QPushButton::clicked, this, &frmConversion::apply);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmConversion::convertRight() {
-    if (const auto value = LocaleNumber(Text1->text())) Text2->setText(NumberText(*value * factor_));
+    if (const auto value = LocaleNumber(otherValueEdit->text()))
+        metricValueEdit->setText(ConvertedText(*value * factor_));
 }
 
 void frmConversion::convertLeft() {
-    if (const auto value = LocaleNumber(Text2->text())) Text1->setText(NumberText(*value / factor_));
+    if (const auto value = LocaleNumber(metricValueEdit->text()))
+        otherValueEdit->setText(ConvertedText(*value / factor_));
 }
 
 void frmConversion::apply() {
-    if (target_) target_->setText(Text2->text());
+    if (target_) target_->setText(metricValueEdit->text());
     accept();
+}
+
+QString ConvertedText(double value) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 6);
 }
 
 void AttachConversion(QLineEdit* box, int16_t kind) {

@@ -24,15 +24,15 @@ class frmConversion : public QDialog {
 public:
     explicit frmConversion(QWidget* owner = nullptr);
 
-    QGroupBox* Frame1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* Text1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QPushButton* Command1 = nullptr;  // -->
-    QPushButton* Command2 = nullptr;  // <--
-    QPushButton* Command4 = nullptr;  // Apply
-    QPushButton* Command5 = nullptr;  // Cancel
+    QGroupBox* quantityFrame = nullptr;       // Frame1: the quantity's caption
+    QLabel* otherUnitLabel = nullptr;         // Label1: miles, feet, mils or dB/foot
+    QLabel* metricUnitLabel = nullptr;        // Label2
+    QLineEdit* otherValueEdit = nullptr;      // Text1
+    QLineEdit* metricValueEdit = nullptr;     // Text2
+    QPushButton* toMetricButton = nullptr;    // Command1 "-->"
+    QPushButton* fromMetricButton = nullptr;  // Command2 "<--"
+    QPushButton* applyButton = nullptr;       // Command4
+    QPushButton* cancelButton = nullptr;      // Command5
 
     double factor() const { return factor_; }
 
@@ -44,6 +44,9 @@ private:
     double factor_ = 1;
     QPointer<QLineEdit> target_;
 };
+
+// A converted value as the tool shows it: 6 significant digits, the user's decimal mark.
+QString ConvertedText(double value);
 
 // Makes a double-click on `box` set the quantity and target and show the tool modally over the
 // box's window; the box's own change handler then reads what Apply wrote.

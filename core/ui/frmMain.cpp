@@ -27,6 +27,7 @@
 #include "ToolStrip.h"
 #include "UnitIcons.h"
 #include "Utilities.h"
+#include "frmAbout.h"
 #include "frmConversion.h"
 
 namespace orv {
@@ -55,7 +56,8 @@ bool IsBuiltIn(const QString& base) {
                                       "mnuStop",
                                       "mnuMetric",
                                       "mnuHelpContents",
-                                      "mnuHelpSearch"};
+                                      "mnuHelpSearch",
+                                      "mnuHelpAbout"};
     return names.contains(base, Qt::CaseInsensitive);
 }
 
@@ -147,6 +149,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     timer1_->setObjectName("Timer1");
 
     buildMenus();
+    // Icons of the items that start disabled start with their greyed picture.
+    for (int i = 0; i < ToolIconCount; ++i)
+        if (const QAction* item = iconMenuItem(i))
+            toolbar_->setIconGreyed(i, item->property("startDisabled").toBool());
     toolbar_->onIconClicked = [this](int icon) { runToolIcon(icon); };
     statusbar_->lamp(0)->onDoubleClick = [this] { runMenuCommand("mnuGPS"); };
     statusbar_->lamp(1)->onDoubleClick = [this] { runMenuCommand("mnuMonitor"); };
@@ -224,6 +230,14 @@ void frmMain::refreshCommands() {
         }
         a->setEnabled(available);
     }
+    // A submenu none of whose items can run is greyed as a whole.
+    for (QAction* a : actions_) {
+        QMenu* sub = a->menu();
+        if (!sub) continue;
+        bool any = false;
+        for (const QAction* item : sub->actions()) any = any || (!item->isSeparator() && item->isEnabled());
+        a->setEnabled(any);
+    }
     for (int i = 0; i < ToolIconCount; ++i) {
         const ToolIconInfo& info = ToolIcons()[static_cast<size_t>(i)];
         bool available;
@@ -267,6 +281,8 @@ void frmMain::runMenuCommand(const QString& name) {
         ShowConversionTool();
     } else if (base == "mnuHelpContents" || base == "mnuHelpSearch") {
         ShowHelp();
+    } else if (base == "mnuHelpAbout") {
+        ShowAbout();
     } else if (base == "mnuFileMRU") {
         loadprevious(static_cast<int16_t>(index));
     } else if (Command c = FindCommand(base)) {
@@ -289,7 +305,17 @@ void frmMain::runToolIcon(int icon) {
         return;
     }
     const ToolIconInfo& info = ToolIcons()[static_cast<size_t>(icon)];
+    // An icon runs nothing while its menu item is disabled (Previous map and Next map before the
+    // history holds a map).
+    if (const QAction* item = iconMenuItem(icon); item && !item->isEnabled()) return;
     if (Command c = FindCommand(QString::fromLatin1(info.command))) c(info.index);
+}
+
+QAction* frmMain::iconMenuItem(int icon) const {
+    const ToolIconInfo& info = ToolIcons()[static_cast<size_t>(icon)];
+    const QString name = QString::fromLatin1(info.command);
+    if (QAction* indexed = action(name + QStringLiteral("(%1)").arg(info.index))) return indexed;
+    return action(name);
 }
 
 void frmMain::fillWindowMenu() {
@@ -323,11 +349,11 @@ void frmMain::setBusy(bool busy) {
 }
 
 void frmMain::setStatusText(const QString& text) {
-    if (statusbar_->label2()->text() != text) statusbar_->label2()->setText(text);
+    if (statusbar_->statusLabel()->text() != text) statusbar_->statusLabel()->setText(text);
 }
 
 void frmMain::setProgressText(const QString& text) {
-    if (statusbar_->label1()->text() != text) statusbar_->label1()->setText(text);
+    if (statusbar_->progressLabel()->text() != text) statusbar_->progressLabel()->setText(text);
 }
 
 void frmMain::setProgressPercent(int percent) {

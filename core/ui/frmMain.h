@@ -65,6 +65,8 @@ private:
     void buildMenus();
     void applyPlacement();
     void runToolIcon(int icon);
+    // The menu item that runs the same command as toolbar icon `icon`, if any.
+    QAction* iconMenuItem(int icon) const;
     void fillWindowMenu();
     bool exitSequence();
 

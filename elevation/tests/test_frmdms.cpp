@@ -40,10 +40,10 @@ protected:
     }
     static QStringList DmsBoxes(const frmDMS& d) {
         QStringList out;
-        for (int i : {0, 1, 2}) out << d.Text1[i]->text();
-        out << d.Command1->text();
-        for (int i : {3, 4, 5}) out << d.Text1[i]->text();
-        out << d.Command2->text();
+        for (int i : {0, 1, 2}) out << d.dmsEdits[i]->text();
+        out << d.longitudeHemisphereButton->text();
+        for (int i : {3, 4, 5}) out << d.dmsEdits[i]->text();
+        out << d.latitudeHemisphereButton->text();
         return out;
     }
 };
@@ -53,14 +53,14 @@ TEST_F(DmsDialogTest, OpensOnThePositionOfTheMapRecordInAllThreeViews) {
     MapInfoEdit.lat = 48.854167f;
     frmDMS d;
     EXPECT_EQ(d.windowTitle(), QString("WGS coordinates"));
-    EXPECT_EQ(d.Label9->text(), QString("QRA"));
+    EXPECT_EQ(d.locatorLabel->text(), QString("QRA"));
     EXPECT_EQ(DmsBoxes(d), QStringList({"002", "22", "30.0", "E", "48", "51", "15.0", "N"}));
-    EXPECT_NEAR(QLocale::c().toDouble(d.Text3[0]->text()), 2.375, 1e-6);
-    EXPECT_NEAR(QLocale::c().toDouble(d.Text3[1]->text()), 48.854167, 1e-5);
-    EXPECT_EQ(d.Text2->text(), QString("JN18EU"));
+    EXPECT_NEAR(QLocale::c().toDouble(d.decimalEdits[0]->text()), 2.375, 1e-6);
+    EXPECT_NEAR(QLocale::c().toDouble(d.decimalEdits[1]->text()), 48.854167, 1e-5);
+    EXPECT_EQ(d.locatorEdit->text(), QString("JN18EU"));
     // Every box is written ready to be overtyped.
-    EXPECT_EQ(d.Text2->selectedText(), d.Text2->text());
-    EXPECT_EQ(d.Text1[2]->selectedText(), d.Text1[2]->text());
+    EXPECT_EQ(d.locatorEdit->selectedText(), d.locatorEdit->text());
+    EXPECT_EQ(d.dmsEdits[2]->selectedText(), d.dmsEdits[2]->text());
 }
 
 TEST_F(DmsDialogTest, LocatorsGiveTheCentreOfTheirSubsquare) {
@@ -78,13 +78,13 @@ TEST_F(DmsDialogTest, LocatorsGiveTheCentreOfTheirSubsquare) {
     };
     for (const Case& c : cases) {
         frmDMS d;
-        d.Text2->setText(c.locator);
+        d.locatorEdit->setText(c.locator);
         EXPECT_NEAR(d.workingLon(), c.lon, 1e-5) << c.locator;
         EXPECT_NEAR(d.workingLat(), c.lat, 1e-5) << c.locator;
         EXPECT_EQ(DmsBoxes(d), c.dms) << c.locator;
-        EXPECT_NEAR(QLocale::c().toDouble(d.Text3[0]->text()), c.lon, 1e-4) << c.locator;
-        EXPECT_EQ(d.Text2->text(), QString(c.locator)) << "the locator box keeps the text as typed";
-        EXPECT_EQ(d.Text2->palette().color(QPalette::Text), kBlack);
+        EXPECT_NEAR(QLocale::c().toDouble(d.decimalEdits[0]->text()), c.lon, 1e-4) << c.locator;
+        EXPECT_EQ(d.locatorEdit->text(), QString(c.locator)) << "the locator box keeps the text as typed";
+        EXPECT_EQ(d.locatorEdit->palette().color(QPalette::Text), kBlack);
     }
 }
 
@@ -94,65 +94,65 @@ TEST_F(DmsDialogTest, EmptyHalfTypedOrMistypedLocatorKeepsThePosition) {
     frmDMS d;
     const QStringList before = DmsBoxes(d);
     for (const char* partial : {"", "J", "JO", "JO6", "JO67E", "   ", "ZZ99zz", "JO67EZ", "SO67EG", "JOX7"}) {
-        d.Text2->setText(partial);
+        d.locatorEdit->setText(partial);
         EXPECT_EQ(d.workingLon(), 10.5f) << partial;
         EXPECT_EQ(d.workingLat(), 57.25f) << partial;
         EXPECT_EQ(DmsBoxes(d), before) << partial;
-        EXPECT_EQ(d.Text2->palette().color(QPalette::Text), kRed) << partial;
+        EXPECT_EQ(d.locatorEdit->palette().color(QPalette::Text), kRed) << partial;
     }
-    d.Text2->setText("JO67EG");
-    EXPECT_EQ(d.Text2->palette().color(QPalette::Text), kBlack);
+    d.locatorEdit->setText("JO67EG");
+    EXPECT_EQ(d.locatorEdit->palette().color(QPalette::Text), kBlack);
     EXPECT_NE(d.workingLon(), 10.5f);
 }
 
 TEST_F(DmsDialogTest, DecimalEntryIsClampedAndShownInDegreesMinutesSeconds) {
     frmDMS d;
-    d.Text3[0]->setText("200");
+    d.decimalEdits[0]->setText("200");
     EXPECT_EQ(d.workingLon(), 180.0f);
     EXPECT_EQ(DmsBoxes(d).mid(0, 4), QStringList({"180", "00", "00.0", "W"}));
-    d.Text3[1]->setText("-95");
+    d.decimalEdits[1]->setText("-95");
     EXPECT_EQ(d.workingLat(), -90.0f);
     EXPECT_EQ(DmsBoxes(d).mid(4, 4), QStringList({"90", "00", "00.0", "S"}));
     // A box that does not read as a number leaves its coordinate alone.
-    d.Text3[1]->setText("north");
+    d.decimalEdits[1]->setText("north");
     EXPECT_EQ(d.workingLat(), -90.0f);
-    d.Text3[0]->setText("11.9");
-    d.Text3[1]->setText("57.7");
-    EXPECT_EQ(d.Text2->text(), FormatLocator(11.9f, 57.7f));
-    EXPECT_EQ(d.Text2->text(), QString("JO57WQ"));
+    d.decimalEdits[0]->setText("11.9");
+    d.decimalEdits[1]->setText("57.7");
+    EXPECT_EQ(d.locatorEdit->text(), FormatLocator(11.9f, 57.7f));
+    EXPECT_EQ(d.locatorEdit->text(), QString("JO57WQ"));
 }
 
 TEST_F(DmsDialogTest, HemisphereButtonsToggleAndNegate) {
     MapInfoEdit.lon = 2.375f;
     MapInfoEdit.lat = 48.854167f;
     frmDMS d;
-    d.Command1->click();
-    EXPECT_EQ(d.Command1->text(), QString("W"));
+    d.longitudeHemisphereButton->click();
+    EXPECT_EQ(d.longitudeHemisphereButton->text(), QString("W"));
     EXPECT_NEAR(d.workingLon(), -2.375, 1e-6);
-    d.Command1->click();
-    EXPECT_EQ(d.Command1->text(), QString("E"));
+    d.longitudeHemisphereButton->click();
+    EXPECT_EQ(d.longitudeHemisphereButton->text(), QString("E"));
     EXPECT_NEAR(d.workingLon(), 2.375, 1e-6);
-    d.Command2->click();
-    EXPECT_EQ(d.Command2->text(), QString("S"));
+    d.latitudeHemisphereButton->click();
+    EXPECT_EQ(d.latitudeHemisphereButton->text(), QString("S"));
     EXPECT_NEAR(d.workingLat(), -48.854167, 1e-5);
-    EXPECT_EQ(d.Text2->text(), FormatLocator(2.375f, -48.854167f));
+    EXPECT_EQ(d.locatorEdit->text(), FormatLocator(2.375f, -48.854167f));
 }
 
 TEST_F(DmsDialogTest, TypingDegreesMinutesSeconds) {
     frmDMS d;
-    d.Text1[0]->setText("11");
-    d.Text1[1]->setText("54");
-    d.Text1[2]->setText("0");
-    d.Text1[3]->setText("57");
-    d.Text1[4]->setText("42");
-    d.Text1[5]->setText("0");
+    d.dmsEdits[0]->setText("11");
+    d.dmsEdits[1]->setText("54");
+    d.dmsEdits[2]->setText("0");
+    d.dmsEdits[3]->setText("57");
+    d.dmsEdits[4]->setText("42");
+    d.dmsEdits[5]->setText("0");
     EXPECT_NEAR(d.workingLon(), 11.9, 1e-5);
     EXPECT_NEAR(d.workingLat(), 57.7, 1e-5);
-    EXPECT_EQ(d.Text2->text(), QString("JO57WQ"));
+    EXPECT_EQ(d.locatorEdit->text(), QString("JO57WQ"));
     // While a box is emptied the position waits; values out of range are clamped.
-    d.Text1[0]->setText("");
+    d.dmsEdits[0]->setText("");
     EXPECT_NEAR(d.workingLon(), 11.9, 1e-5);
-    d.Text1[0]->setText("190");
+    d.dmsEdits[0]->setText("190");
     EXPECT_EQ(d.workingLon(), 180.0f);
 }
 
@@ -162,15 +162,15 @@ TEST_F(DmsDialogTest, GridReferencesWhenADatumIsNamed) {
     MapInfoEdit.lon = 11.9f;
     MapInfoEdit.lat = 57.7f;
     frmDMS d;
-    EXPECT_EQ(d.Label9->text(), QString("MGRS"));
-    EXPECT_EQ(d.Text2->text(), LatLonToMgrs(11.9f, 57.7f));
+    EXPECT_EQ(d.locatorLabel->text(), QString("MGRS"));
+    EXPECT_EQ(d.locatorEdit->text(), LatLonToMgrs(11.9f, 57.7f));
     const QStringList before = DmsBoxes(d);
-    d.Text2->setText("31U DQ 482");  // still being typed: odd digit count
-    EXPECT_EQ(d.Text2->palette().color(QPalette::Text), kRed);
+    d.locatorEdit->setText("31U DQ 482");  // still being typed: odd digit count
+    EXPECT_EQ(d.locatorEdit->palette().color(QPalette::Text), kRed);
     EXPECT_EQ(d.workingLon(), 11.9f);
     EXPECT_EQ(DmsBoxes(d), before);
-    d.Text2->setText("31U DQ 48252 11955");
-    EXPECT_EQ(d.Text2->palette().color(QPalette::Text), kBlack);
+    d.locatorEdit->setText("31U DQ 48252 11955");
+    EXPECT_EQ(d.locatorEdit->palette().color(QPalette::Text), kBlack);
     EXPECT_NEAR(d.workingLon(), 2.29449, 3e-5);
     EXPECT_NEAR(d.workingLat(), 48.85841, 3e-5);
     EXPECT_EQ(DmsBoxes(d).mid(0, 2), QStringList({"002", "17"}));
@@ -181,8 +181,8 @@ TEST_F(DmsDialogTest, ApplyHandsThePositionBackCancelAndEscDoNot) {
     MapInfoEdit.lat = 2.0f;
     {
         frmDMS d;
-        d.Text2->setText("JN18EU");
-        d.Command4->click();
+        d.locatorEdit->setText("JN18EU");
+        d.cancelButton->click();
         EXPECT_EQ(MapInfoEdit.lon, 1.0f);
         EXPECT_EQ(MapInfoEdit.lat, 2.0f);
         EXPECT_EQ(TaskState, 0);
@@ -190,7 +190,7 @@ TEST_F(DmsDialogTest, ApplyHandsThePositionBackCancelAndEscDoNot) {
     {
         frmDMS d;
         d.show();
-        d.Text2->setText("JN18EU");
+        d.locatorEdit->setText("JN18EU");
         QTest::keyClick(&d, Qt::Key_Escape);
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(MapInfoEdit.lon, 1.0f);
@@ -198,8 +198,8 @@ TEST_F(DmsDialogTest, ApplyHandsThePositionBackCancelAndEscDoNot) {
     }
     {
         frmDMS d;
-        d.Text2->setText("JN18EU");
-        d.Command3->click();
+        d.locatorEdit->setText("JN18EU");
+        d.applyButton->click();
         EXPECT_EQ(TaskState, 1);
         EXPECT_FLOAT_EQ(MapInfoEdit.lon, 2.375f);
         EXPECT_NEAR(MapInfoEdit.lat, 48.854167, 1e-5);
@@ -212,11 +212,11 @@ TEST_F(DmsDialogTest, DecimalCommaLocale) {
     MapInfoEdit.lon = 2.375f;
     MapInfoEdit.lat = 48.854167f;
     frmDMS d;
-    EXPECT_EQ(d.Text1[2]->text(), QString("30,0"));
-    EXPECT_EQ(d.Text3[0]->text(), QString("2,375"));
-    d.Text3[0]->setText("3,5");
+    EXPECT_EQ(d.dmsEdits[2]->text(), QString("30,0"));
+    EXPECT_EQ(d.decimalEdits[0]->text(), QString("2,375"));
+    d.decimalEdits[0]->setText("3,5");
     EXPECT_FLOAT_EQ(d.workingLon(), 3.5f);
-    d.Text1[2]->setText("45,5");
+    d.dmsEdits[2]->setText("45,5");
     EXPECT_NEAR(d.workingLon(), 3 + 30 / 60.0 + 45.5 / 3600, 1e-6);
 }
 

@@ -79,21 +79,21 @@ TEST_F(MapProTest, LoadsFromTheCurrentMap) {
     frmMapPro w;
     EXPECT_EQ(CurrentMapFile, QString("New.map"));
     EXPECT_EQ(w.windowTitle(), QString("..\\New.map properties"));
-    EXPECT_EQ(w.Text3->text(), QString("400"));
-    EXPECT_EQ(w.Text4->text(), QString("200"));
-    EXPECT_EQ(w.Text5->text(), QString("100.00"));  // 50 km * 400 / 200
-    EXPECT_EQ(w.Text6->text(), QString("50.00"));
-    EXPECT_FALSE(w.Label14->isVisibleTo(&w));
-    EXPECT_EQ(w.Text7[0]->text(), QString("/Data/SRTM"));
+    EXPECT_EQ(w.widthCellsEdit->text(), QString("400"));
+    EXPECT_EQ(w.heightCellsEdit->text(), QString("200"));
+    EXPECT_EQ(w.widthKmEdit->text(), QString("100.00"));  // 50 km * 400 / 200
+    EXPECT_EQ(w.heightKmEdit->text(), QString("50.00"));
+    EXPECT_FALSE(w.sizeWarningLabel->isVisibleTo(&w));
+    EXPECT_EQ(w.layerPathEdits[0]->text(), QString("/Data/SRTM"));
     const int expectedKinds[] = {1, 0, 5, 0, 5};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(w.Combo1[i]->currentIndex(), expectedKinds[i]) << i;
-    EXPECT_EQ(w.Combo1[0]->count(), 6);
-    EXPECT_EQ(w.Text8->text(), QString("-500"));
-    EXPECT_TRUE(w.Check2->isChecked());
-    EXPECT_EQ(w.Command4->text(), QString("Enter LAT LON or QRA"));
-    EXPECT_EQ(w.Combo2->currentText(), QString("Select a unit"));
-    EXPECT_TRUE(w.Label10->text().startsWith("Top Left\r\n"));
-    EXPECT_TRUE(w.Label10->text().contains("Bottom Right\r\n"));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(w.layerKindCombos[i]->currentIndex(), expectedKinds[i]) << i;
+    EXPECT_EQ(w.layerKindCombos[0]->count(), 6);
+    EXPECT_EQ(w.noDataElevationEdit->text(), QString("-500"));
+    EXPECT_TRUE(w.ignoreMissingCheck->isChecked());
+    EXPECT_EQ(w.coordinateEntryButton->text(), QString("Enter LAT LON or QRA"));
+    EXPECT_EQ(w.unitCombo->currentText(), QString("Select a unit"));
+    EXPECT_TRUE(w.cornersLabel->text().startsWith("Top Left\r\n"));
+    EXPECT_TRUE(w.cornersLabel->text().contains("Bottom Right\r\n"));
 
     CurrentMapFile = "/maps/Alps.map";
     frmMapPro named;
@@ -110,16 +110,16 @@ TEST_F(MapProTest, BoxesHoldTheirRangesAndShowRed) {
         bool red;
     };
     const Case cases[] = {
-        {w.Text6, "20000", [] { return MapInfoEdit.heightKm; }, 19900, true},
-        {w.Text6, "0.1", [] { return MapInfoEdit.heightKm; }, 0.5, true},
-        {w.Text6, "120", [] { return MapInfoEdit.heightKm; }, 120, false},
-        {w.Text3, "5", [&] { return w.W; }, 10, true},
-        {w.Text3, "300.5", [&] { return w.W; }, 300, false},
-        {w.Text3, "301.5", [&] { return w.W; }, 302, false},
-        {w.Text4, "6000", [&] { return w.H; }, 5000, true},
-        {w.Text2, "95", [] { return MapInfoEdit.lat; }, 89, true},
-        {w.Text1, "-200", [] { return MapInfoEdit.lon; }, -180, true},
-        {w.Text1, "abc", [] { return MapInfoEdit.lon; }, 0, false},
+        {w.heightKmEdit, "20000", [] { return MapInfoEdit.heightKm; }, 19900, true},
+        {w.heightKmEdit, "0.1", [] { return MapInfoEdit.heightKm; }, 0.5, true},
+        {w.heightKmEdit, "120", [] { return MapInfoEdit.heightKm; }, 120, false},
+        {w.widthCellsEdit, "5", [&] { return w.W; }, 10, true},
+        {w.widthCellsEdit, "300.5", [&] { return w.W; }, 300, false},
+        {w.widthCellsEdit, "301.5", [&] { return w.W; }, 302, false},
+        {w.heightCellsEdit, "6000", [&] { return w.H; }, 5000, true},
+        {w.latitudeEdit, "95", [] { return MapInfoEdit.lat; }, 89, true},
+        {w.longitudeEdit, "-200", [] { return MapInfoEdit.lon; }, -180, true},
+        {w.longitudeEdit, "abc", [] { return MapInfoEdit.lon; }, 0, false},
     };
     for (const Case& c : cases) {
         c.box->setText(c.text);
@@ -130,21 +130,21 @@ TEST_F(MapProTest, BoxesHoldTheirRangesAndShowRed) {
 
 TEST_F(MapProTest, SizeTextsAndCornersFollowTheBoxes) {
     frmMapPro w;
-    w.Text6->setText("50");
-    w.Text3->setText("400");
-    w.Text4->setText("200");
-    EXPECT_EQ(w.Text5->text(), QString("100.00"));
-    w.Text3->setText("2001");
-    EXPECT_TRUE(w.Label14->isVisibleTo(&w));
-    w.Text3->setText("2000");
-    w.Text4->setText("2000");
-    EXPECT_FALSE(w.Label14->isVisibleTo(&w));
-    EXPECT_EQ(w.Text5->text(), QString("50.00"));
+    w.heightKmEdit->setText("50");
+    w.widthCellsEdit->setText("400");
+    w.heightCellsEdit->setText("200");
+    EXPECT_EQ(w.widthKmEdit->text(), QString("100.00"));
+    w.widthCellsEdit->setText("2001");
+    EXPECT_TRUE(w.sizeWarningLabel->isVisibleTo(&w));
+    w.widthCellsEdit->setText("2000");
+    w.heightCellsEdit->setText("2000");
+    EXPECT_FALSE(w.sizeWarningLabel->isVisibleTo(&w));
+    EXPECT_EQ(w.widthKmEdit->text(), QString("50.00"));
 
     // The corners shown span the height in km north-south and W/H of it east-west.
-    w.Text2->setText("60");
-    w.Text3->setText("300");
-    w.Text4->setText("100");
+    w.latitudeEdit->setText("60");
+    w.widthCellsEdit->setText("300");
+    w.heightCellsEdit->setText("100");
     const double dLat = 50.0 / 6367.0 * 180.0 / std::numbers::pi;
     EXPECT_NEAR(MapBoundsEdit.lat1 - MapBoundsEdit.lat3, dLat, 1e-5);
     EXPECT_NEAR(MapBoundsEdit.lon3 - MapBoundsEdit.lon1, dLat * 3 / 0.5, 1e-4);
@@ -154,21 +154,21 @@ TEST_F(MapProTest, SizeTextsAndCornersFollowTheBoxes) {
 TEST_F(MapProTest, NoDataTakesEffectOnApplyOnly) {
     {
         frmMapPro w;
-        w.Text8->setText("-9999");
-        w.Command6->click();
+        w.noDataElevationEdit->setText("-9999");
+        w.cancelButton->click();
         EXPECT_EQ(mapNoData, 0);
         EXPECT_EQ(ReadSetting("mapNoData", "unset"), QString("unset"));
     }
     frmMapPro w;
-    EXPECT_EQ(w.Text8->text(), QString("0"));
-    w.Text8->setText("-9999");
-    w.Combo1[0]->setCurrentIndex(1);
-    w.Text7[0]->setText(tiles.path());
-    w.Text3->setText("20");
-    w.Text4->setText("20");
-    w.Text6->setText("200");  // reaches beyond the tile
-    w.Check2->setChecked(true);
-    w.Command5->click();
+    EXPECT_EQ(w.noDataElevationEdit->text(), QString("0"));
+    w.noDataElevationEdit->setText("-9999");
+    w.layerKindCombos[0]->setCurrentIndex(1);
+    w.layerPathEdits[0]->setText(tiles.path());
+    w.widthCellsEdit->setText("20");
+    w.heightCellsEdit->setText("20");
+    w.heightKmEdit->setText("200");  // reaches beyond the tile
+    w.ignoreMissingCheck->setChecked(true);
+    w.applyButton->click();
     EXPECT_EQ(mapNoData, -9999);
     EXPECT_EQ(ReadSetting("mapNoData", ""), QString("-9999"));
     EXPECT_EQ(MapGrid.at(0, 0), -9999);
@@ -178,8 +178,8 @@ TEST_F(MapProTest, NoDataTakesEffectOnApplyOnly) {
 TEST_F(MapProTest, ApplyWithoutLayersDoesNothing) {
     frmMapPro w;
     w.show();
-    w.Text3->setText("50");
-    w.Command5->click();
+    w.widthCellsEdit->setText("50");
+    w.applyButton->click();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(MapGrid.width(), 400);
     EXPECT_FALSE(MapChanged);
@@ -190,14 +190,14 @@ TEST_F(MapProTest, ApplyWithoutLayersDoesNothing) {
 TEST_F(MapProTest, ApplyBuildsTheMapDescribed) {
     frmMapPro w;
     w.show();
-    w.Text1->setText("11.4");
-    w.Text2->setText("57.6");
-    w.Text3->setText("30");
-    w.Text4->setText("20");
-    w.Text6->setText("8");
-    w.Combo1[2]->setCurrentIndex(1);
-    w.Text7[2]->setText(" " + tiles.path() + " ");
-    w.Command5->click();
+    w.longitudeEdit->setText("11.4");
+    w.latitudeEdit->setText("57.6");
+    w.widthCellsEdit->setText("30");
+    w.heightCellsEdit->setText("20");
+    w.heightKmEdit->setText("8");
+    w.layerKindCombos[2]->setCurrentIndex(1);
+    w.layerPathEdits[2]->setText(" " + tiles.path() + " ");
+    w.applyButton->click();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(MapGrid.width(), 30);
     EXPECT_EQ(MapGrid.height(), 20);
@@ -239,14 +239,14 @@ TEST_F(MapProTest, FollowUpOptionsLoadFromTheAdjustBits) {
         SRTMuse = c.srtmUse;
         MapInfo.adjust = c.adjust;
         frmMapPro w;
-        EXPECT_EQ(w.Check1->isChecked(), c.c1);
-        EXPECT_EQ(w.Check3->isChecked(), c.c3);
-        EXPECT_EQ(w.Check4->isChecked(), c.c4);
+        EXPECT_EQ(w.adjustUnitsCheck->isChecked(), c.c1);
+        EXPECT_EQ(w.mergePicturesCheck->isChecked(), c.c3);
+        EXPECT_EQ(w.grayScaleCheck->isChecked(), c.c4);
     }
     SetMapBuildServices({});
     frmMapPro bare;
-    EXPECT_FALSE(bare.Check3->isEnabled());
-    EXPECT_FALSE(bare.Check4->isEnabled());
+    EXPECT_FALSE(bare.mergePicturesCheck->isEnabled());
+    EXPECT_FALSE(bare.grayScaleCheck->isEnabled());
 }
 
 TEST_F(MapProTest, CentreFromAUnitOrTheCursor) {
@@ -262,17 +262,17 @@ TEST_F(MapProTest, CentreFromAUnitOrTheCursor) {
     };
     SetMapPropertiesServices(s);
     frmMapPro w;
-    ASSERT_EQ(w.Combo2->count(), 3);
-    EXPECT_EQ(w.Combo2->itemText(1), QString("Alpha"));
-    EXPECT_EQ(w.Combo2->itemText(2), QString("Bravo"));
-    w.Combo2->setCurrentIndex(2);
-    emit w.Combo2->activated(2);
+    ASSERT_EQ(w.unitCombo->count(), 3);
+    EXPECT_EQ(w.unitCombo->itemText(1), QString("Alpha"));
+    EXPECT_EQ(w.unitCombo->itemText(2), QString("Bravo"));
+    w.unitCombo->setCurrentIndex(2);
+    emit w.unitCombo->activated(2);
     EXPECT_FLOAT_EQ(MapInfoEdit.lon, -3.5f);
     EXPECT_FLOAT_EQ(MapInfoEdit.lat, 40.75f);
-    EXPECT_EQ(w.Text1->text(), QString("-3.5"));
-    EXPECT_EQ(w.Combo2->currentIndex(), 0);
-    w.Command3->click();
-    EXPECT_EQ(w.Text2->text(), QString("48.25"));
+    EXPECT_EQ(w.longitudeEdit->text(), QString("-3.5"));
+    EXPECT_EQ(w.unitCombo->currentIndex(), 0);
+    w.cursorButton->click();
+    EXPECT_EQ(w.latitudeEdit->text(), QString("48.25"));
     EXPECT_FLOAT_EQ(MapInfoEdit.lon, 2.5f);
 }
 

@@ -65,8 +65,8 @@ protected:
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(),
                   QStringLiteral("Map#%1 ..\\").arg(index) + FileNamePartOf(m.file) + " properties");
-        EXPECT_EQ(w->Text3->text(), QString::number(m.w));
-        EXPECT_EQ(w->Text4->text(), QString::number(m.h));
+        EXPECT_EQ(w->widthCellsEdit->text(), QString::number(m.w));
+        EXPECT_EQ(w->heightCellsEdit->text(), QString::number(m.h));
         EXPECT_EQ(w->W, m.w);
         EXPECT_EQ(w->H, m.h);
         EXPECT_FLOAT_EQ(MapInfoEdit.lon, m.lon);
@@ -100,9 +100,9 @@ TEST_F(MapHistoryTest, StepsBackToAMapAndRebuildsItAsTheNewLastEntry) {
     ASSERT_TRUE(
         testkit::WriteFile(tiles.path() + "/N57E011.hgt", testkit::MakeHgtTile([](int, int) { return 9; })));
     frmMapPro* w = MapPropertiesWindow();
-    w->Combo1[0]->setCurrentIndex(1);
-    w->Text7[0]->setText(tiles.path());
-    w->Command5->click();
+    w->layerKindCombos[0]->setCurrentIndex(1);
+    w->layerPathEdits[0]->setText(tiles.path());
+    w->applyButton->click();
     EXPECT_EQ(MapGrid.width(), kA.w);
     EXPECT_EQ(MapGrid.height(), kA.h);
     ASSERT_EQ(MapHistoryList.entries.size(), 3u);

@@ -47,18 +47,18 @@ TEST_F(DataOptionsTest, OpensOnTheMethodAndReloadsTheSlotsFromTheSettings) {
     WriteSetting("DATASOURCE1", "2");
     frmData d;
     EXPECT_EQ(d.windowTitle(), QString("Data options"));
-    EXPECT_TRUE(d.Option1[1]->isChecked());
+    EXPECT_TRUE(d.methodOptions[1]->isChecked());
     EXPECT_TRUE(d.rulesFrame->isVisibleTo(&d));
-    EXPECT_TRUE(d.Check1->isChecked());
-    EXPECT_EQ(d.Text7[3]->text(), QString("/Tiles/DTED"));
+    EXPECT_TRUE(d.noLinkWithoutDataCheck->isChecked());
+    EXPECT_EQ(d.layerPathEdits[3]->text(), QString("/Tiles/DTED"));
     EXPECT_EQ(SourcePath[3], QString("/Tiles/DTED"));
-    EXPECT_EQ(d.Combo1[3]->currentIndex(), 5);  // held to the known kinds
+    EXPECT_EQ(d.layerKindCombos[3]->currentIndex(), 5);  // held to the known kinds
     EXPECT_EQ(SourceKind[3], 5);
-    EXPECT_EQ(d.Combo1[1]->currentIndex(), 2);
-    EXPECT_EQ(d.Text7[0]->text(), DefaultSourcePath());
-    EXPECT_EQ(d.Text8->text(), QString("-12"));
-    EXPECT_EQ(d.Text1->text(), QString("158"));
-    d.Command1->click();
+    EXPECT_EQ(d.layerKindCombos[1]->currentIndex(), 2);
+    EXPECT_EQ(d.layerPathEdits[0]->text(), DefaultSourcePath());
+    EXPECT_EQ(d.noDataElevationEdit->text(), QString("-12"));
+    EXPECT_EQ(d.recordsEdit->text(), QString("158"));
+    d.applyButton->click();
     EXPECT_EQ(ReadSetting("SRTMuse", ""), QString("2"));
     EXPECT_EQ(ReadSetting("MaxPflPts", ""), QString("157"));
 }
@@ -77,14 +77,14 @@ TEST_F(DataOptionsTest, MethodDecidesWhatApplySaves) {
         SRTMuse = c.start;
         mapNoData = 0;
         frmData d;
-        d.Option1[static_cast<size_t>(c.option)]->setChecked(true);
+        d.methodOptions[static_cast<size_t>(c.option)]->setChecked(true);
         EXPECT_EQ(d.rulesFrame->isVisibleTo(&d), c.option == 1);
-        d.Check1->setChecked(c.check);
-        d.Text8->setText("-9999");
-        d.Text7[2]->setText("  /Data/Mixed Case ");
-        d.Combo1[2]->setCurrentIndex(4);
-        d.Text1->setText("300");
-        d.Command1->click();
+        d.noLinkWithoutDataCheck->setChecked(c.check);
+        d.noDataElevationEdit->setText("-9999");
+        d.layerPathEdits[2]->setText("  /Data/Mixed Case ");
+        d.layerKindCombos[2]->setCurrentIndex(4);
+        d.recordsEdit->setText("300");
+        d.applyButton->click();
         EXPECT_EQ(SRTMuse, c.srtmUse);
         EXPECT_EQ(ReadSetting("SRTMuse", ""), QString::number(c.srtmUse));
         EXPECT_EQ(MaxPflPts, 299);
@@ -106,9 +106,9 @@ TEST_F(DataOptionsTest, RecordCountIsHeldToItsRange) {
         {"2000", 999, true}, {"10", 49, true}, {"50", 49, false}, {"1000", 999, false}, {"x", 49, true}};
     for (const auto& c : cases) {
         frmData d;
-        d.Text1->setText(c.text);
-        EXPECT_EQ(d.Text1->palette().color(QPalette::Text) == kRed, c.red) << c.text;
-        d.Command1->click();
+        d.recordsEdit->setText(c.text);
+        EXPECT_EQ(d.recordsEdit->palette().color(QPalette::Text) == kRed, c.red) << c.text;
+        d.applyButton->click();
         EXPECT_EQ(MaxPflPts, c.maxPflPts) << c.text;
     }
 }
@@ -117,13 +117,13 @@ TEST_F(DataOptionsTest, GlobeAndBilSlotsShowRedButAreSaved) {
     SRTMuse = 1;
     frmData d;
     for (int kind = 0; kind < 6; ++kind) {
-        d.Combo1[3]->setCurrentIndex(kind);
+        d.layerKindCombos[3]->setCurrentIndex(kind);
         const bool red = kind >= 4;
-        EXPECT_EQ(d.Combo1[3]->palette().color(QPalette::ButtonText) == kRed, red) << kind;
-        EXPECT_EQ(d.Text7[3]->palette().color(QPalette::Text) == kRed, red) << kind;
+        EXPECT_EQ(d.layerKindCombos[3]->palette().color(QPalette::ButtonText) == kRed, red) << kind;
+        EXPECT_EQ(d.layerPathEdits[3]->palette().color(QPalette::Text) == kRed, red) << kind;
     }
-    d.Combo1[3]->setCurrentIndex(4);
-    d.Command1->click();
+    d.layerKindCombos[3]->setCurrentIndex(4);
+    d.applyButton->click();
     EXPECT_EQ(SourceKind[3], 4);
     EXPECT_EQ(ReadSetting("DATASOURCE3", ""), QString("4"));
 }
@@ -131,10 +131,10 @@ TEST_F(DataOptionsTest, GlobeAndBilSlotsShowRedButAreSaved) {
 TEST_F(DataOptionsTest, CancelKeepsTheValues) {
     SRTMuse = 1;
     frmData d;
-    d.Option1[0]->setChecked(true);
-    d.Text1->setText("500");
-    d.Text8->setText("77");
-    d.Command2->click();
+    d.methodOptions[0]->setChecked(true);
+    d.recordsEdit->setText("500");
+    d.noDataElevationEdit->setText("77");
+    d.cancelButton->click();
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_EQ(SRTMuse, 1);
     EXPECT_EQ(MaxPflPts, 157);
@@ -169,11 +169,11 @@ TEST_F(DataOptionsTest, MeasurementRunsEveryRoundOrStopsAfterTheBudget) {
 TEST_F(DataOptionsTest, PerformanceTestDoesNothingWhileATaskRuns) {
     frmData d;
     TaskState = 3;
-    d.Command3->click();
+    d.performanceButton->click();
     EXPECT_TRUE(answers.shown().isEmpty());
     EXPECT_EQ(TaskState, 3);
     TaskState = 0;
-    d.Command3->click();
+    d.performanceButton->click();
     ASSERT_EQ(answers.shown().size(), 1);
     EXPECT_TRUE(answers.last().startsWith("Computer performance")) << answers.last().toStdString();
     EXPECT_EQ(TaskState, 0);

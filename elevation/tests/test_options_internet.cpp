@@ -91,12 +91,12 @@ TEST_F(InternetOptionsTest, WithoutAListOnlyOtherIsOfferedAndEditable) {
     SRTMunzip = 1;
     frmPreferences d;
     EXPECT_EQ(d.windowTitle(), QString("Internet options"));
-    ASSERT_EQ(d.Combo1->count(), 1);
-    EXPECT_EQ(d.Combo1->currentText(), QString("Other"));
-    EXPECT_TRUE(d.Text3->isEnabled());
-    EXPECT_TRUE(d.Check2->isEnabled());
-    EXPECT_EQ(d.Text3->text(), QString("http://mine.example/"));
-    EXPECT_TRUE(d.Check2->isChecked());
+    ASSERT_EQ(d.srtmServerCombo->count(), 1);
+    EXPECT_EQ(d.srtmServerCombo->currentText(), QString("Other"));
+    EXPECT_TRUE(d.srtmServerEdit->isEnabled());
+    EXPECT_TRUE(d.srtmZipCheck->isEnabled());
+    EXPECT_EQ(d.srtmServerEdit->text(), QString("http://mine.example/"));
+    EXPECT_TRUE(d.srtmZipCheck->isChecked());
 }
 
 TEST_F(InternetOptionsTest, TheListedSourceIsChosenOnlyWhenAddressAndZipMatch) {
@@ -114,9 +114,9 @@ TEST_F(InternetOptionsTest, TheListedSourceIsChosenOnlyWhenAddressAndZipMatch) {
         SRTMinternetPath = c.address;
         SRTMunzip = c.zip;
         frmPreferences d;
-        EXPECT_EQ(d.Combo1->count(), 3);
-        EXPECT_EQ(d.Combo1->currentText(), c.chosen) << c.address;
-        EXPECT_EQ(d.Text3->isEnabled(), c.chosen == "Other");
+        EXPECT_EQ(d.srtmServerCombo->count(), 3);
+        EXPECT_EQ(d.srtmServerCombo->currentText(), c.chosen) << c.address;
+        EXPECT_EQ(d.srtmServerEdit->isEnabled(), c.chosen == "Other");
     }
 }
 
@@ -124,19 +124,19 @@ TEST_F(InternetOptionsTest, ApplyStoresTheValuesAndWritesTheKeys) {
     WriteList();
     WWWsite1 = true;
     frmPreferences d;
-    d.Combo1->setCurrentIndex(0);  // Alpha: its boxes are disabled but give the values
-    EXPECT_FALSE(d.Text3->isEnabled());
-    d.Text2->setText("  /data/srtm local  ");
-    d.Text1->setText(" /maps/Topo ");
-    d.Text4->setText("/aerial");
-    d.Option2[1]->setChecked(true);
-    d.Option1[2]->setChecked(true);
-    d.Option3[0]->setChecked(true);
-    d.Check1->setChecked(true);
-    d.Check5->setChecked(false);
-    d.Check6->setChecked(true);
-    d.Check4->setChecked(true);
-    d.Command3->click();
+    d.srtmServerCombo->setCurrentIndex(0);  // Alpha: its boxes are disabled but give the values
+    EXPECT_FALSE(d.srtmServerEdit->isEnabled());
+    d.srtmFolderEdit->setText("  /data/srtm local  ");
+    d.toporamaFolderEdit->setText(" /maps/Topo ");
+    d.terraserverFolderEdit->setText("/aerial");
+    d.srtmModeOptions[1]->setChecked(true);
+    d.toporamaModeOptions[2]->setChecked(true);
+    d.terraserverModeOptions[0]->setChecked(true);
+    d.toporamaIndexCheck->setChecked(true);
+    d.firstSiteCheck->setChecked(false);
+    d.secondSiteCheck->setChecked(true);
+    d.checkAtStartCheck->setChecked(true);
+    d.applyButton->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
 
     EXPECT_EQ(SRTMinternetPath, QString("http://a.example/srtm/"));
@@ -164,11 +164,11 @@ TEST_F(InternetOptionsTest, CancelAndEscChangeNothingButThePageIsRemembered) {
     for (int how = 0; how < 2; ++how) {
         frmPreferences d;
         d.show();
-        d.Combo1->setCurrentIndex(1);
-        d.Text2->setText("/new");
-        d.Command1[3]->click();
+        d.srtmServerCombo->setCurrentIndex(1);
+        d.srtmFolderEdit->setText("/new");
+        d.pageButtons[3]->click();
         if (how == 0) {
-            d.Command5->click();
+            d.cancelButton->click();
         } else {
             QTest::keyClick(&d, Qt::Key_Escape);
         }
@@ -179,18 +179,18 @@ TEST_F(InternetOptionsTest, CancelAndEscChangeNothingButThePageIsRemembered) {
         EXPECT_EQ(LastInternetPage(), 3);
     }
     frmPreferences again;
-    EXPECT_TRUE(again.Frame1[3]->isVisibleTo(&again));
-    EXPECT_FALSE(again.Frame1[0]->isVisibleTo(&again));
-    EXPECT_TRUE(again.Command1[3]->font().bold());
-    EXPECT_FALSE(again.Command1[0]->font().bold());
+    EXPECT_TRUE(again.pages[3]->isVisibleTo(&again));
+    EXPECT_FALSE(again.pages[0]->isVisibleTo(&again));
+    EXPECT_TRUE(again.pageButtons[3]->font().bold());
+    EXPECT_FALSE(again.pageButtons[0]->font().bold());
 }
 
 TEST_F(InternetOptionsTest, AStoredModeWithoutAnOptionIsSavedAsLocalOnly) {
     ToporamaSave = 7;
     SRTMinternet = 3;
     frmPreferences d;
-    for (auto* o : d.Option1) EXPECT_FALSE(o->isChecked());
-    for (auto* o : d.Option2) EXPECT_FALSE(o->isChecked());
+    for (auto* o : d.toporamaModeOptions) EXPECT_FALSE(o->isChecked());
+    for (auto* o : d.srtmModeOptions) EXPECT_FALSE(o->isChecked());
     d.apply();
     EXPECT_EQ(ToporamaSave, 2);
     EXPECT_EQ(SRTMinternet, 2);

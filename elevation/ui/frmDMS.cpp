@@ -17,6 +17,7 @@
 #include "MapData.h"
 #include "Settings.h"
 #include "Task.h"
+#include "TextFit.h"
 #include "Utilities.h"
 
 namespace orv {
@@ -54,83 +55,88 @@ frmDMS::frmDMS(QWidget* owner)
     setWindowTitle("WGS coordinates");
     setObjectName("frmDMS");
 
-    for (auto& box : Text1) box = new QLineEdit(this);
-    for (auto& box : Text3) box = new QLineEdit(this);
-    Text2 = new QLineEdit(this);
-    Command1 = new QPushButton("E", this);
-    Command2 = new QPushButton("N", this);
-    Command3 = new QPushButton("Apply", this);
-    Command4 = new QPushButton("Cancel", this);
-    Label9 = new QLabel(this);
-    for (QPushButton* b : {Command1, Command2, Command3, Command4}) b->setAutoDefault(false);
+    for (auto& box : dmsEdits) box = new QLineEdit(this);
+    for (auto& box : decimalEdits) box = new QLineEdit(this);
+    locatorEdit = new QLineEdit(this);
+    longitudeHemisphereButton = new QPushButton("E", this);
+    latitudeHemisphereButton = new QPushButton("N", this);
+    applyButton = new QPushButton("Apply", this);
+    cancelButton = new QPushButton("Cancel", this);
+    locatorLabel = new QLabel(this);
+    for (QPushButton* b : {longitudeHemisphereButton, latitudeHemisphereButton, applyButton, cancelButton})
+        b->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
     auto addDmsRow = [&](int row, const QString& caption, int first, QPushButton* hemisphere) {
         grid->addWidget(new QLabel(caption, this), row, 0);
         const QString marks[3] = {QString(QChar(0xB0)), QStringLiteral("'"), QStringLiteral("\"")};
         for (int i = 0; i < 3; ++i) {
-            grid->addWidget(Text1[first + i], row, 1 + 2 * i);
+            grid->addWidget(dmsEdits[first + i], row, 1 + 2 * i);
             grid->addWidget(new QLabel(marks[i], this), row, 2 + 2 * i);
         }
         grid->addWidget(hemisphere, row, 7);
     };
-    addDmsRow(0, "Latitude", 3, Command2);
-    addDmsRow(1, "Longitude", 0, Command1);
+    addDmsRow(0, "Latitude", 3, latitudeHemisphereButton);
+    addDmsRow(1, "Longitude", 0, longitudeHemisphereButton);
     grid->addWidget(new QLabel("Latitude", this), 2, 0);
-    grid->addWidget(Text3[1], 2, 1, 1, 5);
+    grid->addWidget(decimalEdits[1], 2, 1, 1, 5);
     grid->addWidget(new QLabel("Longitude", this), 3, 0);
-    grid->addWidget(Text3[0], 3, 1, 1, 5);
-    grid->addWidget(Label9, 4, 0);
-    grid->addWidget(Text2, 4, 1, 1, 5);
+    grid->addWidget(decimalEdits[0], 3, 1, 1, 5);
+    grid->addWidget(locatorLabel, 4, 0);
+    grid->addWidget(locatorEdit, 4, 1, 1, 5);
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(Command3);
-    buttons->addWidget(Command4);
+    buttons->addWidget(applyButton);
+    buttons->addWidget(cancelButton);
     buttons->addStretch();
     auto* top = new QHBoxLayout(this);
     top->addLayout(grid, 1);
     top->addLayout(buttons);
+    // Fixed, at the size its boxes need with the platform's font; the locator box takes the
+    // longest grid reference.
+    top->setSizeConstraint(QLayout::SetFixedSize);
+    WidenToText(locatorEdit, QStringLiteral("31U DQ 48252 11955"));
 
     lon_ = MapInfoEdit.lon;
     lat_ = MapInfoEdit.lat;
-    Label9->setText(DatumName.isEmpty() ? "QRA" : "MGRS");
+    locatorLabel->setText(DatumName.isEmpty() ? "QRA" : "MGRS");
     fillDms();
     fillDecimal();
     fillLocator();
 
-    for (QLineEdit* box : Text1) connect(box, &QLineEdit::textChanged, this, &frmDMS::readDms);
-    for (QLineEdit* box : Text3) connect(box, &QLineEdit::textChanged, this, &frmDMS::readDecimal);
-    connect(Text2, &QLineEdit::textChanged, this, &frmDMS::readLocator);
-    connect(Command1, &QPushButton::clicked, this, &frmDMS::toggleLongitudeHemisphere);
-    connect(Command2, &QPushButton::clicked, this, &frmDMS::toggleLatitudeHemisphere);
-    connect(Command3, &QPushButton::clicked, this, &frmDMS::apply);
-    connect(Command4, &QPushButton::clicked, this, &QDialog::reject);
+    for (QLineEdit* box : dmsEdits) connect(box, &QLineEdit::textChanged, this, &frmDMS::readDms);
+    for (QLineEdit* box : decimalEdits) connect(box, &QLineEdit::textChanged, this, &frmDMS::readDecimal);
+    connect(locatorEdit, &QLineEdit::textChanged, this, &frmDMS::readLocator);
+    connect(longitudeHemisphereButton, &QPushButton::clicked, this, &frmDMS::toggleLongitudeHemisphere);
+    connect(latitudeHemisphereButton, &QPushButton::clicked, this, &frmDMS::toggleLatitudeHemisphere);
+    connect(applyButton, &QPushButton::clicked, this, &frmDMS::apply);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmDMS::fillDms() {
     GuardScope g(guard_);
     FormatLonDms(lon_);
     const QString lonText = LonDmsTenths;
-    SetTextSelected(lonText.mid(0, 3), Text1[0]);
-    SetTextSelected(lonText.mid(4, 2), Text1[1]);
-    SetTextSelected(lonText.mid(7, 4), Text1[2]);
-    Command1->setText(lonText.right(1));
+    SetTextSelected(lonText.mid(0, 3), dmsEdits[0]);
+    SetTextSelected(lonText.mid(4, 2), dmsEdits[1]);
+    SetTextSelected(lonText.mid(7, 4), dmsEdits[2]);
+    longitudeHemisphereButton->setText(lonText.right(1));
     FormatLatDms(lat_);
     const QString latText = LatDmsTenths;
-    SetTextSelected(latText.mid(0, 2), Text1[3]);
-    SetTextSelected(latText.mid(3, 2), Text1[4]);
-    SetTextSelected(latText.mid(6, 4), Text1[5]);
-    Command2->setText(latText.right(1));
+    SetTextSelected(latText.mid(0, 2), dmsEdits[3]);
+    SetTextSelected(latText.mid(3, 2), dmsEdits[4]);
+    SetTextSelected(latText.mid(6, 4), dmsEdits[5]);
+    latitudeHemisphereButton->setText(latText.right(1));
 }
 
 void frmDMS::fillDecimal() {
     GuardScope g(guard_);
-    SetTextSelected(SingleText(lon_), Text3[0]);
-    SetTextSelected(SingleText(lat_), Text3[1]);
+    SetTextSelected(SingleText(lon_), decimalEdits[0]);
+    SetTextSelected(SingleText(lat_), decimalEdits[1]);
 }
 
 void frmDMS::fillLocator() {
     GuardScope g(guard_);
-    SetTextSelected(FormatLocator(lon_, lat_), Text2);
+    SetTextSelected(FormatLocator(lon_, lat_), locatorEdit);
 }
 
 void frmDMS::readDms() {
@@ -139,16 +145,16 @@ void frmDMS::readDms() {
     // do not jump about during typing.
     std::array<double, 6> v{};
     for (int i = 0; i < 6; ++i) {
-        const auto n = LocaleNumber(Text1[i]->text());
+        const auto n = LocaleNumber(dmsEdits[i]->text());
         if (!n) return;
         v[i] = *n;
     }
     {
         GuardScope g(guard_);
         double lon = Max(-180.0, Min(180.0, v[0] + v[1] / 60 + v[2] / 3600));
-        if (Command1->text() == "W") lon = -lon;
+        if (longitudeHemisphereButton->text() == "W") lon = -lon;
         double lat = Max(-90.0, Min(90.0, v[3] + v[4] / 60 + v[5] / 3600));
-        if (Command2->text() != "N") lat = -lat;
+        if (latitudeHemisphereButton->text() != "N") lat = -lat;
         lon_ = static_cast<float>(lon);
         lat_ = static_cast<float>(lat);
     }
@@ -160,9 +166,9 @@ void frmDMS::readDecimal() {
     if (guard_) return;
     {
         GuardScope g(guard_);
-        if (const auto lon = LocaleNumber(Text3[0]->text()))
+        if (const auto lon = LocaleNumber(decimalEdits[0]->text()))
             lon_ = static_cast<float>(Max(-180.0, Min(180.0, *lon)));
-        if (const auto lat = LocaleNumber(Text3[1]->text()))
+        if (const auto lat = LocaleNumber(decimalEdits[1]->text()))
             lat_ = static_cast<float>(Max(-90.0, Min(90.0, *lat)));
     }
     fillDms();
@@ -175,22 +181,22 @@ void frmDMS::readLocator() {
         GuardScope g(guard_);
         if (!DatumName.isEmpty()) {
             float lon = 0, lat = 0;
-            if (MgrsToLatLon(Text2->text(), lon, lat)) {
-                SetTextColour(Text2, QColor(0, 0, 0));
+            if (MgrsToLatLon(locatorEdit->text(), lon, lat)) {
+                SetTextColour(locatorEdit, QColor(0, 0, 0));
                 lon_ = lon;
                 lat_ = lat;
             } else {
-                SetTextColour(Text2, QColor(255, 0, 0));
+                SetTextColour(locatorEdit, QColor(255, 0, 0));
                 return;
             }
         } else {
             // An empty, half-typed or mistyped locator ("ZZ99ZZ") would otherwise send the position
             // to a corner of the world or of its field.
-            if (!ReadLocator(Text2->text(), lon_, lat_)) {
-                SetTextColour(Text2, QColor(255, 0, 0));
+            if (!ReadLocator(locatorEdit->text(), lon_, lat_)) {
+                SetTextColour(locatorEdit, QColor(255, 0, 0));
                 return;
             }
-            SetTextColour(Text2, QColor(0, 0, 0));
+            SetTextColour(locatorEdit, QColor(0, 0, 0));
         }
     }
     fillDms();
@@ -198,12 +204,12 @@ void frmDMS::readLocator() {
 }
 
 void frmDMS::toggleLongitudeHemisphere() {
-    Command1->setText(Command1->text() != "W" ? "W" : "E");
+    longitudeHemisphereButton->setText(longitudeHemisphereButton->text() != "W" ? "W" : "E");
     readDms();
 }
 
 void frmDMS::toggleLatitudeHemisphere() {
-    Command2->setText(Command2->text() != "N" ? "N" : "S");
+    latitudeHemisphereButton->setText(latitudeHemisphereButton->text() != "N" ? "N" : "S");
     readDms();
 }
 

@@ -17,15 +17,15 @@ class frmDMS : public QDialog {
 public:
     explicit frmDMS(QWidget* owner = nullptr);
 
-    // 0..2 longitude degrees, minutes, seconds; 3..5 latitude degrees, minutes, seconds.
-    std::array<QLineEdit*, 6> Text1{};
-    QPushButton* Command1 = nullptr;    // longitude hemisphere, "E" or "W"
-    QPushButton* Command2 = nullptr;    // latitude hemisphere, "N" or "S"
-    std::array<QLineEdit*, 2> Text3{};  // 0 longitude, 1 latitude, decimal degrees
-    QLineEdit* Text2 = nullptr;         // locator or grid reference
-    QLabel* Label9 = nullptr;
-    QPushButton* Command3 = nullptr;  // Apply
-    QPushButton* Command4 = nullptr;  // Cancel
+    // Text1(0..5): 0..2 longitude degrees, minutes, seconds; 3..5 latitude degrees, minutes, seconds.
+    std::array<QLineEdit*, 6> dmsEdits{};
+    QPushButton* longitudeHemisphereButton = nullptr;  // Command1: "E" or "W"
+    QPushButton* latitudeHemisphereButton = nullptr;   // Command2: "N" or "S"
+    std::array<QLineEdit*, 2> decimalEdits{};          // Text3(0..1): 0 longitude, 1 latitude
+    QLineEdit* locatorEdit = nullptr;                  // Text2: locator or grid reference
+    QLabel* locatorLabel = nullptr;                    // Label9: "QRA" or "MGRS"
+    QPushButton* applyButton = nullptr;                // Command3
+    QPushButton* cancelButton = nullptr;               // Command4
 
     float workingLon() const { return lon_; }
     float workingLat() const { return lat_; }

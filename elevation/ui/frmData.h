@@ -33,17 +33,17 @@ public:
     void apply();
     void performanceTest();
 
-    std::array<QRadioButton*, 2> Option1{};
-    QGroupBox* rulesFrame = nullptr;
-    std::array<QComboBox*, 5> Combo1{};
-    std::array<QLineEdit*, 5> Text7{};
-    std::array<QPushButton*, 5> Command7{};
-    QCheckBox* Check1 = nullptr;      // no link without data
-    QLineEdit* Text8 = nullptr;       // no-data elevation
-    QLineEdit* Text1 = nullptr;       // records given to the model
-    QPushButton* Command3 = nullptr;  // Performance test
-    QPushButton* Command1 = nullptr;  // Apply
-    QPushButton* Command2 = nullptr;  // Cancel
+    std::array<QRadioButton*, 2> methodOptions{};      // Option1(0..1): grid in memory, database
+    QGroupBox* rulesFrame = nullptr;                   // the database extraction rules
+    std::array<QComboBox*, 5> layerKindCombos{};       // Combo1(0..4), slot 4 at the top
+    std::array<QLineEdit*, 5> layerPathEdits{};        // Text7(0..4)
+    std::array<QPushButton*, 5> layerBrowseButtons{};  // Command7(0..4)
+    QCheckBox* noLinkWithoutDataCheck = nullptr;       // Check1
+    QLineEdit* noDataElevationEdit = nullptr;          // Text8
+    QLineEdit* recordsEdit = nullptr;                  // Text1: records given to the model
+    QPushButton* performanceButton = nullptr;          // Command3
+    QPushButton* applyButton = nullptr;                // Command1
+    QPushButton* cancelButton = nullptr;               // Command2
 
     int32_t records() const { return records_; }
     int16_t noData() const { return noData_; }

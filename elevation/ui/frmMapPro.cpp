@@ -26,6 +26,7 @@
 #include "MapHistory.h"
 #include "ProgramHooks.h"
 #include "Task.h"
+#include "TextFit.h"
 #include "Utilities.h"
 #include "frmConversion.h"
 #include "frmDMS.h"
@@ -68,49 +69,49 @@ void frmMapPro::buildControls() {
 
     auto* centre = new QGroupBox(QStringLiteral("Map center"), this);
     auto* cg = new QGridLayout(centre);
-    Text2 = new QLineEdit(centre);
-    Text1 = new QLineEdit(centre);
+    latitudeEdit = new QLineEdit(centre);
+    longitudeEdit = new QLineEdit(centre);
     cg->addWidget(new QLabel(QStringLiteral("Latitude"), centre), 0, 0);
-    cg->addWidget(Text2, 0, 1);
+    cg->addWidget(latitudeEdit, 0, 1);
     cg->addWidget(new QLabel(QStringLiteral("Longitude"), centre), 1, 0);
-    cg->addWidget(Text1, 1, 1);
-    Label1 = new QLabel(centre);
-    Label2 = new QLabel(centre);
-    cg->addWidget(Label1, 2, 0, 1, 2);
-    cg->addWidget(Label2, 3, 0, 1, 2);
-    Command3 = new QPushButton(QStringLiteral("Use cursor position"), centre);
-    Command1 = new QPushButton(QStringLiteral("World map"), centre);
-    Command2 = new QPushButton(QStringLiteral("Select a city name"), centre);
-    Command4 = new QPushButton(QStringLiteral("Enter LAT LON or"), centre);
-    Combo2 = new QComboBox(centre);
-    cg->addWidget(Command3, 0, 2);
-    cg->addWidget(Command1, 1, 2);
-    cg->addWidget(Command2, 2, 2);
-    cg->addWidget(Command4, 3, 2);
-    cg->addWidget(Combo2, 4, 2);
+    cg->addWidget(longitudeEdit, 1, 1);
+    dmsLabel = new QLabel(centre);
+    locatorLabel = new QLabel(centre);
+    cg->addWidget(dmsLabel, 2, 0, 1, 2);
+    cg->addWidget(locatorLabel, 3, 0, 1, 2);
+    cursorButton = new QPushButton(QStringLiteral("Use cursor position"), centre);
+    worldMapButton = new QPushButton(QStringLiteral("World map"), centre);
+    cityButton = new QPushButton(QStringLiteral("Select a city name"), centre);
+    coordinateEntryButton = new QPushButton(QStringLiteral("Enter LAT LON or"), centre);
+    unitCombo = new QComboBox(centre);
+    cg->addWidget(cursorButton, 0, 2);
+    cg->addWidget(worldMapButton, 1, 2);
+    cg->addWidget(cityButton, 2, 2);
+    cg->addWidget(coordinateEntryButton, 3, 2);
+    cg->addWidget(unitCombo, 4, 2);
     top->addWidget(centre);
 
     auto* size = new QGroupBox(QStringLiteral("Map size"), this);
     auto* sg = new QGridLayout(size);
-    Text3 = new QLineEdit(size);
-    Text4 = new QLineEdit(size);
-    Text5 = new QLineEdit(size);
-    Text5->setReadOnly(true);
-    Text6 = new QLineEdit(size);
+    widthCellsEdit = new QLineEdit(size);
+    heightCellsEdit = new QLineEdit(size);
+    widthKmEdit = new QLineEdit(size);
+    widthKmEdit->setReadOnly(true);
+    heightKmEdit = new QLineEdit(size);
     sg->addWidget(new QLabel(QStringLiteral("Width(pixels)"), size), 0, 0);
-    sg->addWidget(Text3, 0, 1);
+    sg->addWidget(widthCellsEdit, 0, 1);
     sg->addWidget(new QLabel(QStringLiteral("Height (pixels)"), size), 1, 0);
-    sg->addWidget(Text4, 1, 1);
+    sg->addWidget(heightCellsEdit, 1, 1);
     sg->addWidget(new QLabel(QStringLiteral("Width(km)"), size), 0, 2);
-    sg->addWidget(Text5, 0, 3);
+    sg->addWidget(widthKmEdit, 0, 3);
     sg->addWidget(new QLabel(QStringLiteral("Height (km)"), size), 1, 2);
-    sg->addWidget(Text6, 1, 3);
-    Label14 = new QLabel(QStringLiteral("WARNING > 2000 !"), size);
-    Label14->setStyleSheet(QStringLiteral("color: red"));
-    Label14->setVisible(false);
-    sg->addWidget(Label14, 2, 0, 1, 2);
-    Label10 = new QLabel(size);
-    sg->addWidget(Label10, 0, 4, 3, 1);
+    sg->addWidget(heightKmEdit, 1, 3);
+    sizeWarningLabel = new QLabel(QStringLiteral("WARNING > 2000 !"), size);
+    sizeWarningLabel->setStyleSheet(QStringLiteral("color: red"));
+    sizeWarningLabel->setVisible(false);
+    sg->addWidget(sizeWarningLabel, 2, 0, 1, 2);
+    cornersLabel = new QLabel(size);
+    sg->addWidget(cornersLabel, 0, 4, 3, 1);
     top->addWidget(size);
 
     auto* layers = new QGroupBox(QStringLiteral("Elevation layers"), this);
@@ -118,74 +119,74 @@ void frmMapPro::buildControls() {
     lg->addWidget(new QLabel(QStringLiteral("Drive or path"), layers), 0, 1);
     for (int i = 4; i >= 0; --i) {
         const int row = 5 - i;
-        Combo1[i] = new QComboBox(layers);
-        Text7[i] = new QLineEdit(layers);
-        Command7[i] = new QPushButton(QStringLiteral("Browse"), layers);
-        lg->addWidget(Combo1[i], row, 0);
-        lg->addWidget(Text7[i], row, 1);
-        lg->addWidget(Command7[i], row, 2);
+        layerKindCombos[i] = new QComboBox(layers);
+        layerPathEdits[i] = new QLineEdit(layers);
+        layerBrowseButtons[i] = new QPushButton(QStringLiteral("Browse"), layers);
+        lg->addWidget(layerKindCombos[i], row, 0);
+        lg->addWidget(layerPathEdits[i], row, 1);
+        lg->addWidget(layerBrowseButtons[i], row, 2);
         if (i == 4) lg->addWidget(new QLabel(QStringLiteral("Top layer"), layers), row, 3);
         if (i == 0) lg->addWidget(new QLabel(QStringLiteral("Bottom layer"), layers), row, 3);
-        connect(Command7[i], &QPushButton::clicked, this, [this, i] { browse(i); });
+        connect(layerBrowseButtons[i], &QPushButton::clicked, this, [this, i] { browse(i); });
     }
-    Check2 = new QCheckBox(QStringLiteral("Ignore missing files"), layers);
-    lg->addWidget(Check2, 6, 0, 1, 2);
-    Text8 = new QLineEdit(layers);
+    ignoreMissingCheck = new QCheckBox(QStringLiteral("Ignore missing files"), layers);
+    lg->addWidget(ignoreMissingCheck, 6, 0, 1, 2);
+    noDataElevationEdit = new QLineEdit(layers);
     lg->addWidget(new QLabel(QStringLiteral("Initialize matrix with elevation (m)"), layers), 7, 0, 1, 2);
-    lg->addWidget(Text8, 7, 2);
+    lg->addWidget(noDataElevationEdit, 7, 2);
     top->addWidget(layers);
 
-    Check1 = new QCheckBox(QStringLiteral("Adjust units elevation"), this);
-    Check3 = new QCheckBox(QStringLiteral("Merge pictures"), this);
-    Check4 = new QCheckBox(QStringLiteral("Force gray scale"), this);
-    top->addWidget(Check1);
-    top->addWidget(Check3);
-    top->addWidget(Check4);
+    adjustUnitsCheck = new QCheckBox(QStringLiteral("Adjust units elevation"), this);
+    mergePicturesCheck = new QCheckBox(QStringLiteral("Merge pictures"), this);
+    grayScaleCheck = new QCheckBox(QStringLiteral("Force gray scale"), this);
+    top->addWidget(adjustUnitsCheck);
+    top->addWidget(mergePicturesCheck);
+    top->addWidget(grayScaleCheck);
 
     auto* buttons = new QHBoxLayout;
-    Command5 = new QPushButton(QStringLiteral("Apply"), this);
-    Command6 = new QPushButton(QStringLiteral("Cancel"), this);
+    applyButton = new QPushButton(QStringLiteral("Apply"), this);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     buttons->addStretch();
-    buttons->addWidget(Command5);
-    buttons->addWidget(Command6);
+    buttons->addWidget(applyButton);
+    buttons->addWidget(cancelButton);
     top->addLayout(buttons);
 
     // Commands whose windows are not part of this program run disabled.
     const MapBuildServices& build = GetMapBuildServices();
-    Command1->setEnabled(static_cast<bool>(gServices.showWorldMap));
-    Command2->setEnabled(static_cast<bool>(gServices.chooseCity));
-    Command3->setEnabled(static_cast<bool>(gServices.cursor));
-    Check1->setEnabled(static_cast<bool>(build.adjustUnitElevations));
-    Check3->setEnabled(static_cast<bool>(build.mergePictures));
-    Check4->setEnabled(static_cast<bool>(build.forceGrayScale));
+    worldMapButton->setEnabled(static_cast<bool>(gServices.showWorldMap));
+    cityButton->setEnabled(static_cast<bool>(gServices.chooseCity));
+    cursorButton->setEnabled(static_cast<bool>(gServices.cursor));
+    adjustUnitsCheck->setEnabled(static_cast<bool>(build.adjustUnitElevations));
+    mergePicturesCheck->setEnabled(static_cast<bool>(build.mergePictures));
+    grayScaleCheck->setEnabled(static_cast<bool>(build.forceGrayScale));
 
-    connect(Text1, &QLineEdit::textChanged, this, [this] {
-        MapInfoEdit.lon = static_cast<float>(ReadNumberBox(-180, 179.99999, Text1));
+    connect(longitudeEdit, &QLineEdit::textChanged, this, [this] {
+        MapInfoEdit.lon = static_cast<float>(ReadNumberBox(-180, 179.99999, longitudeEdit));
         updatesize();
     });
-    connect(Text2, &QLineEdit::textChanged, this, [this] {
-        MapInfoEdit.lat = static_cast<float>(ReadNumberBox(-89, 89, Text2));
+    connect(latitudeEdit, &QLineEdit::textChanged, this, [this] {
+        MapInfoEdit.lat = static_cast<float>(ReadNumberBox(-89, 89, latitudeEdit));
         updatesize();
     });
-    connect(Text6, &QLineEdit::textChanged, this, [this] {
-        MapInfoEdit.heightKm = static_cast<float>(ReadNumberBox(0.5, 19900, Text6));
+    connect(heightKmEdit, &QLineEdit::textChanged, this, [this] {
+        MapInfoEdit.heightKm = static_cast<float>(ReadNumberBox(0.5, 19900, heightKmEdit));
         updatesize();
     });
-    connect(Text3, &QLineEdit::textChanged, this, [this] {
-        W = RoundToInt16(ReadNumberBox(10, 5000, Text3));
+    connect(widthCellsEdit, &QLineEdit::textChanged, this, [this] {
+        W = RoundToInt16(ReadNumberBox(10, 5000, widthCellsEdit));
         updatesize();
     });
-    connect(Text4, &QLineEdit::textChanged, this, [this] {
-        H = RoundToInt16(ReadNumberBox(10, 5000, Text4));
+    connect(heightCellsEdit, &QLineEdit::textChanged, this, [this] {
+        H = RoundToInt16(ReadNumberBox(10, 5000, heightCellsEdit));
         updatesize();
     });
     // The no-data value is the window's own until Apply: a Cancel must not change the map build.
-    connect(Text8, &QLineEdit::textChanged, this,
-            [this] { noData_ = RoundToInt16(ReadNumberBox(-32768, 32767, Text8)); });
-    AttachConversion(Text6, ConvDistance);
-    AttachConversion(Text8, ConvHeight);
+    connect(noDataElevationEdit, &QLineEdit::textChanged, this,
+            [this] { noData_ = RoundToInt16(ReadNumberBox(-32768, 32767, noDataElevationEdit)); });
+    AttachConversion(heightKmEdit, ConvDistance);
+    AttachConversion(noDataElevationEdit, ConvHeight);
 
-    connect(Command3, &QPushButton::clicked, this, [this] {
+    connect(cursorButton, &QPushButton::clicked, this, [this] {
         float lon = 0, lat = 0;
         if (gServices.cursor && gServices.cursor(lon, lat)) {
             MapInfoEdit.lon = lon;
@@ -193,10 +194,10 @@ void frmMapPro::buildControls() {
         }
         centreChanged();
     });
-    connect(Command1, &QPushButton::clicked, this, [] {
+    connect(worldMapButton, &QPushButton::clicked, this, [] {
         if (gServices.showWorldMap) gServices.showWorldMap();
     });
-    connect(Command2, &QPushButton::clicked, this, [this] {
+    connect(cityButton, &QPushButton::clicked, this, [this] {
         if (TaskState == 1) return;
         float lon = 0, lat = 0;
         if (gServices.chooseCity && gServices.chooseCity(lon, lat)) {
@@ -205,15 +206,15 @@ void frmMapPro::buildControls() {
         }
         centreChanged();
     });
-    connect(Command4, &QPushButton::clicked, this, [this] {
+    connect(coordinateEntryButton, &QPushButton::clicked, this, [this] {
         frmDMS dialog(this);
         dialog.exec();
         TaskState = 0;
         centreChanged();
     });
-    connect(Combo2, qOverload<int>(&QComboBox::activated), this, [this](int k) { chooseUnit(k); });
-    connect(Command5, &QPushButton::clicked, this, [this] { apply(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { cancel(); });
+    connect(unitCombo, qOverload<int>(&QComboBox::activated), this, [this](int k) { chooseUnit(k); });
+    connect(applyButton, &QPushButton::clicked, this, [this] { apply(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
 }
 
 void frmMapPro::load() {
@@ -224,51 +225,52 @@ void frmMapPro::load() {
     H = static_cast<int16_t>(MapGrid.height());
     updatefields();
     for (int i = 0; i < LayerSlotCount; ++i) {
-        SetTextSelected(SourcePath[i], Text7[i]);
-        Combo1[i]->clear();
-        for (const char* name : kKindNames) Combo1[i]->addItem(QString::fromLatin1(name));
-        Combo1[i]->setCurrentIndex(std::max(0, std::min(5, static_cast<int>(SourceKind[i]))));
+        SetTextSelected(SourcePath[i], layerPathEdits[i]);
+        WidenToText(layerPathEdits[i], SourcePath[i], 24);
+        layerKindCombos[i]->clear();
+        for (const char* name : kKindNames) layerKindCombos[i]->addItem(QString::fromLatin1(name));
+        layerKindCombos[i]->setCurrentIndex(std::max(0, std::min(5, static_cast<int>(SourceKind[i]))));
     }
-    Combo2->clear();
-    Combo2->addItem(QStringLiteral("Select a unit"));
+    unitCombo->clear();
+    unitCombo->addItem(QStringLiteral("Select a unit"));
     unitPlaces_.clear();
     if (gServices.units) {
         for (const auto& u : gServices.units()) {
-            Combo2->addItem(u.name.trimmed());
+            unitCombo->addItem(u.name.trimmed());
             unitPlaces_.emplace_back(u.lon, u.lat);
         }
     }
-    Combo2->setCurrentIndex(0);
-    Check2->setChecked(IGNMIS);
-    Command4->setText(QStringLiteral("Enter LAT LON or") +
-                      (DatumName.isEmpty() ? QStringLiteral(" QRA") : QStringLiteral(" MGRS")));
-    SetTextSelected(static_cast<int>(mapNoData), Text8);
+    unitCombo->setCurrentIndex(0);
+    ignoreMissingCheck->setChecked(IGNMIS);
+    coordinateEntryButton->setText(QStringLiteral("Enter LAT LON or") +
+                                   (DatumName.isEmpty() ? QStringLiteral(" QRA") : QStringLiteral(" MGRS")));
+    SetTextSelected(static_cast<int>(mapNoData), noDataElevationEdit);
     noData_ = mapNoData;
-    Check1->setChecked(SRTMuse == 0 && (MapInfoEdit.adjust & 1));
-    Check3->setChecked(MapInfoEdit.adjust & 2);
-    Check4->setChecked(MapInfoEdit.adjust & 4);
+    adjustUnitsCheck->setChecked(SRTMuse == 0 && (MapInfoEdit.adjust & 1));
+    mergePicturesCheck->setChecked(MapInfoEdit.adjust & 2);
+    grayScaleCheck->setChecked(MapInfoEdit.adjust & 4);
 }
 
 void frmMapPro::updatefields() {
     // The boxes' own change handlers take each value over as it is written.
-    SetTextSelected(Single(MapInfoEdit.lon), Text1);
-    SetTextSelected(Single(MapInfoEdit.lat), Text2);
-    SetTextSelected(static_cast<int>(W), Text3);
-    SetTextSelected(static_cast<int>(H), Text4);
-    Text6->setText(Fixed2(MapInfoEdit.heightKm));
-    Text6->selectAll();
+    SetTextSelected(Single(MapInfoEdit.lon), longitudeEdit);
+    SetTextSelected(Single(MapInfoEdit.lat), latitudeEdit);
+    SetTextSelected(static_cast<int>(W), widthCellsEdit);
+    SetTextSelected(static_cast<int>(H), heightCellsEdit);
+    heightKmEdit->setText(Fixed2(MapInfoEdit.heightKm));
+    heightKmEdit->selectAll();
     updatesize();
 }
 
 void frmMapPro::updatesize() {
     const double heightKm = MapInfoEdit.heightKm;
-    Text5->setText(H > 0 ? Fixed2(heightKm * W / H) : Fixed2(0));
-    Label14->setVisible(W > 2000 || H > 2000);
+    widthKmEdit->setText(H > 0 ? Fixed2(heightKm * W / H) : Fixed2(0));
+    sizeWarningLabel->setVisible(W > 2000 || H > 2000);
     const float lon = MapInfoEdit.lon, lat = MapInfoEdit.lat;
     FormatLonDms(lon);
     FormatLatDms(lat);
-    Label1->setText(LatDmsTenths + QStringLiteral(" ") + LonDmsTenths);
-    Label2->setText(FormatLocator(lon, lat));
+    dmsLabel->setText(LatDmsTenths + QStringLiteral(" ") + LonDmsTenths);
+    locatorLabel->setText(FormatLocator(lon, lat));
     if (!(MapInfoEdit.heightKm >= MinMapHeightKm)) MapInfoEdit.heightKm = MinMapHeightKm;
 
     const double dLat = MapInfoEdit.heightKm / MapEarthRadiusKm * 180.0 / std::numbers::pi;
@@ -283,15 +285,15 @@ void frmMapPro::updatesize() {
     auto corner = [&](const char* title, float clat, float clon) {
         return QString::fromLatin1(title) + nl + FormatLatDms(clat) + nl + FormatLonDms(clon) + nl;
     };
-    Label10->setText(corner("Top Left", MapBoundsEdit.lat1, MapBoundsEdit.lon1) + nl +
-                     corner("Top Right", MapBoundsEdit.lat2, MapBoundsEdit.lon2) + nl +
-                     corner("Bottom Left", MapBoundsEdit.lat4, MapBoundsEdit.lon4) + nl +
-                     corner("Bottom Right", MapBoundsEdit.lat3, MapBoundsEdit.lon3));
+    cornersLabel->setText(corner("Top Left", MapBoundsEdit.lat1, MapBoundsEdit.lon1) + nl +
+                          corner("Top Right", MapBoundsEdit.lat2, MapBoundsEdit.lon2) + nl +
+                          corner("Bottom Left", MapBoundsEdit.lat4, MapBoundsEdit.lon4) + nl +
+                          corner("Bottom Right", MapBoundsEdit.lat3, MapBoundsEdit.lon3));
 }
 
 void frmMapPro::centreChanged() {
     updatefields();
-    Combo2->setCurrentIndex(0);
+    unitCombo->setCurrentIndex(0);
 }
 
 void frmMapPro::chooseUnit(int index) {
@@ -302,26 +304,28 @@ void frmMapPro::chooseUnit(int index) {
 }
 
 void frmMapPro::browse(int slot) {
-    const QString folder = BrowseFolder(
-        this,
-        QStringLiteral("Enter the path toward ") + Combo1[slot]->currentText() + QStringLiteral(" directory"),
-        0);
-    if (!folder.isEmpty()) Text7[slot]->setText(folder);
+    const QString folder =
+        BrowseFolder(this,
+                     QStringLiteral("Enter the path toward ") + layerKindCombos[slot]->currentText() +
+                         QStringLiteral(" directory"),
+                     0);
+    if (!folder.isEmpty()) layerPathEdits[slot]->setText(folder);
 }
 
 void frmMapPro::apply() {
     MapBuildRequest request;
     for (int i = 0; i < LayerSlotCount; ++i) {
-        request.kinds[i] = static_cast<int16_t>(std::max(0, Combo1[i]->currentIndex()));
-        request.paths[i] = Text7[i]->text();
+        request.kinds[i] = static_cast<int16_t>(std::max(0, layerKindCombos[i]->currentIndex()));
+        request.paths[i] = layerPathEdits[i]->text();
     }
     if (!HasLayers(request.kinds)) return;
-    MapInfoEdit.adjust = static_cast<uint8_t>((Check1->isChecked() ? 1 : 0) + (Check3->isChecked() ? 2 : 0) +
-                                              (Check4->isChecked() ? 4 : 0));
+    MapInfoEdit.adjust = static_cast<uint8_t>((adjustUnitsCheck->isChecked() ? 1 : 0) +
+                                              (mergePicturesCheck->isChecked() ? 2 : 0) +
+                                              (grayScaleCheck->isChecked() ? 4 : 0));
     request.info = MapInfoEdit;
     request.width = W;
     request.height = H;
-    request.ignoreMissing = Check2->isChecked();
+    request.ignoreMissing = ignoreMissingCheck->isChecked();
     request.noData = noData_;
     BeginMapBuild(request);
     // The window goes before the long work; nothing of it is used after this point.
@@ -364,11 +368,11 @@ frmMapPro* ShowMapPropertiesOn(int16_t index, const MapHistoryEntry& entry) {
     frmMapPro* window = ShowMapProperties();
     window->setWindowTitle(QStringLiteral("Map#%1 ..\\").arg(index) + entry.name +
                            QStringLiteral(" properties"));
-    SetTextSelected(Single(entry.lon), window->Text1);
-    SetTextSelected(Single(entry.lat), window->Text2);
-    SetTextSelected(entry.width, window->Text3);
-    SetTextSelected(entry.height, window->Text4);
-    SetTextSelected(Single(entry.heightKm), window->Text6);
+    SetTextSelected(Single(entry.lon), window->longitudeEdit);
+    SetTextSelected(Single(entry.lat), window->latitudeEdit);
+    SetTextSelected(entry.width, window->widthCellsEdit);
+    SetTextSelected(entry.height, window->heightCellsEdit);
+    SetTextSelected(Single(entry.heightKm), window->heightKmEdit);
     return window;
 }
 

@@ -47,31 +47,31 @@ public:
     int16_t H = 0;
     int16_t noDataEdit() const { return noData_; }
 
-    QLineEdit* Text1 = nullptr;       // longitude
-    QLineEdit* Text2 = nullptr;       // latitude
-    QLabel* Label1 = nullptr;         // degrees, minutes, tenths of seconds
-    QLabel* Label2 = nullptr;         // locator
-    QPushButton* Command3 = nullptr;  // Use cursor position
-    QPushButton* Command1 = nullptr;  // World map
-    QPushButton* Command2 = nullptr;  // Select a city name
-    QPushButton* Command4 = nullptr;  // Enter LAT LON or ...
-    QComboBox* Combo2 = nullptr;      // units
-    QLineEdit* Text3 = nullptr;       // W
-    QLineEdit* Text4 = nullptr;       // H
-    QLabel* Label14 = nullptr;        // size warning
-    QLineEdit* Text5 = nullptr;       // width in km
-    QLineEdit* Text6 = nullptr;       // height in km
-    std::array<QComboBox*, 5> Combo1{};
-    std::array<QLineEdit*, 5> Text7{};
-    std::array<QPushButton*, 5> Command7{};
-    QCheckBox* Check2 = nullptr;      // Ignore missing files
-    QLineEdit* Text8 = nullptr;       // no-data elevation
-    QCheckBox* Check1 = nullptr;      // Adjust units elevation
-    QCheckBox* Check3 = nullptr;      // Merge pictures
-    QCheckBox* Check4 = nullptr;      // Force gray scale
-    QLabel* Label10 = nullptr;        // corners
-    QPushButton* Command5 = nullptr;  // Apply
-    QPushButton* Command6 = nullptr;  // Cancel
+    QLineEdit* longitudeEdit = nullptr;                // Text1
+    QLineEdit* latitudeEdit = nullptr;                 // Text2
+    QLabel* dmsLabel = nullptr;                        // Label1: degrees, minutes, tenths of seconds
+    QLabel* locatorLabel = nullptr;                    // Label2
+    QPushButton* cursorButton = nullptr;               // Command3 "Use cursor position"
+    QPushButton* worldMapButton = nullptr;             // Command1
+    QPushButton* cityButton = nullptr;                 // Command2 "Select a city name"
+    QPushButton* coordinateEntryButton = nullptr;      // Command4 "Enter LAT LON or ..."
+    QComboBox* unitCombo = nullptr;                    // Combo2
+    QLineEdit* widthCellsEdit = nullptr;               // Text3: W
+    QLineEdit* heightCellsEdit = nullptr;              // Text4: H
+    QLabel* sizeWarningLabel = nullptr;                // Label14
+    QLineEdit* widthKmEdit = nullptr;                  // Text5
+    QLineEdit* heightKmEdit = nullptr;                 // Text6
+    std::array<QComboBox*, 5> layerKindCombos{};       // Combo1(0..4), slot 4 at the top
+    std::array<QLineEdit*, 5> layerPathEdits{};        // Text7(0..4)
+    std::array<QPushButton*, 5> layerBrowseButtons{};  // Command7(0..4)
+    QCheckBox* ignoreMissingCheck = nullptr;           // Check2
+    QLineEdit* noDataElevationEdit = nullptr;          // Text8: "Initialize matrix with elevation (m)"
+    QCheckBox* adjustUnitsCheck = nullptr;             // Check1
+    QCheckBox* mergePicturesCheck = nullptr;           // Check3
+    QCheckBox* grayScaleCheck = nullptr;               // Check4
+    QLabel* cornersLabel = nullptr;                    // Label10
+    QPushButton* applyButton = nullptr;                // Command5
+    QPushButton* cancelButton = nullptr;               // Command6
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

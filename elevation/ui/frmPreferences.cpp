@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "ProgramHooks.h"
 #include "Settings.h"
 #include "SrtmLayer.h"
+#include "TextFit.h"
 #include "Utilities.h"
 #include "frmMain.h"
 
@@ -104,103 +106,119 @@ frmPreferences::frmPreferences(QWidget* owner)
     auto* top = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
     const char* const pageNames[] = {"SRTM", "Toporama", "Web update", "Terraserver"};
-    for (int k = 0; k < 4; ++k) Command1[k] = new QPushButton(QString::fromLatin1(pageNames[k]), this);
+    for (int k = 0; k < 4; ++k) pageButtons[k] = new QPushButton(QString::fromLatin1(pageNames[k]), this);
     // The Terraserver button stands third, the web update fourth.
-    for (int k : {0, 1, 3, 2}) buttons->addWidget(Command1[k]);
-    Command5 = new QPushButton(QStringLiteral("Cancel"), this);
-    Command3 = new QPushButton(QStringLiteral("Apply"), this);
-    buttons->addWidget(Command5);
-    buttons->addWidget(Command3);
+    for (int k : {0, 1, 3, 2}) buttons->addWidget(pageButtons[k]);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    applyButton = new QPushButton(QStringLiteral("Apply"), this);
+    buttons->addWidget(cancelButton);
+    buttons->addWidget(applyButton);
     top->addLayout(buttons);
 
-    Frame1[0] =
-        ModePage(this, QStringLiteral("Shuttle Radar Topography Mission (SRTM)"), Option2, Text2, Command4);
-    auto* server = new QGroupBox(QStringLiteral("Internet ftp directory"), Frame1[0]);
+    pages[0] = ModePage(this, QStringLiteral("Shuttle Radar Topography Mission (SRTM)"), srtmModeOptions,
+                        srtmFolderEdit, srtmBrowseButton);
+    auto* server = new QGroupBox(QStringLiteral("Internet ftp directory"), pages[0]);
     auto* sv = new QVBoxLayout(server);
-    Combo1 = new QComboBox(server);
-    Text3 = new QLineEdit(server);
-    Check2 = new QCheckBox(QStringLiteral("Zip"), server);
-    sv->addWidget(Combo1);
+    srtmServerCombo = new QComboBox(server);
+    srtmServerEdit = new QLineEdit(server);
+    srtmZipCheck = new QCheckBox(QStringLiteral("Zip"), server);
+    sv->addWidget(srtmServerCombo);
     auto* srow = new QHBoxLayout;
-    srow->addWidget(Text3);
-    srow->addWidget(Check2);
+    srow->addWidget(srtmServerEdit);
+    srow->addWidget(srtmZipCheck);
     sv->addLayout(srow);
-    Frame1[0]->layout()->addWidget(server);
+    pages[0]->layout()->addWidget(server);
 
-    Frame1[1] = ModePage(this, QStringLiteral("Toporama (Canada only)"), Option1, Text1, Command2);
-    Check1 = new QCheckBox(QStringLiteral("Display index on picture"), Frame1[1]);
-    Frame1[1]->layout()->addWidget(Check1);
-    Frame1[3] = ModePage(this, QStringLiteral("Terraserver (USA only)"), Option3, Text4, Command6);
+    pages[1] = ModePage(this, QStringLiteral("Toporama (Canada only)"), toporamaModeOptions,
+                        toporamaFolderEdit, toporamaBrowseButton);
+    toporamaIndexCheck = new QCheckBox(QStringLiteral("Display index on picture"), pages[1]);
+    pages[1]->layout()->addWidget(toporamaIndexCheck);
+    pages[3] = ModePage(this, QStringLiteral("Terraserver (USA only)"), terraserverModeOptions,
+                        terraserverFolderEdit, terraserverBrowseButton);
 
-    Frame1[2] = new QGroupBox(QStringLiteral("Web update"), this);
-    auto* wv = new QVBoxLayout(Frame1[2]);
-    Check4 = new QCheckBox(QStringLiteral("Check every time when the program starts"), Frame1[2]);
-    Check5 = new QCheckBox(QStringLiteral("Check at ") + UpdateSiteAddress(1), Frame1[2]);
-    Check6 = new QCheckBox(QStringLiteral("Check at ") + UpdateSiteAddress(2), Frame1[2]);
-    wv->addWidget(Check4);
-    wv->addWidget(Check5);
-    wv->addWidget(Check6);
-    for (QGroupBox* f : Frame1) top->addWidget(f);
+    pages[2] = new QGroupBox(QStringLiteral("Web update"), this);
+    auto* wv = new QVBoxLayout(pages[2]);
+    checkAtStartCheck = new QCheckBox(QStringLiteral("Check every time when the program starts"), pages[2]);
+    firstSiteCheck = new QCheckBox(QStringLiteral("Check at ") + UpdateSiteAddress(1), pages[2]);
+    secondSiteCheck = new QCheckBox(QStringLiteral("Check at ") + UpdateSiteAddress(2), pages[2]);
+    wv->addWidget(checkAtStartCheck);
+    wv->addWidget(firstSiteCheck);
+    wv->addWidget(secondSiteCheck);
+    // The pages share one place, as large as the largest of them.
+    pageStack_ = new QStackedWidget(this);
+    for (QGroupBox* f : pages) pageStack_->addWidget(f);
+    top->addWidget(pageStack_);
+    // Fixed, at the size the largest page needs with the platform's font.
+    top->setSizeConstraint(QLayout::SetFixedSize);
 
-    for (int k = 0; k < 4; ++k) connect(Command1[k], &QPushButton::clicked, this, [this, k] { showPage(k); });
-    connect(Command4, &QPushButton::clicked, this, [this] { browse(0, Text2); });
-    connect(Command2, &QPushButton::clicked, this, [this] { browse(1, Text1); });
-    connect(Command6, &QPushButton::clicked, this, [this] { browse(3, Text4); });
-    connect(Command3, &QPushButton::clicked, this, [this] { apply(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { reject(); });
+    for (int k = 0; k < 4; ++k)
+        connect(pageButtons[k], &QPushButton::clicked, this, [this, k] { showPage(k); });
+    connect(srtmBrowseButton, &QPushButton::clicked, this, [this] { browse(0, srtmFolderEdit); });
+    connect(toporamaBrowseButton, &QPushButton::clicked, this, [this] { browse(1, toporamaFolderEdit); });
+    connect(terraserverBrowseButton, &QPushButton::clicked, this,
+            [this] { browse(3, terraserverFolderEdit); });
+    connect(applyButton, &QPushButton::clicked, this, [this] { apply(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { reject(); });
 
     // Opening.
-    SetTextSelected(ToporamaPath, Text1);
-    SetTextSelected(SRTMlocalPath, Text2);
-    SetTextSelected(SRTMinternetPath, Text3);
-    SetTextSelected(TerraserverPath, Text4);
-    SelectMode(Option1, ToporamaSave);
-    SelectMode(Option2, SRTMinternet & 3);
-    SelectMode(Option3, TerraserverSave);
-    Check1->setChecked(ToporamaGrid == 1);
-    Check2->setChecked(SRTMunzip == 1);
+    SetTextSelected(ToporamaPath, toporamaFolderEdit);
+    SetTextSelected(SRTMlocalPath, srtmFolderEdit);
+    SetTextSelected(SRTMinternetPath, srtmServerEdit);
+    SetTextSelected(TerraserverPath, terraserverFolderEdit);
+    SelectMode(toporamaModeOptions, ToporamaSave);
+    SelectMode(srtmModeOptions, SRTMinternet & 3);
+    SelectMode(terraserverModeOptions, TerraserverSave);
+    toporamaIndexCheck->setChecked(ToporamaGrid == 1);
+    srtmZipCheck->setChecked(SRTMunzip == 1);
 
     servers_ = ReadSrtmServerList(ProgramFolder() + QStringLiteral("internet.dat"));
-    for (const SrtmServer& s : servers_) Combo1->addItem(s.name);
-    Combo1->addItem(QStringLiteral("Other"));
-    int chosen = Combo1->count() - 1;
+    for (const SrtmServer& s : servers_) {
+        srtmServerCombo->addItem(s.name);
+        WidenToText(srtmServerEdit, s.address);
+    }
+    WidenToText(srtmServerEdit, SRTMinternetPath, 40);
+    for (QLineEdit* folder : {srtmFolderEdit, toporamaFolderEdit, terraserverFolderEdit})
+        WidenToText(folder, folder->text(), 30);
+    srtmServerCombo->addItem(QStringLiteral("Other"));
+    int chosen = srtmServerCombo->count() - 1;
     for (size_t i = 0; i < servers_.size(); ++i) {
         if (servers_[i].address == SRTMinternetPath && servers_[i].zip == SRTMunzip) {
             chosen = static_cast<int>(i);
             break;
         }
     }
-    Combo1->setCurrentIndex(chosen);
+    srtmServerCombo->setCurrentIndex(chosen);
     sourceChosen();
-    connect(Combo1, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { sourceChosen(); });
+    connect(srtmServerCombo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { sourceChosen(); });
 
-    Check5->setChecked(WWWsite1);
-    Check6->setChecked(WWWsite2);
-    Check4->setChecked(WWWstart);
-    Check4->setEnabled(!PartnerEdition);
-    Check5->setEnabled(Check4->isEnabled());
-    Check6->setEnabled(Check4->isEnabled());
+    firstSiteCheck->setChecked(WWWsite1);
+    secondSiteCheck->setChecked(WWWsite2);
+    checkAtStartCheck->setChecked(WWWstart);
+    checkAtStartCheck->setEnabled(!PartnerEdition);
+    firstSiteCheck->setEnabled(checkAtStartCheck->isEnabled());
+    secondSiteCheck->setEnabled(checkAtStartCheck->isEnabled());
     showPage(gLastPage);
 }
 
 void frmPreferences::sourceChosen() {
-    const int i = Combo1->currentIndex();
+    const int i = srtmServerCombo->currentIndex();
     const bool other = i < 0 || i >= static_cast<int>(servers_.size());
-    Text3->setEnabled(other);
-    Check2->setEnabled(other);
+    srtmServerEdit->setEnabled(other);
+    srtmZipCheck->setEnabled(other);
     if (!other) {
-        Text3->setText(servers_[static_cast<size_t>(i)].address);
-        Check2->setChecked(servers_[static_cast<size_t>(i)].zip == 1);
+        srtmServerEdit->setText(servers_[static_cast<size_t>(i)].address);
+        srtmZipCheck->setChecked(servers_[static_cast<size_t>(i)].zip == 1);
     }
 }
 
 void frmPreferences::showPage(int k) {
     if (k < 0 || k > 3) return;
+    pageStack_->setCurrentWidget(pages[k]);
     for (int i = 0; i < 4; ++i) {
-        Frame1[i]->setVisible(i == k);
-        QFont f = Command1[i]->font();
+        QFont f = pageButtons[i]->font();
         f.setBold(i == k);
-        Command1[i]->setFont(f);
+        pageButtons[i]->setFont(f);
     }
     gLastPage = k;
 }
@@ -208,29 +226,30 @@ void frmPreferences::showPage(int k) {
 void frmPreferences::browse(int page, QLineEdit* box) {
     const QString folder = BrowseFolder(
         this,
-        QStringLiteral("Enter the path toward ") + Command1[page]->text() + QStringLiteral(" directory"), 64);
+        QStringLiteral("Enter the path toward ") + pageButtons[page]->text() + QStringLiteral(" directory"),
+        64);
     if (!folder.isEmpty()) box->setText(folder);
 }
 
 void frmPreferences::apply() {
-    TerraserverPath = Text4->text().trimmed();
-    TerraserverSave = ChosenMode(Option3);
-    ToporamaPath = Text1->text().trimmed();
-    ToporamaSave = ChosenMode(Option1);
-    ToporamaGrid = Check1->isChecked() ? 1 : 0;
-    const int i = Combo1->currentIndex();
+    TerraserverPath = terraserverFolderEdit->text().trimmed();
+    TerraserverSave = ChosenMode(terraserverModeOptions);
+    ToporamaPath = toporamaFolderEdit->text().trimmed();
+    ToporamaSave = ChosenMode(toporamaModeOptions);
+    ToporamaGrid = toporamaIndexCheck->isChecked() ? 1 : 0;
+    const int i = srtmServerCombo->currentIndex();
     if (i >= 0 && i < static_cast<int>(servers_.size())) {
         SRTMinternetPath = servers_[static_cast<size_t>(i)].address;
         SRTMunzip = servers_[static_cast<size_t>(i)].zip;
     } else {
-        SRTMinternetPath = Text3->text().trimmed();
-        SRTMunzip = Check2->isChecked() ? 1 : 0;
+        SRTMinternetPath = srtmServerEdit->text().trimmed();
+        SRTMunzip = srtmZipCheck->isChecked() ? 1 : 0;
     }
-    SRTMlocalPath = Text2->text().trimmed();
-    SRTMinternet = ChosenMode(Option2);
-    WWWsite1 = Check5->isChecked();
-    WWWsite2 = Check6->isChecked();
-    WWWstart = Check4->isChecked();
+    SRTMlocalPath = srtmFolderEdit->text().trimmed();
+    SRTMinternet = ChosenMode(srtmModeOptions);
+    WWWsite1 = firstSiteCheck->isChecked();
+    WWWsite2 = secondSiteCheck->isChecked();
+    WWWstart = checkAtStartCheck->isChecked();
 
     WriteSetting(QStringLiteral("TerraserverPath"), TerraserverPath);
     WriteSettingInt(QStringLiteral("TerraserverSave"), TerraserverSave);

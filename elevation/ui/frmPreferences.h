@@ -14,6 +14,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 
 namespace orv {
 
@@ -36,26 +37,26 @@ public:
     void showPage(int k);
     void apply();
 
-    std::array<QPushButton*, 4> Command1{};  // page buttons
-    std::array<QGroupBox*, 4> Frame1{};
-    QPushButton* Command3 = nullptr;         // Apply
-    QPushButton* Command5 = nullptr;         // Cancel
-    std::array<QRadioButton*, 3> Option2{};  // SRTM download mode
-    QLineEdit* Text2 = nullptr;              // SRTM local folder
-    QPushButton* Command4 = nullptr;
-    QComboBox* Combo1 = nullptr;             // server list
-    QLineEdit* Text3 = nullptr;              // server address
-    QCheckBox* Check2 = nullptr;             // Zip
-    std::array<QRadioButton*, 3> Option1{};  // map sheets
-    QLineEdit* Text1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QCheckBox* Check1 = nullptr;             // Display index on picture
-    std::array<QRadioButton*, 3> Option3{};  // aerial tiles
-    QLineEdit* Text4 = nullptr;
-    QPushButton* Command6 = nullptr;
-    QCheckBox* Check4 = nullptr;  // check at every start
-    QCheckBox* Check5 = nullptr;
-    QCheckBox* Check6 = nullptr;
+    std::array<QPushButton*, 4> pageButtons{};              // Command1(0..3)
+    std::array<QGroupBox*, 4> pages{};                      // Frame1(0..3)
+    QPushButton* applyButton = nullptr;                     // Command3
+    QPushButton* cancelButton = nullptr;                    // Command5
+    std::array<QRadioButton*, 3> srtmModeOptions{};         // Option2(0..2)
+    QLineEdit* srtmFolderEdit = nullptr;                    // Text2
+    QPushButton* srtmBrowseButton = nullptr;                // Command4
+    QComboBox* srtmServerCombo = nullptr;                   // Combo1
+    QLineEdit* srtmServerEdit = nullptr;                    // Text3
+    QCheckBox* srtmZipCheck = nullptr;                      // Check2
+    std::array<QRadioButton*, 3> toporamaModeOptions{};     // Option1(0..2): map sheets
+    QLineEdit* toporamaFolderEdit = nullptr;                // Text1
+    QPushButton* toporamaBrowseButton = nullptr;            // Command2
+    QCheckBox* toporamaIndexCheck = nullptr;                // Check1 "Display index on picture"
+    std::array<QRadioButton*, 3> terraserverModeOptions{};  // Option3(0..2): aerial tiles
+    QLineEdit* terraserverFolderEdit = nullptr;             // Text4
+    QPushButton* terraserverBrowseButton = nullptr;         // Command6
+    QCheckBox* checkAtStartCheck = nullptr;                 // Check4
+    QCheckBox* firstSiteCheck = nullptr;                    // Check5
+    QCheckBox* secondSiteCheck = nullptr;                   // Check6
 
     const std::vector<SrtmServer>& servers() const { return servers_; }
 
@@ -67,6 +68,7 @@ private:
     void browse(int page, QLineEdit* box);
 
     std::vector<SrtmServer> servers_;
+    QStackedWidget* pageStack_ = nullptr;
 };
 
 // The page shown last in this run (SRTM at first).

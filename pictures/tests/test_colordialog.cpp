@@ -1,18 +1,23 @@
 // The colour dialog: opening on either scale, relative and absolute scales, apply, load and save.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "ColorScale.h"
 #include "MapData.h"
 #include "ScriptedAnswers.h"
 #include "frmColors.h"
+#include "frmConversion.h"
 
 using namespace orv;
 
@@ -47,14 +52,14 @@ TEST_F(ColorDialogTest, OpensOnTheRequestedScale) {
         LegendKind = c.kind;
         LegendCorner = 3;
         frmColors d;
-        EXPECT_EQ(d.Label1->text(), c.header);
-        EXPECT_EQ(d.Text1[0]->isEnabled(), c.boxesEnabled);
+        EXPECT_EQ(d.scaleCaptionLabel->text(), c.header);
+        EXPECT_EQ(d.thresholdEdits[0]->isEnabled(), c.boxesEnabled);
         EXPECT_EQ(LegendKind, c.kindAfter);
         EXPECT_EQ(d.swatch(0), c.kind == 0 ? ElevationColors[0] : SignalColors[0]);
-        EXPECT_EQ(d.Text1[10]->text(), c.kind == 0 ? "500" : "-20.5");
-        EXPECT_EQ(d.Label8->text(), "< " + d.Text1[0]->text());
-        EXPECT_TRUE(d.Check1->isChecked());
-        EXPECT_TRUE(d.Option1[3]->isChecked());
+        EXPECT_EQ(d.thresholdEdits[10]->text(), c.kind == 0 ? "500" : "-20.5");
+        EXPECT_EQ(d.belowFirstLabel->text(), "< " + d.thresholdEdits[0]->text());
+        EXPECT_TRUE(d.showLegendCheck->isChecked());
+        EXPECT_TRUE(d.legendCornerOptions[3]->isChecked());
     }
 }
 
@@ -64,16 +69,16 @@ TEST_F(ColorDialogTest, RelativeAndAbsoluteScalesThenApply) {
     LegendKind = 0;
     frmColors d;
     d.relativeScale();
-    EXPECT_EQ(d.Text1[1]->text(), "2");  // 2.5 -> 2
-    EXPECT_EQ(d.Text1[3]->text(), "8");  // 7.5 -> 8
+    EXPECT_EQ(d.thresholdEdits[1]->text(), "2");  // 2.5 -> 2
+    EXPECT_EQ(d.thresholdEdits[3]->text(), "8");  // 7.5 -> 8
     d.absoluteScale();
-    EXPECT_EQ(d.Text1[0]->text(), "1");
-    EXPECT_EQ(d.Text1[10]->text(), "1000");
-    d.Text1[4]->setText("not a number");
-    d.Text1[5]->setText("612.5");
+    EXPECT_EQ(d.thresholdEdits[0]->text(), "1");
+    EXPECT_EQ(d.thresholdEdits[10]->text(), "1000");
+    d.thresholdEdits[4]->setText("not a number");
+    d.thresholdEdits[5]->setText("612.5");
     d.setSwatch(11, 0x123456);
-    d.Check4->setChecked(true);
-    d.Check1->setChecked(false);
+    d.stratifiedCheck->setChecked(true);
+    d.showLegendCheck->setChecked(false);
     d.apply();
     EXPECT_EQ(ColorScaleMode, 1);
     EXPECT_EQ(ColorStratified, 1);
@@ -104,14 +109,14 @@ TEST_F(ColorDialogTest, SaveAndLoad) {
     LegendKind = 0;
     frmColors d;
     d.setSwatch(3, 0x0000FF);
-    d.Text1[2]->setText("77");
+    d.thresholdEdits[2]->setText("77");
     ASSERT_TRUE(d.saveTo(ws.file("mine.dat")));
     EXPECT_EQ(ColorFile, ws.file("mine.dat"));
     ApplyElevationDefaults();
     frmColors other;
     ASSERT_TRUE(other.loadFrom(ws.file("mine.dat")));
     EXPECT_EQ(other.swatch(3), 0x0000FFu);
-    EXPECT_EQ(other.Text1[2]->text(), "77");
+    EXPECT_EQ(other.thresholdEdits[2]->text(), "77");
     EXPECT_EQ(ElevationThresholds[2], 77);
     // A file that fails leaves the controls as they were.
     QFile bad(ws.file("bad.dat"));
@@ -131,11 +136,42 @@ TEST_F(ColorDialogTest, SaveRefusesANonNumberWithoutWritingAnything) {
     LegendKind = 0;
     frmColors d;
     const QString before = ColorFile;
-    d.Text1[7]->setText("abc");
+    d.thresholdEdits[7]->setText("abc");
     EXPECT_FALSE(d.saveTo(ws.file("keep.dat")));
     EXPECT_EQ(answers.shown().size(), 1);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "old contents");
     EXPECT_EQ(ColorFile, before);
     EXPECT_FALSE(d.saveTo(ws.file("nofolder/x.dat")));
+}
+
+// A double-click on a threshold box opens the conversion tool on it, as a height in feet.
+TEST_F(ColorDialogTest, DoubleClickOnAThresholdOpensTheConversionTool) {
+    LegendKind = 0;
+    frmColors d;
+    d.show();
+    QLineEdit* box = d.thresholdEdits[4];
+    ASSERT_EQ(box->text(), "200");
+    QString caption, feet;
+    QWidget* owner = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* tool = qobject_cast<frmConversion*>(QApplication::activeModalWidget());
+        if (!tool) return;
+        caption = tool->quantityFrame->title();
+        feet = tool->otherValueEdit->text();
+        owner = tool->parentWidget();
+        tool->otherValueEdit->setText("1000");
+        tool->toMetricButton->click();
+        tool->applyButton->click();
+    });
+    const QPointF pos(box->width() / 2.0, box->height() / 2.0);
+    QMouseEvent click(QEvent::MouseButtonDblClick, pos, box->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(box, &click);
+    EXPECT_EQ(caption, "Height");
+    EXPECT_EQ(feet, "656.168");  // 200 m, in the digits that fit the box
+    EXPECT_EQ(owner, &d);
+    EXPECT_EQ(box->text(), "304.8");
+    d.apply();
+    EXPECT_EQ(ElevationThresholds[4], 305);
 }

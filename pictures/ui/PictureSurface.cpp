@@ -9,6 +9,9 @@ namespace orv {
 PictureSurface::PictureSurface(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    // A drawing: what stands on it (unit labels) is placed by map position, not laid out, and may
+    // reach past its edges as the map does.
+    setProperty("orvCanvas", true);
     QImage black(1, 1, QImage::Format_RGB32);
     black.fill(Qt::black);
     setKept(black);

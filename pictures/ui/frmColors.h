@@ -19,22 +19,22 @@ public:
     // Opens on the scale named by LegendKind (2 becomes 1).
     explicit frmColors(QWidget* parent = nullptr);
 
-    std::array<QLabel*, 12> Shape1{};
-    std::array<QPushButton*, 12> Command1{};
-    std::array<QLineEdit*, 11> Text1{};
-    QLabel* Label1 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QPushButton* Command2 = nullptr;         // Apply
-    QPushButton* Command3 = nullptr;         // Cancel
-    QPushButton* Command4 = nullptr;         // Load
-    QPushButton* Command5 = nullptr;         // Relative scale
-    QPushButton* Command6 = nullptr;         // Absolute scale
-    QPushButton* Command7 = nullptr;         // Save
-    QCheckBox* Check1 = nullptr;             // Show legend
-    QCheckBox* Check4 = nullptr;             // Stratified colors
-    QGroupBox* Frame1 = nullptr;             // Location
-    std::array<QRadioButton*, 5> Option1{};  // 1..4
+    std::array<QLabel*, 12> swatches{};                  // Shape1(0..11)
+    std::array<QPushButton*, 12> colourButtons{};        // Command1(0..11)
+    std::array<QLineEdit*, 11> thresholdEdits{};         // Text1(0..10)
+    QLabel* scaleCaptionLabel = nullptr;                 // Label1: "Elevation (m)", "Signal" or "%"
+    QLabel* colourCaptionLabel = nullptr;                // Label7 "Color"
+    QLabel* belowFirstLabel = nullptr;                   // Label8: "< " and the first threshold
+    QPushButton* applyButton = nullptr;                  // Command2
+    QPushButton* cancelButton = nullptr;                 // Command3
+    QPushButton* loadButton = nullptr;                   // Command4
+    QPushButton* relativeScaleButton = nullptr;          // Command5
+    QPushButton* absoluteScaleButton = nullptr;          // Command6
+    QPushButton* saveButton = nullptr;                   // Command7
+    QCheckBox* showLegendCheck = nullptr;                // Check1
+    QCheckBox* stratifiedCheck = nullptr;                // Check4
+    QGroupBox* legendCornerFrame = nullptr;              // Frame1 "Location"
+    std::array<QRadioButton*, 5> legendCornerOptions{};  // Option1(1..4), placed as the corners
 
     // The colour shown by swatch i.
     uint32_t swatch(int i) const { return colors_[size_t(i)]; }

@@ -263,10 +263,10 @@ TEST_F(LinkWindowTest, DoubleClickOnAHeightBoxConvertsFeet) {
         auto* d = qobject_cast<frmConversion*>(QApplication::activeModalWidget());
         if (!d) return;
         opened = true;
-        caption = d->Frame1->title();
-        d->Text1->setText("100");
-        d->Command1->click();  // feet to metres
-        d->Command4->click();
+        caption = d->quantityFrame->title();
+        d->otherValueEdit->setText("100");
+        d->toMetricButton->click();  // feet to metres
+        d->applyButton->click();
     });
     DoubleClick(w->heightBox(1));
     ASSERT_TRUE(opened);

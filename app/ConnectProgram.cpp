@@ -1,0 +1,34 @@
+// The subsystems that exist, plugged into the core's start-up, exit, commands and window registry.
+#include "ConnectProgram.h"
+
+#include "ColorScale.h"
+#include "ConnectNetworkWindows.h"
+#include "ConnectPictures.h"
+#include "ConnectRadioLink.h"
+#include "CoreWindows.h"
+#include "MapBuild.h"
+#include "MapData.h"
+#include "NetworksFile.h"
+#include "ProgramHooks.h"
+#include "SrtmLayer.h"
+
+namespace orv {
+
+void ConnectProgram() {
+    RegisterCoreWindows();
+    ConnectPictures();
+    ConnectNetworks();
+    ConnectNetworkWindows();
+    ConnectRadioLink();
+    ConnectMapBuild();
+    AddStartupHook(StartupStep::SettingsA, [] {
+        LoadSrtmSettings();
+        LoadLayerSlots();
+    });
+    AddStartupHook(StartupStep::SignalColours, [] {
+        ApplySignalDefaults();
+        ReadColorFile(ColorFile2, 1);
+    });
+}
+
+}  // namespace orv
