@@ -2,6 +2,7 @@
 #include "CommonDialogs.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -66,7 +67,20 @@ public:
         : QFileDialog(owner, title), defaultExtension_(std::move(defaultExtension)) {}
     void followChosenType() {
         if (acceptMode() == QFileDialog::AcceptSave)
-            setDefaultSuffix(SuffixForFilter(selectedNameFilter(), defaultExtension_));
+            setDefaultSuffix(SuffixForFilter(chosenFilter(), defaultExtension_));
+    }
+    // The chosen filter with its patterns: the list shows descriptions only, so the selected text
+    // alone no longer names the extension.
+    QString chosenFilter() const {
+        const QStringList filters = nameFilters();
+        if (const auto* combo = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+            const int i = combo->currentIndex();
+            if (i >= 0 && i < filters.size()) return filters.at(i);
+        }
+        const QString chosen = selectedNameFilter();
+        for (const QString& f : filters)
+            if (f == chosen || f.startsWith(chosen + QStringLiteral(" ("))) return f;
+        return chosen;
     }
     void accept() override {
         followChosenType();
