@@ -298,7 +298,7 @@ TEST_F(MainWindowTest, RecentMenuItemsAndCaption) {
     AddToMru(p);
     EXPECT_TRUE(w.action("mnuFileMRU(0)")->isVisible());
     EXPECT_EQ(w.action("mnuFileMRU(0)")->text(), "&1 Alps.net");
-    EXPECT_EQ(w.windowTitle(), "..\\Alps.net - Orvessa");
+    EXPECT_EQ(w.windowTitle(), "../Alps.net - Orvessa");
     // Without a networks reader the recent files cannot be opened.
     EXPECT_FALSE(w.action("mnuFileMRU(0)")->isEnabled());
 }

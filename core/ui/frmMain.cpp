@@ -197,7 +197,7 @@ void frmMain::refreshRecentFiles() {
     }
     bool any = false;
     for (const auto& e : MruList) any = any || !e.isEmpty();
-    if (any) setWindowTitle(QStringLiteral("..\\") + FileNamePart(CurrentNetFile) + " - " + AppTitle());
+    if (any) setWindowTitle(CaptionedFileName(FileNamePart(CurrentNetFile)) + " - " + AppTitle());
 }
 
 void frmMain::refreshCommands() {

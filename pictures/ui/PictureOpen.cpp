@@ -9,6 +9,7 @@
 #include "MapData.h"
 #include "MsgBox.h"
 #include "PictureStore.h"
+#include "Utilities.h"
 #include "frmPic.h"
 
 namespace orv {
@@ -27,7 +28,7 @@ struct WaitCursor {
 };
 
 QString Caption(const QString& path) {
-    return QStringLiteral("..\\") + QFileInfo(path).fileName();
+    return CaptionedFileName(QFileInfo(path).fileName());
 }
 
 }  // namespace
