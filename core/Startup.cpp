@@ -116,6 +116,9 @@ std::unique_ptr<frmMain> StartProgram(const QString& commandLine) {
     RunStartupHooks(StartupStep::AfterStartFile);
     ReadSettingsGroupB();
     RunStartupHooks(StartupStep::StartLinks);
+    // The live links arm the poll timer when they start; until they exist it is armed here, since
+    // idle tile files are closed and the link window is refreshed on its tick.
+    if (!main->pollTimer()->isActive()) main->armPollTimer();
     ReadSettingsGroupC();
     RunStartupHooks(StartupStep::PacketNode);
     RunStartupHooks(StartupStep::SignalColours);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QTimer>
 
 #include "AppSettings.h"
 #include "OrvLibrary.h"
@@ -132,6 +133,9 @@ TEST_F(StartupTest, StepsRunInOrderAndTheTaskEnds) {
     EXPECT_EQ(TaskState, 0);
     EXPECT_EQ(w->statusStrip()->label2()->text(), "Completed.");
     EXPECT_EQ(w->statusStrip()->label1()->text(), "Ready");
+    // No live link has armed the poll timer: the start-up does, at its 200 ms tick.
+    EXPECT_TRUE(w->pollTimer()->isActive());
+    EXPECT_EQ(w->pollTimer()->interval(), 200);
     EXPECT_TRUE(w->isEnabled());
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(MainWindow(), w.get());
