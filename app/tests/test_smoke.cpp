@@ -178,4 +178,15 @@ TEST_F(ProgramRun, TileFileOpenedForDirectElevationClosesWhenIdle) {
     EXPECT_LE(tile["idlems"].toInt(), 6000);
 }
 
+TEST_F(ProgramRun, MissingStartFileIsReportedNotCompleted) {
+    const QString missing = path("nope.map");
+    const int code = run(missing);
+    ASSERT_EQ(code, 0) << output_.toStdString();
+    const Report r = ParseReport(reportPath());
+    EXPECT_EQ(r.messages, QStringList{"File not found.\\n" + missing});
+    EXPECT_TRUE(r.pictures.empty());
+    EXPECT_EQ(r.main["status"], "File not found: nope.map");
+    EXPECT_NE(r.main["status"], "Completed.");
+}
+
 }  // namespace

@@ -177,11 +177,19 @@ TEST_F(StartupTest, CommandLineOpensByKindAndUnreadFilesAreNotRecorded) {
         bool read;
         QString current;  // CurrentNetFile afterwards
     };
+    // The files exist: only what is there is handed to an opener.
+    for (const char* name : {"m/a b.MAP", "p/x.jpg", "n/x.jpeg", "n/ok.net"}) {
+        const QString f = ws.file(QString::fromLatin1(name));
+        QDir().mkpath(QFileInfo(f).path());
+        QFile(f).open(QIODevice::WriteOnly);
+    }
+    const QString m = ws.file("m/a b.MAP"), p = ws.file("p/x.jpg"), j = ws.file("n/x.jpeg"),
+                  n = ws.file("n/ok.net");
     const Case cases[] = {
-        {"\"/m/a b.MAP\"", "map /m/a b.MAP", true, "Default.net"},
-        {"/p/x.jpg", "picture /p/x.jpg", true, "Default.net"},
-        {"/n/x.jpeg", "networks /n/x.jpeg", false, "Default.net"},
-        {"/n/ok.net", "networks /n/ok.net", true, "/n/ok.net"},
+        {"\"" + m + "\"", "map " + m, true, "Default.net"},
+        {p, "picture " + p, true, "Default.net"},
+        {j, "networks " + j, false, "Default.net"},
+        {n, "networks " + n, true, n},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
@@ -192,6 +200,31 @@ TEST_F(StartupTest, CommandLineOpensByKindAndUnreadFilesAreNotRecorded) {
         EXPECT_EQ(calls, QStringList{c.call});
         EXPECT_EQ(CurrentNetFile, c.current);
         EXPECT_FALSE(HasSetting("LastProject"));
+    }
+}
+
+TEST_F(StartupTest, MissingStartFileIsReportedAndNeverCompleted) {
+    QStringList calls;
+    for (StartFileKind kind : {StartFileKind::Picture, StartFileKind::Map, StartFileKind::Networks})
+        SetStartFileOpener(kind, [&](const QString& p) {
+            calls << p;
+            return true;
+        });
+    for (const QString& name : {QStringLiteral("nope.map"), QStringLiteral("nope.jpg"), QStringLiteral("nope.net")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = ws.file(name);
+        answers.clear();
+        calls.clear();
+        auto w = StartProgram(path);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(calls.isEmpty());  // nothing to open
+        EXPECT_EQ(answers.shown(), QStringList{"File not found.\r\n" + path});
+        EXPECT_EQ(w->statusStrip()->label2()->text(), "File not found: " + name);
+        EXPECT_EQ(w->statusStrip()->label1()->text(), "Ready");
+        EXPECT_EQ(TaskState, 0);
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_FALSE(HasSetting("LastProject"));
+        EXPECT_EQ(CurrentNetFile, "Default.net");
     }
 }
 
