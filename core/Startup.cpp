@@ -145,8 +145,15 @@ std::unique_ptr<frmMain> StartProgram(const QString& commandLine) {
 }
 
 int Startup(QApplication& app) {
-    std::unique_ptr<frmMain> main = StartProgram(CommandLineText(app.arguments()));
+    return RunProgram(app, CommandLineText(app.arguments()));
+}
+
+int RunProgram(QApplication& app, const QString& commandLine) {
+    std::unique_ptr<frmMain> main = StartProgram(commandLine);
     if (!main) return 1;
+    // Closing the last window is not enough: a window without an owner would keep the program
+    // running, hidden main window and all, after the user confirmed the exit.
+    QObject::connect(main.get(), &frmMain::exited, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     return app.exec();
 }
 

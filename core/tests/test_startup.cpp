@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QApplication>
 #include <QMdiArea>
+#include <QPointer>
 #include <QTimer>
 
 #include "AppSettings.h"
@@ -18,6 +20,7 @@
 #include "Startup.h"
 #include "StatusStrip.h"
 #include "Utilities.h"
+#include "frmConversion.h"
 #include "frmMain.h"
 
 using namespace orv;
@@ -226,6 +229,33 @@ TEST_F(StartupTest, MissingStartFileIsReportedAndNeverCompleted) {
         EXPECT_FALSE(HasSetting("LastProject"));
         EXPECT_EQ(CurrentNetFile, "Default.net");
     }
+}
+
+TEST_F(StartupTest, ConfirmedExitEndsTheProgramWithAnOwnerlessWindowOpen) {
+    QPointer<QWidget> stray;
+    // Once the program idles: a window without an owner, as the conversion tool is, then the exit.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        frmMain* w = MainWindow();
+        if (!w || !w->isVisible() || !w->isEnabled() || TaskState != 0 || stray) return;
+        user.stop();
+        stray = ShowConversionTool();
+        answers.push(MsgResult::Yes);
+        w->close();
+    });
+    user.start(20);
+    // A program that does not end is ended with another code after a while.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(20000);
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(RunProgram(*app, QString()), 0);
+    EXPECT_EQ(answers.shown(), QStringList{"Are you sure you want to terminate Orvessa program?"});
+    // The end of the program closes it with the rest.
+    if (stray) EXPECT_FALSE(stray->isVisible());
+    delete stray;
 }
 
 TEST_F(StartupTest, UserDataFolderIsSeededAtFirstStartOnly) {

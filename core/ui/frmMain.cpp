@@ -436,10 +436,12 @@ bool frmMain::exitSequence() {
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {
-    if (exitSequence())
+    if (exitSequence()) {
         e->accept();
-    else
+        emit exited();
+    } else {
         e->ignore();
+    }
 }
 
 }  // namespace orv

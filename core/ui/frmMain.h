@@ -50,7 +50,12 @@ public:
     // Tests shorten the exit's final wait.
     static void SetExitWaitMs(int ms);
 
+signals:
+    // The exit sequence has run to its end: the program ends now, whatever other windows (the
+    // conversion tool, which has no owner) are still open.
+    void exited();
 
+public:
     // TaskView
     void setBusy(bool busy) override;
     void setStatusText(const QString& text) override;

@@ -109,11 +109,12 @@ frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
     return f;
 }
 
-void SavePicture(frmPic* window, const QString& path) {
-    if (!window) return;
+bool SavePicture(frmPic* window, const QString& path) {
+    if (!window) return false;
     WaitCursor wait;
     const SaveOutcome out = SavePictureFiles(*window, window->Picture1->kept(), path);
     if (out.renamed) window->setCaption(Caption(path));
+    return out.imageWritten || out.sideFilesWritten;
 }
 
 }  // namespace orv
