@@ -1,7 +1,9 @@
 // A diagnostic start for automated checks of the whole program: with the environment variable
 // ORV_SMOKE_REPORT naming a file, the program starts as usual (splash included), writes the
 // picture windows it opened and the messages it would have shown into that file, and ends without
-// the exit question and without writing the exit settings.
+// the exit question and without writing the exit settings. With ORV_SMOKE_WAIT_MS set it first
+// lets the program run idle for that many milliseconds (at most a minute), watching the tile
+// files that direct elevation reads keep open.
 #pragma once
 
 #include <QString>
@@ -20,5 +22,8 @@ int RunDiagnosticStart(QApplication& app, const QString& reportPath);
 // "message" line for each message collected. With `layerPrefix` set, each picture's volatile layer
 // (the network lines and other drawings over it) is saved as "<prefix><n>.png" and named in its line.
 QString DiagnosticReportText(const QStringList& messages, const QString& layerPrefix = QString());
+
+// One "main" line: the main window's size and state, the screen's free area, and the status line.
+QString MainWindowReportText();
 
 }  // namespace orv

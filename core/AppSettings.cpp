@@ -186,10 +186,10 @@ void WriteRecentFiles() {
 
 void AddToMru(QString& path) {
     path = path.trimmed();
-    const QString name = FileNamePart(path);
     bool found = false;
+    // The whole path decides: a project of the same name in another folder is another entry.
     for (int k = 0; k < MruCount; ++k) {
-        if (!MruList[k].isEmpty() && FileNamePart(MruList[k]).compare(name, Qt::CaseInsensitive) == 0) {
+        if (!MruList[k].isEmpty() && MruList[k].compare(path, Qt::CaseInsensitive) == 0) {
             MruList[k] = MruList[0];
             found = true;
             break;

@@ -86,8 +86,9 @@ void WriteExitSettings(const std::function<void()>& colourFiles = {});
 // "Previous0".."Previous7" from MruList.
 void WriteRecentFiles();
 
-// Puts `path` (left trimmed) at the top of the recent list; an entry with the same file name moves
-// to the top, otherwise the list shifts down and moved entries whose files are gone are dropped.
+// Puts `path` (left trimmed) at the top of the recent list; an entry with the same path (compared
+// without regard to case) moves to the top, otherwise the list shifts down and moved entries whose
+// files are gone are dropped.
 void AddToMru(QString& path);
 // Reads "Previous7" down to "Previous0"; entries that are empty or name no existing file are skipped.
 void LoadRecentFiles();

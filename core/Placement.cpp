@@ -1,9 +1,16 @@
 // Reading, checking and writing the main window's placement.
 #include "Placement.h"
 
+#include <cmath>
+
 #include "Settings.h"
+#include "SettingsStore.h"
 
 namespace orv {
+
+namespace {
+const char* const kKeys[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
+}  // namespace
 
 bool PlacementAccepted(const Placement& p, double screenWidth, double screenHeight) {
     return p.width > 0 && p.height > 0 && p.left >= 0 && p.top >= 0 && p.left < screenWidth &&
@@ -11,24 +18,38 @@ bool PlacementAccepted(const Placement& p, double screenWidth, double screenHeig
 }
 
 std::optional<Placement> ReadPlacement() {
+    bool anySaved = false;
+    for (const char* key : kKeys) anySaved = anySaved || HasSetting(QString::fromLatin1(key));
+    if (!anySaved) return std::nullopt;
     Placement p;
     double* fields[] = {&p.left, &p.top, &p.width, &p.height};
-    const char* keys[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
     const double defaults[] = {1000, 1000, 6500, 6500};
     for (int i = 0; i < 4; ++i) {
-        const QString text = ReadSetting(keys[i], QString::number(defaults[i]));
+        const QString text = ReadSetting(kKeys[i], QString::number(defaults[i]));
         auto v = LocaleNumber(text);
-        if (!v) return std::nullopt;
+        if (!v || !std::isfinite(*v)) return std::nullopt;
         *fields[i] = *v;
     }
     return p;
 }
 
-void WritePlacement(const Placement& p, bool normal) {
+bool WritePlacement(const Placement& p, double screenWidth, double screenHeight) {
+    // A zero or off-screen size would bring the next start up as a window no one can use.
+    if (!PlacementAccepted(p, screenWidth, screenHeight)) return false;
     const double fields[] = {p.left, p.top, p.width, p.height};
-    const char* keys[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
-    for (int i = 0; i < 4; ++i)
-        WriteSetting(keys[i], normal ? FloatText(static_cast<float>(fields[i])) : QStringLiteral("0"));
+    for (int i = 0; i < 4; ++i) WriteSetting(kKeys[i], FloatText(static_cast<float>(fields[i])));
+    return true;
+}
+
+Placement DefaultPlacement(const QRect& freeArea) {
+    const int w = std::max(1, freeArea.width() * 3 / 4);
+    const int h = std::max(1, freeArea.height() * 3 / 4);
+    Placement p;
+    p.left = double(freeArea.x() + (freeArea.width() - w) / 2) * TwipsPerPixel;
+    p.top = double(freeArea.y() + (freeArea.height() - h) / 2) * TwipsPerPixel;
+    p.width = double(w) * TwipsPerPixel;
+    p.height = double(h) * TwipsPerPixel;
+    return p;
 }
 
 }  // namespace orv

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include "AppSettings.h"
@@ -31,23 +32,30 @@ void WaitSince(const QElapsedTimer& started, int ms) {
     }
 }
 
-void OpenStartFile(const QString& commandLine) {
+// Opens the file named on the command line, or the last networks file. False when a named file is
+// not there: the user has been told, and the start-up must not report it as completed.
+bool OpenStartFile(const QString& commandLine) {
     const QString path = CommandLinePath(commandLine);
     if (path.isEmpty()) {
         if (auto open = GetStartFileOpener(StartFileKind::Networks)) open(CurrentNetFile);
-        return;
+        return true;
+    }
+    if (!QFileInfo::exists(path)) {
+        MsgBox(QStringLiteral("File not found.\r\n") + path, MsgButtons::Ok, MsgIcon::Warning);
+        return false;
     }
     const StartFileKind kind = StartFileKindOf(path);
     auto open = GetStartFileOpener(kind);
-    if (!open) return;
+    if (!open) return true;
     if (kind != StartFileKind::Networks) {
         open(path);
-        return;
+        return true;
     }
     // Only a file that was read becomes the current networks file.
     const QString previous = CurrentNetFile;
     CurrentNetFile = path;
     if (!open(path) && CurrentNetFile == path) CurrentNetFile = previous;
+    return true;
 }
 }  // namespace
 
@@ -111,26 +119,41 @@ std::unique_ptr<frmMain> StartProgram(const QString& commandLine) {
     splash->deleteLater();
     main->setEnabled(true);
     main->show();
-    OpenStartFile(commandLine);
+    const bool startFileFound = OpenStartFile(commandLine);
     main->setEnabled(false);
     RunStartupHooks(StartupStep::AfterStartFile);
     ReadSettingsGroupB();
     RunStartupHooks(StartupStep::StartLinks);
+    // The live links arm the poll timer when they start; until they exist it is armed here, since
+    // idle tile files are closed and the link window is refreshed on its tick.
+    if (!main->pollTimer()->isActive()) main->armPollTimer();
     ReadSettingsGroupC();
     RunStartupHooks(StartupStep::PacketNode);
     RunStartupHooks(StartupStep::SignalColours);
     ReadSettingsGroupD();
     RunStartupHooks(StartupStep::SettingsD);
     if (WWWstart) RunStartupHooks(StartupStep::VersionCheck);
-    if (TaskState > 0) EndTask();
+    if (TaskState > 0) {
+        if (startFileFound)
+            EndTask();
+        else
+            EndTaskSaying(QStringLiteral("File not found: ") + FileNamePart(CommandLinePath(commandLine)));
+    }
     main->setEnabled(true);
     main->refreshCommands();
     return main;
 }
 
 int Startup(QApplication& app) {
-    std::unique_ptr<frmMain> main = StartProgram(CommandLineText(app.arguments()));
+    return RunProgram(app, CommandLineText(app.arguments()));
+}
+
+int RunProgram(QApplication& app, const QString& commandLine) {
+    std::unique_ptr<frmMain> main = StartProgram(commandLine);
     if (!main) return 1;
+    // Closing the last window is not enough: a window without an owner would keep the program
+    // running, hidden main window and all, after the user confirmed the exit.
+    QObject::connect(main.get(), &frmMain::exited, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     return app.exec();
 }
 

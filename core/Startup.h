@@ -15,6 +15,8 @@ class frmMain;
 
 // Runs the start-up, then the event loop; returns the process exit code.
 int Startup(QApplication& app);
+// The same with the command line as one text; the event loop ends when the exit sequence has run.
+int RunProgram(QApplication& app, const QString& commandLine);
 
 // The steps up to the event loop, with the command line as one text. Null when the library check
 // ended the program (nothing was created and no setting written).

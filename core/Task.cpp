@@ -33,6 +33,9 @@ std::function<int64_t()>& Clock() {
     return c;
 }
 
+// Depth of the KeepOverlays scopes now open.
+int gOverlaysKept = 0;
+
 int16_t gProgressShown = 0;
 int64_t gProgressNextTime = std::numeric_limits<int64_t>::min();
 // Set when the bar is hidden: the next value shows it again even when its percentage is the one
@@ -181,7 +184,7 @@ QString TaskStatusText(int code) {
 
 void BeginTask(int16_t code) {
     RunQueuedEvents();
-    if (code != 11 && TaskState == 0 && gView) gView->clearOverlays();
+    if (code != 11 && TaskState == 0 && gOverlaysKept == 0 && gView) gView->clearOverlays();
     if (gView) gView->setBusy(true);
     LibraryVersion = lib32::callback(&ProgressCallback);
     if (TaskState == 0) TaskPartDone = 0;
@@ -197,15 +200,26 @@ void BeginTask(int16_t code) {
 }
 
 void EndTask() {
+    EndTaskSaying(TaskState != 0 ? QStringLiteral("Completed.") : QStringLiteral("Stopped by user."));
+}
+
+void EndTaskSaying(const QString& statusText) {
     if (gView) {
         gView->setBusy(false);
         gView->setProgressPercent(0);
-        gView->setStatusText(TaskState != 0 ? QStringLiteral("Completed.")
-                                            : QStringLiteral("Stopped by user."));
+        gView->setStatusText(statusText);
         gView->setProgressText(QStringLiteral("Ready"));
     }
     SetProgress(0);
     TaskState = 0;
+}
+
+KeepOverlays::KeepOverlays() {
+    ++gOverlaysKept;
+}
+
+KeepOverlays::~KeepOverlays() {
+    --gOverlaysKept;
 }
 
 int32_t ProgressCallback(int32_t step) {

@@ -22,6 +22,20 @@ QString TaskStatusText(int code);
 
 void BeginTask(int16_t code);
 void EndTask();
+// EndTask with `statusText` in place of "Completed." or "Stopped by user.": for a task whose outcome
+// is neither (a start file that is not there).
+void EndTaskSaying(const QString& statusText);
+
+// While one of these lives, a task that begins leaves the drawings over the pictures (units, net
+// lines, cursor) as they are: for tasks that draw nothing on the pictures, such as the network
+// report's link table, so that the map shows afterwards what it showed before.
+class KeepOverlays {
+public:
+    KeepOverlays();
+    ~KeepOverlays();
+    KeepOverlays(const KeepOverlays&) = delete;
+    KeepOverlays& operator=(const KeepOverlays&) = delete;
+};
 // The progress function shared with the library: lets queued events run, updates the bar at every
 // 20th step and returns 1 to go on, 0 to stop.
 int32_t ProgressCallback(int32_t step);

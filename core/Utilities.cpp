@@ -87,6 +87,10 @@ QString FileNamePart(const QString& path) {
     return p.mid(i + 1);
 }
 
+QString CaptionedFileName(const QString& fileName) {
+    return QStringLiteral("../") + fileName;
+}
+
 QString ReadTextLine(QIODevice& file) {
     QByteArray line;
     char c = 0;

@@ -37,6 +37,8 @@ QString FixedDigits(double value, int intDigits, int decimals);
 // Splitting at the last '\', '/' or ':' of the trimmed path.
 QString DirectoryPart(const QString& path);
 QString FileNamePart(const QString& path);
+// A file name as window captions show it: "../" and the name, saying that the folder is left out.
+QString CaptionedFileName(const QString& fileName);
 
 // Separator kinds of ReadCsvFields.
 constexpr int16_t CsvTab = 1;

@@ -227,6 +227,10 @@ bool TileFileOpen(TileReader reader) {
     return Entry(reader).open();
 }
 
+double TileFileLastUse(TileReader reader) {
+    return Entry(reader).open() ? Entry(reader).lastUse : 0.0;
+}
+
 void ResetDirectElevation() {
     CloseAllTileFiles();
     ReaderState = TileReaderState();

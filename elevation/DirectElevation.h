@@ -36,6 +36,8 @@ void CloseTileFileOfKind(ElevationSource kind);
 void CloseAllTileFiles();
 // Whether the reader has a tile file open now.
 bool TileFileOpen(TileReader reader);
+// The clock time (TileClockNow) of the open file's last read; 0 when the reader has none open.
+double TileFileLastUse(TileReader reader);
 
 // Closes the files and forgets the readers' keys (tests).
 void ResetDirectElevation();

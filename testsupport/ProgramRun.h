@@ -15,30 +15,45 @@
 
 namespace orv::testkit {
 
-// The diagnostic report: "message <text>" and "picture key=value ... caption=<text>" lines.
+// The diagnostic report: "message <text>", "picture key=value ... caption=<text>",
+// "main key=value ... status=<text>" and "tilefile key=value ..." lines.
 struct ProgramReport {
     QStringList messages;
     std::vector<std::map<QString, QString>> pictures;
+    std::map<QString, QString> main;
+    std::vector<std::map<QString, QString>> tileFiles;
 };
+
+// The key=value pairs of a line after its first word; `tail` names the key whose value is the
+// rest of the line, blanks included.
+inline std::map<QString, QString> ParseReportFields(const QString& line, const QString& tail) {
+    std::map<QString, QString> p;
+    const qsizetype start = line.indexOf(QLatin1Char(' '));
+    if (start < 0) return p;
+    const QString marker = QLatin1Char(' ') + tail + QLatin1Char('=');
+    const qsizetype tailAt = tail.isEmpty() ? -1 : line.indexOf(marker);
+    const QString head = tailAt < 0 ? line.mid(start + 1) : line.mid(start + 1, tailAt - start - 1);
+    for (const QString& kv : head.split(' ', Qt::SkipEmptyParts)) {
+        const qsizetype eq = kv.indexOf('=');
+        if (eq > 0) p[kv.left(eq)] = kv.mid(eq + 1);
+    }
+    if (tailAt >= 0) p[tail] = line.mid(tailAt + marker.size());
+    return p;
+}
 
 inline ProgramReport ParseProgramReport(const QString& path) {
     ProgramReport r;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return r;
     for (const QString& line : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith(QLatin1String("message "))) {
+        if (line.startsWith(QLatin1String("message ")))
             r.messages << line.mid(8);
-        } else if (line.startsWith(QLatin1String("picture "))) {
-            std::map<QString, QString> p;
-            const qsizetype captionAt = line.indexOf(QLatin1String(" caption="));
-            const QString head = captionAt < 0 ? line.mid(8) : line.mid(8, captionAt - 8);
-            for (const QString& kv : head.split(' ', Qt::SkipEmptyParts)) {
-                const qsizetype eq = kv.indexOf('=');
-                if (eq > 0) p[kv.left(eq)] = kv.mid(eq + 1);
-            }
-            if (captionAt >= 0) p["caption"] = line.mid(captionAt + 9);
-            r.pictures.push_back(p);
-        }
+        else if (line.startsWith(QLatin1String("picture ")))
+            r.pictures.push_back(ParseReportFields(line, QStringLiteral("caption")));
+        else if (line.startsWith(QLatin1String("main ")))
+            r.main = ParseReportFields(line, QStringLiteral("status"));
+        else if (line.startsWith(QLatin1String("tilefile ")))
+            r.tileFiles.push_back(ParseReportFields(line, QString()));
     }
     return r;
 }
@@ -53,11 +68,17 @@ inline bool MakePrivateHome(const QTemporaryDir& dir) {
 }
 
 // Runs `program` with `arguments` in the private home of `dir`, in report mode writing to
-// `reportPath`, under xvfb-run when it is installed (offscreen otherwise). Returns the exit code,
-// -1 when the program did not end (it is then killed with its display server), -2 on a crash.
+// `reportPath`, under xvfb-run when it is installed (offscreen otherwise), with `extraEnvironment`
+// ("NAME=value" entries) added. Returns the exit code, -1 when the program did not end (it is then
+// killed with its display server), -2 on a crash.
 inline int RunProgramInPrivateHome(const QTemporaryDir& dir, const QString& program, const QStringList& arguments,
-                                   const QString& reportPath, QString* output) {
+                                   const QString& reportPath, QString* output,
+                                   const QStringList& extraEnvironment = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : extraEnvironment) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        if (eq > 0) env.insert(entry.left(eq), entry.mid(eq + 1));
+    }
     env.insert("HOME", dir.filePath("home"));
     env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     env.insert("XDG_DATA_HOME", dir.filePath("data"));

@@ -29,6 +29,8 @@ struct PictureLine {
 struct Report {
     QStringList messages;
     std::vector<PictureLine> pictures;
+    PictureLine main;
+    std::vector<PictureLine> tileFiles;
 };
 
 Report ParseReport(const QString& path) {
@@ -36,7 +38,27 @@ Report ParseReport(const QString& path) {
     Report r;
     r.messages = shared.messages;
     for (const auto& fields : shared.pictures) r.pictures.push_back(PictureLine{fields});
+    r.main = PictureLine{shared.main};
+    for (const auto& fields : shared.tileFiles) r.tileFiles.push_back(PictureLine{fields});
     return r;
+}
+
+// A map file of a gentle slope centred at (lon, lat), 12 km high; the grid and corners written.
+QString WriteSlopeMap(const QString& path, float lon, float lat) {
+    const int W = 240, H = 160;
+    orv::ElevationGrid grid(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) grid.at(x, y) = int16_t(20 + x + 2 * y);
+    orv::MapRecord record;
+    record.lon = lon;
+    record.lat = lat;
+    record.heightKm = 12.0f;
+    orv::MapCorners corners;
+    if (!orv::ComputeCorners(record, W, H, corners)) return QString();
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return QString();
+    out.write(orv::EncodeMapFile(grid, record, corners));
+    return path;
 }
 
 class ProgramRun : public ::testing::Test {
@@ -44,9 +66,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(orv::testkit::MakePrivateHome(dir_)); }
 
     // Starts the program on `commandFile` in report mode; returns its exit code.
-    int run(const QString& commandFile) {
+    int run(const QString& commandFile, const QStringList& environment = {}) {
         const int code = orv::testkit::RunProgramInPrivateHome(dir_, QStringLiteral(ORV_BIN_DIR "/ORVESA"), {commandFile},
-                                                          reportPath(), &output_);
+                                                          reportPath(), &output_, environment);
         if (code == -1) ADD_FAILURE() << "the program did not end";
         return code;
     }
@@ -64,6 +86,14 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    // Settings the program finds at its start, as the user's settings file holds them.
+    void saveSettings(const QStringList& lines) {
+        ASSERT_TRUE(QDir(dir_.path()).mkpath("config/Orvessa"));
+        QFile f(dir_.filePath("config/Orvessa/Orvessa.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("[Settings]\n" + lines.join('\n') + '\n').toUtf8());
     }
 
     QTemporaryDir dir_;
@@ -128,6 +158,35 @@ TEST_F(ProgramRun, DamagedMapOnTheCommandLineIsReportedAndOpensNoPicture) {
     EXPECT_TRUE(r.pictures.empty());
     ASSERT_FALSE(r.messages.isEmpty());
     EXPECT_EQ(r.messages.front(), "Wrong map format");
+}
+
+TEST_F(ProgramRun, TileFileOpenedForDirectElevationClosesWhenIdle) {
+    // Direct elevation from the real SRTM tile: the cursor goes to the map centre at start-up and
+    // reads its elevation from the tile, which stays open for the next point until the poll timer
+    // finds it idle for 5 seconds.
+    saveSettings({"srtmuse=1", "datasource0=1", "drv0=" ORV_TEST_DATA "/srtm3"});
+    ASSERT_FALSE(WriteSlopeMap(path("Kattegat.map"), 11.4f, 57.6f).isEmpty());
+    const int code = run(path("Kattegat.map"), {"ORV_SMOKE_WAIT_MS=8000"});
+    ASSERT_EQ(code, 0) << output_.toStdString();
+    const Report r = ParseReport(reportPath());
+    EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(" | ").toStdString();
+    ASSERT_EQ(r.tileFiles.size(), 1u) << "the tile was never opened\n" << output_.toStdString();
+    const PictureLine& tile = r.tileFiles.front();
+    EXPECT_EQ(tile["reader"], "0");  // the SRTM reader
+    ASSERT_EQ(tile["open"], "0") << "still open 8 s after the start";
+    EXPECT_GT(tile["idlems"].toInt(), 5000);
+    EXPECT_LE(tile["idlems"].toInt(), 6000);
+}
+
+TEST_F(ProgramRun, MissingStartFileIsReportedNotCompleted) {
+    const QString missing = path("nope.map");
+    const int code = run(missing);
+    ASSERT_EQ(code, 0) << output_.toStdString();
+    const Report r = ParseReport(reportPath());
+    EXPECT_EQ(r.messages, QStringList{"File not found.\\n" + missing});
+    EXPECT_TRUE(r.pictures.empty());
+    EXPECT_EQ(r.main["status"], "File not found: nope.map");
+    EXPECT_NE(r.main["status"], "Completed.");
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ TEST_F(AppSettingsTest, ExitKeysReadBackAtTheNextStartInADecimalCommaLocale) {
     EXPECT_EQ(SStepHigh, 2.5f);
 }
 
-TEST_F(AppSettingsTest, AddToMruMovesAMatchingNameToTheTop) {
+TEST_F(AppSettingsTest, AddToMruMovesAMatchingPathToTheTop) {
     const QString y = touch("b/y.net"), x = touch("a/x.net");
     QString p = y;
     AddToMru(p);
@@ -212,12 +212,23 @@ TEST_F(AppSettingsTest, AddToMruMovesAMatchingNameToTheTop) {
     EXPECT_EQ(p, y);
     EXPECT_EQ(MruList[0], y);
     EXPECT_EQ(MruList[1], x);
-    // Another folder, same name: it replaces the older entry.
-    p = ws.file("other/x.net");
-    AddToMru(p);
-    EXPECT_EQ(MruList[0], ws.file("other/x.net"));
-    EXPECT_EQ(MruList[1], y);
     EXPECT_TRUE(MruList[2].isEmpty());
+    // Another folder, same name: a project of its own, the entry of a/x.net stays.
+    const QString other = touch("other/x.net");
+    p = other;
+    AddToMru(p);
+    EXPECT_EQ(MruList[0], other);
+    EXPECT_EQ(MruList[1], y);
+    EXPECT_EQ(MruList[2], x);
+    EXPECT_TRUE(MruList[3].isEmpty());
+    // The same path in other letter case matches its entry; the path keeps the case it was given in.
+    p = x.toUpper();
+    AddToMru(p);
+    EXPECT_EQ(p, x.toUpper());
+    EXPECT_EQ(MruList[0], x.toUpper());
+    EXPECT_EQ(MruList[1], y);
+    EXPECT_EQ(MruList[2], other);
+    EXPECT_TRUE(MruList[3].isEmpty());
 }
 
 TEST_F(AppSettingsTest, AFullListDropsTheOldestAndMovedEntriesWhoseFilesAreGone) {

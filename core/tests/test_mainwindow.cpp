@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QHelpEvent>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -204,17 +206,26 @@ TEST_F(MainWindowTest, CancelledSavePromptKeepsTheTimerAndTheFiles) {
     int filesClosed = 0, linksClosed = 0;
     AddExitHook(ExitStep::CloseFiles, [&] { ++filesClosed; });
     AddExitHook(ExitStep::CloseLinks, [&] { ++linksClosed; });
-    AddCleanNetStep([] { return int16_t(-1); });
+    frmMain* main = nullptr;
+    bool pollingDuringPrompt = true;
+    AddCleanNetStep([&] {
+        pollingDuringPrompt = main->pollTimer()->isActive();
+        return int16_t(-1);
+    });
     ReadSettingsGroupA();
     frmMain w;
+    main = &w;
     w.show();
     auto* sub = w.mdiArea()->addSubWindow(new QWidget);
     sub->show();
-    w.pollTimer()->start(200);
+    w.armPollTimer();
     MruList[0] = ws.file("kept.net");
     answers.push(MsgResult::Yes);
     EXPECT_FALSE(w.close());
+    // Stopped while the settings are written and the prompt is up, armed again after the cancel.
+    EXPECT_FALSE(pollingDuringPrompt);
     EXPECT_TRUE(w.pollTimer()->isActive());
+    EXPECT_EQ(w.pollTimer()->interval(), 200);
     EXPECT_EQ(filesClosed, 0);
     EXPECT_EQ(linksClosed, 0);
     EXPECT_TRUE(w.isVisible());
@@ -277,18 +288,58 @@ TEST_F(MainWindowTest, ConfirmedExitWritesSettingsThatTheNextStartReads) {
     EXPECT_EQ(placed->height, 500.0 * TwipsPerPixel);
 }
 
-TEST_F(MainWindowTest, ExitWhileMaximisedStartsMaximisedNextTime) {
+TEST_F(MainWindowTest, ExitWhileMaximisedKeepsTheRestorePlacementNeverZero) {
     {
         frmMain w;
+        w.setGeometry(100, 120, 700, 500);
+        w.show();
         w.showMaximized();
+        ASSERT_TRUE(w.isMaximized());
         answers.push(MsgResult::Yes);
         EXPECT_TRUE(w.close());
     }
-    for (const char* k : {"MainLeft", "MainTop", "MainWidth", "MainHeight"})
-        EXPECT_EQ(ReadSetting(k, ""), "0");
+    for (const char* k : {"MainLeft", "MainTop", "MainWidth", "MainHeight"}) {
+        SCOPED_TRACE(k);
+        EXPECT_NE(ReadSetting(k, ""), "0");
+    }
+    auto placed = ReadPlacement();
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->width, 700.0 * TwipsPerPixel);
+    EXPECT_EQ(placed->height, 500.0 * TwipsPerPixel);
     frmMain again;
-    EXPECT_EQ(again.ChildState, 2);
-    EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(again.ChildState, 0);
+    EXPECT_FALSE(again.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(again.size(), QSize(700, 500));
+}
+
+TEST_F(MainWindowTest, WithoutAUsableSavedPlacementItTakesThreeQuartersOfTheScreenCentred) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const Placement expected = DefaultPlacement(area);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> saved;
+    };
+    const Case cases[] = {
+        {"first start", {}},
+        {"zero size", {{"MainLeft", "0"}, {"MainTop", "0"}, {"MainWidth", "0"}, {"MainHeight", "0"}}},
+        {"negative width", {{"MainLeft", "150"}, {"MainTop", "150"}, {"MainWidth", "-6500"}, {"MainHeight", "6500"}}},
+        {"off the screen", {{"MainLeft", "9999999"}, {"MainTop", "150"}, {"MainWidth", "6500"}, {"MainHeight", "6500"}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetSettingsFile(ws.file(QStringLiteral("case%1.ini").arg(++n)));  // a settings file of its own
+        for (const auto& [k, v] : c.saved) WriteSetting(k, v);
+        frmMain w;
+        w.show();
+        EXPECT_EQ(w.ChildState, 0);
+        EXPECT_EQ(w.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized), Qt::WindowNoState);
+        EXPECT_EQ(w.width(), int(expected.width / TwipsPerPixel));
+        EXPECT_EQ(w.height(), int(expected.height / TwipsPerPixel));
+        EXPECT_GT(w.width(), area.width() / 2);
+        EXPECT_LE(w.width(), area.width());
+    }
+    SetSettingsFile(ws.file("settings.ini"));
 }
 
 TEST_F(MainWindowTest, RecentMenuItemsAndCaption) {
@@ -302,7 +353,7 @@ TEST_F(MainWindowTest, RecentMenuItemsAndCaption) {
     AddToMru(p);
     EXPECT_TRUE(w.action("mnuFileMRU(0)")->isVisible());
     EXPECT_EQ(w.action("mnuFileMRU(0)")->text(), "&1 Alps.net");
-    EXPECT_EQ(w.windowTitle(), "..\\Alps.net - Orvessa");
+    EXPECT_EQ(w.windowTitle(), "../Alps.net - Orvessa");
     // Without a networks reader the recent files cannot be opened.
     EXPECT_FALSE(w.action("mnuFileMRU(0)")->isEnabled());
 }

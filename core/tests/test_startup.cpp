@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QApplication>
 #include <QMdiArea>
+#include <QPointer>
+#include <QTimer>
 
 #include "AppSettings.h"
 #include "OrvLibrary.h"
@@ -17,6 +20,7 @@
 #include "Startup.h"
 #include "StatusStrip.h"
 #include "Utilities.h"
+#include "frmConversion.h"
 #include "frmMain.h"
 
 using namespace orv;
@@ -132,6 +136,9 @@ TEST_F(StartupTest, StepsRunInOrderAndTheTaskEnds) {
     EXPECT_EQ(TaskState, 0);
     EXPECT_EQ(w->statusStrip()->statusLabel()->text(), "Completed.");
     EXPECT_EQ(w->statusStrip()->progressLabel()->text(), "Ready");
+    // No live link has armed the poll timer: the start-up does, at its 200 ms tick.
+    EXPECT_TRUE(w->pollTimer()->isActive());
+    EXPECT_EQ(w->pollTimer()->interval(), 200);
     EXPECT_TRUE(w->isEnabled());
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(MainWindow(), w.get());
@@ -173,11 +180,19 @@ TEST_F(StartupTest, CommandLineOpensByKindAndUnreadFilesAreNotRecorded) {
         bool read;
         QString current;  // CurrentNetFile afterwards
     };
+    // The files exist: only what is there is handed to an opener.
+    for (const char* name : {"m/a b.MAP", "p/x.jpg", "n/x.jpeg", "n/ok.net"}) {
+        const QString f = ws.file(QString::fromLatin1(name));
+        QDir().mkpath(QFileInfo(f).path());
+        QFile(f).open(QIODevice::WriteOnly);
+    }
+    const QString m = ws.file("m/a b.MAP"), p = ws.file("p/x.jpg"), j = ws.file("n/x.jpeg"),
+                  n = ws.file("n/ok.net");
     const Case cases[] = {
-        {"\"/m/a b.MAP\"", "map /m/a b.MAP", true, "Default.net"},
-        {"/p/x.jpg", "picture /p/x.jpg", true, "Default.net"},
-        {"/n/x.jpeg", "networks /n/x.jpeg", false, "Default.net"},
-        {"/n/ok.net", "networks /n/ok.net", true, "/n/ok.net"},
+        {"\"" + m + "\"", "map " + m, true, "Default.net"},
+        {p, "picture " + p, true, "Default.net"},
+        {j, "networks " + j, false, "Default.net"},
+        {n, "networks " + n, true, n},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
@@ -189,6 +204,58 @@ TEST_F(StartupTest, CommandLineOpensByKindAndUnreadFilesAreNotRecorded) {
         EXPECT_EQ(CurrentNetFile, c.current);
         EXPECT_FALSE(HasSetting("LastProject"));
     }
+}
+
+TEST_F(StartupTest, MissingStartFileIsReportedAndNeverCompleted) {
+    QStringList calls;
+    for (StartFileKind kind : {StartFileKind::Picture, StartFileKind::Map, StartFileKind::Networks})
+        SetStartFileOpener(kind, [&](const QString& p) {
+            calls << p;
+            return true;
+        });
+    for (const QString& name : {QStringLiteral("nope.map"), QStringLiteral("nope.jpg"), QStringLiteral("nope.net")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = ws.file(name);
+        answers.clear();
+        calls.clear();
+        auto w = StartProgram(path);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(calls.isEmpty());  // nothing to open
+        EXPECT_EQ(answers.shown(), QStringList{"File not found.\r\n" + path});
+        EXPECT_EQ(w->statusStrip()->label2()->text(), "File not found: " + name);
+        EXPECT_EQ(w->statusStrip()->label1()->text(), "Ready");
+        EXPECT_EQ(TaskState, 0);
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_FALSE(HasSetting("LastProject"));
+        EXPECT_EQ(CurrentNetFile, "Default.net");
+    }
+}
+
+TEST_F(StartupTest, ConfirmedExitEndsTheProgramWithAnOwnerlessWindowOpen) {
+    QPointer<QWidget> stray;
+    // Once the program idles: a window without an owner, as the conversion tool is, then the exit.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        frmMain* w = MainWindow();
+        if (!w || !w->isVisible() || !w->isEnabled() || TaskState != 0 || stray) return;
+        user.stop();
+        stray = ShowConversionTool();
+        answers.push(MsgResult::Yes);
+        w->close();
+    });
+    user.start(20);
+    // A program that does not end is ended with another code after a while.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(20000);
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(RunProgram(*app, QString()), 0);
+    EXPECT_EQ(answers.shown(), QStringList{"Are you sure you want to terminate Orvessa program?"});
+    // The end of the program closes it with the rest.
+    if (stray) EXPECT_FALSE(stray->isVisible());
+    delete stray;
 }
 
 TEST_F(StartupTest, UserDataFolderIsSeededAtFirstStartOnly) {

@@ -34,6 +34,7 @@ namespace orv {
 namespace {
 frmMain* gMainWindow = nullptr;
 int gExitWaitMs = 2000;
+constexpr int PollIntervalMs = 200;
 
 // "mnuCov(2)" -> ("mnuCov", 2); plain names give index 0.
 std::pair<QString, int> SplitIndexed(const QString& name) {
@@ -123,6 +124,10 @@ frmMain* MainWindow() {
 QMdiArea* MainMdiArea() {
     return gMainWindow ? gMainWindow->mdiArea() : nullptr;
 }
+void frmMain::armPollTimer() {
+    timer1_->start(PollIntervalMs);
+}
+
 void frmMain::SetExitWaitMs(int ms) {
     gExitWaitMs = ms;
 }
@@ -176,21 +181,31 @@ QAction* frmMain::action(const QString& name) const {
     return actions_.value(name.toLower());
 }
 
+namespace {
+// The whole desktop (where a saved placement may lie) and the primary screen's free area.
+QSize DesktopSize() {
+    if (QScreen* s = QGuiApplication::primaryScreen()) return s->virtualGeometry().size();
+    return QSize(1024, 768);
+}
+QRect FreeArea() {
+    if (QScreen* s = QGuiApplication::primaryScreen()) return s->availableGeometry();
+    return QRect(0, 0, 1024, 768);
+}
+}  // namespace
+
 void frmMain::applyPlacement() {
-    QSize screen(1024, 768);
-    if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->virtualGeometry().size();
-    auto saved = ReadPlacement();
-    Placement p;
+    const QSize screen = DesktopSize();
+    const auto saved = ReadPlacement();
+    // Nothing usable saved (a first start, or a size of 0 or off the screen written by an older
+    // version): a normal window over most of the screen, in which a picture shows at its size.
+    Placement p = DefaultPlacement(FreeArea());
     if (saved && PlacementAccepted(*saved, screen.width() * double(TwipsPerPixel),
-                                   screen.height() * double(TwipsPerPixel))) {
+                                   screen.height() * double(TwipsPerPixel)))
         p = *saved;
-        ChildState = 0;
-    } else {
-        ChildState = 2;
-    }
+    ChildState = 0;
+    setWindowState(Qt::WindowNoState);
     move(static_cast<int>(p.left / TwipsPerPixel), static_cast<int>(p.top / TwipsPerPixel));
     resize(static_cast<int>(p.width / TwipsPerPixel), static_cast<int>(p.height / TwipsPerPixel));
-    setWindowState(ChildState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
 void frmMain::refreshRecentFiles() {
@@ -203,7 +218,7 @@ void frmMain::refreshRecentFiles() {
     }
     bool any = false;
     for (const auto& e : MruList) any = any || !e.isEmpty();
-    if (any) setWindowTitle(QStringLiteral("..\\") + FileNamePart(CurrentNetFile) + " - " + AppTitle());
+    if (any) setWindowTitle(CaptionedFileName(FileNamePart(CurrentNetFile)) + " - " + AppTitle());
 }
 
 void frmMain::refreshCommands() {
@@ -412,20 +427,29 @@ bool frmMain::exitSequence() {
             QStringLiteral("Are you sure you want to terminate ") + AppTitle() + QStringLiteral(" program?"),
             MsgButtons::YesNo, MsgIcon::Question) == MsgResult::No)
         return false;
+    // No poll work runs while the settings are written and the windows close; a cancelled save
+    // prompt starts it again, or idle tile files would stay open and the link window stale.
+    const bool polling = timer1_->isActive();
+    timer1_->stop();
+    // A maximised or minimised window keeps its restore placement for the next start.
+    const bool normal = !isMaximized() && !isMinimized() && !isFullScreen();
+    const QRect restore = normal ? QRect(pos(), size()) : normalGeometry();
     Placement p;
-    const bool normal = windowState() == Qt::WindowNoState;
-    p.left = double(x()) * TwipsPerPixel;
-    p.top = double(y()) * TwipsPerPixel;
-    p.width = double(width()) * TwipsPerPixel;
-    p.height = double(height()) * TwipsPerPixel;
-    WritePlacement(p, normal);
+    p.left = double(restore.x()) * TwipsPerPixel;
+    p.top = double(restore.y()) * TwipsPerPixel;
+    p.width = double(restore.width()) * TwipsPerPixel;
+    p.height = double(restore.height()) * TwipsPerPixel;
+    const QSize screen = DesktopSize();
+    WritePlacement(p, screen.width() * double(TwipsPerPixel), screen.height() * double(TwipsPerPixel));
     WriteExitSettings([] { RunExitHooks(ExitStep::ColourFiles); });
     SyncSettings();
-    // The save prompt may still cancel the exit: nothing is stopped or closed before it.
-    if (CleanNet() != 0) return false;
+    // The save prompt may still cancel the exit: no file or link is closed before it.
+    if (CleanNet() != 0) {
+        if (polling) timer1_->start();
+        return false;
+    }
     WriteRecentFiles();
     SyncSettings();
-    timer1_->stop();
     RunExitHooks(ExitStep::CloseFiles);
     RunExitHooks(ExitStep::CloseLinks);
     hide();
@@ -438,10 +462,12 @@ bool frmMain::exitSequence() {
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {
-    if (exitSequence())
+    if (exitSequence()) {
         e->accept();
-    else
+        emit exited();
+    } else {
         e->ignore();
+    }
 }
 
 }  // namespace orv

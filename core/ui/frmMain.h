@@ -29,6 +29,8 @@ public:
 
     QMdiArea* mdiArea() const { return mdi_; }
     QTimer* pollTimer() const { return timer1_; }
+    // Starts the poll timer at its 200 ms tick (idle tile files, the link window's refresh).
+    void armPollTimer();
     ToolStrip* toolStrip() const { return toolbar_; }
     StatusStrip* statusStrip() const { return statusbar_; }
     QMenu* topMenu(int i) const { return menus_[static_cast<size_t>(i)]; }  // 1..7
@@ -48,6 +50,12 @@ public:
     // Tests shorten the exit's final wait.
     static void SetExitWaitMs(int ms);
 
+signals:
+    // The exit sequence has run to its end: the program ends now, whatever other windows (the
+    // conversion tool, which has no owner) are still open.
+    void exited();
+
+public:
     // TaskView
     void setBusy(bool busy) override;
     void setStatusText(const QString& text) override;

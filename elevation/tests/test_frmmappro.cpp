@@ -78,7 +78,7 @@ TEST_F(MapProTest, LoadsFromTheCurrentMap) {
     IGNMIS = true;
     frmMapPro w;
     EXPECT_EQ(CurrentMapFile, QString("New.map"));
-    EXPECT_EQ(w.windowTitle(), QString("..\\New.map properties"));
+    EXPECT_EQ(w.windowTitle(), QString("../New.map properties"));
     EXPECT_EQ(w.widthCellsEdit->text(), QString("400"));
     EXPECT_EQ(w.heightCellsEdit->text(), QString("200"));
     EXPECT_EQ(w.widthKmEdit->text(), QString("100.00"));  // 50 km * 400 / 200
@@ -97,7 +97,7 @@ TEST_F(MapProTest, LoadsFromTheCurrentMap) {
 
     CurrentMapFile = "/maps/Alps.map";
     frmMapPro named;
-    EXPECT_EQ(named.windowTitle(), QString("..\\Alps.map properties"));
+    EXPECT_EQ(named.windowTitle(), QString("../Alps.map properties"));
 }
 
 TEST_F(MapProTest, BoxesHoldTheirRangesAndShowRed) {

@@ -64,7 +64,7 @@ protected:
         frmMapPro* w = MapPropertiesWindow();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->windowTitle(),
-                  QStringLiteral("Map#%1 ..\\").arg(index) + FileNamePartOf(m.file) + " properties");
+                  QStringLiteral("Map#%1 ../").arg(index) + FileNamePartOf(m.file) + " properties");
         EXPECT_EQ(w->widthCellsEdit->text(), QString::number(m.w));
         EXPECT_EQ(w->heightCellsEdit->text(), QString::number(m.h));
         EXPECT_EQ(w->W, m.w);

@@ -219,7 +219,7 @@ void frmMapPro::buildControls() {
 
 void frmMapPro::load() {
     if (CurrentMapFile.isEmpty()) CurrentMapFile = QStringLiteral("New.map");
-    setWindowTitle(QStringLiteral("..\\") + FileNamePart(CurrentMapFile) + QStringLiteral(" properties"));
+    setWindowTitle(CaptionedFileName(FileNamePart(CurrentMapFile)) + QStringLiteral(" properties"));
     MapInfoEdit = MapInfo;
     W = static_cast<int16_t>(MapGrid.width());
     H = static_cast<int16_t>(MapGrid.height());
@@ -366,7 +366,7 @@ frmMapPro* ShowMapProperties() {
 
 frmMapPro* ShowMapPropertiesOn(int16_t index, const MapHistoryEntry& entry) {
     frmMapPro* window = ShowMapProperties();
-    window->setWindowTitle(QStringLiteral("Map#%1 ..\\").arg(index) + entry.name +
+    window->setWindowTitle(QStringLiteral("Map#%1 ").arg(index) + CaptionedFileName(entry.name) +
                            QStringLiteral(" properties"));
     SetTextSelected(Single(entry.lon), window->longitudeEdit);
     SetTextSelected(Single(entry.lat), window->latitudeEdit);

@@ -13,6 +13,7 @@
 #include "ConnectNetworkWindows.h"
 #include "MapData.h"
 #include "MapFile.h"
+#include "MsgBox.h"
 #include "NetworksFile.h"
 #include "PictureOpen.h"
 #include "Task.h"
@@ -43,6 +44,10 @@ FileFilter PictureFilters(bool jpgFirst) {
 }
 
 }  // namespace
+
+QString NotSavedText(const QStringList& files) {
+    return QStringLiteral("Not saved:\r\n") + files.join(QStringLiteral("\r\n"));
+}
 
 frmSaveNet::frmSaveNet(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Save Networks"));
@@ -99,6 +104,8 @@ void frmSaveNet::yes() {
     if (DirectoryPart(files_[0]).isEmpty()) files_[0] = QDir::currentPath() + QLatin1Char('/') + files_[0];
     QString netFolder;
     QString netToSave;
+    // Files that could not be saved: the caller must not close or replace what they hold.
+    QStringList notSaved;
     for (int i = 0; i < files_.size(); ++i) {
         if (fileList->item(i)->checkState() != Qt::Checked) continue;
         QString name = files_[i];
@@ -126,15 +133,19 @@ void frmSaveNet::yes() {
         }
         if (i == 0)
             netToSave = name;
-        else if (i == 1)
-            SaveMap(name);
-        else if (windows_[size_t(i)])
-            SavePicture(windows_[size_t(i)], name);
+        else if (i == 1 && !SaveMap(name))
+            notSaved << name;
+        else if (i >= 2 && windows_[size_t(i)] && !SavePicture(windows_[size_t(i)], name))
+            notSaved << name;
     }
-    if (!netToSave.isEmpty())
-        SaveNetworks(netToSave);
-    else
+    if (netToSave.isEmpty())
         TaskState = 0;
+    else if (!SaveNetworks(netToSave))
+        notSaved << netToSave;
+    if (!notSaved.isEmpty()) {
+        TaskState = 0;
+        MsgBox(NotSavedText(notSaved), MsgButtons::Ok, MsgIcon::Warning);
+    }
     accept();
 }
 

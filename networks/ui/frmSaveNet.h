@@ -35,6 +35,10 @@ private:
     std::vector<QPointer<frmPic>> windows_;
 };
 
+// The message after "Yes" when some of the files could not be saved (each save has said why). The
+// caller (exit, open, new project) then stops, so that what they hold is not lost.
+QString NotSavedText(const QStringList& files);
+
 // The close-and-save check of a project about to be replaced: marks unsaved pictures as network
 // changes and shows the window when anything is unsaved. -1 when the user cancelled.
 int16_t SaveNetworksPrompt();

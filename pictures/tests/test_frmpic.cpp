@@ -62,7 +62,7 @@ TEST_F(PicWindowTest, BlankPicturesTakeGeneratedNamesAndTheGridSize) {
     EXPECT_NE(a, b);
     EXPECT_EQ(a->filename, "Picture1.bmp");
     EXPECT_EQ(b->filename, "Picture2.bmp");
-    EXPECT_EQ(b->caption(), "..\\Picture2.bmp");
+    EXPECT_EQ(b->caption(), "../Picture2.bmp");
     for (frmPic* w : {a, b}) {
         EXPECT_EQ(w->Pictype, PicMap);
         EXPECT_EQ(w->lon2, 0.0f);
@@ -218,7 +218,7 @@ TEST_F(PicWindowTest, SavingRenamesTheWindow) {
     frmPic* w = OpenPicture("", -1);
     w->PicIsNew = true;
     SavePicture(w, ws.file("saved.png"));
-    EXPECT_EQ(w->caption(), "..\\saved.png");
+    EXPECT_EQ(w->caption(), "../saved.png");
     EXPECT_EQ(w->filename, ws.file("saved.png"));
     EXPECT_FALSE(w->PicIsNew);
     EXPECT_TRUE(QFile::exists(ws.file("saved.dat")));
@@ -298,7 +298,7 @@ TEST_F(PicWindowTest, InsideTheMainWindowFrame) {
     ASSERT_TRUE(a);
     auto* sub = qobject_cast<QMdiSubWindow*>(a->parentWidget());
     ASSERT_NE(sub, nullptr);
-    EXPECT_EQ(sub->windowTitle(), "..\\Picture1.bmp");
+    EXPECT_EQ(sub->windowTitle(), "../Picture1.bmp");
     // Maximising one makes the next open maximised; restoring makes the next open normal.
     sub->showMaximized();
     QApplication::processEvents();

@@ -9,6 +9,7 @@
 #include "MapData.h"
 #include "MsgBox.h"
 #include "PictureStore.h"
+#include "Utilities.h"
 #include "frmPic.h"
 
 namespace orv {
@@ -27,7 +28,7 @@ struct WaitCursor {
 };
 
 QString Caption(const QString& path) {
-    return QStringLiteral("..\\") + QFileInfo(path).fileName();
+    return CaptionedFileName(QFileInfo(path).fileName());
 }
 
 }  // namespace
@@ -108,11 +109,12 @@ frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
     return f;
 }
 
-void SavePicture(frmPic* window, const QString& path) {
-    if (!window) return;
+bool SavePicture(frmPic* window, const QString& path) {
+    if (!window) return false;
     WaitCursor wait;
     const SaveOutcome out = SavePictureFiles(*window, window->Picture1->kept(), path);
     if (out.renamed) window->setCaption(Caption(path));
+    return out.imageWritten || out.sideFilesWritten;
 }
 
 }  // namespace orv

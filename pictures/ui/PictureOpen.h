@@ -19,7 +19,8 @@ void SetPictureSearchFolders(const QStringList& folders);
 frmPic* OpenPicture(const QString& path, int16_t kind);
 
 // Saves a window's kept picture and its side files; caption and filename follow a new name.
-void SavePicture(frmPic* window, const QString& path);
+// False when nothing of it was written (the reason has been shown).
+bool SavePicture(frmPic* window, const QString& path);
 
 // Back to the start values: the generated-name counter (tests).
 void ResetPictureOpen();

@@ -26,6 +26,7 @@
 #include "LinkTestWorld.h"
 #include "MapData.h"
 #include "NetModel.h"
+#include "NetworksFile.h"
 #include "OrvLibrary.h"
 #include "PicCursor.h"
 #include "ProgramHooks.h"
@@ -68,6 +69,7 @@ protected:
         SetLinkUnitPressHandler(nullptr);
         SetLinkOnMapsDrawer(nullptr);
         ResetProgramHooks();
+        ClearNewProjectSteps();
         RemoveUnitNumberVariable(&LinkUnitA);
         RemoveUnitNumberVariable(&LinkUnitB);
         lib32::Unload();
@@ -473,6 +475,37 @@ TEST(ProfileReadout, EveryCellShowsWholeAcrossThePicture) {
         }
         EXPECT_EQ(sum, c.width);
     }
+}
+
+TEST_F(LinkWindowTest, NewProjectOpensOnTheFirstTwoUnitsOfTheFirstNet) {
+    ConnectRadioLink();
+    ResetLinkState();
+    ASSERT_EQ(LinkUnitA, 0);
+    // The start-up makes the default project, then reads the networks file over it; the file
+    // leaves the pair alone.
+    const NetworkModel project = NetModel;
+    const ElevationGrid grid = MapGrid;
+    const MapCorners bounds = MapBounds;
+    const MapRecord info = MapInfo;
+    NewNetworks(false);
+    EXPECT_EQ(LinkUnitA, 1);
+    EXPECT_EQ(LinkUnitB, 2);
+    EXPECT_EQ(LinkNet, 1);
+    NetModel = project;
+    MapGrid = grid;
+    MapBounds = bounds;
+    MapInfo = info;
+
+    FindCommand("mnuRadioLink")(0);
+    w = LinkWindow();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->txUnit(), 1);
+    EXPECT_EQ(w->rxUnit(), 2);
+    EXPECT_NE(w->txList()->currentIndex(), w->rxList()->currentIndex());
+    ASSERT_GE(w->netList()->count(), 1);
+    EXPECT_EQ(LinkNet, 1);
+    EXPECT_GT(Profile[1], 0);
+    EXPECT_TRUE(LinkReport[3].contains("Worst reception"));
 }
 
 }  // namespace

@@ -22,7 +22,11 @@ struct ShrinkLinkMatrix {
 
 void RunNetworkReport() {
     ShrinkLinkMatrix shrink;
-    RunLinkMatrixComputer(true);
+    {
+        // The report draws nothing on the pictures: the units and net lines shown stay.
+        KeepOverlays keep;
+        RunLinkMatrixComputer(true);
+    }
     const bool completed = TaskState > 0;
     EndTask();
     if (!completed) return;

@@ -9,6 +9,7 @@
 #include "LinkModel.h"
 #include "LinkOnMaps.h"
 #include "LinkProfile.h"
+#include "NetworksFile.h"
 #include "ProgramHooks.h"
 #include "UnitOverlays.h"
 #include "WindowRegistry.h"
@@ -64,6 +65,12 @@ void ConnectRadioLink() {
     // Sorting or moving units in the manager renumbers the pair with them.
     AddUnitNumberVariable(&LinkUnitA);
     AddUnitNumberVariable(&LinkUnitB);
+    // A new project starts the link window on its first two units in its first net.
+    AddNewProjectStep([] {
+        LinkUnitA = 1;
+        LinkUnitB = 2;
+        LinkNet = 1;
+    });
     // The main window exists from the start-up steps on; tests may connect after it exists.
     HookPollTimer();
     AddStartupHook(StartupStep::StartLinks, [] { HookPollTimer(); });
