@@ -103,7 +103,7 @@ QString MainWindowReportText() {
            QString::number(main->height()) + QStringLiteral(" maximized=") +
            QString::number(main->isMaximized() ? 1 : 0) + QStringLiteral(" screenwidth=") +
            QString::number(free.width()) + QStringLiteral(" screenheight=") + QString::number(free.height()) +
-           QStringLiteral(" status=") + OneLine(main->statusStrip()->label2()->text()) + QLatin1Char('\n');
+           QStringLiteral(" status=") + OneLine(main->statusStrip()->statusLabel()->text()) + QLatin1Char('\n');
 }
 
 QString DiagnosticReportPath() {

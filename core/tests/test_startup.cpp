@@ -222,8 +222,8 @@ TEST_F(StartupTest, MissingStartFileIsReportedAndNeverCompleted) {
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(calls.isEmpty());  // nothing to open
         EXPECT_EQ(answers.shown(), QStringList{"File not found.\r\n" + path});
-        EXPECT_EQ(w->statusStrip()->label2()->text(), "File not found: " + name);
-        EXPECT_EQ(w->statusStrip()->label1()->text(), "Ready");
+        EXPECT_EQ(w->statusStrip()->statusLabel()->text(), "File not found: " + name);
+        EXPECT_EQ(w->statusStrip()->progressLabel()->text(), "Ready");
         EXPECT_EQ(TaskState, 0);
         EXPECT_TRUE(w->isEnabled());
         EXPECT_FALSE(HasSetting("LastProject"));

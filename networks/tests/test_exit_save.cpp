@@ -50,7 +50,7 @@ protected:
         SetNetworkDialogRunner([this](QDialog& d) {
             if (auto* save = qobject_cast<frmSaveNet*>(&d)) {
                 listed = save->files();
-                save->Command1->click();
+                save->yesButton->click();
             }
             return d.result();
         });
