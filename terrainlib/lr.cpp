@@ -110,7 +110,8 @@ extern "C" ORV_EXPORT int32_t LR(double* profile, double* pathLoss, PropagationP
     const double share = Clamp(std::max(in.UrbanLoss, in.ForestLoss) / 100.0, 0.0, 1.0);
     double urbanLoss = 0.0, forestLoss = 0.0;
 
-    ModelState& s = State();
+    // The model's working state belongs to this call alone: LR runs on several threads at once.
+    ModelState s;
     s.hg[0] = 2.0;
     s.hg[1] = 2.0;
     const double elevA = profile[3];
@@ -118,7 +119,7 @@ extern "C" ORV_EXPORT int32_t LR(double* profile, double* pathLoss, PropagationP
     const double raiseB = Clamp(in.HeightB, 0.5, 99999.0) - 2.0;
 
     const double f = in.Frequency;
-    PrepareModel(Clamp(f, 0.1, 100000.0), 0.0, Clamp(in.Refractivity, 250.0, 400.0), in.Polarization,
+    PrepareModel(s, Clamp(f, 0.1, 100000.0), 0.0, Clamp(in.Refractivity, 250.0, 400.0), in.Polarization,
                  in.Permittivity, in.Conductivity);
     pathLoss[3] = 0.0;
     const double zT = InverseNormal(Clamp(in.TimePercent, 0.1, 99.9) / 100.0);
@@ -142,7 +143,7 @@ extern "C" ORV_EXPORT int32_t LR(double* profile, double* pathLoss, PropagationP
         s.kwx = 0;
         s.lvar = 5;
         profile[1] = i;
-        PrepareProfile(profile, climate, mode, scratch, scratchSize);
+        PrepareProfile(s, profile, climate, mode, scratch, scratchSize);
         // A path without interior points has nothing to clear: the model's value stands.
         if (s.lineOfSight == 1 && s.aref < 0.05 && i >= 2) {
             const auto c = orv::lr::LosCorrection(profile, i, f, in.Refractivity, in.InterferenceMode != 0);
@@ -155,7 +156,7 @@ extern "C" ORV_EXPORT int32_t LR(double* profile, double* pathLoss, PropagationP
             urbanLoss = std::max(1.0, share * (15.0 * std::log10(f / 100.0) + 16.5 - 0.00012 * length));
         else if (extra == 2)
             forestLoss = std::max(1.0, 65.0 * share * (0.244 * std::log10(f) - 0.422));
-        totalLoss = VariabilityLoss(zT, zL, zS) + forestLoss + urbanLoss;
+        totalLoss = VariabilityLoss(s, zT, zL, zS) + forestLoss + urbanLoss;
         pathLoss[i + 3] = totalLoss;
         profile[i + 3] = elevI;
     }
