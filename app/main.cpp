@@ -3,7 +3,9 @@
 #include <QApplication>
 
 #include "ColorScale.h"
+#include "ConnectCoverage.h"
 #include "ConnectNetworkWindows.h"
+#include "ConnectOverlays.h"
 #include "ConnectPictures.h"
 #include "DiagnosticReport.h"
 #include "MapBuild.h"
@@ -23,6 +25,8 @@ void ConnectSubsystems() {
     ConnectNetworks();
     ConnectNetworkWindows();
     ConnectRadioLink();
+    ConnectOverlays();
+    ConnectCoverage();
     ConnectMapBuild();
     AddStartupHook(StartupStep::SettingsA, [] {
         LoadSrtmSettings();

@@ -196,16 +196,25 @@ void BeginTask(int16_t code) {
     SetProgress(0.0001f);
 }
 
-void EndTask() {
+namespace {
+void EndTaskShowing(const QString& status) {
     if (gView) {
         gView->setBusy(false);
         gView->setProgressPercent(0);
-        gView->setStatusText(TaskState != 0 ? QStringLiteral("Completed.")
-                                            : QStringLiteral("Stopped by user."));
+        gView->setStatusText(status);
         gView->setProgressText(QStringLiteral("Ready"));
     }
     SetProgress(0);
     TaskState = 0;
+}
+}  // namespace
+
+void EndTask() {
+    EndTaskShowing(TaskState != 0 ? QStringLiteral("Completed.") : QStringLiteral("Stopped by user."));
+}
+
+void EndFailedTask(const QString& text) {
+    EndTaskShowing(text);
 }
 
 int32_t ProgressCallback(int32_t step) {

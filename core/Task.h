@@ -22,6 +22,9 @@ QString TaskStatusText(int code);
 
 void BeginTask(int16_t code);
 void EndTask();
+// Ends a task that failed: as EndTask, but the status line names the failure (`text`) instead of
+// "Completed." or "Stopped by user.".
+void EndFailedTask(const QString& text);
 // The progress function shared with the library: lets queued events run, updates the bar at every
 // 20th step and returns 1 to go on, 0 to stop.
 int32_t ProgressCallback(int32_t step);

@@ -42,6 +42,14 @@ std::pair<QString, int> SplitIndexed(const QString& name) {
     return {m.captured(1), m.captured(2).toInt()};
 }
 
+// A subsystem may register one item of an indexed menu ("mnuCov(0)") or all of them ("mnuCov").
+Command FindToolCommand(const ToolIconInfo& info) {
+    const QString base = QString::fromLatin1(info.command);
+    if (Command c = FindCommand(base + QLatin1Char('(') + QString::number(info.index) + QLatin1Char(')')))
+        return c;
+    return FindCommand(base);
+}
+
 bool IsBuiltIn(const QString& base) {
     static const QStringList names = {"mnuFileExit",
                                       "mnuViewAutoRedraw",
@@ -215,7 +223,7 @@ void frmMain::refreshCommands() {
         else if (base.compare("mnuViewGrid", Qt::CaseInsensitive) == 0)
             available = canMoveCursor;
         else
-            available = static_cast<bool>(FindCommand(base));
+            available = static_cast<bool>(FindCommand(a->objectName())) || static_cast<bool>(FindCommand(base));
         if (a->property("editionDisabled").toBool()) available = false;
         if (a->property("startDisabled").toBool()) {
             // The map history enables these once it holds a map.
@@ -232,7 +240,7 @@ void frmMain::refreshCommands() {
         else if (i == 19)
             available = canMoveCursor;
         else
-            available = static_cast<bool>(FindCommand(QString::fromLatin1(info.command)));
+            available = static_cast<bool>(FindToolCommand(info));
         toolbar_->setIconEnabled(i, available);
     }
 }
@@ -269,6 +277,8 @@ void frmMain::runMenuCommand(const QString& name) {
         ShowHelp();
     } else if (base == "mnuFileMRU") {
         loadprevious(static_cast<int16_t>(index));
+    } else if (Command c = FindCommand(name)) {
+        c(index);
     } else if (Command c = FindCommand(base)) {
         c(index);
     }
@@ -289,7 +299,7 @@ void frmMain::runToolIcon(int icon) {
         return;
     }
     const ToolIconInfo& info = ToolIcons()[static_cast<size_t>(icon)];
-    if (Command c = FindCommand(QString::fromLatin1(info.command))) c(info.index);
+    if (Command c = FindToolCommand(info)) c(info.index);
 }
 
 void frmMain::fillWindowMenu() {
