@@ -127,6 +127,30 @@ TEST_F(CoverageWindow, RainbowThresholds) {
     EXPECT_NEAR(CoverageLow, -107.0f, 1e-4);
 }
 
+TEST_F(CoverageWindow, TheRainbowColourButtonOpensTheSignalColoursWithTheThresholds) {
+    WriteSetting("CovAutoset", "0");
+    frmCoverage w;
+    w.unitOptions[1]->click();
+    w.fillCheck->setChecked(true);
+    w.plotCheckClick(2);
+    w.rainbowCheck->setChecked(true);
+    w.rainbowClick();
+    w.fromBox->setText("-100");
+    w.toBox->setText("-50");
+    QString shown;
+    SetCoverageDialogRunner([&](QDialog& d) {
+        shown = d.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    LegendKind = 0;
+    w.fillColorButton->click();
+    EXPECT_EQ(shown, "Rainbow colors");
+    EXPECT_EQ(LegendKind, 1);
+    EXPECT_FLOAT_EQ(SignalThresholds[0], -100.0f);
+    EXPECT_FLOAT_EQ(SignalThresholds[5], -75.0f);
+    EXPECT_FLOAT_EQ(SignalThresholds[10], -50.0f);
+}
+
 TEST_F(CoverageWindow, ApplyClampsTheBoxes) {
     frmCoverage w;
     w.azimuthMinBox->setText("200");
