@@ -223,7 +223,7 @@ void frmMain::refreshCommands() {
         else if (base.compare("mnuViewGrid", Qt::CaseInsensitive) == 0)
             available = canMoveCursor;
         else
-            available = static_cast<bool>(FindCommand(a->objectName())) || static_cast<bool>(FindCommand(base));
+            available = FindCommand(a->objectName()) || FindCommand(base);
         if (a->property("editionDisabled").toBool()) available = false;
         if (a->property("startDisabled").toBool()) {
             // The map history enables these once it holds a map.
