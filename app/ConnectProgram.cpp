@@ -2,7 +2,9 @@
 #include "ConnectProgram.h"
 
 #include "ColorScale.h"
+#include "ConnectCoverage.h"
 #include "ConnectNetworkWindows.h"
+#include "ConnectOverlays.h"
 #include "ConnectPictures.h"
 #include "ConnectRadioLink.h"
 #include "CoreWindows.h"
@@ -20,6 +22,8 @@ void ConnectProgram() {
     ConnectNetworks();
     ConnectNetworkWindows();
     ConnectRadioLink();
+    ConnectOverlays();
+    ConnectCoverage();
     ConnectMapBuild();
     AddStartupHook(StartupStep::SettingsA, [] {
         LoadSrtmSettings();

@@ -69,6 +69,17 @@ bool Load() {
 
 QString LastError() { return S().error; }
 
+bool BindForThreads() {
+    if (!Load()) return false;
+    Bind<decltype(&::callback)>("callback");
+    Bind<decltype(&::fastdraw)>("fastdraw");
+    Bind<decltype(&::translate)>("translate");
+    Bind<decltype(&::getdted)>("getdted");
+    Bind<decltype(&::gettopo30)>("gettopo30");
+    Bind<decltype(&::getmapstat)>("getmapstat");
+    return Bind<decltype(&::LR)>("LR") != nullptr;
+}
+
 int32_t callback(OrvProgressHook fn) {
     auto f = Bind<decltype(&::callback)>("callback");
     return f ? f(fn) : -1;

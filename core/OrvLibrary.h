@@ -10,6 +10,10 @@ namespace orv::lib32 {
 
 // True when the library is loaded (loading it if needed).
 bool Load();
+// Loads the library and binds every export now. Engines call it on the user-interface thread before
+// their worker threads call the exports, which then only read the bindings. False when the library
+// or the LR export cannot be bound.
+bool BindForThreads();
 // The reason the last load or bind failed, for diagnostics.
 QString LastError();
 // Tests point the loader at another file (empty: the default search for "orvesa32").

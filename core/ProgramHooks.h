@@ -37,8 +37,9 @@ using StartFileOpener = std::function<bool(const QString& path)>;
 void SetStartFileOpener(StartFileKind kind, StartFileOpener opener);
 StartFileOpener GetStartFileOpener(StartFileKind kind);
 
-// Menu and toolbar commands by menu item name; `index` is the item's index for indexed items.
-// A command that is not registered is shown disabled.
+// Menu and toolbar commands by menu item name; `index` is the item's index for indexed items. An
+// indexed menu is registered whole ("mnuCov") or item by item ("mnuCov(0)"), so that the items of a
+// subsystem not yet built stay disabled. A command that is not registered is shown disabled.
 using Command = std::function<void(int index)>;
 void RegisterCommand(const QString& name, Command command);
 Command FindCommand(const QString& name);

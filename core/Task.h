@@ -23,7 +23,7 @@ QString TaskStatusText(int code);
 void BeginTask(int16_t code);
 void EndTask();
 // EndTask with `statusText` in place of "Completed." or "Stopped by user.": for a task whose outcome
-// is neither (a start file that is not there).
+// is neither (a start file that is not there, a coverage whose model runs failed).
 void EndTaskSaying(const QString& statusText);
 
 // While one of these lives, a task that begins leaves the drawings over the pictures (units, net

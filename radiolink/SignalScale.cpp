@@ -31,6 +31,12 @@ int16_t SMeterValue(float levelDbm, float marginDb, float MHz) {
 
 void LinkBudgetTerms(std::array<float, 6>& terms, int16_t unitA, int16_t unitB, int16_t net,
                      int16_t thresholdUnit, bool useTo, bool reverse, float from, float to, float MHz) {
+    LinkBudgetTerms(terms, unitA, unitB, net, thresholdUnit, useTo, reverse, from, to, MHz, LinkParams.Frequency);
+}
+
+void LinkBudgetTerms(std::array<float, 6>& terms, int16_t unitA, int16_t unitB, int16_t net,
+                     int16_t thresholdUnit, bool useTo, bool reverse, float from, float to, float MHz,
+                     double linkMHz) {
     const int tx = reverse ? unitB : unitA;
     const int rx = reverse ? unitA : unitB;
     const SystemRecord& t = Systems(MemberSystem(net, tx));
@@ -46,7 +52,7 @@ void LinkBudgetTerms(std::array<float, 6>& terms, int16_t unitA, int16_t unitB, 
     float s = high ? SStepHigh : SStepLow;
 
     if (thresholdUnit == SignalDbuVm) {
-        const double R = 20.0 * std::log10(LinkParams.Frequency) + 77.21 + terms[3] - terms[1] + terms[2];
+        const double R = 20.0 * std::log10(linkMHz) + 77.21 + terms[3] - terms[1] + terms[2];
         terms[4] = static_cast<float>(from - R);
         terms[5] = static_cast<float>(to - R);
         return;

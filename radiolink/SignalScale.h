@@ -20,5 +20,9 @@ enum SignalUnit : int16_t { SignalSUnit = 0, SignalDbm = 1, SignalMicrovolt = 2,
 // `reverse`. Unit code 3 reads LinkParams.Frequency. The indexes must be valid.
 void LinkBudgetTerms(std::array<float, 6>& terms, int16_t unitA, int16_t unitB, int16_t net,
                      int16_t thresholdUnit, bool useTo, bool reverse, float from, float to, float MHz);
+// The same for an engine on its own link state: unit code 3 uses `linkMHz` (its Frequency).
+void LinkBudgetTerms(std::array<float, 6>& terms, int16_t unitA, int16_t unitB, int16_t net,
+                     int16_t thresholdUnit, bool useTo, bool reverse, float from, float to, float MHz,
+                     double linkMHz);
 
 }  // namespace orv

@@ -74,3 +74,82 @@ static_assert(offsetof(PropagationParams, LineOfSight) == 200);
 static_assert(offsetof(PropagationParams, ScatterMode) == 204);
 static_assert(offsetof(PropagationParams, VariabilityLevel) == 208);
 #endif
+
+#ifdef __cplusplus
+namespace orv {
+
+// The block's fields in an ordinary struct. In the packed block most doubles sit 4 bytes off their
+// natural alignment, so a reference bound to one of them (std::max, a test assertion) reads
+// through a misaligned pointer: copy the block into this first and take references from the copy.
+struct PropagationValues {
+    double Frequency = 0;
+    double Refractivity = 0;
+    double Permittivity = 0;
+    double Conductivity = 0;
+    int32_t Polarization = 0;
+    int32_t Climate = 0;
+    int32_t Variability = 0;
+    double HeightA = 0;
+    double HeightB = 0;
+    double TimePercent = 0;
+    double LocationPercent = 0;
+    double SituationPercent = 0;
+    int32_t InterferenceMode = 0;
+    int32_t StartPoint = 0;
+    double TotalLoss = 0;
+    double EffHeightA = 0;
+    double EffHeightB = 0;
+    double HorizonDistA = 0;
+    double HorizonDistB = 0;
+    double HorizonAngleA = 0;
+    double HorizonAngleB = 0;
+    double EarthCurvature = 0;
+    double FreeSpaceLoss = 0;
+    double ObstructionLoss = 0;
+    double RoughnessRatio = 0;
+    double UrbanLoss = 0;
+    double ForestLoss = 0;
+    int32_t ErrorCode = 0;
+    int32_t LineOfSight = 0;
+    int32_t ScatterMode = 0;
+    int32_t VariabilityLevel = 0;
+};
+
+inline PropagationValues Unpacked(const PropagationParams& p) {
+    PropagationValues v;
+    v.Frequency = p.Frequency;
+    v.Refractivity = p.Refractivity;
+    v.Permittivity = p.Permittivity;
+    v.Conductivity = p.Conductivity;
+    v.Polarization = p.Polarization;
+    v.Climate = p.Climate;
+    v.Variability = p.Variability;
+    v.HeightA = p.HeightA;
+    v.HeightB = p.HeightB;
+    v.TimePercent = p.TimePercent;
+    v.LocationPercent = p.LocationPercent;
+    v.SituationPercent = p.SituationPercent;
+    v.InterferenceMode = p.InterferenceMode;
+    v.StartPoint = p.StartPoint;
+    v.TotalLoss = p.TotalLoss;
+    v.EffHeightA = p.EffHeightA;
+    v.EffHeightB = p.EffHeightB;
+    v.HorizonDistA = p.HorizonDistA;
+    v.HorizonDistB = p.HorizonDistB;
+    v.HorizonAngleA = p.HorizonAngleA;
+    v.HorizonAngleB = p.HorizonAngleB;
+    v.EarthCurvature = p.EarthCurvature;
+    v.FreeSpaceLoss = p.FreeSpaceLoss;
+    v.ObstructionLoss = p.ObstructionLoss;
+    v.RoughnessRatio = p.RoughnessRatio;
+    v.UrbanLoss = p.UrbanLoss;
+    v.ForestLoss = p.ForestLoss;
+    v.ErrorCode = p.ErrorCode;
+    v.LineOfSight = p.LineOfSight;
+    v.ScatterMode = p.ScatterMode;
+    v.VariabilityLevel = p.VariabilityLevel;
+    return v;
+}
+
+}  // namespace orv
+#endif

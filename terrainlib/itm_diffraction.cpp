@@ -14,8 +14,7 @@ namespace {
 constexpr double kThird = 0.3333333;
 }
 
-double DiffractionLoss(double d) {
-    ModelState& s = State();
+double DiffractionLoss(ModelState& s, double d) {
     DiffractionKept& k = s.diff;
     if (d == 0.0) {
         double q = s.hg[0] * s.hg[1];

@@ -10,8 +10,7 @@
 
 namespace orv::itm {
 
-double LineOfSightLoss(double d) {
-    ModelState& s = State();
+double LineOfSightLoss(ModelState& s, double d) {
     if (d == 0.0) {
         s.los.wls = 0.021 / (0.021 + s.wn * s.dh / MaxOf(10e3, s.dlsa));
         return 0.0;

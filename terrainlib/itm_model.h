@@ -1,7 +1,8 @@
 // Longley-Rice Irregular Terrain Model (ITM 1.2.2, point-to-point) behind the LR export.
 //
-// The routines share one process-wide working state, ModelState, as the published model's
-// subroutines share their common blocks. Profiles use the LR layout: element 1 = intervals,
+// The routines share one working state, ModelState, as the published model's subroutines share
+// their common blocks; each caller owns its own (the LR export one per call), so the model runs on
+// any number of threads at once. Profiles use the LR layout: element 1 = intervals,
 // element 2 = step (m), elements 3.. = elevations (m) from point 0.
 #pragma once
 
@@ -79,10 +80,6 @@ struct ModelState {
     int lineOfSight = 0;   // set by PrepareProfile
 };
 
-// The one working state of the library.
-ModelState& State();
-void ResetModelState();
-
 // Small arithmetic.
 double MinOf(double x, double y);
 double MaxOf(double x, double y);
@@ -101,19 +98,20 @@ double FrequencyGain(double r, double et);
 double ScatterDistanceLoss(double td);
 
 // Profile preparation.
-void PrepareModel(double fmhz, double zsys, double en0, int ipol, double eps, double sgm);
-void PrepareProfile(double* profile, int climate, int mode, double* scratch, std::size_t scratchCount);
-void FindHorizons(const double* profile);
+void PrepareModel(ModelState& s, double fmhz, double zsys, double en0, int ipol, double eps, double sgm);
+void PrepareProfile(ModelState& s, double* profile, int climate, int mode, double* scratch,
+                    std::size_t scratchCount);
+void FindHorizons(ModelState& s, const double* profile);
 double TerrainIrregularity(const double* profile, double x1, double x2, double* scratch,
                            std::size_t scratchCount);
 void FitLine(const double* array, double x1, double x2, double& z0, double& zn);
 double Quantile(int count, double* a, int k);
 
 // Attenuation.
-void ReferenceAttenuation(double d);
-double DiffractionLoss(double d);
-double LineOfSightLoss(double d);
-double ScatterLoss(double d);
-double VariabilityLoss(double zzt, double zzl, double zzc);
+void ReferenceAttenuation(ModelState& s, double d);
+double DiffractionLoss(ModelState& s, double d);
+double LineOfSightLoss(ModelState& s, double d);
+double ScatterLoss(ModelState& s, double d);
+double VariabilityLoss(ModelState& s, double zzt, double zzl, double zzc);
 
 }  // namespace orv::itm

@@ -19,17 +19,7 @@
 
 namespace orv::itm {
 
-ModelState& State() {
-    static ModelState state;
-    return state;
-}
-
-void ResetModelState() {
-    State() = ModelState{};
-}
-
-void PrepareModel(double fmhz, double zsys, double en0, int ipol, double eps, double sgm) {
-    ModelState& s = State();
+void PrepareModel(ModelState& s, double fmhz, double zsys, double en0, int ipol, double eps, double sgm) {
     constexpr double gma = 157e-9;
     s.fmhz = fmhz;
     s.wn = fmhz / 47.7;
@@ -42,8 +32,7 @@ void PrepareModel(double fmhz, double zsys, double en0, int ipol, double eps, do
     s.zgnd = z;
 }
 
-void FindHorizons(const double* profile) {
-    ModelState& s = State();
+void FindHorizons(ModelState& s, const double* profile) {
     const double* pfl = profile + 1;  // the published model's 0-based profile
     const int np = static_cast<int>(pfl[0]);
     const double xi = pfl[1];
@@ -193,12 +182,12 @@ double TerrainIrregularity(const double* profile, double x1, double x2, double* 
     return dh;
 }
 
-void PrepareProfile(double* profile, int climate, int mode, double* scratch, std::size_t scratchCount) {
-    ModelState& s = State();
+void PrepareProfile(ModelState& s, double* profile, int climate, int mode, double* scratch,
+                    std::size_t scratchCount) {
     const double* pfl = profile + 1;
     s.dist = pfl[0] * pfl[1];
     const int np = static_cast<int>(pfl[0]);
-    FindHorizons(profile);
+    FindHorizons(s, profile);
     double xl[2];
     for (int j = 0; j < 2; ++j) xl[j] = MinOf(15.0 * s.hg[j], 0.1 * s.dl[j]);
     xl[1] = s.dist - xl[1];
@@ -243,7 +232,7 @@ void PrepareProfile(double* profile, int climate, int mode, double* scratch, std
         s.klim = climate;
         s.lvar = 5;
     }
-    ReferenceAttenuation(0.0);
+    ReferenceAttenuation(s, 0.0);
 }
 
 }  // namespace orv::itm

@@ -17,7 +17,7 @@ namespace {
 constexpr double kThird = 0.3333333;
 
 void SetupLineOfSight(ModelState& s) {
-    LineOfSightLoss(0.0);
+    LineOfSightLoss(s, 0.0);
     const double d2 = s.dlsa;
     const double a2 = s.aed + d2 * s.emd;
     double d0 = 1.908 * s.wn * s.he[0] * s.he[1];
@@ -29,10 +29,10 @@ void SetupLineOfSight(ModelState& s) {
     } else {
         d1 = MaxOf(-s.aed / s.emd, 0.25 * s.dla);
     }
-    const double a1 = LineOfSightLoss(d1);
+    const double a1 = LineOfSightLoss(s, d1);
     bool weighted = false;
     if (d0 < d1) {
-        const double a0 = LineOfSightLoss(d0);
+        const double a0 = LineOfSightLoss(s, d0);
         const double q = std::log(d2 / d0);
         s.ak2 = MaxOf(0.0, ((d2 - d0) * (a1 - a0) - (d1 - d0) * (a2 - a0)) /
                                ((d2 - d0) * std::log(d1 / d0) - (d1 - d0) * q));
@@ -56,11 +56,11 @@ void SetupLineOfSight(ModelState& s) {
 }
 
 void SetupScatter(ModelState& s) {
-    ScatterLoss(0.0);
+    ScatterLoss(s, 0.0);
     const double d5 = s.dla + 200e3;
     const double d6 = d5 + 200e3;
-    const double a6 = ScatterLoss(d6);
-    const double a5 = ScatterLoss(d5);
+    const double a6 = ScatterLoss(s, d6);
+    const double a5 = ScatterLoss(s, d5);
     if (a5 < 1000.0) {
         s.ems = (a6 - a5) / 200e3;
         s.dx = MaxOf(s.dlsa, MaxOf(s.dla + 0.3 * s.xae * std::log(47.7 * s.wn),
@@ -76,8 +76,7 @@ void SetupScatter(ModelState& s) {
 
 }  // namespace
 
-void ReferenceAttenuation(double d) {
-    ModelState& s = State();
+void ReferenceAttenuation(ModelState& s, double d) {
     if (s.mdp != 0) {
         for (int j = 0; j < 2; ++j) s.dls[j] = std::sqrt(2.0 * s.he[j] / s.gme);
         s.dlsa = s.dls[0] + s.dls[1];
@@ -98,12 +97,12 @@ void ReferenceAttenuation(double d) {
         for (int j = 0; j < 2; ++j)
             if (s.hg[j] < 0.5 || s.hg[j] > 3000.0) s.kwx = 4;
         s.dmin = std::fabs(s.he[0] - s.he[1]) / 200e-3;
-        DiffractionLoss(0.0);
+        DiffractionLoss(s, 0.0);
         s.xae = std::pow(s.wn * s.gme * s.gme, -kThird);
         const double d3 = MaxOf(s.dlsa, 1.3787 * s.xae + s.dla);
         const double d4 = d3 + 2.7574 * s.xae;
-        const double a3 = DiffractionLoss(d3);
-        const double a4 = DiffractionLoss(d4);
+        const double a3 = DiffractionLoss(s, d3);
+        const double a4 = DiffractionLoss(s, d4);
         s.emd = (a4 - a3) / (d4 - d3);
         s.aed = a3 - s.emd * d3;
     }

@@ -10,8 +10,7 @@
 
 namespace orv::itm {
 
-double ScatterLoss(double d) {
-    ModelState& s = State();
+double ScatterLoss(ModelState& s, double d) {
     ScatterKept& k = s.scat;
     if (d == 0.0) {
         k.ad = s.dl[0] - s.dl[1];

@@ -121,8 +121,7 @@ void Recompute(ModelState& s) {
 
 }  // namespace
 
-double VariabilityLoss(double zzt, double zzl, double zzc) {
-    ModelState& s = State();
+double VariabilityLoss(ModelState& s, double zzt, double zzl, double zzc) {
     constexpr double rt = 7.8, rl = 24.0;
     if (s.lvar > 0) Recompute(s);
     double zt = zzt, zl = zzl;

@@ -1,11 +1,13 @@
 // The LR export: path loss at every profile point from the start point on, with the terrain model,
 // the line-of-sight correction and an optional urban or forest loss.
 //
-// Inputs: profile[1] = intervals n (1..1001, truncated), profile[2] = step (m, > 0, finite),
-//   profile[3..n+3] = ground elevations (m) from point 0 (A); pathLoss, 1006 elements; the input
-//   fields of PropagationParams (frequency MHz > 0, clamped to 0.1..100000 for the model;
-//   refractivity N-units, 250..400 for the model; antenna heights m, 0.5..99999; percentages
-//   0.1..99.9; climate 1..7; mode 0..3 plus 100 x additional loss).
+// Inputs: profile[1] = intervals n (1..1001, truncated), profile[2] = step (m, at least 0.01), with a path
+//   n x step of at most 2000 km (the model's distance range; beyond it the model gives no meaningful
+//   loss), profile[3..n+3] = ground elevations (m) from point 0 (A), each within -32768..32767 m
+//   (every value an elevation grid or tile can hold; Earth's relief spans about -11 km..+9 km);
+//   pathLoss, 1006 elements; the input fields of PropagationParams (frequency MHz > 0, clamped to
+//   0.1..100000 for the model; refractivity N-units, 250..400 for the model; antenna heights m,
+//   0.5..99999; percentages 0.1..99.9; climate 1..7; mode 0..3 plus 100 x additional loss).
 // Outputs: pathLoss[0] = start point, pathLoss[3] = 0, pathLoss[i+3] = total loss of point i (dB);
 //   the output fields of the block for the last point. Result 1, or 0 (nothing written) for a
 //   rejected profile or frequency. The profile's elevations are restored before return.
@@ -24,6 +26,9 @@ namespace orv::lr {
 namespace {
 
 constexpr int kMaxIntervals = 1001;
+constexpr double kMinStepMetres = 0.01;
+constexpr double kMaxPathMetres = 2000e3;
+constexpr double kMinElevation = -32768.0, kMaxElevation = 32767.0;
 
 double Clamp(double x, double lo, double hi) {
     return std::min(hi, std::max(lo, x));
@@ -76,14 +81,22 @@ extern "C" ORV_EXPORT int32_t LR(double* profile, double* pathLoss, PropagationP
     if (profile == nullptr || pathLoss == nullptr || params == nullptr) return 0;
     const double n = profile[1];
     if (!(n >= 1.0) || n > orv::lr::kMaxIntervals) return 0;
-    // A path needs a real length: a zero, negative or non-finite step gives no finite loss.
+    const int nInt = static_cast<int>(n);
+    // A path needs a real length the model can take: a zero, negative or non-finite step gives no
+    // finite loss, and steps far below a wavelength or a path beyond the model's range give no
+    // meaningful one (a 1e-300 m step "gains" thousands of dB, a 1e9 m one loses 7e8 dB).
     const double step = profile[2];
-    if (!(step > 0.0) || !std::isfinite(step)) return 0;
+    if (!(step >= orv::lr::kMinStepMetres) || !(nInt * step <= orv::lr::kMaxPathMetres)) return 0;
+    for (int i = 0; i <= nInt; ++i) {
+        const double z = profile[i + 3];
+        if (!(z >= orv::lr::kMinElevation && z <= orv::lr::kMaxElevation)) return 0;
+    }
+    // Read through an aligned copy: the block's doubles are not aligned for references.
+    const orv::PropagationValues in = orv::Unpacked(*params);
     // The line-of-sight correction and the cover losses read the frequency as given: a frequency
     // that is not a positive number gives them no meaningful value.
-    if (!(params->Frequency > 0.0) || !std::isfinite(params->Frequency)) return 0;
+    if (!(in.Frequency > 0.0) || !std::isfinite(in.Frequency)) return 0;
 
-    const int nInt = static_cast<int>(n);
     const std::size_t scratchCount = static_cast<std::size_t>(std::max(n + 5.0, 55.0));
     std::vector<double> scratchStore;
     try {
@@ -94,63 +107,64 @@ extern "C" ORV_EXPORT int32_t LR(double* profile, double* pathLoss, PropagationP
     double* scratch = scratchStore.empty() ? nullptr : scratchStore.data();
     const std::size_t scratchSize = scratchStore.size();
 
-    const double share = Clamp(std::max(params->UrbanLoss, params->ForestLoss) / 100.0, 0.0, 1.0);
-    params->UrbanLoss = 0.0;
-    params->ForestLoss = 0.0;
+    const double share = Clamp(std::max(in.UrbanLoss, in.ForestLoss) / 100.0, 0.0, 1.0);
+    double urbanLoss = 0.0, forestLoss = 0.0;
 
-    ModelState& s = State();
+    // The model's working state belongs to this call alone: LR runs on several threads at once.
+    ModelState s;
     s.hg[0] = 2.0;
     s.hg[1] = 2.0;
     const double elevA = profile[3];
-    profile[3] += Clamp(params->HeightA, 0.5, 99999.0) - 2.0;
-    const double raiseB = Clamp(params->HeightB, 0.5, 99999.0) - 2.0;
+    profile[3] += Clamp(in.HeightA, 0.5, 99999.0) - 2.0;
+    const double raiseB = Clamp(in.HeightB, 0.5, 99999.0) - 2.0;
 
-    const double f = params->Frequency;
-    PrepareModel(Clamp(f, 0.1, 100000.0), 0.0, Clamp(params->Refractivity, 250.0, 400.0),
-                 params->Polarization, params->Permittivity, params->Conductivity);
+    const double f = in.Frequency;
+    PrepareModel(s, Clamp(f, 0.1, 100000.0), 0.0, Clamp(in.Refractivity, 250.0, 400.0), in.Polarization,
+                 in.Permittivity, in.Conductivity);
     pathLoss[3] = 0.0;
-    const double zT = InverseNormal(Clamp(params->TimePercent, 0.1, 99.9) / 100.0);
-    const double zL = InverseNormal(Clamp(params->LocationPercent, 0.1, 99.9) / 100.0);
-    const double zS = InverseNormal(Clamp(params->SituationPercent, 0.1, 99.9) / 100.0);
-    const int climate = std::clamp(params->Climate, 1, 7);
-    const int mode = std::clamp(params->Variability % 100, 0, 3);
-    const int extra = params->Variability / 100;
+    const double zT = InverseNormal(Clamp(in.TimePercent, 0.1, 99.9) / 100.0);
+    const double zL = InverseNormal(Clamp(in.LocationPercent, 0.1, 99.9) / 100.0);
+    const double zS = InverseNormal(Clamp(in.SituationPercent, 0.1, 99.9) / 100.0);
+    const int climate = std::clamp(in.Climate, 1, 7);
+    const int mode = std::clamp(in.Variability % 100, 0, 3);
+    const int extra = in.Variability / 100;
 
     profile[0] = n;
-    const double start = std::min(std::max(2.0, static_cast<double>(params->StartPoint)), n);
+    const double start = std::min(std::max(2.0, static_cast<double>(in.StartPoint)), n);
     pathLoss[0] = start;
     const int i0 = static_cast<int>(start);
 
     bool roughnessSet = false;
     double roughness = 0.0;
+    double totalLoss = in.TotalLoss;
     for (int i = i0; i <= nInt; ++i) {
         const double elevI = profile[i + 3];
         profile[i + 3] += raiseB;
         s.kwx = 0;
         s.lvar = 5;
         profile[1] = i;
-        PrepareProfile(profile, climate, mode, scratch, scratchSize);
+        PrepareProfile(s, profile, climate, mode, scratch, scratchSize);
         // A path without interior points has nothing to clear: the model's value stands.
         if (s.lineOfSight == 1 && s.aref < 0.05 && i >= 2) {
-            const auto c =
-                orv::lr::LosCorrection(profile, i, f, params->Refractivity, params->InterferenceMode != 0);
+            const auto c = orv::lr::LosCorrection(profile, i, f, in.Refractivity, in.InterferenceMode != 0);
             s.aref = c.attenuation;
             roughness = c.roughness;
             roughnessSet = true;
         }
         const double length = i * step;
         if (extra == 1)
-            params->UrbanLoss =
-                std::max(1.0, share * (15.0 * std::log10(f / 100.0) + 16.5 - 0.00012 * length));
+            urbanLoss = std::max(1.0, share * (15.0 * std::log10(f / 100.0) + 16.5 - 0.00012 * length));
         else if (extra == 2)
-            params->ForestLoss = std::max(1.0, 65.0 * share * (0.244 * std::log10(f) - 0.422));
-        const double loss = VariabilityLoss(zT, zL, zS) + params->ForestLoss + params->UrbanLoss;
-        pathLoss[i + 3] = loss;
-        params->TotalLoss = loss;
+            forestLoss = std::max(1.0, 65.0 * share * (0.244 * std::log10(f) - 0.422));
+        totalLoss = VariabilityLoss(s, zT, zL, zS) + forestLoss + urbanLoss;
+        pathLoss[i + 3] = totalLoss;
         profile[i + 3] = elevI;
     }
 
     profile[3] = elevA;
+    params->UrbanLoss = urbanLoss;
+    params->ForestLoss = forestLoss;
+    params->TotalLoss = totalLoss;
     params->EffHeightA = s.he[0];
     params->EffHeightB = s.he[1];
     params->HorizonDistA = s.dl[0];

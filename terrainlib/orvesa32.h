@@ -90,6 +90,9 @@ ORV_EXPORT int32_t getterrain(OrvGrid* dst, const OrvGrid* src, int32_t x0, int3
 ORV_EXPORT int32_t gettopo30(OrvGrid* grid, const char* fileName, double x0, double y0, double stepX,
                              double stepY, uint8_t antarctic);
 ORV_EXPORT int32_t getmapstat(OrvMapRecord* record, const OrvGrid* grid, int16_t noData);
+// Path loss along a profile (see lr.cpp for the inputs and their limits): 0 refuses a profile of
+// fewer than 1 or more than 1001 intervals, a step below 0.01 m, a path longer than 2000 km,
+// a ground elevation outside -32768..32767 m or a frequency that is not a positive number.
 ORV_EXPORT int32_t LR(double* profile, double* pathLoss, struct PropagationParams* params);
 
 #ifdef __cplusplus

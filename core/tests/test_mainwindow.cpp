@@ -120,6 +120,32 @@ TEST_F(MainWindowTest, CommandsNotBuiltAreDisabledAndRegisteredOnesRun) {
     EXPECT_EQ(runs, 1);
 }
 
+// A subsystem that builds one item of an indexed menu enables that item and its icon only.
+TEST_F(MainWindowTest, OneItemOfAnIndexedMenuCanBeRegisteredAlone) {
+    std::vector<int> runs;
+    RegisterCommand("mnuCov(0)", [&](int index) { runs.push_back(index); });
+    frmMain w;
+    EXPECT_TRUE(w.action("mnuCov(0)")->isEnabled());
+    for (const char* other : {"mnuCov(1)", "mnuCov(2)", "mnuCov(4)"})
+        EXPECT_FALSE(w.action(other)->isEnabled()) << other;
+    int polar = -1, cartesian = -1;
+    for (int i = 0; i < ToolIconCount; ++i) {
+        const ToolIconInfo& info = ToolIcons()[static_cast<size_t>(i)];
+        if (QString::fromLatin1(info.command) != "mnuCov") continue;
+        if (info.index == 0) polar = i;
+        if (info.index == 1) cartesian = i;
+    }
+    ASSERT_GE(polar, 0);
+    ASSERT_GE(cartesian, 0);
+    EXPECT_TRUE(w.toolStrip()->iconEnabled(polar));
+    EXPECT_FALSE(w.toolStrip()->iconEnabled(cartesian));
+    w.action("mnuCov(0)")->trigger();
+    w.runMenuCommand("mnuCov(1)");  // disabled: nothing happens
+    w.show();
+    ClickIcon(w.toolStrip(), polar);
+    EXPECT_EQ(runs, (std::vector<int>{0, 0}));
+}
+
 TEST_F(MainWindowTest, ToolbarReleaseOutsideTheIconRunsNothing) {
     int runs = 0;
     std::vector<int> closedTools;

@@ -290,6 +290,17 @@ TEST_F(TaskTest, NestedTaskKeepsPartsAndOverlays) {
     EndTask();
 }
 
+TEST_F(TaskTest, AFailedTaskNamesItsFailureInsteadOfCompleted) {
+    BeginTask(11);
+    ProgressCallback(20);
+    EndTaskSaying("Coverage incomplete.");
+    EXPECT_EQ(view.status, "Coverage incomplete.");
+    EXPECT_EQ(view.progressText, "Ready");
+    EXPECT_FALSE(view.busy);
+    EXPECT_EQ(view.percent, 0);
+    EXPECT_EQ(TaskState, 0);
+}
+
 TEST_F(TaskTest, EndTaskWhileIdleReportsStopped) {
     EndTask();
     EXPECT_EQ(view.status, "Stopped by user.");

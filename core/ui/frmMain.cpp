@@ -44,6 +44,14 @@ std::pair<QString, int> SplitIndexed(const QString& name) {
     return {m.captured(1), m.captured(2).toInt()};
 }
 
+// A subsystem may register one item of an indexed menu ("mnuCov(0)") or all of them ("mnuCov").
+Command FindToolCommand(const ToolIconInfo& info) {
+    const QString base = QString::fromLatin1(info.command);
+    if (Command c = FindCommand(base + QLatin1Char('(') + QString::number(info.index) + QLatin1Char(')')))
+        return c;
+    return FindCommand(base);
+}
+
 bool IsBuiltIn(const QString& base) {
     static const QStringList names = {"mnuFileExit",
                                       "mnuViewAutoRedraw",
@@ -236,7 +244,7 @@ void frmMain::refreshCommands() {
         else if (base.compare("mnuViewGrid", Qt::CaseInsensitive) == 0)
             available = canMoveCursor;
         else
-            available = static_cast<bool>(FindCommand(base));
+            available = FindCommand(a->objectName()) || FindCommand(base);
         if (a->property("editionDisabled").toBool()) available = false;
         if (a->property("startDisabled").toBool()) {
             // The map history enables these once it holds a map.
@@ -261,7 +269,7 @@ void frmMain::refreshCommands() {
         else if (i == 19)
             available = canMoveCursor;
         else
-            available = static_cast<bool>(FindCommand(QString::fromLatin1(info.command)));
+            available = static_cast<bool>(FindToolCommand(info));
         toolbar_->setIconEnabled(i, available);
     }
 }
@@ -300,6 +308,8 @@ void frmMain::runMenuCommand(const QString& name) {
         ShowAbout();
     } else if (base == "mnuFileMRU") {
         loadprevious(static_cast<int16_t>(index));
+    } else if (Command c = FindCommand(name)) {
+        c(index);
     } else if (Command c = FindCommand(base)) {
         c(index);
     }
@@ -323,7 +333,7 @@ void frmMain::runToolIcon(int icon) {
     // An icon runs nothing while its menu item is disabled (Previous map and Next map before the
     // history holds a map).
     if (const QAction* item = iconMenuItem(icon); item && !item->isEnabled()) return;
-    if (Command c = FindCommand(QString::fromLatin1(info.command))) c(info.index);
+    if (Command c = FindToolCommand(info)) c(info.index);
 }
 
 QAction* frmMain::iconMenuItem(int icon) const {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QScrollBar>
 
+#include "AppSettings.h"
 #include "ImageFiles.h"
 #include "MapData.h"
 #include "MsgBox.h"
@@ -71,6 +72,8 @@ frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
     if (!f) {
         f = NewPictureWindow();
         f->Source = QStringLiteral("Custom picture");
+        // The keep question starts over on a new picture.
+        KeepChoice = 0;
     }
     f->Pictype = kind;
     f->filename = path;

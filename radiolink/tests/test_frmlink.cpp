@@ -164,7 +164,7 @@ TEST_F(LinkWindowTest, ApplyStoresHeightsAndBoundedFrequencies) {
     EXPECT_EQ(MemberHeight(1, 2), 7.0f);
     EXPECT_EQ(Nets(1).MinFrequency, 100000.0f);
     EXPECT_EQ(Nets(1).MaxFrequency, 100000.0f);  // raised to the minimum
-    EXPECT_DOUBLE_EQ(LinkParams.HeightA, 15.0);
+    EXPECT_DOUBLE_EQ(Unpacked(LinkParams).HeightA, 15.0);
     w->frequencyBox(0)->setText("x");
     w->frequencyBox(1)->setText("y");
     w->apply();

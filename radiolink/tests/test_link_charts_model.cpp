@@ -53,9 +53,9 @@ protected:
     }
     void ExpectStateAsBefore() const {
         EXPECT_EQ(std::memcmp(&LinkParams, &before, sizeof before), 0);
-        EXPECT_EQ(LinkParams.TimePercent, 90.0);
-        EXPECT_EQ(LinkParams.SituationPercent, 70.0);
-        EXPECT_EQ(LinkParams.TotalLoss, before.TotalLoss);
+        EXPECT_EQ(Unpacked(LinkParams).TimePercent, 90.0);
+        EXPECT_EQ(Unpacked(LinkParams).SituationPercent, 70.0);
+        EXPECT_EQ(Unpacked(LinkParams).TotalLoss, Unpacked(before).TotalLoss);
         EXPECT_TRUE(PathLoss == lossBefore);
     }
 

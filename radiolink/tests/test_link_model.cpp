@@ -72,18 +72,18 @@ TEST_F(LinkModelTest, ModelInputsComeFromTheNetAndMembers) {
     MemberHeight(1, 1) = 25;  // overrides the system's 2 m
     InterferenceMode = 1;
     ASSERT_TRUE(LoadLinkParams(1, 2, 1));
-    EXPECT_DOUBLE_EQ(LinkParams.Frequency, 425.0);
-    EXPECT_DOUBLE_EQ(LinkParams.Refractivity, 280.0);
-    EXPECT_DOUBLE_EQ(LinkParams.Permittivity, 4.0);
-    EXPECT_DOUBLE_EQ(LinkParams.Conductivity, static_cast<double>(0.001f));
-    EXPECT_EQ(LinkParams.Polarization, 0);
-    EXPECT_EQ(LinkParams.Climate, 7);
-    EXPECT_DOUBLE_EQ(LinkParams.HeightA, 25.0);
-    EXPECT_DOUBLE_EQ(LinkParams.HeightB, Systems(2).AntennaHeight);
-    EXPECT_DOUBLE_EQ(LinkParams.TimePercent, 90.0);
-    EXPECT_DOUBLE_EQ(LinkParams.LocationPercent, 70.0);
-    EXPECT_DOUBLE_EQ(LinkParams.SituationPercent, 60.0);
-    EXPECT_EQ(LinkParams.InterferenceMode, 1);
+    EXPECT_DOUBLE_EQ(Unpacked(LinkParams).Frequency, 425.0);
+    EXPECT_DOUBLE_EQ(Unpacked(LinkParams).Refractivity, 280.0);
+    EXPECT_DOUBLE_EQ(Unpacked(LinkParams).Permittivity, 4.0);
+    EXPECT_DOUBLE_EQ(Unpacked(LinkParams).Conductivity, static_cast<double>(0.001f));
+    EXPECT_EQ(Unpacked(LinkParams).Polarization, 0);
+    EXPECT_EQ(Unpacked(LinkParams).Climate, 7);
+    EXPECT_DOUBLE_EQ(Unpacked(LinkParams).HeightA, 25.0);
+    EXPECT_DOUBLE_EQ(Unpacked(LinkParams).HeightB, Systems(2).AntennaHeight);
+    EXPECT_DOUBLE_EQ(Unpacked(LinkParams).TimePercent, 90.0);
+    EXPECT_DOUBLE_EQ(Unpacked(LinkParams).LocationPercent, 70.0);
+    EXPECT_DOUBLE_EQ(Unpacked(LinkParams).SituationPercent, 60.0);
+    EXPECT_EQ(Unpacked(LinkParams).InterferenceMode, 1);
 }
 
 TEST_F(LinkModelTest, ExtraLossKindReachesTheModelOnlyWithAPercentage) {
@@ -104,7 +104,7 @@ TEST_F(LinkModelTest, ExtraLossKindReachesTheModelOnlyWithAPercentage) {
         Nets(1).Variability = c.variability;
         NetExtraLoss(1) = c.extra;
         ASSERT_TRUE(LoadLinkParams(1, 2, 1));
-        EXPECT_EQ(LinkParams.Variability, c.passed);
+        EXPECT_EQ(Unpacked(LinkParams).Variability, c.passed);
         // The run sets the extra-loss inputs; a profile the model rejects leaves them as inputs.
         Profile.fill(0.0);
         Profile[1] = 1;
@@ -113,8 +113,8 @@ TEST_F(LinkModelTest, ExtraLossKindReachesTheModelOnlyWithAPercentage) {
         LinkParams.Frequency = 0;  // rejected by the model: it writes nothing back
         const LinkMargin m = RunLinkModel(1, 2, 1, 0);
         EXPECT_FALSE(m.ok);
-        EXPECT_DOUBLE_EQ(LinkParams.UrbanLoss, c.urbanIn);
-        EXPECT_DOUBLE_EQ(LinkParams.ForestLoss, c.forestIn);
+        EXPECT_DOUBLE_EQ(Unpacked(LinkParams).UrbanLoss, c.urbanIn);
+        EXPECT_DOUBLE_EQ(Unpacked(LinkParams).ForestLoss, c.forestIn);
     }
 }
 
@@ -142,12 +142,12 @@ TEST_F(LinkModelTest, InvalidIndexesFailAndForgetThePreviousPair) {
         if (c.damage) c.damage();
         EXPECT_FALSE(LoadLinkParams(c.a, c.b, c.net));
         // Nothing was written from the bad pair ...
-        EXPECT_EQ(LinkParams.Frequency, before.Frequency);
+        EXPECT_EQ(Unpacked(LinkParams).Frequency, Unpacked(before).Frequency);
         // ... and a run cannot pass the previous pair's gains off as this one's.
         const LinkMargin m = RunLinkModel(c.a, c.b, c.net, 0);
         EXPECT_FALSE(m.ok);
         EXPECT_EQ(m.failure, NotLoadedText);
-        EXPECT_EQ(LinkParams.TotalLoss, FailedLoss);
+        EXPECT_EQ(Unpacked(LinkParams).TotalLoss, FailedLoss);
         // The old pair is forgotten as well.
         EXPECT_FALSE(RunLinkModel(1, 2, 1, 0).ok);
     }
@@ -158,11 +158,11 @@ TEST_F(LinkModelTest, MarginIsTheSmallerGainLessTheTotalLoss) {
     FlatProfile(50, 200);
     const LinkMargin m = RunLinkModel(1, 2, 1, 0);
     ASSERT_TRUE(m.ok) << m.failure.toStdString();
-    EXPECT_GT(LinkParams.TotalLoss, LinkParams.FreeSpaceLoss - 10);
+    EXPECT_GT(Unpacked(LinkParams).TotalLoss, LinkParams.FreeSpaceLoss - 10);
     EXPECT_NEAR(m.value, std::min(GainAB, GainBA) - LinkParams.TotalLoss, 1e-12);
     EXPECT_NE(GainAB, GainBA);
     // Every point from the second on was computed; the last one is the total loss.
-    EXPECT_DOUBLE_EQ(PathLoss[50 + 3], LinkParams.TotalLoss);
+    EXPECT_DOUBLE_EQ(PathLoss[50 + 3], Unpacked(LinkParams).TotalLoss);
     for (int i = 2; i <= 50; ++i) EXPECT_GT(PathLoss[i + 3], PathLoss[i + 2] - 1.0) << i;
     EXPECT_GT(PathLoss[10 + 3], 50.0);
 }
@@ -173,14 +173,14 @@ TEST_F(LinkModelTest, EndOnlyRunLeavesTheInnerPointsAlone) {
     PathLoss.fill(-7.0);
     const LinkMargin m = RunLinkModel(1, 2, 1, 1);
     ASSERT_TRUE(m.ok);
-    EXPECT_EQ(LinkParams.StartPoint, 40);
-    EXPECT_DOUBLE_EQ(PathLoss[40 + 3], LinkParams.TotalLoss);
+    EXPECT_EQ(Unpacked(LinkParams).StartPoint, 40);
+    EXPECT_DOUBLE_EQ(PathLoss[40 + 3], Unpacked(LinkParams).TotalLoss);
     for (int i = 1; i < 40; ++i) EXPECT_EQ(PathLoss[i + 3], -7.0) << i;
     // The full run gives the same far-end loss.
     const double endLoss = LinkParams.TotalLoss;
     ASSERT_TRUE(RunLinkModel(1, 2, 1, 0).ok);
-    EXPECT_EQ(LinkParams.StartPoint, 0);
-    EXPECT_NEAR(LinkParams.TotalLoss, endLoss, 1e-9);
+    EXPECT_EQ(Unpacked(LinkParams).StartPoint, 0);
+    EXPECT_NEAR(Unpacked(LinkParams).TotalLoss, endLoss, 1e-9);
 }
 
 TEST_F(LinkModelTest, ProfileTheModelRejectsIsNoProfileNotTheLastLoss) {
@@ -204,7 +204,7 @@ TEST_F(LinkModelTest, ProfileTheModelRejectsIsNoProfileNotTheLastLoss) {
         const LinkMargin m = RunLinkModel(1, 2, 1, 0);
         EXPECT_FALSE(m.ok);
         EXPECT_EQ(m.failure, NoProfileText);
-        EXPECT_EQ(LinkParams.TotalLoss, FailedLoss);
+        EXPECT_EQ(Unpacked(LinkParams).TotalLoss, FailedLoss);
         EXPECT_NEAR(m.value, std::min(GainAB, GainBA) - FailedLoss, 1e-9);
     }
 }

@@ -96,8 +96,8 @@ TEST_F(LinkProfileTest, WithoutANetEverythingIsYellowOnAStandardEarth) {
     // Flat ground gets 50 m of headroom, the antenna tops count, then the standard mid-path bulge.
     EXPECT_NEAR(ProfileMax, 150.0 + (1.0 / 12.75) * 8.0 * 8.0, 1e-3);
     EXPECT_NEAR(ProfileMin, 100.0, 1e-6);
-    EXPECT_DOUBLE_EQ(LinkParams.HeightA, 10.0);
-    EXPECT_DOUBLE_EQ(LinkParams.HeightB, 20.0);
+    EXPECT_DOUBLE_EQ(Unpacked(LinkParams).HeightA, 10.0);
+    EXPECT_DOUBLE_EQ(Unpacked(LinkParams).HeightB, 20.0);
     // Interior points carry the bulge, the ends the plain elevations.
     EXPECT_NEAR(CurvedProfile[8 + 3], 100.0 + (1.0 / 12.75) * 8 * 8, 1e-9);
     EXPECT_EQ(CurvedProfile[3], 100.0);

@@ -183,7 +183,7 @@ TEST_F(LinkAgainstSplat, LossDistanceAndAzimuthAgree) {
             ASSERT_TRUE(LoadLinkParams(1, 2, 1));
             const LinkMargin m = RunLinkModel(1, 2, 1, 0);
             ASSERT_TRUE(m.ok) << m.failure.toStdString();
-            EXPECT_NEAR(LinkParams.TotalLoss, splat->loss, 3.0);
+            EXPECT_NEAR(Unpacked(LinkParams).TotalLoss, splat->loss, 3.0);
             EXPECT_NEAR(PathDistance, splat->km, 0.005 * splat->km);
             EXPECT_NEAR(PathAzimuth, splat->azimuth, 0.1);
             EXPECT_NEAR(m.value, std::min(GainAB, GainBA) - LinkParams.TotalLoss, 1e-9);

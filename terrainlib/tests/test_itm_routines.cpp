@@ -221,15 +221,14 @@ TEST(ItmTerrainIrregularity, EdgeCasesAndInvariances) {
 }
 
 TEST(ItmScatter, NoScatterForATinyGeometry) {
-    itm::ResetModelState();
-    itm::ModelState& s = itm::State();
-    itm::PrepareModel(100.0, 0.0, 301.0, 0, 15.0, 0.005);
+    itm::ModelState s;
+    itm::PrepareModel(s, 100.0, 0.0, 301.0, 0, 15.0, 0.005);
     s.he[0] = s.he[1] = 0.01;
     s.dl[0] = s.dl[1] = 1000.0;
     s.the[0] = s.the[1] = 0.0;
     s.tha = 0.0;
-    EXPECT_EQ(itm::ScatterLoss(0.0), 0.0);
-    EXPECT_EQ(itm::ScatterLoss(5000.0), 1001.0);
+    EXPECT_EQ(itm::ScatterLoss(s, 0.0), 0.0);
+    EXPECT_EQ(itm::ScatterLoss(s, 5000.0), 1001.0);
 }
 
 TEST(ItmVariability, ClimateAndModeOutsideTheirRangesRaiseCode2) {
@@ -243,11 +242,10 @@ TEST(ItmVariability, ClimateAndModeOutsideTheirRangesRaiseCode2) {
     for (const Case c :
          {Case{5, 1, 0, 5}, Case{9, 1, 2, 5}, Case{5, 5, 2, 5}, Case{3, 13, 0, 3}, Case{4, 7, 2, 4}}) {
         SCOPED_TRACE(testing::Message() << "climate " << c.climate << ", mode " << c.mode);
-        itm::ResetModelState();
-        itm::ModelState& s = itm::State();
-        itm::PrepareModel(300.0, 0.0, 301.0, 0, 15.0, 0.005);
-        itm::PrepareProfile(p.data(), c.climate, c.mode, scratch.data(), scratch.size());
-        const double loss = itm::VariabilityLoss(0.3, -0.2, 0.1);
+        itm::ModelState s;
+        itm::PrepareModel(s, 300.0, 0.0, 301.0, 0, 15.0, 0.005);
+        itm::PrepareProfile(s, p.data(), c.climate, c.mode, scratch.data(), scratch.size());
+        const double loss = itm::VariabilityLoss(s, 0.3, -0.2, 0.1);
         EXPECT_TRUE(std::isfinite(loss));
         EXPECT_EQ(s.kwx, c.code);
         EXPECT_EQ(s.klim, c.climateAfter);
@@ -260,11 +258,11 @@ TEST(ItmVariability, DeviatesBeyondThreePointOneRaiseCode1) {
     std::vector<double> p = Profile(elev, 250.0);
     std::vector<double> scratch(260, 0.0);
     for (double z : {3.2, -3.5}) {
-        itm::ResetModelState();
-        itm::PrepareModel(300.0, 0.0, 301.0, 0, 15.0, 0.005);
-        itm::PrepareProfile(p.data(), 5, 3, scratch.data(), scratch.size());
-        itm::VariabilityLoss(z, 0.0, 0.0);
-        EXPECT_EQ(itm::State().kwx, 1) << z;
+        itm::ModelState s;
+        itm::PrepareModel(s, 300.0, 0.0, 301.0, 0, 15.0, 0.005);
+        itm::PrepareProfile(s, p.data(), 5, 3, scratch.data(), scratch.size());
+        itm::VariabilityLoss(s, z, 0.0, 0.0);
+        EXPECT_EQ(s.kwx, 1) << z;
     }
 }
 
@@ -282,10 +280,9 @@ TEST(ItmPrepareProfile, BranchesAndFlags) {
         elev[50] = c.middle;
         std::vector<double> p = Profile(elev, 100.0);
         std::vector<double> scratch(160, 0.0);
-        itm::ResetModelState();
-        itm::PrepareModel(300.0, 0.0, 301.0, 0, 15.0, 0.005);
-        itm::PrepareProfile(p.data(), 5, 1, scratch.data(), scratch.size());
-        const itm::ModelState& s = itm::State();
+        itm::ModelState s;
+        itm::PrepareModel(s, 300.0, 0.0, 301.0, 0, 15.0, 0.005);
+        itm::PrepareProfile(s, p.data(), 5, 1, scratch.data(), scratch.size());
         EXPECT_EQ(s.lineOfSight, c.lineOfSight) << c.middle;
         if (c.lineOfSight == 0) {
             EXPECT_EQ(s.dl[0], 5000.0);

@@ -9,6 +9,8 @@
 #include "PropagationParams.h"
 #include "orvesa32.h"
 
+using orv::Unpacked;
+
 namespace {
 
 constexpr double kSentinel = -12345.0;
@@ -63,8 +65,11 @@ TEST(LrExport, RejectsBadProfilesWithoutWritingAnything) {
         double intervals;
         double step;
     };
+    // Then paths of 1e13 m, 1e10 m and 2000.001 km, longer than the model's range, and steps below
+    // 1 cm, which give "losses" of thousands of dB below zero.
     for (const Case c : {Case{0, 100}, Case{0.99, 100}, Case{1002, 100}, Case{-3, 100}, Case{nan, 100},
-                         Case{10, 0}, Case{10, -50}, Case{10, nan}, Case{10, inf}}) {
+                         Case{10, 0}, Case{10, -50}, Case{10, nan}, Case{10, inf}, Case{10, 1e12},
+                         Case{10, 1e9}, Case{10, 200000.1}, Case{10, 1e-300}, Case{10, 0.0099}}) {
         SCOPED_TRACE(testing::Message() << "intervals " << c.intervals << ", step " << c.step);
         Path p = Rolling(10);
         p.profile[0] = kSentinel;
@@ -83,6 +88,68 @@ TEST(LrExport, RejectsBadProfilesWithoutWritingAnything) {
                 EXPECT_EQ(p.profile[i], before[i]) << i;
         }
         for (double v : p.loss) ASSERT_EQ(v, kSentinel);
+    }
+}
+
+// Ground elevations beyond what any elevation grid holds make the model's terrain fits overflow;
+// one such point anywhere on the path refuses the whole profile.
+TEST(LrExport, RejectsElevationsOutsideTheGridRange) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        int point;
+        double elevation;
+    };
+    for (const Case c : {Case{0, 1e9}, Case{5, -32769.0}, Case{10, 32767.5}, Case{7, -2.9e38}, Case{3, nan},
+                         Case{10, inf}, Case{0, -inf}}) {
+        SCOPED_TRACE(testing::Message() << "point " << c.point << ", elevation " << c.elevation);
+        Path p = Flat(10, 5.0);
+        p.profile[0] = kSentinel;
+        p.profile[c.point + 3] = c.elevation;
+        const std::vector<double> before = p.profile;
+        PropagationParams params = Params();
+        const PropagationParams paramsBefore = params;
+        EXPECT_EQ(LR(p.profile.data(), p.loss.data(), &params), 0);
+        EXPECT_EQ(std::memcmp(&params, &paramsBefore, sizeof params), 0);
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (std::isnan(before[i]))
+                EXPECT_TRUE(std::isnan(p.profile[i]));
+            else
+                EXPECT_EQ(p.profile[i], before[i]) << i;
+        }
+        for (double v : p.loss) ASSERT_EQ(v, kSentinel);
+    }
+    // Points beyond the counted intervals are not part of the path.
+    Path p = Flat(10, 5.0);
+    p.profile[14] = 1e9;
+    PropagationParams params = Params();
+    EXPECT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
+}
+
+// The limits themselves are inside: a 2000 km path, a 1 cm step, and ground at both ends of the
+// 16-bit range.
+TEST(LrExport, AcceptsTheLimitsOfLengthAndElevation) {
+    Path shortest = Flat(10, 1.0);
+    shortest.profile[2] = 0.01;
+    PropagationParams s = Params();
+    ASSERT_EQ(LR(shortest.profile.data(), shortest.loss.data(), &s), 1);
+    EXPECT_TRUE(std::isfinite(shortest.loss[13]));
+
+    Path longest = Flat(1000, 2000.0);
+    PropagationParams params = Params();
+    params.StartPoint = 1000;
+    ASSERT_EQ(LR(longest.profile.data(), longest.loss.data(), &params), 1);
+    EXPECT_TRUE(std::isfinite(longest.loss[1003]));
+    EXPECT_GE(Unpacked(params).ErrorCode, 1);  // the model warns beyond 1000 km
+
+    for (double z : {-32768.0, 32767.0}) {
+        SCOPED_TRACE(z);
+        Path p = Rolling(40);
+        p.profile[3] = z;
+        p.profile[23] = z;
+        PropagationParams q = Params();
+        ASSERT_EQ(LR(p.profile.data(), p.loss.data(), &q), 1);
+        for (int i = 2; i <= 40; ++i) EXPECT_TRUE(std::isfinite(p.loss[i + 3])) << i;
     }
 }
 
@@ -116,7 +183,7 @@ TEST(LrExport, AcceptsTheLongestProfile) {
     params.StartPoint = 1001;
     EXPECT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
     EXPECT_TRUE(std::isfinite(p.loss[1004]));
-    EXPECT_EQ(params.TotalLoss, p.loss[1004]);
+    EXPECT_EQ(Unpacked(params).TotalLoss, p.loss[1004]);
 }
 
 TEST(LrExport, StartPointChoosesTheComputedPoints) {
@@ -143,7 +210,7 @@ TEST(LrExport, StartPointChoosesTheComputedPoints) {
                 EXPECT_TRUE(std::isfinite(p.loss[i + 3]) && p.loss[i + 3] > 0.0) << "point " << i;
         }
         EXPECT_EQ(p.loss[n + 4], kSentinel);
-        EXPECT_EQ(params.TotalLoss, p.loss[n + 3]);
+        EXPECT_EQ(Unpacked(params).TotalLoss, p.loss[n + 3]);
     }
 }
 
@@ -203,7 +270,7 @@ TEST(LrExport, FractionalIntervalCountIsTruncated) {
     EXPECT_EQ(p.profile[1], 10.0);
     EXPECT_TRUE(std::isfinite(p.loss[13]));
     EXPECT_EQ(p.loss[14], kSentinel);
-    EXPECT_EQ(params.TotalLoss, p.loss[13]);
+    EXPECT_EQ(Unpacked(params).TotalLoss, p.loss[13]);
 }
 
 TEST(LrExport, OutputsDescribeTheLastPoint) {
@@ -214,23 +281,23 @@ TEST(LrExport, OutputsDescribeTheLastPoint) {
     params.HeightA = params.HeightB = 2.0;
     params.StartPoint = 400;
     ASSERT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
-    EXPECT_EQ(params.LineOfSight, 0);
-    EXPECT_EQ(params.ScatterMode, 1);
-    EXPECT_EQ(params.VariabilityLevel, 0);
-    EXPECT_EQ(params.RoughnessRatio, 0.0);  // no line-of-sight correction ran
+    EXPECT_EQ(Unpacked(params).LineOfSight, 0);
+    EXPECT_EQ(Unpacked(params).ScatterMode, 1);
+    EXPECT_EQ(Unpacked(params).VariabilityLevel, 0);
+    EXPECT_EQ(Unpacked(params).RoughnessRatio, 0.0);  // no line-of-sight correction ran
     const double expectedCurvature = 157e-9 * (1.0 - 0.04665 * std::exp(301.0 / 179.3));
-    EXPECT_DOUBLE_EQ(params.EarthCurvature, expectedCurvature);
-    EXPECT_NEAR(params.FreeSpaceLoss, 20.0 * std::log10(450.0) + 20.0 * std::log10(120000.0) - 27.6, 1e-9);
-    EXPECT_GT(params.ObstructionLoss, 0.0);
-    EXPECT_GT(params.TotalLoss, params.FreeSpaceLoss + 50.0);
-    EXPECT_EQ(params.EffHeightA, 2.0);
-    EXPECT_EQ(params.EffHeightB, 2.0);
+    EXPECT_DOUBLE_EQ(Unpacked(params).EarthCurvature, expectedCurvature);
+    EXPECT_NEAR(Unpacked(params).FreeSpaceLoss, 20.0 * std::log10(450.0) + 20.0 * std::log10(120000.0) - 27.6, 1e-9);
+    EXPECT_GT(Unpacked(params).ObstructionLoss, 0.0);
+    EXPECT_GT(Unpacked(params).TotalLoss, params.FreeSpaceLoss + 50.0);
+    EXPECT_EQ(Unpacked(params).EffHeightA, 2.0);
+    EXPECT_EQ(Unpacked(params).EffHeightB, 2.0);
     const double smoothHorizon = std::sqrt(2.0 * 2.0 / expectedCurvature);
-    EXPECT_NEAR(params.HorizonDistA, smoothHorizon, 300.0);
-    EXPECT_NEAR(params.HorizonDistB, smoothHorizon, 300.0);
-    EXPECT_LT(params.HorizonAngleA, 0.0);
-    EXPECT_LT(params.HorizonAngleB, 0.0);
-    EXPECT_EQ(params.ErrorCode, 0);
+    EXPECT_NEAR(Unpacked(params).HorizonDistA, smoothHorizon, 300.0);
+    EXPECT_NEAR(Unpacked(params).HorizonDistB, smoothHorizon, 300.0);
+    EXPECT_LT(Unpacked(params).HorizonAngleA, 0.0);
+    EXPECT_LT(Unpacked(params).HorizonAngleB, 0.0);
+    EXPECT_EQ(Unpacked(params).ErrorCode, 0);
 }
 
 TEST(LrExport, RoughnessRatioComesFromTheLastCorrection) {
@@ -239,17 +306,17 @@ TEST(LrExport, RoughnessRatioComesFromTheLastCorrection) {
     Path plain = Flat(400, 120.0);
     PropagationParams params = Params();
     ASSERT_EQ(LR(plain.profile.data(), plain.loss.data(), &params), 1);
-    EXPECT_EQ(params.LineOfSight, 0);
-    EXPECT_EQ(params.RoughnessRatio, 1.0);
+    EXPECT_EQ(Unpacked(params).LineOfSight, 0);
+    EXPECT_EQ(Unpacked(params).RoughnessRatio, 1.0);
 
     Path hills = Flat(400, 12.0);
     for (int i = 0; i <= 400; ++i) hills.profile[i + 3] = 100.0 + ((i % 2) ? 3.0 : 0.0);
     PropagationParams p2 = Params();
     p2.HeightA = p2.HeightB = 60.0;
     ASSERT_EQ(LR(hills.profile.data(), hills.loss.data(), &p2), 1);
-    EXPECT_EQ(p2.LineOfSight, 1);
-    EXPECT_GT(p2.RoughnessRatio, 0.0);
-    EXPECT_LT(p2.RoughnessRatio, 1.0);
+    EXPECT_EQ(Unpacked(p2).LineOfSight, 1);
+    EXPECT_GT(Unpacked(p2).RoughnessRatio, 0.0);
+    EXPECT_LT(Unpacked(p2).RoughnessRatio, 1.0);
 }
 
 TEST(LrExport, ShortPathsAndOddFrequenciesRaiseWarnings) {
@@ -275,7 +342,7 @@ TEST(LrExport, ShortPathsAndOddFrequenciesRaiseWarnings) {
         params.Permittivity = c.permittivity;
         params.Conductivity = c.conductivity;
         ASSERT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
-        EXPECT_EQ(params.ErrorCode, c.code);
+        EXPECT_EQ(Unpacked(params).ErrorCode, c.code);
     }
 }
 
@@ -284,8 +351,8 @@ TEST(LrExport, SteepHorizonRaisesCode3) {
     p.profile[4] = 2000.0;  // a cliff 300 m from A
     PropagationParams params = Params();
     ASSERT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
-    EXPECT_EQ(params.ErrorCode, 3);
-    EXPECT_GT(std::fabs(params.HorizonAngleA), 0.2);
+    EXPECT_EQ(Unpacked(params).ErrorCode, 3);
+    EXPECT_GT(std::fabs(Unpacked(params).HorizonAngleA), 0.2);
 }
 
 // Inputs that are clamped must give the same outputs as their clamp limit.
@@ -337,8 +404,8 @@ TEST(LrExport, ClampedInputsBehaveAsTheirLimits) {
         ASSERT_EQ(LR(a.profile.data(), a.loss.data(), &pa), 1);
         ASSERT_EQ(LR(b.profile.data(), b.loss.data(), &pb), 1);
         EXPECT_EQ(a.loss, b.loss);
-        EXPECT_EQ(pa.TotalLoss, pb.TotalLoss);
-        EXPECT_EQ(pa.ErrorCode, pb.ErrorCode);
+        EXPECT_EQ(Unpacked(pa).TotalLoss, Unpacked(pb).TotalLoss);
+        EXPECT_EQ(Unpacked(pa).ErrorCode, Unpacked(pb).ErrorCode);
     }
 }
 
@@ -351,7 +418,7 @@ TEST(LrExport, PercentagesMoveTheLossTheRightWay) {
         params.Variability = 3;
         params.TimePercent = params.LocationPercent = params.SituationPercent = pct;
         ASSERT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
-        EXPECT_GT(params.TotalLoss, last) << pct << " %";
+        EXPECT_GT(Unpacked(params).TotalLoss, last) << pct << " %";
         last = params.TotalLoss;
     }
 }
@@ -391,11 +458,11 @@ TEST(LrExport, UrbanAndForestLosses) {
         p.ForestLoss = c.forestIn;
         ASSERT_EQ(LR(withCover.profile.data(), withCover.loss.data(), &p), 1);
         ASSERT_EQ(LR(bare.profile.data(), bare.loss.data(), &q), 1);
-        EXPECT_NEAR(p.UrbanLoss, c.expectUrban, 1e-9);
-        EXPECT_NEAR(p.ForestLoss, c.expectForest, 1e-9);
+        EXPECT_NEAR(Unpacked(p).UrbanLoss, c.expectUrban, 1e-9);
+        EXPECT_NEAR(Unpacked(p).ForestLoss, c.expectForest, 1e-9);
         EXPECT_NEAR(p.TotalLoss - q.TotalLoss, c.expectUrban + c.expectForest, 1e-9);
-        EXPECT_EQ(q.UrbanLoss, 0.0);
-        EXPECT_EQ(q.ForestLoss, 0.0);
+        EXPECT_EQ(Unpacked(q).UrbanLoss, 0.0);
+        EXPECT_EQ(Unpacked(q).ForestLoss, 0.0);
     }
 }
 
@@ -407,7 +474,7 @@ TEST(LrExport, UrbanLossFallsWithDistance) {
     params.Frequency = 1000.0;
     ASSERT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
     // The far end: 15 log10(10) + 16.5 - 6 dB.
-    EXPECT_NEAR(params.UrbanLoss, 15.0 + 16.5 - 6.0, 1e-9);
+    EXPECT_NEAR(Unpacked(params).UrbanLoss, 15.0 + 16.5 - 6.0, 1e-9);
 }
 
 }  // namespace

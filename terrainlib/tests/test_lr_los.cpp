@@ -8,6 +8,8 @@
 #include "PropagationParams.h"
 #include "orvesa32.h"
 
+using orv::Unpacked;
+
 namespace {
 
 struct Outcome {
@@ -46,8 +48,8 @@ TEST(LrLineOfSight, ObstructedFresnelZoneLeavesNoReferenceAttenuation) {
     // but not the ray itself: the model's small attenuation gives way to 0.
     const Outcome r = Compute(100, 5.0, 30.0, 30.0, 28.0, 0);
     ASSERT_EQ(r.result, 1);
-    ASSERT_EQ(r.params.LineOfSight, 1);
-    EXPECT_EQ(r.params.ObstructionLoss, 0.0);
+    ASSERT_EQ(Unpacked(r.params).LineOfSight, 1);
+    EXPECT_EQ(Unpacked(r.params).ObstructionLoss, 0.0);
 }
 
 TEST(LrLineOfSight, ClearPathGetsTheTwoRayTermWithinItsBounds) {
@@ -57,12 +59,12 @@ TEST(LrLineOfSight, ClearPathGetsTheTwoRayTermWithinItsBounds) {
     for (double h = 10.0; h <= 80.0; h += 2.5) {
         const Outcome r = Compute(200, 4.0, h, h, 0.0, 0);
         ASSERT_EQ(r.result, 1);
-        ASSERT_EQ(r.params.LineOfSight, 1) << h;
-        EXPECT_EQ(r.params.ScatterMode, 0) << h;  // well inside the smooth-earth horizons
+        ASSERT_EQ(Unpacked(r.params).LineOfSight, 1) << h;
+        EXPECT_EQ(Unpacked(r.params).ScatterMode, 0) << h;  // well inside the smooth-earth horizons
         if (r.params.RoughnessRatio == 0.0) continue;  // the model's attenuation was 0.05 dB or more
-        EXPECT_GE(r.params.ObstructionLoss, -6.03) << h;
-        EXPECT_LE(r.params.ObstructionLoss, 30.01) << h;
-        EXPECT_EQ(r.params.RoughnessRatio, 1.0);  // a plain: no roughness
+        EXPECT_GE(Unpacked(r.params).ObstructionLoss, -6.03) << h;
+        EXPECT_LE(Unpacked(r.params).ObstructionLoss, 30.01) << h;
+        EXPECT_EQ(Unpacked(r.params).RoughnessRatio, 1.0);  // a plain: no roughness
         EXPECT_TRUE(std::isfinite(r.params.TotalLoss));
         (r.params.ObstructionLoss < 0.0 ? gains : losses)++;
     }
@@ -75,19 +77,19 @@ TEST(LrLineOfSight, InterferenceModeKeepsOnlyGains) {
     for (double h = 10.0; h <= 80.0; h += 2.5) {
         const Outcome plain = Compute(200, 4.0, h, h, 0.0, 0);
         const Outcome interference = Compute(200, 4.0, h, h, 0.0, 1);
-        ASSERT_EQ(plain.params.LineOfSight, 1);
+        ASSERT_EQ(Unpacked(plain.params).LineOfSight, 1);
         if (plain.params.RoughnessRatio == 0.0) {
             // No correction ran: the interference mode changes nothing.
-            EXPECT_EQ(interference.params.TotalLoss, plain.params.TotalLoss) << h;
+            EXPECT_EQ(Unpacked(interference.params).TotalLoss, Unpacked(plain.params).TotalLoss) << h;
             continue;
         }
         if (plain.params.ObstructionLoss >= 0.0) {
-            EXPECT_EQ(interference.params.ObstructionLoss, 0.0) << h;
-            EXPECT_LE(interference.params.TotalLoss, plain.params.TotalLoss) << h;
+            EXPECT_EQ(Unpacked(interference.params).ObstructionLoss, 0.0) << h;
+            EXPECT_LE(Unpacked(interference.params).TotalLoss, Unpacked(plain.params).TotalLoss) << h;
             ++checkedLoss;
         } else {
-            EXPECT_EQ(interference.params.ObstructionLoss, plain.params.ObstructionLoss) << h;
-            EXPECT_EQ(interference.params.TotalLoss, plain.params.TotalLoss) << h;
+            EXPECT_EQ(Unpacked(interference.params).ObstructionLoss, Unpacked(plain.params).ObstructionLoss) << h;
+            EXPECT_EQ(Unpacked(interference.params).TotalLoss, Unpacked(plain.params).TotalLoss) << h;
             ++checkedGain;
         }
     }
@@ -106,10 +108,10 @@ TEST(LrLineOfSight, PathWithoutInteriorPointsKeepsTheModelValue) {
             EXPECT_EQ(r.loss[0], 1.0);
             EXPECT_EQ(r.loss[3], 0.0);
             EXPECT_TRUE(std::isfinite(r.loss[4]));
-            EXPECT_EQ(r.params.TotalLoss, r.loss[4]);
+            EXPECT_EQ(Unpacked(r.params).TotalLoss, r.loss[4]);
             EXPECT_TRUE(std::isfinite(r.params.ObstructionLoss));
-            EXPECT_GE(r.params.ObstructionLoss, 0.0);
-            EXPECT_EQ(r.params.RoughnessRatio, 0.0);
+            EXPECT_GE(Unpacked(r.params).ObstructionLoss, 0.0);
+            EXPECT_EQ(Unpacked(r.params).RoughnessRatio, 0.0);
         }
     }
 }
@@ -119,7 +121,7 @@ TEST(LrLineOfSight, CorrectionUsesTheFourPointThreeFourThreeNineFourFiveConstant
     // constant 4.343945 (not 10 / ln 10); find a clear-path case and check the ratio of the
     // correction to the natural log of the two-ray power.
     const Outcome r = Compute(2, 3.0, 40.0, 40.0, 0.0, 0);
-    ASSERT_EQ(r.params.LineOfSight, 1);
+    ASSERT_EQ(Unpacked(r.params).LineOfSight, 1);
     const double f = 900.0, d = 3.0, n = 301.0;
     const double hT = 2.0 + 50.0 + 38.0, hR = hT;
     const double c = (1.0 - 0.04665 * std::exp(n / 179.3)) / 12.75;
@@ -131,7 +133,7 @@ TEST(LrLineOfSight, CorrectionUsesTheFourPointThreeFourThreeNineFourFiveConstant
     const double f1 = std::sqrt(74822.51 * d / f);
     const double ratio = f1 / (f1 + 0.0);
     const double power = std::pow(std::cos(a) - 0.1 - 0.9 * ratio, 2) + std::pow(std::sin(a), 2);
-    EXPECT_NEAR(r.params.ObstructionLoss, -4.343945 * std::log(std::max(0.001, power)), 1e-9);
+    EXPECT_NEAR(Unpacked(r.params).ObstructionLoss, -4.343945 * std::log(std::max(0.001, power)), 1e-9);
 }
 
 }  // namespace
