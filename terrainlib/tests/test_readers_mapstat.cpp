@@ -23,10 +23,11 @@ struct StatCase {
     float presetMin, presetMax;
 };
 
-// Lowest, highest and mean over the cells that hold data; the mean is taken over the whole grid.
+// Lowest, highest and mean over the cells that hold data (a mean of 0 when none does).
 void ExpectStats(const StatCase& tc, const OrvMapRecord& rec, int columnsVisited) {
     float lo = tc.presetMin, hi = tc.presetMax;
     double sum = 0;
+    int count = 0;
     for (int x = 0; x < columnsVisited; ++x)
         for (int y = 0; y < tc.h; ++y) {
             const int16_t v = tc.cells[y * tc.w + x];
@@ -34,14 +35,15 @@ void ExpectStats(const StatCase& tc, const OrvMapRecord& rec, int columnsVisited
             lo = std::min<float>(lo, v);
             hi = std::max<float>(hi, v);
             sum += v;
+            ++count;
         }
     EXPECT_EQ(rec.hmin, lo);
     EXPECT_EQ(rec.hmax, hi);
-    EXPECT_FLOAT_EQ(rec.hmoy, static_cast<float>(sum / (tc.w * tc.h)));
+    EXPECT_FLOAT_EQ(rec.hmoy, count > 0 ? static_cast<float>(sum / count) : 0.0f);
 }
 
 const StatCase kStatCases[] = {
-    {"no data 0: the mean counts every cell", 2, 2, {10, 20, 0, 30}, 0, 9999, -999},
+    {"no data 0: cells without data are left out of the mean", 2, 2, {10, 20, 0, 30}, 0, 9999, -999},
     {"a no-data marker adds nothing to the mean",
      3,
      2,
@@ -75,10 +77,10 @@ TEST(MapStat, LowestHighestAndMean) {
     getmapstat(&rec, &view, 0);
     EXPECT_EQ(rec.hmin, 10);
     EXPECT_EQ(rec.hmax, 30);
-    EXPECT_EQ(rec.hmoy, 15);
+    EXPECT_EQ(rec.hmoy, 20);
 }
 
-TEST(MapStat, StopAfterAColumnStillDividesByTheWholeGrid) {
+TEST(MapStat, StopAfterAColumnGivesTheFiguresOfTheColumnsTaken) {
     const StatCase& tc = kStatCases[1];
     struct Case {
         size_t stopAfter;
