@@ -94,7 +94,7 @@ private:
 struct RowWeights {
     std::vector<int32_t> ky;
     std::vector<double> fy, gy;  // gy = 1 - fy
-    bool consecutive = true;     // ky[i] = ky[0] + i for every row (a step of one post)
+    size_t consecutive = 0;      // ky[i] = ky[0] + i for the rows before this (a step of one post)
     size_t size() const { return ky.size(); }
 };
 
@@ -131,12 +131,12 @@ void BlendColumn(const Interpolated& a, const Interpolated& b, size_t from, doub
 
 // Four rows at a time for a step of one post; returns where the row-by-row work takes over.
 ORV_AVX2 size_t InterpolateAvx2(const std::vector<int16_t>& posts, const RowWeights& rows, Interpolated& out) {
-    if (!rows.consecutive || rows.size() == 0) return 0;
+    if (rows.consecutive == 0) return 0;
     const int16_t* p = posts.data() + rows.ky[0];
     const __m128i limit = _mm_set1_epi32(-1000);
     const __m256d none = _mm256_set1_pd(kNoValue);
     size_t i = 0;
-    for (; i + 4 <= rows.size(); i += 4) {
+    for (; i + 4 <= rows.consecutive; i += 4) {
         const __m128i a0 = _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)));
         const __m128i a1 = _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i + 1)));
         const __m256d v = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(a1), _mm256_loadu_pd(rows.fy.data() + i)),
@@ -229,7 +229,8 @@ extern "C" ORV_EXPORT int32_t getdted(OrvGrid* grid, const char* fileName, int32
         const float lastLower = static_cast<float>(posts - 1);
         for (int64_t y = yStart; y <= uby && sy < lastLower; ++y, sy += stepY) {
             const auto ky = static_cast<int32_t>(std::floor(sy));
-            rows.consecutive = rows.consecutive && (rows.ky.empty() || ky == rows.ky.back() + 1);
+            if (rows.consecutive == rows.ky.size() && (rows.ky.empty() || ky == rows.ky.back() + 1))
+                ++rows.consecutive;
             rows.ky.push_back(ky);
             rows.fy.push_back(static_cast<double>(sy) - ky);
             rows.gy.push_back(1.0 - rows.fy.back());
