@@ -297,6 +297,16 @@ TEST_F(MapPictureTest, StopWhileTheWorkersDraw) {
     EndTask();
 }
 
+TEST_F(MapPictureTest, WithoutTheLibraryTheTilesStayBlack) {
+    lib32::SetLibraryPath(QStringLiteral(ORV_BIN_DIR "/no-such-library.so"));
+    Hills(600, 300);
+    MapDrawingThreads = 8;
+    frmPic* w = OpenPicture("", -1);
+    EXPECT_TRUE(DrawMapPicture(w, true));
+    EXPECT_EQ(TaskPartDone, 6);
+    EXPECT_EQ(w->Picture1->kept().pixel(300, 150), qRgb(0, 0, 0));
+}
+
 TEST_F(MapPictureTest, NoMapDrawsNothing) {
     MapGrid.allocate(0, 0);
     frmPic* w = OpenPicture("", -1);

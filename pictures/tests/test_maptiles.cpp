@@ -56,9 +56,12 @@ protected:
         ASSERT_TRUE(lib32::Load()) << lib32::LastError().toStdString();
         lib32::callback(nullptr);
         lib32::translate(0);
-        // Bound once here, then shared by the workers.
-        lib32::fastdraw(nullptr, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, 0);
+        draw = lib32::fastdrawExport();
+        ASSERT_NE(draw, nullptr);
     }
+
+public:
+    static inline FastdrawFunction draw = nullptr;
 };
 
 // The tiles of a drawing put together, and the order in which they came.
@@ -73,7 +76,7 @@ Assembled Draw(const MapTileJob& job, int threads, int stopAfter = 0) {
     a.picture = QImage(job.grid.upper[0] + 1, job.grid.upper[1] + 1, QImage::Format_RGB32);
     a.picture.fill(Qt::magenta);
     a.whole = DrawMapTiles(
-        job, &lib32::fastdraw, threads,
+        job, MapTiles::draw, threads,
         [&a](int x, int y, const QImage& tile, const OrvMapRecord&) {
             a.order.emplace_back(x, y);
             QPainter p(&a.picture);
@@ -96,7 +99,7 @@ TEST_F(MapTiles, OneWorkerAndManyGiveTheWholeGridDrawnAtOnce) {
                 OrvSurface surface{w, h, static_cast<int32_t>(whole.bytesPerLine() / 4),
                                    reinterpret_cast<uint32_t*>(whole.bits())};
                 OrvMapRecord rec = job.record;
-                lib32::fastdraw(&rec, &job.grid, &surface, 0, 0, static_cast<int16_t>(w - 1),
+                draw(&rec, &job.grid, &surface, 0, 0, static_cast<int16_t>(w - 1),
                                 static_cast<int16_t>(h - 1), job.thresholds.data(), job.red.data(), job.green.data(),
                                 job.blue.data(), job.interpolate, job.contour);
                 const Assembled one = Draw(job, 1);

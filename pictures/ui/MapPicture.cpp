@@ -83,13 +83,16 @@ bool DrawMapPicture(frmPic* window, bool commit) {
     TaskPartDone = 0;
 
     if (TaskState != 0) {
-        // The workers share the library's fastdraw: bind it here first (a call without a record draws
-        // nothing), and take the progress function out of the library meanwhile, since it lets
-        // window events run and belongs to this thread; this thread calls it between tiles instead.
-        lib32::fastdraw(nullptr, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, 0);
+        // The workers call the library's fastdraw directly; without it the tiles stay black. The
+        // progress function is taken out of the library meanwhile, since it lets window events run
+        // and belongs to this thread: this thread calls it between tiles instead.
+        FastdrawFunction draw = lib32::fastdrawExport();
+        if (draw == nullptr) draw = [](OrvMapRecord*, const OrvGrid*, OrvSurface*, int16_t, int16_t, int16_t, int16_t,
+                                       const int16_t*, const int16_t*, const int16_t*, const int16_t*, int16_t,
+                                       float) -> int32_t { return 0; };
         lib32::callback(nullptr);
         DrawMapTiles(
-            job, &lib32::fastdraw, MapDrawingThreads,
+            job, draw, MapDrawingThreads,
             [s](int x, int y, const QImage& tile, const OrvMapRecord& rec) {
                 MapInfo.fromLibrary(rec);
                 {
