@@ -10,11 +10,10 @@
 // ratio ours / theirs. Without GDAL (not found at configure time) only our figures are measured.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QPainter>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -176,8 +175,8 @@ double GdalReadWhole(const std::string& path, std::vector<int16_t>& buffer) {
         if (ds == nullptr) return;
         const int w = GDALGetRasterXSize(ds), h = GDALGetRasterYSize(ds);
         buffer.resize(static_cast<size_t>(w) * h);
-        ok = GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, w, h, buffer.data(), w, h, GDT_Int16, 0, 0) ==
-             CE_None;
+        ok = GDALRasterIO(GDALGetRasterBand(ds, 1), GF_Read, 0, 0, w, h, buffer.data(), w, h, GDT_Int16, 0,
+                          0) == CE_None;
         GDALClose(ds);
     });
     return ok ? s : -1;
@@ -205,8 +204,8 @@ void BM_FastDraw(benchmark::State& state) {
     Pair pair;
     for (auto _ : state) {
         const double ours = Seconds([&] {
-            benchmark::DoNotOptimize(fastdraw(&rec, &grid, &surface, 0, 0, kSide - 1, kSide - 1, kThresholds, red,
-                                              green, blue, 1, 25.0f));
+            benchmark::DoNotOptimize(fastdraw(&rec, &grid, &surface, 0, 0, kSide - 1, kSide - 1, kThresholds,
+                                              red, green, blue, 1, 25.0f));
             benchmark::ClobberMemory();
         });
         state.SetIterationTime(ours);
@@ -269,7 +268,8 @@ void BM_MapPicture(benchmark::State& state) {
         state.SetIterationTime(s);
     }
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
-    state.counters["workers"] = threads > 0 ? threads : static_cast<double>(std::thread::hardware_concurrency());
+    state.counters["workers"] =
+        threads > 0 ? threads : static_cast<double>(std::thread::hardware_concurrency());
 }
 BENCHMARK(BM_MapPicture)
     ->ArgNames({"mode", "contours", "threads"})
@@ -288,8 +288,9 @@ __attribute__((noinline, target("avx2"))) int64_t ReadEveryCellAvx2(const int16_
         __m256i acc = _mm256_setzero_si256();
         const size_t stop = std::min(n - n % 16, i + 16 * 32768);
         for (; i < stop; i += 16)
-            acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + i)),
-                                                          _mm256_set1_epi16(1)));
+            acc = _mm256_add_epi32(
+                acc, _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + i)),
+                                       _mm256_set1_epi16(1)));
         alignas(32) int32_t lanes[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), acc);
         for (int32_t v : lanes) sum += v;
@@ -325,7 +326,8 @@ void BM_MapStat(benchmark::State& state) {
         });
         state.SetIterationTime(ours);
         read.ours += ours;
-        read.theirs += Seconds([&] { benchmark::DoNotOptimize(ReadEveryCell(Hills().data(), Hills().size())); });
+        read.theirs +=
+            Seconds([&] { benchmark::DoNotOptimize(ReadEveryCell(Hills().data(), Hills().size())); });
 #ifdef ORV_BENCH_GDAL
         if (band != nullptr)
             gdal += Seconds([&] {
@@ -364,7 +366,18 @@ std::string WriteLevel1Cell() {
         field.resize(length, ' ');
         bytes.insert(bytes.end(), field.begin(), field.end());
     };
-    put("UHL1" "0110000E" "0450000N" "0030" "0030" "NA  " "U  " "            " "1201" "1201" "0", 80);
+    put("UHL1"
+        "0110000E"
+        "0450000N"
+        "0030"
+        "0030"
+        "NA  "
+        "U  "
+        "            "
+        "1201"
+        "1201"
+        "0",
+        80);
     put("DSIU", 648);
     put("ACC", 2700);
     for (int k = 0; k < 1201; ++k) {
@@ -379,8 +392,9 @@ std::string WriteLevel1Cell() {
             bytes.push_back(static_cast<unsigned char>(w & 0xFF));
             sum += (w >> 8) + (w & 0xFF);
         }
-        bytes.insert(bytes.end(), {static_cast<unsigned char>(sum >> 24), static_cast<unsigned char>(sum >> 16),
-                                   static_cast<unsigned char>(sum >> 8), static_cast<unsigned char>(sum)});
+        bytes.insert(bytes.end(),
+                     {static_cast<unsigned char>(sum >> 24), static_cast<unsigned char>(sum >> 16),
+                      static_cast<unsigned char>(sum >> 8), static_cast<unsigned char>(sum)});
     }
     return WriteFile(path, bytes) ? path : std::string();
 }

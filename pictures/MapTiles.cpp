@@ -64,8 +64,9 @@ bool DrawMapTiles(const MapTileJob& job, FastdrawFunction draw, int threads, con
             OrvMapRecord record = job.record;
             const int x = (tile % across) * kMapTile, y = (tile / across) * kMapTile;
             draw(&record, &job.grid, &surface, static_cast<int16_t>(x), static_cast<int16_t>(y),
-                 static_cast<int16_t>(x + kMapTile - 1), static_cast<int16_t>(y + kMapTile - 1), job.thresholds.data(),
-                 job.red.data(), job.green.data(), job.blue.data(), job.interpolate, job.contour);
+                 static_cast<int16_t>(x + kMapTile - 1), static_cast<int16_t>(y + kMapTile - 1),
+                 job.thresholds.data(), job.red.data(), job.green.data(), job.blue.data(), job.interpolate,
+                 job.contour);
             {
                 std::lock_guard lock(mutex);
                 slot.record = record;
@@ -83,7 +84,8 @@ bool DrawMapTiles(const MapTileJob& job, FastdrawFunction draw, int threads, con
         Slot& slot = ring[static_cast<size_t>(tile % ringSize)];
         std::unique_lock lock(mutex);
         while (slot.tile != tile && going) {
-            if (tileDrawn.wait_for(lock, std::chrono::milliseconds(20), [&] { return slot.tile == tile; })) break;
+            if (tileDrawn.wait_for(lock, std::chrono::milliseconds(20), [&] { return slot.tile == tile; }))
+                break;
             lock.unlock();
             going = keepGoing();
             lock.lock();

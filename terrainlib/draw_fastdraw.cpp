@@ -187,7 +187,8 @@ uint32_t CellPixel(const Drawing& d, int e, int ew, int es) {
     if (d.flags & 1u) contour(CrossesLine(int64_t{e}, int64_t{ew}, int64_t{es}, 10));
     if (d.flags & 2u) contour(CrossesLine(int64_t{e}, int64_t{ew}, int64_t{es}, 100));
     if (d.flags & 4u) contour(CrossesLine(int64_t{e}, int64_t{ew}, int64_t{es}, 500));
-    if ((d.flags & 8u) && k.userStepUsable) contour(CrossesLine(double(e), double(ew), double(es), k.userStep));
+    if ((d.flags & 8u) && k.userStepUsable)
+        contour(CrossesLine(double(e), double(ew), double(es), k.userStep));
 
     if (d.bandColors) {
         const double c = std::clamp(n * static_cast<double>(0.003921569f), 0.0, 1.0);
@@ -261,7 +262,8 @@ ORV_AVX2 inline __m256i TruncHeld(__m256d lo, __m256d hi) {
     const __m256d top = _mm256_set1_pd(kShadeHold), bottom = _mm256_set1_pd(-kShadeHold);
     lo = _mm256_max_pd(_mm256_min_pd(lo, top), bottom);
     hi = _mm256_max_pd(_mm256_min_pd(hi, top), bottom);
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm256_cvttpd_epi32(lo)), _mm256_cvttpd_epi32(hi), 1);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm256_cvttpd_epi32(lo)), _mm256_cvttpd_epi32(hi),
+                                   1);
 }
 // A contour set: off-line cells are raised to at least 48, on-line cells lose 48.
 ORV_AVX2 inline __m256i Contour(__m256i n, __m256i offLine) {
@@ -305,7 +307,8 @@ ORV_AVX2 void FillLineRow(const Drawing& d, const int16_t* row, int32_t from, in
         // (e + 33000) / 2 as the rounded-up mean of (e + 32768) and 231.
         const __m128i half = _mm_avg_epu16(_mm_xor_si128(e, _mm_set1_epi16(INT16_MIN)), _mm_set1_epi16(231));
         const __m128i quarter = _mm_srli_epi16(half, 1);
-        const __m128i b10 = _mm_srli_epi16(_mm_mulhi_epu16(half, _mm_set1_epi16(static_cast<int16_t>(52429))), 2);
+        const __m128i b10 =
+            _mm_srli_epi16(_mm_mulhi_epu16(half, _mm_set1_epi16(static_cast<int16_t>(52429))), 2);
         const __m128i b100 =
             _mm_srli_epi16(_mm_mulhi_epu16(quarter, _mm_set1_epi16(static_cast<int16_t>(41944))), 4);
         const __m128i b500 =
@@ -359,7 +362,8 @@ const uint8_t* BrightnessTable() {
         std::vector<uint8_t> t(257 * 256);
         for (int n = 0; n <= 256; ++n) {
             const double c = std::clamp(n * static_cast<double>(0.003921569f), 0.0, 1.0);
-            for (int v = 0; v < 256; ++v) t[static_cast<size_t>(n) * 256 + v] = static_cast<uint8_t>(Channel(v, c));
+            for (int v = 0; v < 256; ++v)
+                t[static_cast<size_t>(n) * 256 + v] = static_cast<uint8_t>(Channel(v, c));
         }
         return t;
     }();
@@ -371,12 +375,12 @@ const uint8_t* BrightnessTable() {
 // contour sets on those shades, and the pixels. Every cell from `from` on needs a west neighbour.
 
 template <Kind K>
-ORV_AVX2 void ShadeCells(const Drawing& d, const int16_t* row, const int16_t* south, int32_t from, int32_t end,
-                         int32_t* shades) {
+ORV_AVX2 void ShadeCells(const Drawing& d, const int16_t* row, const int16_t* south, int32_t from,
+                         int32_t end, int32_t* shades) {
     const DrawConstants& k = d.k;
     const __m256d cosTerm = _mm256_set1_pd(k.cosTerm), sinTerm = _mm256_set1_pd(k.sinTerm),
-                  base = _mm256_set1_pd(k.base), scale = _mm256_set1_pd(k.scale), minx = _mm256_set1_pd(d.minx),
-                  maxx = _mm256_set1_pd(d.maxx);
+                  base = _mm256_set1_pd(k.base), scale = _mm256_set1_pd(k.scale),
+                  minx = _mm256_set1_pd(d.minx), maxx = _mm256_set1_pd(d.maxx);
     const __m256i zero = _mm256_setzero_si256(), sea = _mm256_set1_epi32(kSeaLevelDarkening);
     for (int32_t x = from; x < end; x += 8) {
         const __m256i e = Widen(row + x);
@@ -388,7 +392,8 @@ ORV_AVX2 void ShadeCells(const Drawing& d, const int16_t* row, const int16_t* so
             n = TruncHeld(_mm256_mul_pd(_mm256_sub_pd(Low(e), minx), scale),
                           _mm256_mul_pd(_mm256_sub_pd(High(e), minx), scale));
         } else {
-            const __m256i ds = _mm256_sub_epi32(Widen(south + x), e), dw = _mm256_sub_epi32(Widen(row + x - 1), e);
+            const __m256i ds = _mm256_sub_epi32(Widen(south + x), e),
+                          dw = _mm256_sub_epi32(Widen(row + x - 1), e);
             const __m256d lo = _mm256_add_pd(
                 _mm256_add_pd(_mm256_mul_pd(Low(ds), cosTerm), _mm256_mul_pd(Low(dw), sinTerm)), base);
             const __m256d hi = _mm256_add_pd(
@@ -424,8 +429,9 @@ ORV_AVX2 void ContourCells(const Drawing& d, const LineRow& lines, const LineRow
 }
 
 template <Kind K>
-ORV_AVX2 void PaintCells(const Drawing& d, const BandTable* bands, const uint8_t* brightness, const int16_t* row,
-                         int32_t from, int32_t end, const int32_t* shades, uint32_t* out) {
+ORV_AVX2 void PaintCells(const Drawing& d, const BandTable* bands, const uint8_t* brightness,
+                         const int16_t* row, int32_t from, int32_t end, const int32_t* shades,
+                         uint32_t* out) {
     const DrawConstants& k = d.k;
     const __m256d scale = _mm256_set1_pd(k.scale), minx = _mm256_set1_pd(d.minx);
     const __m256i zero = _mm256_setzero_si256();
@@ -441,8 +447,8 @@ ORV_AVX2 void PaintCells(const Drawing& d, const BandTable* bands, const uint8_t
             for (int j = 0; j < 8; ++j) {
                 const uint8_t* t = brightness + static_cast<size_t>(shade[j]) * 256;
                 const uint32_t c = bands->at(row[x + j]);
-                out[x + j] = 0xFF000000u | (uint32_t{t[c >> 16]} << 16) | (uint32_t{t[(c >> 8) & 0xFFu]} << 8) |
-                             t[c & 0xFFu];
+                out[x + j] = 0xFF000000u | (uint32_t{t[c >> 16]} << 16) |
+                             (uint32_t{t[(c >> 8) & 0xFFu]} << 8) | t[c & 0xFFu];
             }
         } else {
             // Ramp entry `shade` as its step colour times shade / 2 (see Drawing::stepRamps).
@@ -450,32 +456,41 @@ ORV_AVX2 void PaintCells(const Drawing& d, const BandTable* bands, const uint8_t
             if constexpr (K == Kind::ByElevation || K == Kind::ByRelativeHeight) {
                 __m256i ramp = RampBase(Ramp::Grey), v = Widen(row + x);
                 if constexpr (K == Kind::ByElevation) {
-                    ramp = _mm256_blendv_epi8(ramp, RampBase(Ramp::Brown), _mm256_cmpgt_epi32(_mm256_set1_epi32(1500), v));
-                    ramp = _mm256_blendv_epi8(ramp, RampBase(Ramp::Yellow), _mm256_cmpgt_epi32(_mm256_set1_epi32(700), v));
-                    ramp = _mm256_blendv_epi8(ramp, RampBase(Ramp::Green), _mm256_cmpgt_epi32(_mm256_set1_epi32(300), v));
-                    ramp = _mm256_blendv_epi8(ramp, RampBase(Ramp::Cyan), _mm256_cmpgt_epi32(_mm256_set1_epi32(100), v));
+                    ramp = _mm256_blendv_epi8(ramp, RampBase(Ramp::Brown),
+                                              _mm256_cmpgt_epi32(_mm256_set1_epi32(1500), v));
+                    ramp = _mm256_blendv_epi8(ramp, RampBase(Ramp::Yellow),
+                                              _mm256_cmpgt_epi32(_mm256_set1_epi32(700), v));
+                    ramp = _mm256_blendv_epi8(ramp, RampBase(Ramp::Green),
+                                              _mm256_cmpgt_epi32(_mm256_set1_epi32(300), v));
+                    ramp = _mm256_blendv_epi8(ramp, RampBase(Ramp::Cyan),
+                                              _mm256_cmpgt_epi32(_mm256_set1_epi32(100), v));
                 } else {
                     v = TruncHeld(_mm256_mul_pd(_mm256_sub_pd(Low(v), minx), scale),
                                   _mm256_mul_pd(_mm256_sub_pd(High(v), minx), scale));
-                    ramp = _mm256_blendv_epi8(ramp, RampBase(Ramp::Brown), _mm256_cmpgt_epi32(_mm256_set1_epi32(256), v));
-                    ramp = _mm256_blendv_epi8(ramp, RampBase(Ramp::Yellow), _mm256_cmpgt_epi32(_mm256_set1_epi32(119), v));
-                    ramp = _mm256_blendv_epi8(ramp, RampBase(Ramp::Green), _mm256_cmpgt_epi32(_mm256_set1_epi32(51), v));
-                    ramp = _mm256_blendv_epi8(ramp, RampBase(Ramp::Cyan), _mm256_cmpgt_epi32(_mm256_set1_epi32(17), v));
+                    ramp = _mm256_blendv_epi8(ramp, RampBase(Ramp::Brown),
+                                              _mm256_cmpgt_epi32(_mm256_set1_epi32(256), v));
+                    ramp = _mm256_blendv_epi8(ramp, RampBase(Ramp::Yellow),
+                                              _mm256_cmpgt_epi32(_mm256_set1_epi32(119), v));
+                    ramp = _mm256_blendv_epi8(ramp, RampBase(Ramp::Green),
+                                              _mm256_cmpgt_epi32(_mm256_set1_epi32(51), v));
+                    ramp = _mm256_blendv_epi8(ramp, RampBase(Ramp::Cyan),
+                                              _mm256_cmpgt_epi32(_mm256_set1_epi32(17), v));
                 }
                 ramp = _mm256_blendv_epi8(ramp, RampBase(Ramp::Magenta), _mm256_cmpgt_epi32(zero, v));
                 step = _mm256_permutevar8x32_epi32(steps, ramp);
             }
             const __m256i shade = _mm256_max_epi32(_mm256_min_epi32(n, _mm256_set1_epi32(255)), zero);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                                _mm256_or_si256(_mm256_mullo_epi32(_mm256_srli_epi32(shade, 1), step), alpha));
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(out + x),
+                _mm256_or_si256(_mm256_mullo_epi32(_mm256_srli_epi32(shade, 1), step), alpha));
         }
     }
 }
 
 template <Kind K>
-ORV_AVX2 int32_t DrawRowOf(const Drawing& d, const BandTable* bands, const uint8_t* brightness, const LineRow* lines,
-                           const LineRow* southLines, const int16_t* row, const int16_t* south, int32_t from,
-                           int32_t to, int32_t* shades, uint32_t* out) {
+ORV_AVX2 int32_t DrawRowOf(const Drawing& d, const BandTable* bands, const uint8_t* brightness,
+                           const LineRow* lines, const LineRow* southLines, const int16_t* row,
+                           const int16_t* south, int32_t from, int32_t to, int32_t* shades, uint32_t* out) {
     const int32_t end = from + (to - from) / 8 * 8;
     ShadeCells<K>(d, row, south, from, end, shades);
     if (lines != nullptr) ContourCells(d, *lines, *southLines, from, end, shades);
@@ -486,24 +501,27 @@ ORV_AVX2 int32_t DrawRowOf(const Drawing& d, const BandTable* bands, const uint8
 // Cells [from, to) of one window row; returns where the cell-by-cell drawing takes over.
 // `lines` is null when no contours are drawn.
 ORV_AVX2 int32_t DrawRow(Kind kind, const Drawing& d, const BandTable* bands, const uint8_t* brightness,
-                         const LineRow* lines, const LineRow* southLines, const int16_t* row, const int16_t* south,
-                         int32_t from, int32_t to, int32_t* shades, uint32_t* out) {
+                         const LineRow* lines, const LineRow* southLines, const int16_t* row,
+                         const int16_t* south, int32_t from, int32_t to, int32_t* shades, uint32_t* out) {
     switch (kind) {
         case Kind::Grey:
-            return DrawRowOf<Kind::Grey>(d, bands, brightness, lines, southLines, row, south, from, to, shades, out);
+            return DrawRowOf<Kind::Grey>(d, bands, brightness, lines, southLines, row, south, from, to,
+                                         shades, out);
         case Kind::ByElevation:
-            return DrawRowOf<Kind::ByElevation>(d, bands, brightness, lines, southLines, row, south, from, to, shades,
-                                                out);
+            return DrawRowOf<Kind::ByElevation>(d, bands, brightness, lines, southLines, row, south, from, to,
+                                                shades, out);
         case Kind::ByRelativeHeight:
-            return DrawRowOf<Kind::ByRelativeHeight>(d, bands, brightness, lines, southLines, row, south, from, to,
-                                                     shades, out);
+            return DrawRowOf<Kind::ByRelativeHeight>(d, bands, brightness, lines, southLines, row, south,
+                                                     from, to, shades, out);
         case Kind::XRay:
-            return DrawRowOf<Kind::XRay>(d, bands, brightness, lines, southLines, row, south, from, to, shades, out);
+            return DrawRowOf<Kind::XRay>(d, bands, brightness, lines, southLines, row, south, from, to,
+                                         shades, out);
         case Kind::XRayInverted:
-            return DrawRowOf<Kind::XRayInverted>(d, bands, brightness, lines, southLines, row, south, from, to,
-                                                 shades, out);
+            return DrawRowOf<Kind::XRayInverted>(d, bands, brightness, lines, southLines, row, south, from,
+                                                 to, shades, out);
         case Kind::Bands:
-            return DrawRowOf<Kind::Bands>(d, bands, brightness, lines, southLines, row, south, from, to, shades, out);
+            return DrawRowOf<Kind::Bands>(d, bands, brightness, lines, southLines, row, south, from, to,
+                                          shades, out);
     }
     return from;
 }
@@ -570,10 +588,12 @@ extern "C" ORV_EXPORT int32_t fastdraw(OrvMapRecord* record, const OrvGrid* grid
     d.interpolate = interpolate != 0;
     d.stepRamps = true;
     for (int r = 0; r < kRampCount; ++r) {
-        for (int j = 0; j < kRampShades; ++j) d.ramps[r][j] = ColorrefToPixel(RampColor(static_cast<Ramp>(r), j));
+        for (int j = 0; j < kRampShades; ++j)
+            d.ramps[r][j] = ColorrefToPixel(RampColor(static_cast<Ramp>(r), j));
         d.rampSteps[r] = d.ramps[r][2] & 0x00FFFFFFu;
         for (int j = 0; j < kRampShades; ++j)
-            d.stepRamps = d.stepRamps && d.ramps[r][j] == (0xFF000000u | d.rampSteps[r] * static_cast<uint32_t>(j / 2));
+            d.stepRamps =
+                d.stepRamps && d.ramps[r][j] == (0xFF000000u | d.rampSteps[r] * static_cast<uint32_t>(j / 2));
     }
 
     // Picture row p is grid row uby - p, so picture rows run over 0..uby - lby.
@@ -592,20 +612,30 @@ extern "C" ORV_EXPORT int32_t fastdraw(OrvMapRecord* record, const OrvGrid* grid
 
 #ifdef ORV_FASTDRAW_AVX2
     const DrawConstants& k = d.k;
-    bool vector = paintW >= 9 && d.stepRamps && __builtin_cpu_supports("avx2") && Finite(k.base) && Finite(k.sinTerm) &&
-                  Finite(k.cosTerm) && Finite(k.scale) && Finite(d.minx) && Finite(d.maxx) &&
-                  (!k.userStepUsable || k.userStep < kUserStepLimit);
+    bool vector = paintW >= 9 && d.stepRamps && __builtin_cpu_supports("avx2") && Finite(k.base) &&
+                  Finite(k.sinTerm) && Finite(k.cosTerm) && Finite(k.scale) && Finite(d.minx) &&
+                  Finite(d.maxx) && (!k.userStepUsable || k.userStep < kUserStepLimit);
     Kind kind = Kind::Grey;
     switch (d.mode) {
-        case 0: kind = Kind::Grey; break;
-        case 2: kind = Kind::ByRelativeHeight; break;
-        case 3: kind = Kind::XRay; break;
-        case 4: kind = Kind::XRayInverted; break;
+        case 0:
+            kind = Kind::Grey;
+            break;
+        case 2:
+            kind = Kind::ByRelativeHeight;
+            break;
+        case 3:
+            kind = Kind::XRay;
+            break;
+        case 4:
+            kind = Kind::XRayInverted;
+            break;
         case 5:
             kind = Kind::Bands;
             vector = vector && d.bandColors;  // the palette form of the mode does not occur here
             break;
-        default: kind = Kind::ByElevation; break;
+        default:
+            kind = Kind::ByElevation;
+            break;
     }
     BandTable bands;
     if (vector && kind == Kind::Bands && paintH > 0) {
@@ -661,8 +691,8 @@ extern "C" ORV_EXPORT int32_t fastdraw(OrvMapRecord* record, const OrvGrid* grid
                     DrawCells(d, row, south, westInside, 0, 1, out);
                     x = 1;
                 }
-                x = DrawRow(kind, d, &bands, brightness, anyLines ? lines : nullptr, southLines, row, south, x, paintW,
-                            shades.data(), out);
+                x = DrawRow(kind, d, &bands, brightness, anyLines ? lines : nullptr, southLines, row, south,
+                            x, paintW, shades.data(), out);
                 std::swap(lines, southLines);  // the south row is the next row drawn
             }
 #endif

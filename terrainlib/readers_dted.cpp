@@ -48,11 +48,12 @@ void DecodePosts(const uint8_t* raw, size_t count, int16_t* out) {
 
 #ifdef ORV_DTED_AVX2
 __attribute__((target("avx2"))) void DecodePostsAvx2(const uint8_t* raw, size_t count, int16_t* out) {
-    const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4,
-                                          7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5,
+                                          4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
     size_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        const __m256i w = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(raw + 2 * i)), swap);
+        const __m256i w =
+            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(raw + 2 * i)), swap);
         const __m256i sign = _mm256_srai_epi16(w, 15);  // -1 for negative posts
         const __m256i magnitude = _mm256_and_si256(w, _mm256_set1_epi16(0x7FFF));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
@@ -130,7 +131,8 @@ void BlendColumn(const Interpolated& a, const Interpolated& b, size_t from, doub
 #define ORV_AVX2 __attribute__((target("avx2")))
 
 // Four rows at a time for a step of one post; returns where the row-by-row work takes over.
-ORV_AVX2 size_t InterpolateAvx2(const std::vector<int16_t>& posts, const RowWeights& rows, Interpolated& out) {
+ORV_AVX2 size_t InterpolateAvx2(const std::vector<int16_t>& posts, const RowWeights& rows,
+                                Interpolated& out) {
     if (rows.consecutive == 0) return 0;
     const int16_t* p = posts.data() + rows.ky[0];
     const __m128i limit = _mm_set1_epi32(-1000);
@@ -139,10 +141,12 @@ ORV_AVX2 size_t InterpolateAvx2(const std::vector<int16_t>& posts, const RowWeig
     for (; i + 4 <= rows.consecutive; i += 4) {
         const __m128i a0 = _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)));
         const __m128i a1 = _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i + 1)));
-        const __m256d v = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(a1), _mm256_loadu_pd(rows.fy.data() + i)),
-                                        _mm256_mul_pd(_mm256_cvtepi32_pd(a0), _mm256_loadu_pd(rows.gy.data() + i)));
+        const __m256d v =
+            _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(a1), _mm256_loadu_pd(rows.fy.data() + i)),
+                          _mm256_mul_pd(_mm256_cvtepi32_pd(a0), _mm256_loadu_pd(rows.gy.data() + i)));
         const __m128i ok = _mm_and_si128(_mm_cmpgt_epi32(a0, limit), _mm_cmpgt_epi32(a1, limit));
-        _mm256_storeu_pd(out.data() + i, _mm256_blendv_pd(none, v, _mm256_castsi256_pd(_mm256_cvtepi32_epi64(ok))));
+        _mm256_storeu_pd(out.data() + i,
+                         _mm256_blendv_pd(none, v, _mm256_castsi256_pd(_mm256_cvtepi32_epi64(ok))));
     }
     return i;
 }
@@ -159,7 +163,8 @@ ORV_AVX2 size_t BlendColumnAvx2(const Interpolated& a, const Interpolated& b, do
         alignas(16) int32_t value[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(value), _mm256_cvttpd_epi32(v));
         for (int j = 0; j < 4; ++j)
-            if (present & (1 << j)) cell[static_cast<int64_t>(i + j) * pitch] = static_cast<int16_t>(value[j]);
+            if (present & (1 << j))
+                cell[static_cast<int64_t>(i + j) * pitch] = static_cast<int16_t>(value[j]);
     }
     return i;
 }
@@ -261,8 +266,8 @@ extern "C" ORV_EXPORT int32_t getdted(OrvGrid* grid, const char* fileName, int32
         loaded = k;
 
         if (rows.size() > 0)
-            FillColumn(ia, ib, static_cast<double>(sx) - kd, grid->elements + (yStart - lby) * pitch + (x - lbx),
-                       pitch);
+            FillColumn(ia, ib, static_cast<double>(sx) - kd,
+                       grid->elements + (yStart - lby) * pitch + (x - lbx), pitch);
 
         sx += stepX;
         ++x;

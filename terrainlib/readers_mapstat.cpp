@@ -32,10 +32,14 @@ constexpr int64_t kFlushRows = 32768;
 struct ColumnStats {
     std::vector<int64_t> sum, missing;
     std::vector<int16_t> lo, hi;
-    std::vector<int32_t> partSum;     // vector columns, in the lane order of VectorColumn
+    std::vector<int32_t> partSum;  // vector columns, in the lane order of VectorColumn
     std::vector<uint16_t> partMissing;
     explicit ColumnStats(size_t width, size_t vectorWidth)
-        : sum(width), missing(width), lo(width, INT16_MAX), hi(width, INT16_MIN), partSum(vectorWidth),
+        : sum(width),
+          missing(width),
+          lo(width, INT16_MAX),
+          hi(width, INT16_MIN),
+          partSum(vectorWidth),
           partMissing(vectorWidth) {}
 };
 
@@ -82,7 +86,8 @@ ORV_AVX2 void AddCellsAvx2(const int16_t* first, int64_t pitch, int64_t rows, in
         const int64_t n = std::min<int64_t>(8, rows - r);
         const int16_t* row = first + r * pitch;
         for (int64_t x = 0; x < end; x += 16) {
-            __m256i lo = _mm256_loadu_si256(at(s.lo.data() + x)), hi = _mm256_loadu_si256(at(s.hi.data() + x));
+            __m256i lo = _mm256_loadu_si256(at(s.lo.data() + x)),
+                    hi = _mm256_loadu_si256(at(s.hi.data() + x));
             __m256i missing = _mm256_loadu_si256(at(s.partMissing.data() + x));
             __m256i sumA = _mm256_loadu_si256(at(s.partSum.data() + x));
             __m256i sumB = _mm256_loadu_si256(at(s.partSum.data() + x + 8));
@@ -153,6 +158,7 @@ extern "C" ORV_EXPORT int32_t getmapstat(OrvMapRecord* record, const OrvGrid* gr
     }
     record->hmin = hmin;
     record->hmax = hmax;
-    record->hmoy = count > 0 ? static_cast<float>(static_cast<double>(sum) / static_cast<double>(count)) : 0.0f;
+    record->hmoy =
+        count > 0 ? static_cast<float>(static_cast<double>(sum) / static_cast<double>(count)) : 0.0f;
     return 1;
 }

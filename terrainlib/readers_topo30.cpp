@@ -40,7 +40,8 @@ inline bool IsValidSample(int v) {
 }
 
 void DecodeSamples(const uint8_t* raw, size_t count, int16_t* out) {
-    for (size_t i = 0; i < count; ++i) out[i] = static_cast<int16_t>(DecodeSample(raw[2 * i], raw[2 * i + 1]));
+    for (size_t i = 0; i < count; ++i)
+        out[i] = static_cast<int16_t>(DecodeSample(raw[2 * i], raw[2 * i + 1]));
 }
 
 // First grid index (counted from 0) and first source position of one axis.
@@ -92,13 +93,15 @@ void BlendRow(const Interpolated& a, const Interpolated& b, size_t from, double 
 #define ORV_AVX2 __attribute__((target("avx2")))
 
 ORV_AVX2 void DecodeSamplesAvx2(const uint8_t* raw, size_t count, int16_t* out) {
-    const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4,
-                                          7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5,
+                                          4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
     const __m256i marker = _mm256_set1_epi16(INT16_MIN);
     size_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        const __m256i v = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(raw + 2 * i)), swap);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_andnot_si256(_mm256_cmpeq_epi16(v, marker), v));
+        const __m256i v =
+            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(raw + 2 * i)), swap);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_andnot_si256(_mm256_cmpeq_epi16(v, marker), v));
     }
     DecodeSamples(raw + 2 * i, count - i, out + i);
 }
@@ -113,10 +116,12 @@ ORV_AVX2 size_t InterpolateAvx2(const int16_t* s, const ColumnWeights& cols, Int
     for (; i + 4 <= cols.consecutive; i += 4) {
         const __m128i a0 = _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)));
         const __m128i a1 = _mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i + 1)));
-        const __m256d v = _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(a1), _mm256_loadu_pd(cols.fx.data() + i)),
-                                        _mm256_mul_pd(_mm256_cvtepi32_pd(a0), _mm256_loadu_pd(cols.gx.data() + i)));
+        const __m256d v =
+            _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(a1), _mm256_loadu_pd(cols.fx.data() + i)),
+                          _mm256_mul_pd(_mm256_cvtepi32_pd(a0), _mm256_loadu_pd(cols.gx.data() + i)));
         const __m128i ok = _mm_and_si128(_mm_cmpgt_epi32(a0, limit), _mm_cmpgt_epi32(a1, limit));
-        _mm256_storeu_pd(out.data() + i, _mm256_blendv_pd(none, v, _mm256_castsi256_pd(_mm256_cvtepi32_epi64(ok))));
+        _mm256_storeu_pd(out.data() + i,
+                         _mm256_blendv_pd(none, v, _mm256_castsi256_pd(_mm256_cvtepi32_epi64(ok))));
     }
     return i;
 }
@@ -131,7 +136,8 @@ ORV_AVX2 size_t BlendRowAvx2(const Interpolated& a, const Interpolated& b, doubl
         const __m256d hi = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(b.data() + i + 4), wb),
                                          _mm256_mul_pd(_mm256_loadu_pd(a.data() + i + 4), wa));
         // A blend that is not a number truncates to INT32_MIN, which no blend of samples gives.
-        const __m128i l = _mm256_cvttpd_epi32(lo), h = _mm256_cvttpd_epi32(hi), none = _mm_set1_epi32(INT32_MIN);
+        const __m128i l = _mm256_cvttpd_epi32(lo), h = _mm256_cvttpd_epi32(hi),
+                      none = _mm_set1_epi32(INT32_MIN);
         const __m128i value = _mm_packs_epi32(l, h);
         const __m128i absent = _mm_packs_epi32(_mm_cmpeq_epi32(l, none), _mm_cmpeq_epi32(h, none));
         __m128i* at = reinterpret_cast<__m128i*>(cells + i);
@@ -150,7 +156,8 @@ struct TileRow {
 
 class RowReader {
 public:
-    RowReader(InputFile& file, int samples) : file_(file), samples_(samples), raw_(2 * static_cast<size_t>(samples)) {}
+    RowReader(InputFile& file, int samples)
+        : file_(file), samples_(samples), raw_(2 * static_cast<size_t>(samples)) {}
 
     // Reads tile row `row`; false when the file does not hold the whole row.
     bool Read(int64_t row, const ColumnWeights& cols, bool interpolate, TileRow& out) {
@@ -214,10 +221,11 @@ ORV_AVX2 size_t CopyRowAvx2(const int16_t* a, const int16_t* b, const ColumnWeig
     const __m256i limit = _mm256_set1_epi16(-1000);
     size_t i = 0;
     for (; i + 16 <= cols.consecutive; i += 16) {
-        const __m256i a0 = Load16(pa + i), a1 = Load16(pa + i + 1), b0 = Load16(pb + i), b1 = Load16(pb + i + 1);
-        const __m256i ok = _mm256_and_si256(
-            _mm256_and_si256(_mm256_cmpgt_epi16(a0, limit), _mm256_cmpgt_epi16(a1, limit)),
-            _mm256_and_si256(_mm256_cmpgt_epi16(b0, limit), _mm256_cmpgt_epi16(b1, limit)));
+        const __m256i a0 = Load16(pa + i), a1 = Load16(pa + i + 1), b0 = Load16(pb + i),
+                      b1 = Load16(pb + i + 1);
+        const __m256i ok =
+            _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi16(a0, limit), _mm256_cmpgt_epi16(a1, limit)),
+                             _mm256_and_si256(_mm256_cmpgt_epi16(b0, limit), _mm256_cmpgt_epi16(b1, limit)));
         __m256i* at = reinterpret_cast<__m256i*>(cells + i);
         _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), a0, ok));
     }
@@ -259,7 +267,8 @@ extern "C" ORV_EXPORT int32_t gettopo30(OrvGrid* grid, const char* fileName, dou
         for (int64_t c = col0.index; c < width && sx < samples; ++c, sx += stepX) {
             const auto kx = static_cast<int32_t>(std::floor(sx));
             const int32_t kx1 = std::min(kx + 1, samples - 1);
-            if (cols.consecutive == cols.kx.size() && kx1 == kx + 1 && (cols.kx.empty() || kx == cols.kx.back() + 1))
+            if (cols.consecutive == cols.kx.size() && kx1 == kx + 1 &&
+                (cols.kx.empty() || kx == cols.kx.back() + 1))
                 ++cols.consecutive;
             cols.kx.push_back(kx);
             cols.kx1.push_back(kx1);

@@ -21,7 +21,8 @@ struct Map {
     Map(int width, int height) : w(width), h(height), cells(static_cast<size_t>(width) * height) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const double v = 900 * std::sin(x * 0.023) * std::cos(y * 0.031) + 700 + (x * 13 + y * 7) % 41;
+                const double v =
+                    900 * std::sin(x * 0.023) * std::cos(y * 0.031) + 700 + (x * 13 + y * 7) % 41;
                 cells[static_cast<size_t>(y) * w + x] = static_cast<int16_t>(x % 97 == 5 ? 0 : v);
             }
     }
@@ -91,7 +92,8 @@ TEST_F(MapTiles, OneWorkerAndManyGiveTheWholeGridDrawnAtOnce) {
     for (auto [w, h] : {std::pair{1, 1}, std::pair{300, 200}, std::pair{257, 257}, std::pair{700, 523}})
         for (int16_t mode : {0, 1, 2, 3, 4, 5})
             for (uint8_t contours : {0, 15}) {
-                SCOPED_TRACE(::testing::Message() << w << "x" << h << " mode " << mode << " contours " << int(contours));
+                SCOPED_TRACE(::testing::Message()
+                             << w << "x" << h << " mode " << mode << " contours " << int(contours));
                 Map map(w, h);
                 const MapTileJob job = Job(map, mode, contours);
                 // The whole grid in one call.
@@ -100,8 +102,8 @@ TEST_F(MapTiles, OneWorkerAndManyGiveTheWholeGridDrawnAtOnce) {
                                    reinterpret_cast<uint32_t*>(whole.bits())};
                 OrvMapRecord rec = job.record;
                 draw(&rec, &job.grid, &surface, 0, 0, static_cast<int16_t>(w - 1),
-                                static_cast<int16_t>(h - 1), job.thresholds.data(), job.red.data(), job.green.data(),
-                                job.blue.data(), job.interpolate, job.contour);
+                     static_cast<int16_t>(h - 1), job.thresholds.data(), job.red.data(), job.green.data(),
+                     job.blue.data(), job.interpolate, job.contour);
                 const Assembled one = Draw(job, 1);
                 ASSERT_TRUE(one.whole);
                 EXPECT_EQ(one.picture, whole);
@@ -117,7 +119,7 @@ TEST_F(MapTiles, OneWorkerAndManyGiveTheWholeGridDrawnAtOnce) {
 TEST_F(MapTiles, TilesComeRowByRowFromTheNorthWestOnceEach) {
     Map map(700, 523);
     const Assembled a = Draw(Job(map, 1, 0), 8);
-    const std::vector<QPoint> want = {{0, 0},   {256, 0},   {512, 0},   {0, 256}, {256, 256},
+    const std::vector<QPoint> want = {{0, 0},     {256, 0}, {512, 0},   {0, 256},  {256, 256},
                                       {512, 256}, {0, 512}, {256, 512}, {512, 512}};
     EXPECT_EQ(a.order, want);
     EXPECT_EQ(MapTileCount(700, 523), 9);

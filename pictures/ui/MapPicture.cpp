@@ -87,9 +87,10 @@ bool DrawMapPicture(frmPic* window, bool commit) {
         // progress function is taken out of the library meanwhile, since it lets window events run
         // and belongs to this thread: this thread calls it between tiles instead.
         FastdrawFunction draw = lib32::fastdrawExport();
-        if (draw == nullptr) draw = [](OrvMapRecord*, const OrvGrid*, OrvSurface*, int16_t, int16_t, int16_t, int16_t,
-                                       const int16_t*, const int16_t*, const int16_t*, const int16_t*, int16_t,
-                                       float) -> int32_t { return 0; };
+        if (draw == nullptr)
+            draw = [](OrvMapRecord*, const OrvGrid*, OrvSurface*, int16_t, int16_t, int16_t, int16_t,
+                      const int16_t*, const int16_t*, const int16_t*, const int16_t*, int16_t,
+                      float) -> int32_t { return 0; };
         lib32::callback(nullptr);
         DrawMapTiles(
             job, draw, MapDrawingThreads,

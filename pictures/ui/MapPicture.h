@@ -23,8 +23,9 @@ void DrawLegend(frmPic* window);
 
 // Draws MapGrid into `window` (a new blank picture when it is null or DrawToNewPicture is set) as
 // long task 1, tile by tile: the tiles are drawn on MapDrawingThreads workers and put into the
-// picture in order on this thread, which shows the progress and sees Stop meanwhile. With commit the drawing becomes the kept picture and the task ends;
-// without it the drawing stays on the layer and the task is left running for the caller.
+// picture in order on this thread, which shows the progress and sees Stop meanwhile. With commit
+// the drawing becomes the kept picture and the task ends; without it the drawing stays on the layer
+// and the task is left running for the caller.
 // True when the task was still running at the end, false when it was stopped or failed.
 bool DrawMapPicture(frmPic* window, bool commit);
 

@@ -116,8 +116,8 @@ inline bool CrossesLine(double e, double ew, double es, double step) {
     return std::floor(ew * step) != band || std::floor(es * step) != band;
 }
 
-int32_t fastdraw(OrvMapRecord* record, const OrvGrid* grid, OrvSurface* hdc, int16_t x0, int16_t y0, int16_t x1,
-                 int16_t y1, const int16_t* thresholds, const int16_t* red, const int16_t* green,
+int32_t fastdraw(OrvMapRecord* record, const OrvGrid* grid, OrvSurface* hdc, int16_t x0, int16_t y0,
+                 int16_t x1, int16_t y1, const int16_t* thresholds, const int16_t* red, const int16_t* green,
                  const int16_t* blue, int16_t interpolate, float contourStep) {
     const int32_t paletteMode = PaletteMode();
     if (record == nullptr || !IsUsableGrid(grid)) return paletteMode;
@@ -215,8 +215,8 @@ Grid Hills(int w, int h) {
     Grid g(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const double v = 700 * std::sin(x * 0.09) * std::cos(y * 0.13) + 400 * std::sin((x + 2 * y) * 0.031) +
-                             (x * 7 + y * 3) % 23 - 60;
+            const double v = 700 * std::sin(x * 0.09) * std::cos(y * 0.13) +
+                             400 * std::sin((x + 2 * y) * 0.031) + (x * 7 + y * 3) % 23 - 60;
             g.at(x, y) = static_cast<int16_t>(v < 0 && v > -200 ? 0 : v);
         }
     return g;
@@ -339,23 +339,25 @@ int32_t RecordCall(int32_t index) {
     OrvMapRecord wantRec = rec, gotRec = rec;
     gCalls.clear();
     callback(&RecordCall);
-    const int32_t wantResult = plain::fastdraw(&wantRec, &grid, &ws, win.x0, win.y0, win.x1, win.y1, b.thresholds,
-                                               b.red, b.green, b.blue, blend, contourStep);
+    const int32_t wantResult = plain::fastdraw(&wantRec, &grid, &ws, win.x0, win.y0, win.x1, win.y1,
+                                               b.thresholds, b.red, b.green, b.blue, blend, contourStep);
     const std::vector<int32_t> wantCalls = gCalls;
     gCalls.clear();
-    const int32_t gotResult = fastdraw(&gotRec, &grid, &gs, win.x0, win.y0, win.x1, win.y1, b.thresholds, b.red,
-                                       b.green, b.blue, blend, contourStep);
+    const int32_t gotResult = fastdraw(&gotRec, &grid, &gs, win.x0, win.y0, win.x1, win.y1, b.thresholds,
+                                       b.red, b.green, b.blue, blend, contourStep);
     callback(nullptr);
     if (gotResult != wantResult) return ::testing::AssertionFailure() << "result " << gotResult;
     if (gCalls != wantCalls)
         return ::testing::AssertionFailure() << gCalls.size() << " progress calls, want " << wantCalls.size();
-    if (std::memcmp(&gotRec, &wantRec, sizeof rec) != 0) return ::testing::AssertionFailure() << "record written";
+    if (std::memcmp(&gotRec, &wantRec, sizeof rec) != 0)
+        return ::testing::AssertionFailure() << "record written";
     for (size_t i = 0; i < want.size(); ++i)
         if (got[i] != want[i])
             return ::testing::AssertionFailure()
-                   << "pixel " << i % surfaceW << "," << i / surfaceW << ": " << std::hex << got[i] << " want "
-                   << want[i] << std::dec << " (mode " << rec.Mapmode << ", contours " << int(rec.c1) << ", con "
-                   << rec.con << ", bri " << rec.bri << ", minx " << rec.minx << ", maxx " << rec.maxx << ")";
+                   << "pixel " << i % surfaceW << "," << i / surfaceW << ": " << std::hex << got[i]
+                   << " want " << want[i] << std::dec << " (mode " << rec.Mapmode << ", contours "
+                   << int(rec.c1) << ", con " << rec.con << ", bri " << rec.bri << ", minx " << rec.minx
+                   << ", maxx " << rec.maxx << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -421,17 +423,16 @@ TEST_F(FastDrawAgainstPlain, WindowsEdgesTilesAndSmallSurfaces) {
     Grid g = WithHoles(300, 211);
     const Bands b;
     const Window windows[] = {
-        {0, 0, 299, 210},      {0, 0, 255, 255},  {256, 0, 511, 255}, {0, 256, 255, 511},
-        {256, 256, 511, 511},  {1, 1, 298, 209},  {-40, -9, 17, 3},   {290, 200, 400, 300},
-        {0, 300, 299, 400},    {100, 5, 99, 40},  {7, 7, 7, 7},       {0, 210, 0, 210},
-        {299, 0, 299, 210},    {37, 11, 44, 190},
+        {0, 0, 299, 210}, {0, 0, 255, 255}, {256, 0, 511, 255},   {0, 256, 255, 511}, {256, 256, 511, 511},
+        {1, 1, 298, 209}, {-40, -9, 17, 3}, {290, 200, 400, 300}, {0, 300, 299, 400}, {100, 5, 99, 40},
+        {7, 7, 7, 7},     {0, 210, 0, 210}, {299, 0, 299, 210},   {37, 11, 44, 190},
     };
     for (int16_t mode : {0, 1, 2, 3, 4, 5})
         for (uint8_t contours : {0, 15}) {
             const OrvMapRecord rec = Record(mode, contours);
             for (const Window& win : windows) {
-                SCOPED_TRACE(::testing::Message() << "window " << win.x0 << "," << win.y0 << " " << win.x1 << ","
-                                                  << win.y1);
+                SCOPED_TRACE(::testing::Message()
+                             << "window " << win.x0 << "," << win.y0 << " " << win.x1 << "," << win.y1);
                 ASSERT_TRUE(SamePicture(g, rec, win, b, 1, 50.0f, 256, 256));
                 // Surfaces narrower and lower than the window, and larger than it.
                 ASSERT_TRUE(SamePicture(g, rec, win, b, 1, 50.0f, 13, 300));

@@ -79,7 +79,8 @@ int32_t Recorder(int32_t index) {
     return gStopAt > 0 && static_cast<int>(gCalls.size()) >= gStopAt ? 0 : 1;
 }
 
-::testing::AssertionResult SameFigures(Grid& g, int16_t noData, float presetMin, float presetMax, int stopAt) {
+::testing::AssertionResult SameFigures(Grid& g, int16_t noData, float presetMin, float presetMax,
+                                       int stopAt) {
     OrvGrid view = g.view();
     OrvMapRecord want{}, got{};
     want.hmin = got.hmin = presetMin;
@@ -96,8 +97,9 @@ int32_t Recorder(int32_t index) {
     if (result != 1) return ::testing::AssertionFailure() << "result " << result;
     if (gCalls != wantCalls) return ::testing::AssertionFailure() << gCalls.size() << " progress calls";
     if (std::memcmp(&got, &want, sizeof got) != 0)
-        return ::testing::AssertionFailure() << "hmin " << got.hmin << " / " << want.hmin << ", hmax " << got.hmax
-                                             << " / " << want.hmax << ", hmoy " << got.hmoy << " / " << want.hmoy;
+        return ::testing::AssertionFailure()
+               << "hmin " << got.hmin << " / " << want.hmin << ", hmax " << got.hmax << " / " << want.hmax
+               << ", hmoy " << got.hmoy << " / " << want.hmoy;
     return ::testing::AssertionSuccess();
 }
 
@@ -107,8 +109,9 @@ TEST(MapStatAgainstPlain, SizesMarkersAndPresets) {
         float lo, hi;
     } presets[] = {{9999, -999}, {0, 50}, {-40000, 40000}, {nan, nan}, {inf, -inf}, {-5.5f, 7.25f}};
     unsigned seed = 1;
-    for (auto [w, h] : {std::pair{1, 1}, std::pair{1, 37}, std::pair{37, 1}, std::pair{15, 9}, std::pair{16, 4},
-                        std::pair{17, 5}, std::pair{33, 3}, std::pair{48, 7}, std::pair{1003, 11}})
+    for (auto [w, h] :
+         {std::pair{1, 1}, std::pair{1, 37}, std::pair{37, 1}, std::pair{15, 9}, std::pair{16, 4},
+          std::pair{17, 5}, std::pair{33, 3}, std::pair{48, 7}, std::pair{1003, 11}})
         for (int16_t noData : {0, -32768, -9999, 32767, 12})
             for (const auto& p : presets) {
                 Grid g = Mixed(w, h, seed++);

@@ -117,7 +117,8 @@ int32_t getdted(OrvGrid* grid, const char* fileName, int32_t altLayout, int32_t 
             const int a0 = a[ky], a1 = a[ky + 1], b0 = b[ky], b1 = b[ky + 1];
             if (!IsValidPost(a0) || !IsValidPost(a1) || !IsValidPost(b0) || !IsValidPost(b1)) continue;
             const double v = (b1 * fy + b0 * (1.0 - fy)) * fx + (a1 * fy + a0 * (1.0 - fy)) * (1.0 - fx);
-            GridAt(*grid, static_cast<int32_t>(x), static_cast<int32_t>(y)) = static_cast<int16_t>(std::trunc(v));
+            GridAt(*grid, static_cast<int32_t>(x), static_cast<int32_t>(y)) =
+                static_cast<int16_t>(std::trunc(v));
         }
 
         sx += stepX;
@@ -138,7 +139,8 @@ inline bool IsValidSample(int v) {
 
 class RowReader {
 public:
-    RowReader(InputFile& file, int samples) : file_(file), samples_(samples), raw_(2 * static_cast<size_t>(samples)) {}
+    RowReader(InputFile& file, int samples)
+        : file_(file), samples_(samples), raw_(2 * static_cast<size_t>(samples)) {}
 
     bool Read(int64_t row, std::vector<int>& out) {
         if (!file_.ReadAt(row * static_cast<int64_t>(raw_.size()), raw_.data(), raw_.size())) return false;
@@ -160,7 +162,8 @@ struct AxisStart {
 inline AxisStart StartOf(double origin, double step) {
     const double first = std::max(std::trunc(origin), 0.0);
     const double pos = std::floor(-origin * step);
-    return {first > 4.0e9 ? static_cast<int64_t>(4.0e9) : static_cast<int64_t>(first), pos >= 0.0 ? pos : 0.0};
+    return {first > 4.0e9 ? static_cast<int64_t>(4.0e9) : static_cast<int64_t>(first),
+            pos >= 0.0 ? pos : 0.0};
 }
 
 int32_t gettopo30(OrvGrid* grid, const char* fileName, double x0, double y0, double stepX, double stepY,
@@ -212,7 +215,8 @@ int32_t gettopo30(OrvGrid* grid, const char* fileName, double x0, double y0, dou
             const int kx1 = std::min(kx + 1, samples - 1);
             const double fx = sx - kx;
             const int a0 = a[kx], a1 = a[kx1], b0 = b[kx], b1 = b[kx1];
-            if (!IsValidSample(a0) || !IsValidSample(a1) || !IsValidSample(b0) || !IsValidSample(b1)) continue;
+            if (!IsValidSample(a0) || !IsValidSample(a1) || !IsValidSample(b0) || !IsValidSample(b1))
+                continue;
             const double v = (b1 * fx + b0 * (1.0 - fx)) * fy + (a1 * fx + a0 * (1.0 - fx)) * (1.0 - fy);
             GridAt(*grid, grid->lower[0] + static_cast<int32_t>(c), gy) = static_cast<int16_t>(std::trunc(v));
         }
@@ -263,14 +267,15 @@ template <typename Fill>
     gCalls.clear();
     const int32_t gotResult = fill(false, &gv);
     callback(nullptr);
-    if (gotResult != wantResult) return ::testing::AssertionFailure() << "result " << gotResult << " want " << wantResult;
+    if (gotResult != wantResult)
+        return ::testing::AssertionFailure() << "result " << gotResult << " want " << wantResult;
     if (gCalls != wantCalls)
         return ::testing::AssertionFailure() << gCalls.size() << " progress calls, want " << wantCalls.size();
     for (size_t i = 0; i < want.cells.size(); ++i) gWritten += want.cells[i] != shape.cells[i];
     for (size_t i = 0; i < want.cells.size(); ++i)
         if (got.cells[i] != want.cells[i])
-            return ::testing::AssertionFailure() << "cell " << i % shape.w << "," << i / shape.w << ": " << got.cells[i]
-                                                 << " want " << want.cells[i];
+            return ::testing::AssertionFailure() << "cell " << i % shape.w << "," << i / shape.w << ": "
+                                                 << got.cells[i] << " want " << want.cells[i];
     return ::testing::AssertionSuccess();
 }
 
@@ -283,21 +288,32 @@ uint16_t StoredPost(int k, int p, unsigned seed) {
     const unsigned h = (static_cast<unsigned>(k) * 2654435761u) ^ (static_cast<unsigned>(p) * 40503u) ^ seed;
     int v = 40 + 3 * k + 2 * p + static_cast<int>(h % 17);
     switch (h % 41) {
-        case 0: return 0xFFFF;  // void
-        case 1: v = -999; break;
-        case 2: v = -1000; break;
-        case 3: v = -(static_cast<int>(h >> 8) % 600); break;
-        case 4: v = 32767; break;
-        case 5: return 0x8000;  // minus zero
-        default: break;
+        case 0:
+            return 0xFFFF;  // void
+        case 1:
+            v = -999;
+            break;
+        case 2:
+            v = -1000;
+            break;
+        case 3:
+            v = -(static_cast<int>(h >> 8) % 600);
+            break;
+        case 4:
+            v = 32767;
+            break;
+        case 5:
+            return 0x8000;  // minus zero
+        default:
+            break;
     }
     return v < 0 ? static_cast<uint16_t>(0x8000 | -v) : static_cast<uint16_t>(v);
 }
 
 // A cell file with `profiles` profiles of `posts` posts; the level byte and the layout as given;
 // `cut` bytes taken off the end.
-std::string WriteDted(const TempDir& dir, const std::string& name, char level, bool alt, int profiles, int posts,
-                      unsigned seed, size_t cut = 0) {
+std::string WriteDted(const TempDir& dir, const std::string& name, char level, bool alt, int profiles,
+                      int posts, unsigned seed, size_t cut = 0) {
     std::vector<uint8_t> bytes(alt ? 3508 : 3428, ' ');
     const size_t levelAt = alt ? 80 + 26 : 26;
     bytes[levelAt] = static_cast<uint8_t>(alt ? '9' : level);  // ignored in the alternative layout
@@ -345,16 +361,17 @@ TEST(DtedAgainstPlain, LevelsLayoutsPlacementsAndSteps) {
     const struct {
         int32_t x0, y0;
         float stepX, stepY;
-    } placements[] = {{0, 0, 1, 1},        {3, 5, 1, 1},         {-4, -7, 1, 1},          {0, 0, 0.5f, 0.5f},
-                      {2, -3, 0.37f, 0.61f}, {-1, 0, 2.3f, 1.7f}, {0, -900, 1.0f / 3, 3}, {5, 2, 10, 10},
-                      {-2, -1190, 0.25f, 0.8f}};
+    } placements[] = {{0, 0, 1, 1},           {3, 5, 1, 1},          {-4, -7, 1, 1},
+                      {0, 0, 0.5f, 0.5f},     {2, -3, 0.37f, 0.61f}, {-1, 0, 2.3f, 1.7f},
+                      {0, -900, 1.0f / 3, 3}, {5, 2, 10, 10},        {-2, -1190, 0.25f, 0.8f}};
     for (const File& f : files)
         for (const auto& p : placements)
-            for (auto [w, h, lx, ly] : {std::tuple{37, 41, 0, 0}, std::tuple{40, 29, -3, 2}, std::tuple{1, 1, 0, 0},
-                                        std::tuple{9, 130, 0, 0}})
-                ASSERT_TRUE(SameGrid(Grid(w, h, lx, ly), 0, DtedFill{f.path, f.alt, p.x0, p.y0, p.stepX, p.stepY}))
-                    << f.path << " at " << p.x0 << "," << p.y0 << " step " << p.stepX << "," << p.stepY << " grid "
-                    << w << "x" << h;
+            for (auto [w, h, lx, ly] : {std::tuple{37, 41, 0, 0}, std::tuple{40, 29, -3, 2},
+                                        std::tuple{1, 1, 0, 0}, std::tuple{9, 130, 0, 0}})
+                ASSERT_TRUE(
+                    SameGrid(Grid(w, h, lx, ly), 0, DtedFill{f.path, f.alt, p.x0, p.y0, p.stepX, p.stepY}))
+                    << f.path << " at " << p.x0 << "," << p.y0 << " step " << p.stepX << "," << p.stepY
+                    << " grid " << w << "x" << h;
     EXPECT_GT(gWritten, 40000u);
 }
 
@@ -391,22 +408,30 @@ TEST(DtedAgainstPlain, FilesThatDoNotOpenOrHoldNothing) {
 // Sample c of row r (from the north): slopes with ocean, the -32768 marker, the validity limit and
 // the extremes.
 int16_t StoredSample(int r, int c, unsigned seed) {
-    const unsigned h = (static_cast<unsigned>(r) * 2246822519u) ^ (static_cast<unsigned>(c) * 3266489917u) ^ seed;
+    const unsigned h =
+        (static_cast<unsigned>(r) * 2246822519u) ^ (static_cast<unsigned>(c) * 3266489917u) ^ seed;
     switch (h % 37) {
-        case 0: return -9999;
-        case 1: return -32768;
-        case 2: return -999;
-        case 3: return -1000;
-        case 4: return 32767;
-        case 5: return static_cast<int16_t>(-(static_cast<int>(h >> 9) % 900));
-        default: return static_cast<int16_t>(100 + 2 * r + 3 * c + static_cast<int>(h % 11));
+        case 0:
+            return -9999;
+        case 1:
+            return -32768;
+        case 2:
+            return -999;
+        case 3:
+            return -1000;
+        case 4:
+            return 32767;
+        case 5:
+            return static_cast<int16_t>(-(static_cast<int>(h >> 9) % 900));
+        default:
+            return static_cast<int16_t>(100 + 2 * r + 3 * c + static_cast<int>(h % 11));
     }
 }
 
 // The first `firstRows` rows of a tile and, in a file of full length, its last `lastRows` rows; the
 // rows between stay zero.
-std::string WriteTopo(const TempDir& dir, const std::string& name, bool antarctic, int firstRows, int lastRows,
-                      bool fullLength, unsigned seed) {
+std::string WriteTopo(const TempDir& dir, const std::string& name, bool antarctic, int firstRows,
+                      int lastRows, bool fullLength, unsigned seed) {
     const int samples = antarctic ? 7200 : 4800, rows = antarctic ? 3600 : 6000;
     const std::string path = dir.file(name);
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -424,7 +449,8 @@ std::string WriteTopo(const TempDir& dir, const std::string& name, bool antarcti
     for (int r = 0; r < firstRows; ++r) put(r);
     if (fullLength) {
         for (int r = rows - lastRows; r < rows; ++r) put(r);
-        if (ftruncate(fileno(f), static_cast<off_t>(rows) * static_cast<off_t>(row.size())) != 0) ADD_FAILURE();
+        if (ftruncate(fileno(f), static_cast<off_t>(rows) * static_cast<off_t>(row.size())) != 0)
+            ADD_FAILURE();
     }
     std::fclose(f);
     return path;
@@ -448,17 +474,27 @@ TEST(Topo30AgainstPlain, PlacementsStepsAndTileEnds) {
     const std::string polar = WriteTopo(dir, "polar.dem", true, 6, 12, true, 3);
     const struct {
         double x0, y0, stepX, stepY;
-    } placements[] = {{0, 0, 1, 1},          {3, 5, 1, 1},          {-4, -7, 1, 1},       {0, 0, 0.5, 0.5},
-                      {2.6, -3.7, 0.37, 1.5}, {-1.2, 0.4, 2.3, 1.7}, {0, 0, 1.0 / 3, 3},   {-4790, -5990, 1, 1},
-                      {-7190.5, -3590, 0.75, 1}, {-4795, -11990, 1, 0.5}, {1.5, 2.5, 0.1, 0.1}, {-10, -3, 12, 0.25}};
+    } placements[] = {{0, 0, 1, 1},
+                      {3, 5, 1, 1},
+                      {-4, -7, 1, 1},
+                      {0, 0, 0.5, 0.5},
+                      {2.6, -3.7, 0.37, 1.5},
+                      {-1.2, 0.4, 2.3, 1.7},
+                      {0, 0, 1.0 / 3, 3},
+                      {-4790, -5990, 1, 1},
+                      {-7190.5, -3590, 0.75, 1},
+                      {-4795, -11990, 1, 0.5},
+                      {1.5, 2.5, 0.1, 0.1},
+                      {-10, -3, 12, 0.25}};
     for (const std::string& path : {head, full, polar})
         for (uint8_t antarctic : {uint8_t{0}, uint8_t{1}, uint8_t{0x80}})
             for (const auto& p : placements)
                 for (auto [w, h, lx, ly] : {std::tuple{37, 41, 0, 0}, std::tuple{40, 29, -3, 2},
                                             std::tuple{1, 1, 0, 0}, std::tuple{130, 9, 5, -5}})
-                    ASSERT_TRUE(SameGrid(Grid(w, h, lx, ly), 0, TopoFill{path, p.x0, p.y0, p.stepX, p.stepY, antarctic}))
-                        << path << " antarctic " << int(antarctic) << " at " << p.x0 << "," << p.y0 << " step "
-                        << p.stepX << "," << p.stepY << " grid " << w << "x" << h;
+                    ASSERT_TRUE(SameGrid(Grid(w, h, lx, ly), 0,
+                                         TopoFill{path, p.x0, p.y0, p.stepX, p.stepY, antarctic}))
+                        << path << " antarctic " << int(antarctic) << " at " << p.x0 << "," << p.y0
+                        << " step " << p.stepX << "," << p.stepY << " grid " << w << "x" << h;
     EXPECT_GT(gWritten, 100000u);
 }
 
