@@ -90,6 +90,9 @@ int32_t fastdraw(OrvMapRecord* record, const OrvGrid* grid, OrvSurface* hdc, int
     auto f = Bind<decltype(&::fastdraw)>("fastdraw");
     return f ? f(record, grid, hdc, x0, y0, x1, y1, thresholds, red, green, blue, interpolate, contourStep) : 0;
 }
+FastdrawExport fastdrawExport() {
+    return Bind<decltype(&::fastdraw)>("fastdraw");
+}
 int32_t translate(intptr_t hpal) {
     auto f = Bind<decltype(&::translate)>("translate");
     return f ? f(hpal) : 0;

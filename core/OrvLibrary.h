@@ -35,4 +35,9 @@ int32_t gettopo30(OrvGrid* grid, const char* fileName, double x0, double y0, dou
 int32_t getmapstat(OrvMapRecord* record, const OrvGrid* grid, int16_t noData);
 int32_t LR(double* profile, double* pathLoss, PropagationParams* params);
 
+// The library's fastdraw itself, bound by this call; null when it cannot be bound. For drawing on
+// several threads at once: calls through it do not touch the binding.
+using FastdrawExport = decltype(&::fastdraw);
+FastdrawExport fastdrawExport();
+
 }  // namespace orv::lib32

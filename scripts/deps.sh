@@ -10,7 +10,7 @@ packages=(
   libfreeimage-dev libzip-dev zip unzip
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
-  gdal-bin geographiclib-tools splat
+  gdal-bin libgdal-dev geographiclib-tools splat
   python3 git
 )
 

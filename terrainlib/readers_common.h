@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "orvesa32.h"
 
@@ -21,14 +20,14 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return fd_ >= 0; }
     int64_t Length() const { return length_; }
 
     // Reads exactly `size` bytes at `offset`; false when the file does not hold all of them.
     bool ReadAt(int64_t offset, void* buffer, size_t size);
 
 private:
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
     int64_t length_ = 0;
 };
 

@@ -2,6 +2,9 @@
 // new windows, stops and the members written.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <cmath>
+
 #include "ColorScale.h"
 #include "MapData.h"
 #include "MapPicture.h"
@@ -216,6 +219,92 @@ TEST_F(MapPictureTest, LegendOnlyInColourModeWithACorner) {
         // The legend's outline sits at (3, 3) and is kept with the map.
         EXPECT_EQ(w->Picture1->kept().pixel(3, 3) == qRgb(0, 0, 0), c.legend) << c.mode << "/" << c.corner;
     }
+}
+
+// Rolling terrain with a sea, so that shading, colours and contours all show.
+void Hills(int width, int height) {
+    MapGrid.allocate(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double v = 800 * std::sin(x * 0.021) * std::cos(y * 0.017) + 300 + (x * 11 + y * 5) % 37;
+            MapGrid.at(x, y) = static_cast<int16_t>(v < 0 ? 0 : v);
+        }
+}
+
+TEST_F(MapPictureTest, OneWorkerAndAllCoresDrawTheSamePicture) {
+    ASSERT_TRUE(lib32::Load());
+    Hills(613, 530);  // 3 x 3 tiles, the last ones cut
+    MapInfo.con = 50;
+    MapInfo.bri = 60;
+    MapInfo.heightKm = 40;
+    for (int16_t mode : {0, 1, 5})
+        for (uint8_t contours : {0, 15}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << mode << " contours " << int(contours));
+            MapInfo.Mapmode = mode;
+            MapInfo.c1 = contours;
+            QImage pictures[2];
+            for (int i = 0; i < 2; ++i) {
+                MapDrawingThreads = i == 0 ? 1 : 8;
+                frmPic* w = OpenPicture("", -1);
+                ASSERT_TRUE(DrawMapPicture(w, true));
+                EXPECT_EQ(TaskPartDone, 9);
+                pictures[i] = w->Picture1->kept();
+            }
+            EXPECT_EQ(pictures[0].size(), QSize(613, 530));
+            EXPECT_EQ(pictures[0], pictures[1]);
+        }
+}
+
+TEST_F(MapPictureTest, StopWhileTheWorkersDraw) {
+    ASSERT_TRUE(lib32::Load());
+    Hills(1100, 1000);  // 5 x 4 tiles
+    MapInfo.Mapmode = 1;
+    MapDrawingThreads = 4;
+    frmPic* full = OpenPicture("", -1);
+    ASSERT_TRUE(DrawMapPicture(full, true));
+    const QImage whole = full->Picture1->kept();
+
+    frmPic* w = OpenPicture("", 2);
+    w->Pictype = PicCalibrated;
+    // The user stops once the bar has moved past the start.
+    rec.onPercent = [](int percent) {
+        if (percent >= 20 && TaskState != 0) TaskState = 0;
+    };
+    EXPECT_FALSE(DrawMapPicture(w, true));
+    rec.onPercent = nullptr;
+    EXPECT_GT(TaskPartDone, 0);
+    EXPECT_LT(TaskPartDone, 20);
+    EXPECT_EQ(rec.lastStatus(), "Stopped by user.");
+    EXPECT_EQ(w->Pictype, PicCalibrated);
+    // The tiles done so far show on the drawing layer, the north-west one first; the south-east
+    // corner was never drawn.
+    const QImage shown = w->Picture1->currentImage();
+    EXPECT_EQ(shown.pixel(5, 5), whole.pixel(5, 5));
+    EXPECT_NE(shown.pixel(1099, 999), whole.pixel(1099, 999));
+    // Drawn again without commit, the task runs on, and the library reports progress through the
+    // program's progress function again.
+    frmPic* again = OpenPicture("", -1);
+    EXPECT_TRUE(DrawMapPicture(again, false));
+    EXPECT_EQ(TaskPartDone, 20);
+    EXPECT_EQ(again->Picture1->currentImage(), whole);
+    bool eventsRan = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&eventsRan] { eventsRan = true; }, Qt::QueuedConnection);
+    OrvMapRecord stats = MapInfo.toLibrary();
+    OrvGrid grid = MapGrid.descriptor();
+    lib32::getmapstat(&stats, &grid, 0);
+    EXPECT_TRUE(eventsRan);
+    EndTask();
+}
+
+TEST_F(MapPictureTest, WithoutTheLibraryTheTilesStayBlack) {
+    lib32::SetLibraryPath(QStringLiteral(ORV_BIN_DIR "/no-such-library.so"));
+    Hills(600, 300);
+    MapDrawingThreads = 8;
+    frmPic* w = OpenPicture("", -1);
+    EXPECT_TRUE(DrawMapPicture(w, true));
+    EXPECT_EQ(TaskPartDone, 6);
+    EXPECT_EQ(w->Picture1->kept().pixel(300, 150), qRgb(0, 0, 0));
 }
 
 TEST_F(MapPictureTest, NoMapDrawsNothing) {

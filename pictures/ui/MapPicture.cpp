@@ -6,6 +6,7 @@
 #include "ColorLegend.h"
 #include "ColorScale.h"
 #include "MapData.h"
+#include "MapTiles.h"
 #include "MsgBox.h"
 #include "OrvLibrary.h"
 #include "PictureOpen.h"
@@ -16,13 +17,14 @@ namespace orv {
 
 float Contour = 50;
 bool DrawToNewPicture = false;
+int MapDrawingThreads = 0;
 
 namespace {
 
 bool gLowColourWarned = false;
 std::function<int16_t()> gLegendUnit;
 
-constexpr int kTile = 256;
+constexpr int kTile = kMapTile;
 
 }  // namespace
 
@@ -33,6 +35,7 @@ void SetLegendUnitSource(std::function<int16_t()> source) {
 void ResetMapPicture() {
     Contour = 50;
     DrawToNewPicture = false;
+    MapDrawingThreads = 0;
     gLowColourWarned = false;
 }
 
@@ -66,35 +69,43 @@ bool DrawMapPicture(frmPic* window, bool commit) {
         MsgBox(QStringLiteral("Your screen is low in colors, 16 bits colors are recommanded"),
                MsgButtons::OkCancel, MsgIcon::Warning);
     }
-    std::array<int16_t, 12> red{}, green{}, blue{};
+    MapTileJob job;
+    job.grid = MapGrid.descriptor();
+    job.record = MapInfo.toLibrary();
+    job.thresholds = ElevationThresholds;
     for (int i = 0; i < 12; ++i) {
-        red[i] = int16_t(RedOf(ElevationColors[i]));
-        green[i] = int16_t(GreenOf(ElevationColors[i]));
-        blue[i] = int16_t(BlueOf(ElevationColors[i]));
+        job.red[i] = int16_t(RedOf(ElevationColors[i]));
+        job.green[i] = int16_t(GreenOf(ElevationColors[i]));
+        job.blue[i] = int16_t(BlueOf(ElevationColors[i]));
     }
-    const int16_t interpolate = ColorStratified > 0 ? 0 : -1;
-    QImage tile(kTile, kTile, QImage::Format_RGB32);
-    OrvSurface surface{kTile, kTile, int32_t(tile.bytesPerLine() / 4),
-                       reinterpret_cast<uint32_t*>(tile.bits())};
-    OrvGrid grid = MapGrid.descriptor();
+    job.interpolate = ColorStratified > 0 ? 0 : -1;
+    job.contour = Contour;
     TaskPartDone = 0;
 
-    for (int32_t y = 0; y <= H && TaskState != 0; y += kTile) {
-        for (int32_t x = 0; x <= W && TaskState != 0; x += kTile) {
-            tile.fill(Qt::black);
-            OrvMapRecord rec = MapInfo.toLibrary();
-            lib32::fastdraw(&rec, &grid, &surface, int16_t(x), int16_t(y), int16_t(x + kTile - 1),
-                            int16_t(y + kTile - 1), ElevationThresholds.data(), red.data(), green.data(),
-                            blue.data(), interpolate, Contour);
-            MapInfo.fromLibrary(rec);
-            {
-                QPainter p(&s->layer());
-                p.setCompositionMode(QPainter::CompositionMode_Source);
-                p.drawImage(x, y, tile);
-            }
-            s->update();
-            ++TaskPartDone;
-        }
+    if (TaskState != 0) {
+        // The workers call the library's fastdraw directly; without it the tiles stay black. The
+        // progress function is taken out of the library meanwhile, since it lets window events run
+        // and belongs to this thread: this thread calls it between tiles instead.
+        FastdrawFunction draw = lib32::fastdrawExport();
+        if (draw == nullptr)
+            draw = [](OrvMapRecord*, const OrvGrid*, OrvSurface*, int16_t, int16_t, int16_t, int16_t,
+                      const int16_t*, const int16_t*, const int16_t*, const int16_t*, int16_t,
+                      float) -> int32_t { return 0; };
+        lib32::callback(nullptr);
+        DrawMapTiles(
+            job, draw, MapDrawingThreads,
+            [s](int x, int y, const QImage& tile, const OrvMapRecord& rec) {
+                MapInfo.fromLibrary(rec);
+                {
+                    QPainter p(&s->layer());
+                    p.setCompositionMode(QPainter::CompositionMode_Source);
+                    p.drawImage(x, y, tile);
+                }
+                s->update();
+                ++TaskPartDone;
+            },
+            [] { return ProgressCallback(0) > 0; });
+        lib32::callback(&ProgressCallback);
     }
 
     if (TaskState != 0) {

@@ -12,6 +12,8 @@ class frmPic;
 extern float Contour;
 // When set, map drawings open a new picture instead of drawing into the one given.
 extern bool DrawToNewPicture;
+// Workers drawing the map picture's tiles; 0: one per processor core.
+extern int MapDrawingThreads;
 
 // Signal unit of the coverage windows for legend titles (they install it; S-units without).
 void SetLegendUnitSource(std::function<int16_t()> source);
@@ -20,8 +22,10 @@ void SetLegendUnitSource(std::function<int16_t()> source);
 void DrawLegend(frmPic* window);
 
 // Draws MapGrid into `window` (a new blank picture when it is null or DrawToNewPicture is set) as
-// long task 1, tile by tile. With commit the drawing becomes the kept picture and the task ends;
-// without it the drawing stays on the layer and the task is left running for the caller.
+// long task 1, tile by tile: the tiles are drawn on MapDrawingThreads workers and put into the
+// picture in order on this thread, which shows the progress and sees Stop meanwhile. With commit
+// the drawing becomes the kept picture and the task ends; without it the drawing stays on the layer
+// and the task is left running for the caller.
 // True when the task was still running at the end, false when it was stopped or failed.
 bool DrawMapPicture(frmPic* window, bool commit);
 

@@ -1,0 +1,148 @@
+// Map picture tiles on a worker pool: one worker and many give the same picture, the same as the
+// whole grid drawn at once; tiles arrive in the picture's order, once each; a stop ends the drawing
+// after the tile that was committed last.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <vector>
+
+#include "MapTiles.h"
+#include "OrvLibrary.h"
+
+using namespace orv;
+
+namespace {
+
+struct Map {
+    int w, h;
+    std::vector<int16_t> cells;
+    Map(int width, int height) : w(width), h(height), cells(static_cast<size_t>(width) * height) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double v =
+                    900 * std::sin(x * 0.023) * std::cos(y * 0.031) + 700 + (x * 13 + y * 7) % 41;
+                cells[static_cast<size_t>(y) * w + x] = static_cast<int16_t>(x % 97 == 5 ? 0 : v);
+            }
+    }
+};
+
+MapTileJob Job(Map& map, int16_t mode, uint8_t contours) {
+    MapTileJob job;
+    job.grid = OrvGrid{2, {0, 0}, {map.w - 1, map.h - 1}, map.cells.data()};
+    job.record.heightKm = 30;
+    job.record.Mapmode = mode;
+    job.record.con = 40;
+    job.record.bri = 60;
+    job.record.light = 315;
+    job.record.minx = 0;
+    job.record.maxx = 1700;
+    job.record.c1 = contours;
+    for (int i = 0; i < 11; ++i) job.thresholds[i] = static_cast<int16_t>(150 * i);
+    for (int i = 0; i < 12; ++i) {
+        job.red[i] = static_cast<int16_t>(20 * i);
+        job.green[i] = static_cast<int16_t>(255 - 20 * i);
+        job.blue[i] = static_cast<int16_t>((90 * i) % 256);
+    }
+    job.interpolate = -1;
+    job.contour = 40;
+    return job;
+}
+
+class MapTiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lib32::SetLibraryPath(QStringLiteral(ORV_BIN_DIR "/liborvesa32.so"));
+        ASSERT_TRUE(lib32::Load()) << lib32::LastError().toStdString();
+        lib32::callback(nullptr);
+        lib32::translate(0);
+        draw = lib32::fastdrawExport();
+        ASSERT_NE(draw, nullptr);
+    }
+
+public:
+    static inline FastdrawFunction draw = nullptr;
+};
+
+// The tiles of a drawing put together, and the order in which they came.
+struct Assembled {
+    QImage picture;
+    std::vector<QPoint> order;
+    bool whole = false;
+};
+
+Assembled Draw(const MapTileJob& job, int threads, int stopAfter = 0) {
+    Assembled a;
+    a.picture = QImage(job.grid.upper[0] + 1, job.grid.upper[1] + 1, QImage::Format_RGB32);
+    a.picture.fill(Qt::magenta);
+    a.whole = DrawMapTiles(
+        job, MapTiles::draw, threads,
+        [&a](int x, int y, const QImage& tile, const OrvMapRecord&) {
+            a.order.emplace_back(x, y);
+            QPainter p(&a.picture);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(x, y, tile);
+        },
+        [&a, stopAfter] { return stopAfter == 0 || static_cast<int>(a.order.size()) < stopAfter; });
+    return a;
+}
+
+TEST_F(MapTiles, OneWorkerAndManyGiveTheWholeGridDrawnAtOnce) {
+    for (auto [w, h] : {std::pair{1, 1}, std::pair{300, 200}, std::pair{257, 257}, std::pair{700, 523}})
+        for (int16_t mode : {0, 1, 2, 3, 4, 5})
+            for (uint8_t contours : {0, 15}) {
+                SCOPED_TRACE(::testing::Message()
+                             << w << "x" << h << " mode " << mode << " contours " << int(contours));
+                Map map(w, h);
+                const MapTileJob job = Job(map, mode, contours);
+                // The whole grid in one call.
+                QImage whole(w, h, QImage::Format_RGB32);
+                OrvSurface surface{w, h, static_cast<int32_t>(whole.bytesPerLine() / 4),
+                                   reinterpret_cast<uint32_t*>(whole.bits())};
+                OrvMapRecord rec = job.record;
+                draw(&rec, &job.grid, &surface, 0, 0, static_cast<int16_t>(w - 1),
+                     static_cast<int16_t>(h - 1), job.thresholds.data(), job.red.data(), job.green.data(),
+                     job.blue.data(), job.interpolate, job.contour);
+                const Assembled one = Draw(job, 1);
+                ASSERT_TRUE(one.whole);
+                EXPECT_EQ(one.picture, whole);
+                for (int threads : {2, 3, 8, 0}) {
+                    const Assembled many = Draw(job, threads);
+                    ASSERT_TRUE(many.whole);
+                    EXPECT_EQ(many.picture, whole) << threads << " workers";
+                    EXPECT_EQ(many.order, one.order) << threads << " workers";
+                }
+            }
+}
+
+TEST_F(MapTiles, TilesComeRowByRowFromTheNorthWestOnceEach) {
+    Map map(700, 523);
+    const Assembled a = Draw(Job(map, 1, 0), 8);
+    const std::vector<QPoint> want = {{0, 0},     {256, 0}, {512, 0},   {0, 256},  {256, 256},
+                                      {512, 256}, {0, 512}, {256, 512}, {512, 512}};
+    EXPECT_EQ(a.order, want);
+    EXPECT_EQ(MapTileCount(700, 523), 9);
+    EXPECT_EQ(MapTileCount(256, 256), 1);
+    EXPECT_EQ(MapTileCount(0, 10), 0);
+}
+
+TEST_F(MapTiles, AStopEndsTheDrawingAfterTheLastTileCommitted) {
+    Map map(1100, 900);  // 5 x 4 tiles
+    const MapTileJob job = Job(map, 0, 15);
+    const Assembled all = Draw(job, 1);
+    for (int threads : {1, 4, 8})
+        for (int stopAfter : {1, 6, 19}) {
+            SCOPED_TRACE(::testing::Message() << threads << " workers, stop after " << stopAfter);
+            const Assembled part = Draw(job, threads, stopAfter);
+            EXPECT_FALSE(part.whole);
+            ASSERT_EQ(static_cast<int>(part.order.size()), stopAfter);
+            EXPECT_TRUE(std::equal(part.order.begin(), part.order.end(), all.order.begin()));
+            // Tiles committed are in the picture; the rest was never painted.
+            const QPoint last = part.order.back();
+            EXPECT_EQ(part.picture.pixel(last), all.picture.pixel(last));
+            EXPECT_EQ(part.picture.pixel(1099, 899), qRgb(255, 0, 255));
+        }
+}
+
+}  // namespace
