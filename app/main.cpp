@@ -10,6 +10,7 @@
 #include "MapData.h"
 #include "MsgBox.h"
 #include "NetworksFile.h"
+#include "ConnectLiveLinks.h"
 #include "ConnectRadioLink.h"
 #include "ProgramHooks.h"
 #include "Settings.h"
@@ -22,6 +23,9 @@ void ConnectSubsystems() {
     ConnectPictures();
     ConnectNetworks();
     ConnectNetworkWindows();
+    // Before the other users of the poll timer: the links' steps come first in each tick, and the
+    // idle tile files are closed last.
+    ConnectLiveLinks();
     ConnectRadioLink();
     ConnectMapBuild();
     AddStartupHook(StartupStep::SettingsA, [] {
