@@ -38,9 +38,9 @@ private:
 
 // What one due playback step did.
 struct PlaybackStep {
-    int lines = 0;              // lines read
+    int lines = 0;                 // lines read
     bool sentenceReached = false;  // it stopped after an RMC or GGA line
-    bool atEnd = false;         // the file has no more lines
+    bool atEnd = false;            // the file has no more lines
 };
 // Reads lines up to and including the next one beginning "$GPRMC" or "$GPGGA" (exact case), at most
 // `maxLines`, and gives each one less its last four characters (the checksum and the end of a field

@@ -50,7 +50,9 @@ public:
     // Connects and waits until the connection is made, refused, or `timeoutMs` passed.
     bool connectTo(const QHostAddress& host, quint16 port, int timeoutMs);
     void close();
-    bool isOpen() const override { return socket_.state() == QAbstractSocket::ConnectedState || socket_.bytesAvailable() > 0; }
+    bool isOpen() const override {
+        return socket_.state() == QAbstractSocket::ConnectedState || socket_.bytesAvailable() > 0;
+    }
     QByteArray readWaiting(qint64 maxBytes) override;
 
 private:

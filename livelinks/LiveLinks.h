@@ -18,14 +18,14 @@ namespace orv {
 
 // ---- What the links need of the windows; each is skipped while not installed.
 struct LiveLinkServices {
-    std::function<void(int16_t unit, int16_t mode)> drawUnits;  // DrawUnits
-    std::function<void()> drawNetworks;                         // DrawNetworks, all
-    std::function<void()> refreshLinkWindow;                    // the link window's profile, when shown
-    std::function<void(const QString& text)> statusText;        // the main window's status line
-    std::function<void(int lamp)> lampChanged;                  // StatusLamps[lamp] changed
+    std::function<void(int16_t unit, int16_t mode)> drawUnits;        // DrawUnits
+    std::function<void()> drawNetworks;                               // DrawNetworks, all
+    std::function<void()> refreshLinkWindow;                          // the link window's profile, when shown
+    std::function<void(const QString& text)> statusText;              // the main window's status line
+    std::function<void(int lamp)> lampChanged;                        // StatusLamps[lamp] changed
     std::function<void(int row, const QString& text)> monitorChange;  // the channel monitor's row
-    std::function<void(bool armed)> pollTimer;                  // 200 ms ticks on or off
-    std::function<void()> hideInfoLabels;                       // every picture window's info label
+    std::function<void(bool armed)> pollTimer;                        // 200 ms ticks on or off
+    std::function<void()> hideInfoLabels;                             // every picture window's info label
 };
 void SetLiveLinkServices(LiveLinkServices services);
 const LiveLinkServices& LinkServices();

@@ -8,7 +8,8 @@ namespace orv {
 bool MulticastChannel::bind(quint16 port) {
     close();
     open_ = true;
-    return socket_.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
+    return socket_.bind(QHostAddress::AnyIPv4, port,
+                        QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
 }
 
 bool MulticastChannel::joinGroup(const QHostAddress& group, const QNetworkInterface& iface) {

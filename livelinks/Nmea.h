@@ -30,9 +30,9 @@ public:
     Result feed(char byte, bool checkSum);
     void reset();
 
-    QByteArray Text;     // the sentence being assembled, at most MaxLength characters
-    int16_t Xor = 0;     // exclusive-or of the bytes after "$" and before "*"
-    int16_t StarPos = 0; // 0 while no "*" came; the length of Text when it came; -1 when handled
+    QByteArray Text;      // the sentence being assembled, at most MaxLength characters
+    int16_t Xor = 0;      // exclusive-or of the bytes after "$" and before "*"
+    int16_t StarPos = 0;  // 0 while no "*" came; the length of Text when it came; -1 when handled
 
 private:
     // Bytes before the first "$" and after a handled sentence belong to no sentence.
@@ -42,9 +42,9 @@ private:
 // What a taken RMC or GGA sentence says.
 struct NmeaFix {
     bool rmc = true;
-    QString utc;       // "hh:mm:ss", empty when the sentence carries no time
-    float latitude = 0;   // degrees, north positive
-    float longitude = 0;  // degrees, east positive
+    QString utc;            // "hh:mm:ss", empty when the sentence carries no time
+    float latitude = 0;     // degrees, north positive
+    float longitude = 0;    // degrees, east positive
     double speedKnots = 0;  // RMC only
     double course = 0;      // RMC only, degrees
 };

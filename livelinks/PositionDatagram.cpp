@@ -112,8 +112,8 @@ QString BuildMonitorLine(const QByteArray& datagram, const QString& ownGpsTime, 
     bool ok = false;
     const quint32 a = sender.toIPv4Address(&ok);
     const QString address = QLatin1Char('[') + ThreeDigits(ok ? (a >> 24) & 255 : 0) + '.' +
-                            ThreeDigits(ok ? (a >> 16) & 255 : 0) + '.' + ThreeDigits(ok ? (a >> 8) & 255 : 0) +
-                            '.' + ThreeDigits(ok ? a & 255 : 0) + ']';
+                            ThreeDigits(ok ? (a >> 16) & 255 : 0) + '.' +
+                            ThreeDigits(ok ? (a >> 8) & 255 : 0) + '.' + ThreeDigits(ok ? a & 255 : 0) + ']';
     return DatagramText(datagram).leftJustified(MonitorPadding, QLatin1Char('-')) + '\t' +
            (ownGpsTime.isEmpty() ? QStringLiteral("00:00:00") : ownGpsTime) + '\t' + address + '\t' +
            localTime.toString(QStringLiteral("HH:mm:ss"));

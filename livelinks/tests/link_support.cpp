@@ -81,7 +81,8 @@ void LinkWorld::SetUp() {
     ResetTaskState();
     SetLinkClock(nullptr);
     AllocNetworks(1, 10, 10);
-    for (int i = 1; i <= 10; ++i) Units(i).Name = FixedName(QStringLiteral("Unit %1").arg(i), UnitRecord::NameLength);
+    for (int i = 1; i <= 10; ++i)
+        Units(i).Name = FixedName(QStringLiteral("Unit %1").arg(i), UnitRecord::NameLength);
     // The defaults of the settings keys.
     GPSstatus = 0;
     GPSserial = 1;
@@ -141,7 +142,8 @@ bool PtyPair::start(int portNumber) {
     poll.start();
     for (int i = 0; i < 250 && !(QFileInfo::exists(programSide_) && QFileInfo::exists(otherSide_)); ++i)
         tick.wait(100);
-    EXPECT_TRUE(QFileInfo::exists(programSide_) && QFileInfo::exists(otherSide_)) << "socat made no terminals";
+    EXPECT_TRUE(QFileInfo::exists(programSide_) && QFileInfo::exists(otherSide_))
+        << "socat made no terminals";
     return true;
 }
 

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     const QStringList a = app.arguments();
     if (a.size() != 7) return 2;
     AllocNetworks(1, 10, 10);
-    for (int i = 1; i <= 10; ++i) Units(i).Name = FixedName(QStringLiteral("Peer %1").arg(i), UnitRecord::NameLength);
+    for (int i = 1; i <= 10; ++i)
+        Units(i).Name = FixedName(QStringLiteral("Peer %1").arg(i), UnitRecord::NameLength);
     GPSstatus = GpsSendMine | GpsMulticast;
     GPSudp = a[1];
     GPSport = a[2].toInt();
@@ -35,7 +36,9 @@ int main(int argc, char** argv) {
     QStringList monitor;
     LiveLinkServices s;
     s.pollTimer = [&tick](bool armed) { armed ? tick.start(200) : tick.stop(); };
-    s.monitorChange = [&monitor](int row, const QString& text) { monitor << QString::number(row) + ' ' + text; };
+    s.monitorChange = [&monitor](int row, const QString& text) {
+        monitor << QString::number(row) + ' ' + text;
+    };
     SetLiveLinkServices(s);
     MonitorOpen = true;
     StartNetwork();

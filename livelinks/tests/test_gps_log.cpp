@@ -32,7 +32,8 @@ protected:
         QList<QStringList> steps;
         for (int guard = 0; guard < 100; ++guard) {
             QStringList taken;
-            const PlaybackStep s = PlayBackLines(log, [&](const QString& l) { taken << l; }, maxLines);
+            const PlaybackStep s = PlayBackLines(
+                log, [&](const QString& l) { taken << l; }, maxLines);
             EXPECT_EQ(s.lines, taken.size());
             if (s.lines > 0) steps << taken;
             if (s.atEnd) break;

@@ -71,8 +71,11 @@ TEST_F(SerialGpsTest, SentencesFedIntoTheTerminalMoveMyUnit) {
     EXPECT_TRUE(rec.status.contains(QString::fromUtf8("12:35:19UTC 041") + QLocale().decimalPoint() +
                                     QString::fromUtf8("5km/hr 084") + QLocale().decimalPoint() +
                                     QString::fromUtf8("4\u00B0")));
-    for (int u = 1; u <= 10; ++u)
-        if (u != 2) EXPECT_EQ(Units(u).Latitude, 0) << u;
+    for (int u = 1; u <= 10; ++u) {
+        if (u != 2) {
+            EXPECT_EQ(Units(u).Latitude, 0) << u;
+        }
+    }
     // Only the sentence taken was recorded, after the start line.
     CloseGpsLog();
     QFile log(UserDataFolder() + "track.txt");

@@ -92,7 +92,9 @@ TEST_F(LiveProgramTest, NmeaFedIntoThePseudoTerminalMovesMyUnitOnTheMap) {
     ASSERT_NEAR(Units(2).Latitude, 48.25, 1e-5);
     EXPECT_NEAR(Units(2).Longitude, 11.5, 1e-5);
     EXPECT_EQ(gpsLamp->colour(), QColor(0, 255, 0));
-    EXPECT_EQ(main.statusStrip()->label2()->text().left(11), "08:09:10UTC");
+    QLabel* statusLine = main.statusStrip()->findChild<QLabel*>("Label2");
+    ASSERT_NE(statusLine, nullptr);
+    EXPECT_EQ(statusLine->text().left(11), "08:09:10UTC");
 
     // Drawn where it now stands: its label centred over the pixel of 11.5 E, 48.25 N.
     float x = 0, y = 0;

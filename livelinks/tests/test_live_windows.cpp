@@ -200,8 +200,11 @@ TEST_F(WindowsTest, MonitorRowsAndCounters) {
     EXPECT_EQ(m->list()->count(), 11);
     m->change(-1, "negative");
     m->change(11, "beyond");
-    for (int r = 1; r <= 10; ++r)
-        if (r != 7) EXPECT_EQ(m->list()->item(r)->text(), QString::number(r).rightJustified(4, '0'));
+    for (int r = 1; r <= 10; ++r) {
+        if (r != 7) {
+            EXPECT_EQ(m->list()->item(r)->text(), QString::number(r).rightJustified(4, '0'));
+        }
+    }
     ResetProgramHooks();
     ResetWindowRegistry();
     rec.install();
@@ -228,12 +231,10 @@ TEST_F(WindowsTest, MonitorPlacementIsKeptAndCheckedWhenRead) {
         const char *left, *top, *width, *height;
         bool used;
     } cases[] = {
-        {"450", "600", "7500", "3000", true},
-        {"-15", "600", "7500", "3000", false},          // negative left
-        {"450", "600", "7500", "99999999", false},      // height not below the screen's
-        {"450", "99999999", "7500", "3000", true},      // the top is not compared with the screen
-        {"450", "600", "0", "3000", false},
-        {"450", "600", "abc", "3000", false},
+        {"450", "600", "7500", "3000", true},      {"-15", "600", "7500", "3000", false},  // negative left
+        {"450", "600", "7500", "99999999", false},  // height not below the screen's
+        {"450", "99999999", "7500", "3000", true},  // the top is not compared with the screen
+        {"450", "600", "0", "3000", false},        {"450", "600", "abc", "3000", false},
     };
     for (const Case& c : cases) {
         WriteSetting("DebugLeft", c.left);
@@ -297,9 +298,10 @@ TEST_F(WindowsTest, MainWindowCommandsLampsAndToolWindowClosing) {
 }
 
 TEST_F(WindowsTest, WindowsShowTheirTextsWhole) {
-    GPSstatus = GpsNetSource;
     Units(3).Name = FixedName("WWWWMMMMWWWWMMMMWWWW", UnitRecord::NameLength);
     GPSunit = 3;
+    GPSlog = QStringLiteral("/home/user/Radio projects/Coastal exercise/logs/GPS track.txt");
+    LocalGPSHost = QStringLiteral("gps-relay.harbour-office.example.org");
     const QFont appFont = QApplication::font();
     for (double scale : {1.0, 1.5}) {
         QFont f = appFont;
@@ -308,29 +310,58 @@ TEST_F(WindowsTest, WindowsShowTheirTextsWhole) {
         else
             f.setPixelSize(static_cast<int>(f.pixelSize() * scale));
         QApplication::setFont(f);
-        for (QWidget* w : {static_cast<QWidget*>(new frmGPS), static_cast<QWidget*>(new frmDebug)}) {
-            w->show();
-            for (int round = 0; round < 4; ++round) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            for (QWidget* c : w->findChildren<QWidget*>()) {
-                if (!c->isVisible()) continue;
-                QString text;
-                if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
-                if (auto* l = qobject_cast<QLabel*>(c)) text = l->text();
-                if (auto* g = qobject_cast<QGroupBox*>(c)) text = g->title();
-                if (text.isEmpty() && !qobject_cast<QComboBox*>(c)) continue;
-                // Every caption, option and the unit list get at least the room they ask for.
-                EXPECT_GE(c->width(), c->minimumSizeHint().width())
-                    << scale << ' ' << c->metaObject()->className() << " \"" << text.toStdString() << '"';
-                EXPECT_GE(c->height(), c->minimumSizeHint().height()) << scale << ' ' << text.toStdString();
-                if (auto* l = qobject_cast<QLabel*>(c)) {
-                    EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+        for (int32_t source : {0, GpsNetSource}) {
+            GPSstatus = source;
+            for (QWidget* w : {static_cast<QWidget*>(new frmGPS), static_cast<QWidget*>(new frmDebug)}) {
+                SCOPED_TRACE(w->objectName().toStdString() + " at " + std::to_string(scale));
+                w->show();
+                for (int round = 0; round < 4; ++round)
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                for (QWidget* c : w->findChildren<QWidget*>()) {
+                    if (!c->isVisible()) continue;
+                    QString text;
+                    if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
+                    if (auto* l = qobject_cast<QLabel*>(c)) text = l->text();
+                    if (auto* g = qobject_cast<QGroupBox*>(c)) text = g->title();
+                    if (auto* e = qobject_cast<QLineEdit*>(c)) {
+                        // The box keeps 2 pixels either side of its text.
+                        EXPECT_GE(e->contentsRect().width() - 4,
+                                  e->fontMetrics().horizontalAdvance(e->text()))
+                            << e->text().toStdString();
+                        continue;
+                    }
+                    if (text.isEmpty() && !qobject_cast<QComboBox*>(c)) continue;
+                    // Every caption, option and the unit list get at least the room they ask for.
+                    EXPECT_GE(c->width(), c->minimumSizeHint().width())
+                        << c->metaObject()->className() << " \"" << text.toStdString() << '"';
+                    EXPECT_GE(c->height(), c->minimumSizeHint().height()) << text.toStdString();
+                    if (auto* l = qobject_cast<QLabel*>(c)) {
+                        EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(text))
+                            << text.toStdString();
+                    }
+                    if (auto* g = qobject_cast<QGroupBox*>(c)) {
+                        EXPECT_GE(g->width(), g->fontMetrics().horizontalAdvance(text) +
+                                                  2 * g->fontMetrics().averageCharWidth())
+                            << text.toStdString();
+                    }
                 }
-                if (auto* g = qobject_cast<QGroupBox*>(c)) {
-                    EXPECT_GE(g->width(), g->fontMetrics().horizontalAdvance(text) + 2 * g->fontMetrics().averageCharWidth())
-                        << text.toStdString();
+                // No control lies over another.
+                QList<QWidget*> parents = w->findChildren<QWidget*>();
+                parents << w;
+                for (QWidget* parent : parents) {
+                    QList<QWidget*> shown;
+                    for (QObject* o : parent->children())
+                        if (auto* c = qobject_cast<QWidget*>(o); c && c->isVisible() && !c->isWindow())
+                            shown << c;
+                    for (int i = 0; i < shown.size(); ++i)
+                        for (int j = i + 1; j < shown.size(); ++j)
+                            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                                << shown[i]->metaObject()->className() << " and "
+                                << shown[j]->metaObject()->className() << " in "
+                                << parent->metaObject()->className();
                 }
+                delete w;
             }
-            delete w;
         }
     }
     QApplication::setFont(appFont);

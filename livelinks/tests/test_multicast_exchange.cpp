@@ -82,7 +82,7 @@ TEST_F(ExchangeTest, MonitorRowsMarksAndRefusedDatagrams) {
     sendFromPeer(BuildPositionDatagram(1, 8, 9, "Mine", ""));     // my own unit
     sendFromPeer(BuildPositionDatagram(12, 8, 9, "Twelve", ""));  // beyond the table
     sendFromPeer(garbled);
-    sendFromPeer("0003");                                         // a unit number and nothing else
+    sendFromPeer("0003");  // a unit number and nothing else
     sendFromPeer("$GPRMC,123519,A,4807.038,N,01131.000,E*00");
     sendFromPeer(QByteArray("0006\x1b]0;pwned\x07", 12));
     EXPECT_EQ(pollAll(), 7);
@@ -156,7 +156,10 @@ TEST_F(ExchangeTest, OwnAndPlacedUnitsComeBackFromTheGroup) {
     EXPECT_TRUE(PositionsChanged);
     PositionsChanged = false;
     EXPECT_EQ(pollAll(), 1);
-    EXPECT_TRUE(rec.monitor[1].second.startsWith(QString::fromLatin1("0005 007\xB0" "15'00.0\"E 08\xB0" "30'00.0\"S")))
+    EXPECT_TRUE(
+        rec.monitor[1].second.startsWith(QString::fromLatin1("0005 007\xB0"
+                                                             "15'00.0\"E 08\xB0"
+                                                             "30'00.0\"S")))
         << rec.monitor[1].second.toStdString();
     EXPECT_FALSE(PositionsChanged);
     // Placing while the channel is not shared sends nothing.

@@ -52,7 +52,8 @@ TEST(NmeaAssembly, StandardSentenceIsTakenOnceWithItsChecksumAfterTheLastField) 
     const Fed f = FeedAll(a, kRmc, true);
     ASSERT_EQ(f.completed.size(), 1);  // the LF after the CR completes nothing more
     EXPECT_EQ(f.completed[0], "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W6A");
-    EXPECT_EQ(NmeaHex(NmeaChecksum("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")), "6A");
+    EXPECT_EQ(NmeaHex(NmeaChecksum("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")),
+              "6A");
 }
 
 TEST(NmeaAssembly, ChecksumDecidesOnlyWhileCheckingIsOn) {
@@ -133,7 +134,7 @@ TEST(NmeaDecode, FieldsAreCheckedBeforeAnythingMoves) {
         {"$gprmc,123519,A,4807.038,n,01131.000,e,,,230394,,", false, true, 48.1173f, 11.51667f},
         {"$GPRMC,123519,A,3330.000,S,07015.000,W,,,230394,,", false, true, -33.5f, -70.25f},
         {"$GPRMC,123519,A,3330.000,S,07015.000,,,,230394,,", false, true, -33.5f, -70.25f},  // west
-        {"$GPRMC,,A,0000.000,N,00000.000,E,,,,,", false, true, 0, 0},                       // no time
+        {"$GPRMC,,A,0000.000,N,00000.000,E,,,,,", false, true, 0, 0},                        // no time
         {"$GPRMC,123519,A,9000.000,N,18000.000,W,,,230394,,", false, true, 90, -180},
         {"$GPRMC,123519,V,4807.038,N,01131.000,E,,,230394,,", false, false, 0, 0},  // void fix
         {"$GPRMC,123519,A,,N,01131.000,E,,,230394,,", false, false, 0, 0},          // no latitude
@@ -152,7 +153,7 @@ TEST(NmeaDecode, FieldsAreCheckedBeforeAnythingMoves) {
         {"$GPRMC,253519,A,4807.038,N,01131.000,E,,,230394,,", false, false, 0, 0},  // hour 25
         {"$GPRMC,12:519,A,4807.038,N,01131.000,E,,,230394,,", false, false, 0, 0},  // time digits
         {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", true, true, 48.1173f, 11.51667f},
-        {"$GPGGA,123519,4807.038,N,01131.000,E,0,08,0.9,545.4,M,46.9,M,,", true, false, 0, 0},  // no fix
+        {"$GPGGA,123519,4807.038,N,01131.000,E,0,08,0.9,545.4,M,46.9,M,,", true, false, 0, 0},   // no fix
         {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", false, false, 0, 0},  // kind
         {"$GPRMC,123519,A,4807.038,N,01131.000,E,,,230394,,", true, false, 0, 0},                // kind
         {"$GNRMC,123519,A,4807.038,N,01131.000,E,,,230394,,", false, false, 0, 0},               // talker
@@ -174,7 +175,8 @@ TEST(NmeaStatus, TimeSpeedAndCourseAsShown) {
     fix.speedKnots = 22.4;
     fix.course = 84.4;
     EXPECT_EQ(NmeaStatusText(fix, QLocale::c()), QString::fromUtf8("12:35:19UTC 041.5km/hr 084.4\u00B0"));
-    EXPECT_EQ(NmeaStatusText(fix, QLocale(QLocale::German)), QString::fromUtf8("12:35:19UTC 041,5km/hr 084,4\u00B0"));
+    EXPECT_EQ(NmeaStatusText(fix, QLocale(QLocale::German)),
+              QString::fromUtf8("12:35:19UTC 041,5km/hr 084,4\u00B0"));
     fix.speedKnots = 600;
     fix.course = 400;
     EXPECT_EQ(NmeaStatusText(fix, QLocale::c()), QString::fromUtf8("12:35:19UTC 999.0km/hr 360.0\u00B0"));
@@ -205,7 +207,8 @@ TEST(SimulatedRmc, FieldsOfTheStandardPosition) {
 TEST(SimulatedRmc, SouthWestCommaLocaleAndCarriedMinutes) {
     LocaleGuard german(QLocale::German);
     const QDateTime t(QDate(2026, 12, 31), QTime(23, 59, 59), Qt::UTC);
-    EXPECT_TRUE(BuildSimulatedRmc(-33.5f, -70.25f, t).startsWith("$GPRMC,235959,A,3330.00,S,07015.00,W,,,311226,"));
+    EXPECT_TRUE(
+        BuildSimulatedRmc(-33.5f, -70.25f, t).startsWith("$GPRMC,235959,A,3330.00,S,07015.00,W,,,311226,"));
     // 59.9999 minutes round to 60.00: they carry into the degrees.
     EXPECT_TRUE(BuildSimulatedRmc(48.999999f, -11.999999f, t).contains(",4900.00,N,01200.00,W,"));
     EXPECT_TRUE(BuildSimulatedRmc(0.0f, 0.0f, t).contains(",0000.00,N,00000.00,E,"));

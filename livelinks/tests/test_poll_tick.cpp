@@ -151,7 +151,8 @@ TEST_F(PollTickTest, AFloodOfDatagramsIsTakenABoundedBatchPerTick) {
     flood.setSocketOption(QAbstractSocket::MulticastTtlOption, 0);
     const int total = 2 * MaxDatagramsPerTick + 10;
     for (int i = 0; i < total; ++i)
-        flood.writeDatagram("garbage " + QByteArray::number(i), QHostAddress(GPSudp), static_cast<quint16>(GPSport));
+        flood.writeDatagram("garbage " + QByteArray::number(i), QHostAddress(GPSudp),
+                            static_cast<quint16>(GPSport));
     // On the loopback interface a datagram waits at the receiver as soon as it is sent.
     now += 0.2;
     PollTick();
@@ -173,8 +174,8 @@ TEST_F(PollTickTest, PlaybackPlaysOneSentencePerIntervalAndStopsAtTheEnd) {
     ASSERT_TRUE(log.open(QIODevice::WriteOnly));
     log.write("Start log 10:00 01/02/26\r\n");
     for (int i = 0; i < 3; ++i) {
-        const QByteArray s = Sentence("GPRMC,10000" + QByteArray::number(i) + ",A,480" + QByteArray::number(i) +
-                                      ".000,N,01131.000,E,,,230394,,");
+        const QByteArray s = Sentence("GPRMC,10000" + QByteArray::number(i) + ",A,480" +
+                                      QByteArray::number(i) + ".000,N,01131.000,E,,,230394,,");
         log.write(s.left(s.indexOf('*')) + s.mid(s.indexOf('*') + 1));  // as recorded: no star
     }
     log.write("$GPGSV,1,1,00\r\n");
@@ -185,8 +186,8 @@ TEST_F(PollTickTest, PlaybackPlaysOneSentencePerIntervalAndStopsAtTheEnd) {
     GPSstatus = GpsPlayback | GpsRecord | GpsSendMine;
     StartGps();
     EXPECT_TRUE(GpsLogReading());
-    EXPECT_FALSE(GpsLogWriting());   // recording does not start in playback
-    EXPECT_FALSE(MulticastOpen());   // nor does the channel
+    EXPECT_FALSE(GpsLogWriting());  // recording does not start in playback
+    EXPECT_FALSE(MulticastOpen());  // nor does the channel
     tickUntil(100.2);
     EXPECT_NEAR(Units(2).Latitude, 48.0, 1e-5);
     EXPECT_EQ(LastGpsTime, "10:00:00");

@@ -22,7 +22,10 @@ private:
 
 // A datagram of unit 7 at 1.5° W, 45.25° N named Alpha, as the wire carries it.
 QByteArray AlphaBytes() {
-    return QByteArray("0007\t001\xB0" "30'00.0\"W\t45\xB0" "15'00.0\"N\tAlpha               \t00:00:00\t");
+    return QByteArray(
+        "0007\t001\xB0"
+        "30'00.0\"W\t45\xB0"
+        "15'00.0\"N\tAlpha               \t00:00:00\t");
 }
 
 }  // namespace
@@ -48,9 +51,11 @@ TEST(PositionDatagram, WhatIsSentIsReadBack) {
     const struct {
         int unit;
         float lon, lat;
-    } cases[] = {{1, 0, 0}, {7, -1.5f, 45.25f}, {999, 179.99f, -89.99f}, {1000, -180, 90}, {42, 11.5167f, 48.1173f}};
+    } cases[] = {
+        {1, 0, 0}, {7, -1.5f, 45.25f}, {999, 179.99f, -89.99f}, {1000, -180, 90}, {42, 11.5167f, 48.1173f}};
     for (const auto& c : cases) {
-        const auto p = DecodePositionDatagram(BuildPositionDatagram(c.unit, c.lon, c.lat, "Käthe €", "23:59:59"));
+        const auto p =
+            DecodePositionDatagram(BuildPositionDatagram(c.unit, c.lon, c.lat, "Käthe €", "23:59:59"));
         ASSERT_TRUE(p) << c.unit;
         EXPECT_EQ(p->unit, c.unit);
         // Tenths of a second of arc: 1/36000 of a degree.
@@ -119,7 +124,8 @@ TEST(MonitorLine, RowAndShownText) {
     const struct {
         const char* line;
         int row;
-    } rows[] = {{"0007\tx", 7}, {"0012", 12}, {"$GPRMC,1", 0}, {"abcd", 0}, {"", 0}, {"9e99\t", -1}, {"-003", -3}};
+    } rows[] = {{"0007\tx", 7}, {"0012", 12},   {"$GPRMC,1", 0}, {"abcd", 0},
+                {"", 0},        {"9e99\t", -1}, {"-003", -3}};
     for (const auto& r : rows) EXPECT_EQ(MonitorRow(QString::fromLatin1(r.line)), r.row) << r.line;
     EXPECT_EQ(MonitorRowText("0007\ta\tb"), "0007 a b ");
 }

@@ -50,20 +50,24 @@ TEST_F(LinkWorld, TwoCopiesSeeEachOthersUnitsMove) {
 
     QSignalSpy finished(&peer, &QProcess::finished);
     ASSERT_TRUE(finished.wait(10000));
-    const QStringList out = QString::fromLocal8Bit(peer.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList out =
+        QString::fromLocal8Bit(peer.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     // The peer saw my unit 1 where I put it, and nothing else moved there.
     EXPECT_TRUE(out.contains("unit 1 10.50000 20.25000 Unit 1")) << out.join('\n').toStdString();
     EXPECT_TRUE(out.contains("unit 2 -30.50000 -40.75000 Peer 2"));
-    for (int u = 3; u <= 10; ++u) EXPECT_TRUE(out.contains(QStringLiteral("unit %1 0.00000 0.00000 Peer %1").arg(u)));
+    for (int u = 3; u <= 10; ++u)
+        EXPECT_TRUE(out.contains(QStringLiteral("unit %1 0.00000 0.00000 Peer %1").arg(u)));
     // The peer logged the three foreign datagrams as refused.
     int refused = 0;
     for (const QString& line : out)
-        if (line.startsWith("monitor ") && line.endsWith("* ") && !line.contains("Unit 1") && !line.contains("Peer 2"))
+        if (line.startsWith("monitor ") && line.endsWith("* ") && !line.contains("Unit 1") &&
+            !line.contains("Peer 2"))
             ++refused;
     EXPECT_EQ(refused, 3) << out.join('\n').toStdString();
     // So did this copy, and nothing moved here either.
     int refusedHere = 0;
-    for (const auto& [row, text] : rec.monitor) refusedHere += text.endsWith("* ") && !text.contains("Unit 1");
+    for (const auto& [row, text] : rec.monitor)
+        refusedHere += text.endsWith("* ") && !text.contains("Unit 1");
     EXPECT_EQ(refusedHere, 3);
     for (int u = 3; u <= 10; ++u) EXPECT_EQ(Units(u).Longitude, 0) << u;
 }

@@ -47,8 +47,8 @@ void ShowLampOnMainWindow(int lamp) {
 
 void ShowStatusText(const QString& text) {
     frmMain* main = MainWindow();
-    if (!main || !main->statusStrip()) return;
-    QLabel* label = main->statusStrip()->label2();
+    QLabel* label = main && main->statusStrip() ? main->statusStrip()->findChild<QLabel*>("Label2") : nullptr;
+    if (!label) return;
     label->setText(text);
     // Shown before a blocking look-up or connect that may follow.
     label->repaint();

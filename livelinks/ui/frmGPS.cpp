@@ -11,13 +11,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "CommonDialogs.h"
 #include "LiveLinks.h"
+#include "MsgBox.h"
 #include "NetModel.h"
 #include "PicText.h"
-#include "MsgBox.h"
 #include "UnitOverlays.h"
 #include "Utilities.h"
 
@@ -25,10 +28,25 @@ namespace orv {
 
 namespace {
 
+// A box wide enough for the text it holds (a long log path, a host name), up to 80 characters.
+void FitBoxToText(QLineEdit* box) {
+    const QFontMetrics fm(box->font());
+    const int text = std::min(fm.horizontalAdvance(box->text()), 80 * fm.averageCharWidth());
+    const QMargins m = box->textMargins();
+    // The line edit keeps 2 pixels either side of its text and one for the cursor.
+    QStyleOptionFrame opt;
+    opt.initFrom(box);
+    opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+    const QSize needed = box->style()->sizeFromContents(
+        QStyle::CT_LineEdit, &opt, QSize(text + 4 + 1 + m.left() + m.right(), fm.height()), box);
+    box->setMinimumWidth(std::max(box->minimumSizeHint().width(), needed.width()));
+}
+
 // Numbers go into the boxes with "." whatever the locale, so the window reads them back unchanged.
 void SetBox(QLineEdit* box, const QString& text) {
     box->setText(text.trimmed());
     box->selectAll();
+    FitBoxToText(box);
 }
 void SetBox(QLineEdit* box, float value) {
     SetBox(box, pictext::FloatItem(value));
@@ -45,7 +63,8 @@ QCheckBox* Check(const char* caption, QWidget* parent, QLayout* into) {
 
 // A caption beside its box, in the next row of a grid.
 QLineEdit* Box(const char* caption, QWidget* parent, QGridLayout* grid) {
-    const int row = grid->rowCount();
+    // An empty grid still counts one row.
+    const int row = grid->count() == 0 ? 0 : grid->rowCount();
     auto* label = new QLabel(QString::fromLatin1(caption), parent);
     auto* edit = new QLineEdit(parent);
     label->setBuddy(edit);
@@ -269,7 +288,10 @@ void frmGPS::playBack() {
 void frmGPS::browse() {
     const QString path = OpenFileDialog(this, logFileEdit_->text(), QStringLiteral("Text file (TXT)"),
                                         QStringLiteral("*.txt"), AppTitle(), QStringLiteral("gps.txt"));
-    if (!path.isEmpty()) logFileEdit_->setText(path);
+    if (!path.isEmpty()) {
+        logFileEdit_->setText(path);
+        FitBoxToText(logFileEdit_);
+    }
 }
 
 }  // namespace orv
