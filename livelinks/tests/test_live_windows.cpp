@@ -235,6 +235,7 @@ TEST_F(WindowsTest, MonitorPlacementIsKeptAndCheckedWhenRead) {
         {"450", "600", "7500", "99999999", false},  // height not below the screen's
         {"450", "99999999", "7500", "3000", true},  // the top is not compared with the screen
         {"450", "600", "0", "3000", false},        {"450", "600", "abc", "3000", false},
+        {"450", "1e300", "7500", "3000", true},  // a damaged top is used, as a whole number of pixels
     };
     for (const Case& c : cases) {
         WriteSetting("DebugLeft", c.left);

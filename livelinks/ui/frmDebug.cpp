@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "LiveLinks.h"
 #include "NetModel.h"
@@ -24,6 +25,11 @@ QPointer<frmDebug>& Instance() {
 }
 // The designed size, in twips.
 constexpr int kWidthTwips = 8910, kHeightTwips = 4380;
+// Pixels of a stored twips value; the top and the width are only checked for their sign, so a
+// damaged "1e300" must still give a whole number of pixels.
+int Pixels(double twips) {
+    return static_cast<int>(std::clamp(twips / TwipsPerPixel, 0.0, 100000.0));
+}
 }  // namespace
 
 frmDebug::frmDebug(QWidget* owner) : QWidget(owner, Qt::Tool) {
@@ -51,8 +57,8 @@ frmDebug::frmDebug(QWidget* owner) : QWidget(owner, Qt::Tool) {
     const double screenHeight = screen.height() * double(TwipsPerPixel);
     // The height, not the top, is compared with the screen, as the main window's placement does.
     if (width > 0 && height > 0 && left >= 0 && top >= 0 && left < screenWidth && height < screenHeight) {
-        move(static_cast<int>(left / TwipsPerPixel), static_cast<int>(top / TwipsPerPixel));
-        resize(static_cast<int>(width / TwipsPerPixel), static_cast<int>(height / TwipsPerPixel));
+        move(Pixels(left), Pixels(top));
+        resize(Pixels(width), Pixels(height));
     }
 
     list1_->addItem(QString());
