@@ -7,6 +7,7 @@
 #include "ColorScale.h"
 #include "DirectElevation.h"
 #include "ElevationWindows.h"
+#include "LiveLinks.h"
 #include "MapBuild.h"
 #include "MapFit.h"
 #include "MapPicture.h"
@@ -86,6 +87,8 @@ void ConnectMapBuild() {
     placement.fileHeight = [](float lat, float lon, float& elevation) {
         return FileHeight(lat, lon, elevation) >= 0;
     };
+    // A placed unit is redrawn with the networks and, when positions are shared, goes on the channel.
+    placement.unitMoved = [](int unit) { UnitPlaced(unit); };
     SetUnitPlacementServices(std::move(placement));
 
     RegisterMapPropertiesCommands();

@@ -8,6 +8,7 @@
 #include "ConnectPictures.h"
 #include "ConnectRadioLink.h"
 #include "CoreWindows.h"
+#include "ConnectLiveLinks.h"
 #include "MapBuild.h"
 #include "MapData.h"
 #include "NetworksFile.h"
@@ -21,6 +22,7 @@ void ConnectProgram() {
     ConnectPictures();
     ConnectNetworks();
     ConnectNetworkWindows();
+    ConnectLiveLinks();
     ConnectRadioLink();
     ConnectOverlays();
     ConnectCoverage();

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
   gdal-bin libgdal-dev geographiclib-tools splat
+  socat gpsd gpsd-clients
   python3 git
 )
 

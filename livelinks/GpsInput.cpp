@@ -1,0 +1,110 @@
+// GPS input: the serial, TCP and UDP sources, sentence assembly, moving my unit, the simulated output.
+#include <QDateTime>
+
+#include "LinkClock.h"
+#include "LinkHandles.h"
+#include "LiveLinks.h"
+#include "MapData.h"
+#include "NetModel.h"
+
+namespace orv {
+
+using links::Open;
+
+bool GpsPortOpen() {
+    return Open().gpsPort && Open().gpsPort->isOpen();
+}
+
+bool LocalGpsOpen() {
+    return Open().localGps != nullptr;
+}
+
+void CloseGpsPort() {
+    ColourLamp(0, LampRed);
+    Open().gpsPort.reset();
+    ShowLamp(0, false);
+}
+
+void OpenGpsPort(int16_t port, int32_t bitRate) {
+    if (Open().gpsPort) CloseGpsPort();
+    ShowLamp(0, true);
+    if (port < 1 || port > 98 || bitRate < 4800 || bitRate > 9600) return;
+    auto serial = std::make_unique<SerialGpsSource>();
+    const auto result = serial->open(SerialDeviceOf(port), bitRate);
+    if (result == SerialGpsSource::OpenResult::Refused) return;
+    Open().gpsPort = std::move(serial);
+    // A line the port refused leaves it open but unlit.
+    if (result == SerialGpsSource::OpenResult::Opened) LampOffTime[0] = LinkNow() + 1;
+}
+
+void ConnectLocalGps() {
+    Open().localGps.reset();
+    const QHostAddress host(ResolveHost(LocalGPSHost));
+    const auto port = static_cast<quint16>(ClampRounded(LocalGPSport, MinPort, MaxPort));
+    if (GpsBit(GpsNetUdp)) {
+        FindUdpProtocol(false, true);
+        auto udp = std::make_unique<UdpGpsSource>();
+        if (udp->open(host, port, LinkOptions().multicastInterface)) Open().localGps = std::move(udp);
+    } else {
+        auto tcp = std::make_unique<TcpGpsSource>();
+        if (tcp->connectTo(host, port, LinkOptions().tcpConnectTimeoutMs))
+            Open().localGps = std::move(tcp);
+        else
+            links::Status(QStringLiteral("GPS connexion error"));
+    }
+    ShowLamp(0, true);
+}
+
+bool ParseNmea(const QString& sentence) {
+    const std::optional<NmeaFix> fix = DecodeNmea(sentence, GpsBit(GpsUseGga));
+    if (!fix) return false;
+    if (!fix->utc.isEmpty()) LastGpsTime = fix->utc;
+    if (GPSunit > 0 && Units.contains(GPSunit)) {
+        UnitRecord& u = Units(GPSunit);
+        if (u.Longitude != fix->longitude || u.Latitude != fix->latitude) {
+            u.Longitude = fix->longitude;
+            u.Latitude = fix->latitude;
+            float col = 0, row = 0, elevation = 0;
+            if (GetElevationAt(u.Longitude, u.Latitude, col, row, elevation)) u.Elevation = elevation;
+            u.Enabled = -1;
+            PositionsChanged = true;
+        }
+    }
+    links::Status(NmeaStatusText(*fix));
+    return true;
+}
+
+bool ReadGps() {
+    if (!GpsBit(GpsUseLocal)) return false;
+    QByteArray bytes;
+    if (GpsBit(GpsNetSource)) {
+        if (Open().localGps) bytes = Open().localGps->readWaiting(MaxGpsBytesPerTick);
+    } else if (GpsPortOpen()) {
+        bytes = Open().gpsPort->readWaiting(MaxGpsBytesPerTick);
+    }
+    bool completed = false;
+    for (char b : bytes) {
+        const auto result = Nmea.feed(b, GpsBit(GpsChecksum));
+        if (result != NmeaAssembler::Result::Completed) continue;
+        const QString sentence = QString::fromLatin1(Nmea.Text);
+        const double now = LinkNow();
+        if (ParseNmea(sentence)) {
+            LampOffTime[0] = now + 1;
+            if (GpsBit(GpsRecord)) Open().log.writeLine(sentence);
+        } else if (static_cast<float>(now) > static_cast<float>(LampOffTime[0])) {
+            LampOffTime[0] = now + 0.2;
+        }
+        ColourLamp(0, LampActive);
+        completed = true;
+    }
+    return completed;
+}
+
+void SendSimulatedRmc() {
+    if (!GpsPortOpen() || GPSunit <= 0 || !Units.contains(GPSunit)) return;
+    const UnitRecord& u = Units(GPSunit);
+    const QByteArray sentence = BuildSimulatedRmc(u.Latitude, u.Longitude, QDateTime::currentDateTimeUtc());
+    if (!sentence.isEmpty()) Open().gpsPort->write(sentence);
+}
+
+}  // namespace orv
