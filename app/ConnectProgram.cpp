@@ -6,13 +6,28 @@
 #include "ConnectPictures.h"
 #include "ConnectRadioLink.h"
 #include "CoreWindows.h"
+#include "Download.h"
 #include "MapBuild.h"
 #include "MapData.h"
 #include "NetworksFile.h"
 #include "ProgramHooks.h"
 #include "SrtmLayer.h"
+#include "VersionCheck.h"
 
 namespace orv {
+
+namespace {
+// Help > "Check for web update", and the same check at start-up while WWWstart is set.
+void ConnectVersionCheck() {
+    VersionCheckServices services;
+    services.download = [](const QString& url, const QString& path) {
+        return DownloadFile(url, path, QStringLiteral("Version"), false, true) == DownloadOther;
+    };
+    SetVersionCheckServices(std::move(services));
+    RegisterCommand(QStringLiteral("mnuHelpCheck"), [](int) { CheckVersion(true); });
+    AddStartupHook(StartupStep::VersionCheck, [] { CheckVersion(false); });
+}
+}  // namespace
 
 void ConnectProgram() {
     RegisterCoreWindows();
@@ -21,6 +36,7 @@ void ConnectProgram() {
     ConnectNetworkWindows();
     ConnectRadioLink();
     ConnectMapBuild();
+    ConnectVersionCheck();
     AddStartupHook(StartupStep::SettingsA, [] {
         LoadSrtmSettings();
         LoadLayerSlots();
