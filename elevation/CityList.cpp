@@ -43,7 +43,8 @@ double PlainNumber(const QString& text) {
     const qsizetype n = text.size();
     while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
     QByteArray number;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) number += char(text[i++].unicode());
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        number += char(text[i++].unicode());
     bool digits = false, point = false;
     for (; i < n; ++i) {
         if (IsDigit(text[i])) {
@@ -60,7 +61,8 @@ double PlainNumber(const QString& text) {
     if (i < n && QStringLiteral("EeDd").contains(text[i])) {
         qsizetype j = i + 1;
         QByteArray exponent = "e";
-        if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-'))) exponent += char(text[j++].unicode());
+        if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
+            exponent += char(text[j++].unicode());
         if (j < n && IsDigit(text[j])) {
             while (j < n && IsDigit(text[j])) exponent += char(text[j++].unicode());
             number += exponent;

@@ -57,7 +57,9 @@ TEST(PublishedVersion, IsTheFirstGroupOfThreeNumbersStandingApart) {
         SCOPED_TRACE(c.page);
         const auto v = Published(c.page);
         ASSERT_EQ(v.has_value(), *c.version != 0);
-        if (v) EXPECT_EQ(VersionText(*v), QString::fromLatin1(c.version));
+        if (v) {
+            EXPECT_EQ(VersionText(*v), QString::fromLatin1(c.version));
+        }
     }
 }
 
@@ -255,7 +257,8 @@ TEST_F(VersionCheckTest, TheStartUpRunsItWhileWWWstartIsSetAndTheHelpMenuAnyTime
     SyncSettings();
     std::unique_ptr<frmMain> main = StartProgram(QString());
     ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(answers.shown().contains("Actual version 2.7.15 is up-to-date")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.shown().contains("Actual version 2.7.15 is up-to-date"))
+        << answers.last().toStdString();
     EXPECT_EQ(server.hits("/ovs/version.html"), 1);
     EXPECT_EQ(TaskState, 0);
     EXPECT_TRUE(main->isEnabled());

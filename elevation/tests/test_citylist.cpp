@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -48,10 +48,9 @@ TEST(CityListNumbers, ReadAsAPlainDecimalReaderDoes) {
         const char* text;
         double value;
     } cases[] = {
-        {"45.5", 45.5},   {"  -73.5", -73.5}, {"+12", 12},      {"-.25", -0.25}, {"12.5xyz", 12.5},
-        {"1e1", 10},      {"1D2", 100},       {"2E", 2},        {"3e+", 3},      {"1.2.3", 1.2},
-        {"", 0},          {"abc", 0},         {"-", 0},         {".", 0},        {" 7 8", 7},
-        {"\t0.001", 0.001},
+        {"45.5", 45.5}, {"  -73.5", -73.5}, {"+12", 12}, {"-.25", -0.25},    {"12.5xyz", 12.5}, {"1e1", 10},
+        {"1D2", 100},   {"2E", 2},          {"3e+", 3},  {"1.2.3", 1.2},     {"", 0},           {"abc", 0},
+        {"-", 0},       {".", 0},           {" 7 8", 7}, {"\t0.001", 0.001},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(PlainNumber(c.text), c.value) << c.text;
     // A number beyond any double stays out of every position's range rather than wrapping.
@@ -99,7 +98,8 @@ TEST(CityListItems, AreFortyFourCharactersInFixedColumns) {
     EXPECT_EQ(item, U("Montreal              45°30'00\"N 073°30'00\"W"));
     EXPECT_EQ(item.size(), 44);
     EXPECT_EQ(CityItemText({"Montreal", 45.5, 73.5}), U("Montreal              45°30'00\"N 073°30'00\"E"));
-    EXPECT_EQ(CityItemText({"Sydney", -33.8688, 151.2093}), U("Sydney                33°52'08\"S 151°12'33\"E"));
+    EXPECT_EQ(CityItemText({"Sydney", -33.8688, 151.2093}),
+              U("Sydney                33°52'08\"S 151°12'33\"E"));
 
     // A 25-character name is cut to 22 in the list and to 20 in the name handed back.
     const QString longName = QStringLiteral("Llanfairpwllgwyngyllgoger");
@@ -145,8 +145,9 @@ TEST(CityListFile, ListsEveryCityLineAfterTheHeader) {
     QTemporaryDir dir;
     const QString path = dir.filePath("cities.dat");
     // CR LF lines; the header itself holds enough commas to be a city line, and is never one.
-    ASSERT_TRUE(WriteList(path, "FF,1,2,Header\r\n\"FF\",45.5,-73.5,\"Montreal\"\r\nFF,1,2\r\n"
-                                "FF,-1,-2,Town,0,FFFFFF\n\"FF\",10,20,\"Last\""));
+    ASSERT_TRUE(WriteList(path,
+                          "FF,1,2,Header\r\n\"FF\",45.5,-73.5,\"Montreal\"\r\nFF,1,2\r\n"
+                          "FF,-1,-2,Town,0,FFFFFF\n\"FF\",10,20,\"Last\""));
     const QStringList items = ReadCityListItems(path);
     ASSERT_EQ(items.size(), 3);
     // Without the product word, the file's longitudes count west-positive.
@@ -180,9 +181,10 @@ protected:
         ResetMapData();
         ResetCityList();
         ResetTaskState();
-        ASSERT_TRUE(WriteList(path, "Orvessa Cities\r\n\"FF\",45.5,-73.5,\"Montreal\"\r\n"
-                                    "\"FF\",48.8566,2.3522,\"Paris\"\r\n\"FF\",-33.8688,151.2093,\"Sydney\"\r\n"
-                                    "\"FF\",40.7128,-74.0060,\"New York\"\r\n\"FF\",1,2\r\n"));
+        ASSERT_TRUE(WriteList(path,
+                              "Orvessa Cities\r\n\"FF\",45.5,-73.5,\"Montreal\"\r\n"
+                              "\"FF\",48.8566,2.3522,\"Paris\"\r\n\"FF\",-33.8688,151.2093,\"Sydney\"\r\n"
+                              "\"FF\",40.7128,-74.0060,\"New York\"\r\n\"FF\",1,2\r\n"));
         MapInfoEdit.lon = 5;
         MapInfoEdit.lat = 6;
     }
@@ -202,7 +204,8 @@ TEST_F(CityWindowTest, ListsTheCitiesSortedAndCountsThem) {
     EXPECT_EQ(w.detailsLabel->text(), QStringLiteral("4 entries"));
     // Every character as wide as every other, so that the columns line up.
     const QFontMetrics fm(w.cityList->font());
-    EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("iiiiiiii")), fm.horizontalAdvance(QStringLiteral("MMMMMMMM")));
+    EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("iiiiiiii")),
+              fm.horizontalAdvance(QStringLiteral("MMMMMMMM")));
     EXPECT_EQ(fm.horizontalAdvance(U("°'\" ")), fm.horizontalAdvance(QStringLiteral("0000")));
     EXPECT_FALSE(w.cityList->font().bold());
     EXPECT_EQ(TaskState, 0);

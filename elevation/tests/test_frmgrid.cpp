@@ -55,13 +55,13 @@ TEST(ElevationGridCells, CellsOffTheGridShowADash) {
     EXPECT_EQ(Texts(GridCellTexts(0, 0)), Rows({"-", "-", "2", "102", "202",  //
                                                 "-", "-", "1", "101", "201",  //
                                                 "-", "-", "0", "100", "200",  //
-                                                "-", "-", "-", "-", "-",      //
-                                                "-", "-", "-", "-", "-"}));
+                                                "-", "-", "-", "-",   "-",    //
+                                                "-", "-", "-", "-",   "-"}));
     // The north-east corner.
-    EXPECT_EQ(Texts(GridCellTexts(9, 7)), Rows({"-", "-", "-", "-", "-",          //
-                                                "-", "-", "-", "-", "-",          //
-                                                "707", "807", "907", "-", "-",    //
-                                                "706", "806", "906", "-", "-",    //
+    EXPECT_EQ(Texts(GridCellTexts(9, 7)), Rows({"-",   "-",   "-",   "-", "-",  //
+                                                "-",   "-",   "-",   "-", "-",  //
+                                                "707", "807", "907", "-", "-",  //
+                                                "706", "806", "906", "-", "-",  //
                                                 "705", "805", "905", "-", "-"}));
     // One column west of the map: only the two eastern columns of the window reach it.
     const auto west = GridCellTexts(-1, 3);
@@ -166,8 +166,8 @@ TEST_F(GridWindowTest, OffTheMapClicksAndArrowsGoFromTheCellShown) {
     cursor = {9.9f, 50.3f, 0, 3};  // column -1, the cursor's last cell on the map being column 0
     w.showCells(-1, 3);
     QTest::mouseClick(w.cellLabels[13], Qt::LeftButton);  // shows column 0
-    QTest::keyClick(&w, Qt::Key_Left);                     // column -2
-    QTest::keyClick(&w, Qt::Key_Right);                    // column 0
+    QTest::keyClick(&w, Qt::Key_Left);                    // column -2
+    QTest::keyClick(&w, Qt::Key_Right);                   // column 0
     ASSERT_EQ(moves.size(), 3u);
     EXPECT_NEAR(moves[0].first, 10.0f, 1e-5);
     EXPECT_NEAR(moves[0].second, 50.3f, 1e-5);

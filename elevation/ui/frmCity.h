@@ -16,8 +16,8 @@ public:
     // Loads the list from `path` (the program's city list when empty).
     explicit frmCity(QWidget* owner = nullptr, const QString& path = QString());
 
-    QListWidget* cityList = nullptr;   // List1
-    QLabel* detailsLabel = nullptr;    // Label1: the count, then the chosen city
+    QListWidget* cityList = nullptr;      // List1
+    QLabel* detailsLabel = nullptr;       // Label1: the count, then the chosen city
     QPushButton* applyButton = nullptr;   // Command3
     QPushButton* cancelButton = nullptr;  // Command4
 

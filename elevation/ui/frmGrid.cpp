@@ -116,7 +116,8 @@ QPoint GridWindowPosition(const QRect& screen, const QSize& window, int32_t left
     return KeepOnScreen(screen, window, at);
 }
 
-frmGrid::frmGrid(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+frmGrid::frmGrid(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("frmGrid");
     setWindowTitle(QStringLiteral("Elevation grid (m)"));
     // The window takes the keys; its controls never hold the focus.
@@ -168,8 +169,8 @@ frmGrid::frmGrid(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowTitleHint
     row->setSizeConstraint(QLayout::SetFixedSize);
 
     // Texts as wide as they get, so that the window keeps its width as the cursor moves.
-    positionLabel->setMinimumWidth(fontMetrics().horizontalAdvance(FormatLatDms(-89.99f) + QStringLiteral("  ") +
-                                                                   FormatLonDms(-179.99f)));
+    positionLabel->setMinimumWidth(fontMetrics().horizontalAdvance(
+        FormatLatDms(-89.99f) + QStringLiteral("  ") + FormatLonDms(-179.99f)));
     connect(zoomButton, &QPushButton::clicked, this, [this] { toggleZoom(); });
 
     if (GridZoom) {
@@ -258,7 +259,8 @@ bool frmGrid::switchPicture(int key, Qt::KeyboardModifiers modifiers) {
     const bool ctrl = modifiers == Qt::ControlModifier && key > 48;
     const bool page = modifiers == Qt::NoModifier && (key == Qt::Key_PageUp || key == Qt::Key_PageDown);
     if (!ctrl && !page) return false;
-    if (!gServices.pictureCount || !gServices.activePictureNumber || !gServices.bringPictureToFront) return true;
+    if (!gServices.pictureCount || !gServices.activePictureNumber || !gServices.bringPictureToFront)
+        return true;
     const int count = gServices.pictureCount();
     const int active = gServices.activePictureNumber();
     int target = 0;

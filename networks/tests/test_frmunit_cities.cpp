@@ -48,8 +48,9 @@ protected:
         NetChanged = false;
         QFile f(ws.file("user/cities.dat"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Orvessa Cities\r\n\"FF\",48.8566,2.3522,\"Paris\"\r\n"
-                "\"FF\",45.5,-73.5,\"A city with a long name indeed\"\r\n");
+        f.write(
+            "Orvessa Cities\r\n\"FF\",48.8566,2.3522,\"Paris\"\r\n"
+            "\"FF\",45.5,-73.5,\"A city with a long name indeed\"\r\n");
     }
     void TearDown() override {
         ResetNetworks();
