@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
 
 #include "ColorScale.h"
 #include "DirectElevation.h"
@@ -19,6 +20,7 @@
 #include "UnitOverlays.h"
 #include "Utilities.h"
 #include "frmData.h"
+#include "frmGrid.h"
 #include "frmMain.h"
 #include "frmMapPro.h"
 #include "frmPic.h"
@@ -41,6 +43,28 @@ bool DrawIntoMapPicture(const QString& pictureName) {
     }
     OpenPicture(pictureName, -1);
     return DrawMapPicture(ActivePicture(), true);
+}
+
+// The elevation grid window's view of the cursor and the picture windows; the cursor moves fill it.
+void ConnectElevationGrid() {
+    ElevationGridServices grid;
+    grid.cursor = [] { return ElevationGridServices::Cursor{CursorLon, CursorLat, CursorCol, CursorRow}; };
+    grid.moveCursor = [](float lon, float lat) { MoveCursor(lon, lat); };
+    grid.pictureCount = [] { return static_cast<int>(PictureWindows().size()); };
+    grid.activePictureNumber = [] {
+        const std::vector<frmPic*> windows = PictureWindows();
+        const auto at = std::find(windows.begin(), windows.end(), ActivePicture());
+        return at == windows.end() ? 0 : static_cast<int>(at - windows.begin()) + 1;
+    };
+    grid.bringPictureToFront = [](int number) {
+        const std::vector<frmPic*> windows = PictureWindows();
+        if (number >= 1 && number <= static_cast<int>(windows.size()))
+            ActivatePictureWindow(windows[static_cast<size_t>(number - 1)]);
+    };
+    SetElevationGridServices(std::move(grid));
+    RegisterElevationGridWindow();
+    // View > Elevation grid and its toolbar icon bring the grid to the cursor where it stands.
+    RegisterCommand(QStringLiteral("MoveCursor"), [](int) { MoveCursor(CursorLon, CursorLat); });
 }
 
 // "Fit map to units": the map properties window, modal, on the box around the placed units.
@@ -96,6 +120,7 @@ void ConnectMapBuild() {
     RegisterDataOptionsCommand();
     RegisterCommand(QStringLiteral("mnuFitMapUnits"), [](int) { FitMapToUnitsCommand(); });
     RegisterElevationWindows();
+    ConnectElevationGrid();
 }
 
 }  // namespace orv

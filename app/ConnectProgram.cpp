@@ -9,13 +9,28 @@
 #include "ConnectRadioLink.h"
 #include "CoreWindows.h"
 #include "ConnectLiveLinks.h"
+#include "Download.h"
 #include "MapBuild.h"
 #include "MapData.h"
 #include "NetworksFile.h"
 #include "ProgramHooks.h"
 #include "SrtmLayer.h"
+#include "VersionCheck.h"
 
 namespace orv {
+
+namespace {
+// Help > "Check for web update", and the same check at start-up while WWWstart is set.
+void ConnectVersionCheck() {
+    VersionCheckServices services;
+    services.download = [](const QString& url, const QString& path) {
+        return DownloadFile(url, path, QStringLiteral("Version"), false, true) == DownloadOther;
+    };
+    SetVersionCheckServices(std::move(services));
+    RegisterCommand(QStringLiteral("mnuHelpCheck"), [](int) { CheckVersion(true); });
+    AddStartupHook(StartupStep::VersionCheck, [] { CheckVersion(false); });
+}
+}  // namespace
 
 void ConnectProgram() {
     RegisterCoreWindows();
@@ -27,6 +42,7 @@ void ConnectProgram() {
     ConnectOverlays();
     ConnectCoverage();
     ConnectMapBuild();
+    ConnectVersionCheck();
     AddStartupHook(StartupStep::SettingsA, [] {
         LoadSrtmSettings();
         LoadLayerSlots();

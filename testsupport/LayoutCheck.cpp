@@ -73,13 +73,22 @@ public:
 
     std::vector<CutText> run() {
         for (QWidget* w : window_->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(window_) || w->isWindow() || OnCanvas(w, window_)) continue;
+            if (!w->isVisibleTo(window_) || w->isWindow() || InOwnedWindow(w) || OnCanvas(w, window_))
+                continue;
             check(w);
         }
         return std::move(cuts_);
     }
 
 private:
+    // A window the checked one owns (a tool window over the main window) stands on its own and is
+    // checked as a window of its own.
+    bool InOwnedWindow(const QWidget* w) const {
+        for (const QWidget* p = w->parentWidget(); p && p != window_; p = p->parentWidget())
+            if (p->isWindow()) return true;
+        return false;
+    }
+
     void cut(const QWidget* w, const QString& text, int needed, int available, const char* what) {
         cuts_.push_back({NameOf(w, window_), text, needed, available, QString::fromLatin1(what)});
     }

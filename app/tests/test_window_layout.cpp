@@ -126,7 +126,7 @@ TEST(WindowRegistryContents, HoldsTheWindowsOfTheCoreElevationAndPictures) {
     for (const WindowFactory& f : RegisteredWindows()) names << f.name;
     for (const char* name : {"frmConversion", "frmAbout", "frmSplash", "OpenFileDialog", "SaveFileDialog",
                              "PickColor", "PickFont", "BrowseFolder", "frmMapPro", "frmDMS", "frmData",
-                             "frmPreferences", "frmColors", "frmPic"})
+                             "frmPreferences", "frmGrid", "frmCity", "frmColors", "frmPic"})
         EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
     EXPECT_EQ(names.removeDuplicates(), 0);
 }

@@ -110,13 +110,15 @@ QString HelpFile() {
     return QString();
 }
 
-void ShowHelp() {
+void ShowHelp(const QString& section) {
     const QString help = HelpFile();
     if (help.isEmpty()) {
         MsgBox(QStringLiteral("No help file was found."), MsgButtons::Ok, MsgIcon::Information);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    QUrl url = QUrl::fromLocalFile(help);
+    if (!section.isEmpty()) url.setFragment(section);
+    QDesktopServices::openUrl(url);
 }
 
 void RestoreMainWindow() {
@@ -302,8 +304,11 @@ void frmMain::runMenuCommand(const QString& name) {
         ArrangeIcons(mdi_);
     } else if (base == "mnuMetric") {
         ShowConversionTool();
-    } else if (base == "mnuHelpContents" || base == "mnuHelpSearch") {
+    } else if (base == "mnuHelpContents") {
         ShowHelp();
+    } else if (base == "mnuHelpSearch") {
+        // The document's keyword index stands in for the help viewer's search.
+        ShowHelp(QStringLiteral("index"));
     } else if (base == "mnuHelpAbout") {
         ShowAbout();
     } else if (base == "mnuFileMRU") {

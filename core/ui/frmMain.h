@@ -91,9 +91,10 @@ private:
 
 // A minimised main window takes the state of picture windows, or is maximised.
 void RestoreMainWindow();
-// The help document beside the program (empty when there is none), and its display.
+// The help document beside the program (empty when there is none), and its display, at its
+// beginning or at one of its sections (its anchor name, e.g. "index").
 QString HelpFile();
-void ShowHelp();
+void ShowHelp(const QString& section = QString());
 
 // The one main window, while it exists.
 frmMain* MainWindow();

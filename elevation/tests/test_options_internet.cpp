@@ -18,6 +18,7 @@
 #include "Settings.h"
 #include "SourcesSupport.h"
 #include "SrtmLayer.h"
+#include "VersionCheck.h"
 #include "frmPreferences.h"
 
 using namespace orv;
@@ -194,6 +195,21 @@ TEST_F(InternetOptionsTest, AStoredModeWithoutAnOptionIsSavedAsLocalOnly) {
     d.apply();
     EXPECT_EQ(ToporamaSave, 2);
     EXPECT_EQ(SRTMinternet, 2);
+}
+
+// The web update page names the sites the version check asks, or says that the build names none.
+TEST_F(InternetOptionsTest, TheWebUpdateBoxesNameTheSitesTheCheckAsks) {
+    SetVersionSiteAddresses(QStringLiteral("https://updates.example.net/ovs/"),
+                            QStringLiteral("https://author.example.net/pages"));
+    {
+        frmPreferences d;
+        EXPECT_EQ(d.firstSiteCheck->text(), QStringLiteral("Check at https://updates.example.net/ovs/"));
+        EXPECT_EQ(d.secondSiteCheck->text(), QStringLiteral("Check at https://author.example.net/pages/"));
+    }
+    SetVersionSiteAddresses(QString(), QString());
+    frmPreferences d;
+    EXPECT_EQ(d.firstSiteCheck->text(), QStringLiteral("Check at the product site (no address in this build)"));
+    EXPECT_EQ(d.secondSiteCheck->text(), QStringLiteral("Check at the author's page (no address in this build)"));
 }
 
 }  // namespace

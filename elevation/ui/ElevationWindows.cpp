@@ -3,9 +3,12 @@
 
 #include <QRadioButton>
 
+#include "MapData.h"
 #include "WindowRegistry.h"
+#include "frmCity.h"
 #include "frmDMS.h"
 #include "frmData.h"
+#include "frmGrid.h"
 #include "frmMain.h"
 #include "frmMapPro.h"
 #include "frmPreferences.h"
@@ -25,6 +28,22 @@ void RegisterElevationWindows() {
     RegisterWindow(QStringLiteral("frmPreferences"), [] {
         auto* window = new frmPreferences(MainWindow());
         window->showPage(0);
+        return window;
+    });
+    // The grid with its zoom view shown, on the cells around the map's centre.
+    RegisterWindow(QStringLiteral("frmGrid"), [] {
+        const bool zoom = GridZoom;
+        GridZoom = true;
+        auto* window = new frmGrid(MainWindow());
+        GridZoom = zoom;
+        window->showCells(MapGrid.width() / 2, MapGrid.height() / 2);
+        window->showPosition(MapInfo.lon, MapInfo.lat);
+        return window;
+    });
+    // The city list with its first city chosen, so that the details line shows.
+    RegisterWindow(QStringLiteral("frmCity"), [] {
+        auto* window = new frmCity(MainWindow());
+        window->chooseRow(0);
         return window;
     });
     for (int page = 1; page < 4; ++page)

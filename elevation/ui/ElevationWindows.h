@@ -3,7 +3,8 @@
 
 namespace orv {
 
-// Map properties, the coordinate entry, the data options and the internet options (each page).
+// Map properties, the coordinate entry, the data options, the internet options (each page), the
+// elevation grid and the city list.
 void RegisterElevationWindows();
 
 }  // namespace orv

@@ -29,6 +29,7 @@
 #include "TextFit.h"
 #include "Utilities.h"
 #include "frmConversion.h"
+#include "frmCity.h"
 #include "frmDMS.h"
 #include "frmMain.h"
 
@@ -154,7 +155,6 @@ void frmMapPro::buildControls() {
     // Commands whose windows are not part of this program run disabled.
     const MapBuildServices& build = GetMapBuildServices();
     worldMapButton->setEnabled(static_cast<bool>(gServices.showWorldMap));
-    cityButton->setEnabled(static_cast<bool>(gServices.chooseCity));
     cursorButton->setEnabled(static_cast<bool>(gServices.cursor));
     adjustUnitsCheck->setEnabled(static_cast<bool>(build.adjustUnitElevations));
     mergePicturesCheck->setEnabled(static_cast<bool>(build.mergePictures));
@@ -199,11 +199,8 @@ void frmMapPro::buildControls() {
     });
     connect(cityButton, &QPushButton::clicked, this, [this] {
         if (TaskState == 1) return;
-        float lon = 0, lat = 0;
-        if (gServices.chooseCity && gServices.chooseCity(lon, lat)) {
-            MapInfoEdit.lon = lon;
-            MapInfoEdit.lat = lat;
-        }
+        // Apply there writes the city's position into MapInfoEdit.
+        ChooseCity(this);
         centreChanged();
     });
     connect(coordinateEntryButton, &QPushButton::clicked, this, [this] {

@@ -28,7 +28,6 @@ struct MapPropertiesServices {
     std::function<std::vector<UnitPlace>()> units;           // the unit table in its order
     std::function<bool(float& lon, float& lat)> cursor;      // the program cursor
     std::function<void()> showWorldMap;                      // the world-map picture window
-    std::function<bool(float& lon, float& lat)> chooseCity;  // the city list (modal)
 };
 void SetMapPropertiesServices(MapPropertiesServices services);
 

@@ -26,6 +26,7 @@
 #include "SrtmLayer.h"
 #include "TextFit.h"
 #include "Utilities.h"
+#include "VersionCheck.h"
 #include "frmMain.h"
 
 namespace orv {
@@ -95,8 +96,11 @@ void ResetInternetOptions() {
 }
 
 QString UpdateSiteAddress(int site) {
-    return site == 1 ? QStringLiteral("https://orvesa.example.org/version.txt")
-                     : QStringLiteral("https://mirror.orvesa.example.org/version.txt");
+    const QString address = VersionSiteAddress(site);
+    if (!address.isEmpty()) return address;
+    // A build without the site's address says so rather than showing one that is not asked.
+    return site == 1 ? QStringLiteral("the product site (no address in this build)")
+                     : QStringLiteral("the author's page (no address in this build)");
 }
 
 frmPreferences::frmPreferences(QWidget* owner)

@@ -75,7 +75,8 @@ private:
 int LastInternetPage();
 void ResetInternetOptions();  // tests
 
-// The addresses the web update check asks (shown in the two check boxes).
+// What the two check boxes name after "Check at ": the address the web update check asks, or what
+// the site is when the build names no address for it.
 QString UpdateSiteAddress(int site);
 
 // "&Internet" in the Options menu.

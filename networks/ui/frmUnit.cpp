@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "AppSettings.h"
+#include "CityList.h"
 #include "CommonDialogs.h"
 #include "ConnectNetworkWindows.h"
 #include "CoordText.h"
@@ -37,6 +38,7 @@
 #include "UnitOverlays.h"
 #include "Utilities.h"
 #include "WholeText.h"
+#include "frmCity.h"
 #include "frmConversion.h"
 #include "frmDMS.h"
 #include "frmUnitEx.h"
@@ -255,8 +257,6 @@ frmUnit::frmUnit(QWidget* owner) : QDialog(owner) {
     placeCursorButton = Button(QStringLiteral("Place cursor at unit position"));
     addToCitiesButton = Button(QStringLiteral("Add unit to cities.dat"));
     getFromCitiesButton = Button(QStringLiteral("Get unit from cities.dat"));
-    // The city list window belongs to the elevation map's tools and is not part of this program yet.
-    getFromCitiesButton->setEnabled(false);
     auto* position = new QGridLayout(positionFrame);
     position->addWidget(latLonLabel, 0, 0, 1, 4);
     position->addWidget(locatorLabel, 1, 0, 1, 2);
@@ -370,6 +370,7 @@ frmUnit::frmUnit(QWidget* owner) : QDialog(owner) {
         if (current()) MoveCursor(Units(CurrentUnit).Longitude, Units(CurrentUnit).Latitude);
     });
     connect(addToCitiesButton, &QPushButton::clicked, this, &frmUnit::addToCities);
+    connect(getFromCitiesButton, &QPushButton::clicked, this, &frmUnit::getFromCities);
     connect(applyButton, &QPushButton::clicked, this, &frmUnit::applyAndClose);
     connect(undoButton, &QPushButton::clicked, this, &frmUnit::undoUnit);
     connect(moveUpButton, &QPushButton::clicked, this, [this] { ArrangeUnits(3); });
@@ -524,8 +525,8 @@ bool frmUnit::eventFilter(QObject* watched, QEvent* event) {
 
 void frmUnit::lockChanged() {
     const bool free = !lockedCheck->isChecked();
-    // The city list stays off while its window is missing.
     coordinateEntryButton->setEnabled(free);
+    getFromCitiesButton->setEnabled(free);
     placeUnitButton->setEnabled(free);
     pasteButton->setEnabled(free);
     elevationEdit->setEnabled(free);
@@ -633,6 +634,26 @@ void frmUnit::addToCities() {
                MsgButtons::YesNo) != MsgResult::Yes)
         return;
     AppendUnitToCities(FindDataFile(QStringLiteral("cities.dat")), u);
+}
+
+void frmUnit::getFromCities() {
+    if (!getFromCitiesButton->isEnabled() || !current() || TaskState > 0) return;
+    const UnitRecord& u = Units(CurrentUnit);
+    MapInfoEdit.lon = u.Longitude;
+    MapInfoEdit.lat = u.Latitude;
+    CityName.clear();
+    {
+        frmCity cities(this);
+        RunNetworkDialog(cities);
+    }
+    // An empty name: the list was closed without a city.
+    if (CityName.isEmpty()) return;
+    PlaceUnit(MapInfoEdit.lon, MapInfoEdit.lat);
+    Units(CurrentUnit).Name = FixedName(CityName, UnitRecord::NameLength);
+    // The unit's undo stays as it was, but the networks now differ from their file.
+    NetChanged = true;
+    if (QListWidgetItem* item = unitList->item(CurrentUnit - 1)) item->setText(CityName.trimmed());
+    updatefields();
 }
 
 void frmUnit::copyPosition() {

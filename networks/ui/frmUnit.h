@@ -126,6 +126,7 @@ private:
     void placeAtCursor();
     void enterCoordinates();
     void addToCities();
+    void getFromCities();
     void copyPosition();
     void pastePosition();
     void undoUnit();

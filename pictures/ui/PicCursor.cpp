@@ -2,11 +2,15 @@
 #include "PicCursor.h"
 
 #include "Angles.h"
+#include <QElapsedTimer>
+#include <QPainter>
+
 #include "AppSettings.h"
 #include "CoordText.h"
 #include "DirectElevation.h"
 #include "MapData.h"
 #include "Task.h"
+#include "frmGrid.h"
 #include "frmPic.h"
 
 namespace orv {
@@ -17,21 +21,62 @@ int32_t CursorCol = 0;
 int32_t CursorRow = 0;
 float CursorElevation = 0;
 
-void ResetCursor() {
-    CursorLon = CursorLat = 0;
-    CursorCol = CursorRow = 0;
-    CursorElevation = 0;
-}
-
 namespace {
 
 MapTo3DFn gMapTo3D;
+
+// The zoom view is repainted at most every quarter of a second, however fast the cursor moves.
+constexpr qint64 kZoomRepaintMs = 250;
+QElapsedTimer gZoomClock;
+qint64 gGridZoomTime = 0;  // clock reading before which the zoom view is not repainted
+
+bool ZoomRepaintDue() {
+    if (!gZoomClock.isValid()) gZoomClock.start();
+    const qint64 now = gZoomClock.elapsed();
+    if (now < gGridZoomTime) return false;
+    gGridZoomTime = now + kZoomRepaintMs;
+    return true;
+}
+
+// The 50 x 50 pixels of the active picture around the cursor, three times enlarged; black where
+// the square reaches past the picture, all black when the cursor is off it.
+QImage ZoomPicture(frmPic* active, float lon, float lat) {
+    QImage zoom(150, 150, QImage::Format_RGB32);
+    zoom.fill(Qt::black);
+    float x = 0, y = 0;
+    if (!LonLatToPixel(active, lon, lat, x, y)) return zoom;
+    // copy() gives the part beyond the picture's edges as zeros, which show black.
+    const QImage square = active->Picture1->kept().copy(QRect(int(x) - 25, int(y) - 25, 50, 50));
+    QPainter p(&zoom);
+    p.drawImage(QRect(0, 0, 150, 150), square);
+    return zoom;
+}
+
+// The elevation grid window, while View > Elevation grid is checked: the cells around (col, row),
+// the position, the zoom view; shown when hidden.
+void FillElevationGrid(float col, float row, float lon, float lat) {
+    if (!ElevationGridOn()) return;
+    frmGrid* grid = OpenElevationGridWindow();
+    grid->showCells(col, row);
+    grid->showPosition(lon, lat);
+    if (GridZoom && ZoomRepaintDue())
+        if (frmPic* active = ActivePicture()) grid->setZoomPicture(ZoomPicture(active, lon, lat));
+    if (!grid->isVisible()) grid->show();
+}
 
 QString Trimmed(double v) {
     return QString::number(v, 'g', 7);
 }
 
 }  // namespace
+
+void ResetCursor() {
+    CursorLon = CursorLat = 0;
+    CursorCol = CursorRow = 0;
+    CursorElevation = 0;
+    gGridZoomTime = 0;
+    gZoomClock.invalidate();
+}
 
 void SetMapTo3DPicture(MapTo3DFn fn) {
     gMapTo3D = std::move(fn);
@@ -67,6 +112,8 @@ void MoveCursor(float lon, float lat) {
 
     CursorLon = static_cast<float>(WrapLongitude(lon));
     CursorLat = lat;
+
+    FillElevationGrid(col, row, lon, lat);
 
     for (frmPic* f : PictureWindows()) {
         PictureSurface* s = f->Picture1;

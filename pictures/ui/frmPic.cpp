@@ -195,7 +195,9 @@ std::vector<frmPic*> PictureWindows() {
 
 frmPic* ActivePicture() {
     if (gHost.mdiArea) {
-        QMdiSubWindow* sub = gHost.mdiArea->activeSubWindow();
+        // The main window's active child also while a tool window over it (the elevation grid,
+        // the radio link) has the focus.
+        QMdiSubWindow* sub = gHost.mdiArea->currentSubWindow();
         return sub ? qobject_cast<frmPic*>(sub->widget()) : nullptr;
     }
     return gActiveStandalone;
