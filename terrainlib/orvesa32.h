@@ -91,6 +91,11 @@ ORV_EXPORT int32_t gettopo30(OrvGrid* grid, const char* fileName, double x0, dou
                              double stepY, uint8_t antarctic);
 ORV_EXPORT int32_t getmapstat(OrvMapRecord* record, const OrvGrid* grid, int16_t noData);
 ORV_EXPORT int32_t LR(double* profile, double* pathLoss, struct PropagationParams* params);
+// Draws `hdcSrc` into the rectangle (x0, y0, width, height) of `hdcDst` so that the rectangle's corners
+// land on the source positions tl, tr, br, bl; mode 0 replace, 2 multiply, 3 AND, other average.
+ORV_EXPORT int32_t mergemultiply(OrvSurface* hdcDst, int32_t x0, int32_t y0, int32_t width, int32_t height,
+                                 const OrvSurface* hdcSrc, float tlx, float tly, float trx, float trY, float brx,
+                                 float bry, float blx, float bly, int32_t mode, float contrast, float brightness);
 
 #ifdef __cplusplus
 }  // extern "C"
