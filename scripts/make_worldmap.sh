@@ -7,9 +7,11 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
-out="${1:-$here/pictures/resources/worldmap.png}"
+out="$(realpath -m "${1:-$here/pictures/resources/worldmap.png}")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# GMT leaves its history file in the current folder.
+cd "$work"
 
 # Ocean 0, land 1, lake 2, island in a lake 1, pond in such an island 2, on the nodes of a 0.5 degree
 # grid with gridline registration (721 x 361 nodes).
