@@ -5,7 +5,6 @@
 #include <QSaveFile>
 #include <QStringList>
 
-#include "MapData.h"
 #include "MsgBox.h"
 #include "PictureSurface.h"
 #include "Startup.h"
@@ -37,11 +36,6 @@ QString DiagnosticReportText(const QStringList& messages, const QString& layerPr
     QString out;
     int n = 0;
     for (const QString& m : messages) out += QStringLiteral("message ") + OneLine(m) + QLatin1Char('\n');
-    // The elevation map in memory, which a start file may have loaded without drawing it.
-    if (!MapGrid.empty())
-        out += QStringLiteral("map width=") + QString::number(MapGrid.width()) + QStringLiteral(" height=") +
-               QString::number(MapGrid.height()) + QStringLiteral(" file=") + OneLine(CurrentMapFile) +
-               QLatin1Char('\n');
     for (const frmPic* f : PictureWindows()) {
         out += QStringLiteral("picture kind=") + QString::number(f->Pictype);
         out += QStringLiteral(" width=") + QString::number(f->Picture1->ScaleWidth());

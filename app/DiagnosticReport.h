@@ -17,7 +17,7 @@ QString DiagnosticReportPath();
 int RunDiagnosticStart(QApplication& app, const QString& reportPath);
 
 // The report of the open picture windows in opening order, one "picture" line each, after one
-// "message" line for each message collected and a "map" line for the elevation map in memory. With `layerPrefix` set, each picture's volatile layer
+// "message" line for each message collected. With `layerPrefix` set, each picture's volatile layer
 // (the network lines and other drawings over it) is saved as "<prefix><n>.png" and named in its line.
 QString DiagnosticReportText(const QStringList& messages, const QString& layerPrefix = QString());
 

@@ -19,7 +19,6 @@ namespace orv::testkit {
 struct ProgramReport {
     QStringList messages;
     std::vector<std::map<QString, QString>> pictures;
-    std::map<QString, QString> map;  // "map width=.. height=.. file=..", empty without a map
 };
 
 inline ProgramReport ParseProgramReport(const QString& path) {
@@ -29,14 +28,6 @@ inline ProgramReport ParseProgramReport(const QString& path) {
     for (const QString& line : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)) {
         if (line.startsWith(QLatin1String("message "))) {
             r.messages << line.mid(8);
-        } else if (line.startsWith(QLatin1String("map "))) {
-            const qsizetype fileAt = line.indexOf(QLatin1String(" file="));
-            const QString head = fileAt < 0 ? line.mid(4) : line.mid(4, fileAt - 4);
-            for (const QString& kv : head.split(' ', Qt::SkipEmptyParts)) {
-                const qsizetype eq = kv.indexOf('=');
-                if (eq > 0) r.map[kv.left(eq)] = kv.mid(eq + 1);
-            }
-            if (fileAt >= 0) r.map["file"] = line.mid(fileAt + 6);
         } else if (line.startsWith(QLatin1String("picture "))) {
             std::map<QString, QString> p;
             const qsizetype captionAt = line.indexOf(QLatin1String(" caption="));

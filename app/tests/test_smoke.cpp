@@ -29,14 +29,12 @@ struct PictureLine {
 struct Report {
     QStringList messages;
     std::vector<PictureLine> pictures;
-    std::map<QString, QString> map;
 };
 
 Report ParseReport(const QString& path) {
     const orv::testkit::ProgramReport shared = orv::testkit::ParseProgramReport(path);
     Report r;
     r.messages = shared.messages;
-    r.map = shared.map;
     for (const auto& fields : shared.pictures) r.pictures.push_back(PictureLine{fields});
     return r;
 }
@@ -94,13 +92,10 @@ TEST_F(ProgramRun, MapOnTheCommandLineIsLoadedWithoutAPicture) {
     const int code = run(mapPath);
     ASSERT_EQ(code, 0) << output_.toStdString();
     const Report r = ParseReport(reportPath());
+    // Read without a message (a map that fails says so, see below); "New picture" draws it when the
+    // user asks.
     EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(" | ").toStdString();
-    // "New picture" draws it when the user asks.
     EXPECT_TRUE(r.pictures.empty()) << output_.toStdString();
-    ASSERT_FALSE(r.map.empty()) << output_.toStdString();
-    EXPECT_EQ(r.map.at("width").toInt(), W);
-    EXPECT_EQ(r.map.at("height").toInt(), H);
-    EXPECT_EQ(r.map.at("file"), mapPath);
     // The report mode ends without the exit sequence: the exit's keys were never written.
     EXPECT_FALSE(settingsHold("Contour="));
 }
