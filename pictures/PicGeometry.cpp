@@ -80,7 +80,8 @@ std::optional<NewPicturePlan> PlanProjection(const PicData& a, int W, int H) {
     if ((a.Pictype != PicMap && a.Pictype != PicCalibrated) || AllLonsZero(a)) return std::nullopt;
     const Extent e = ExtentOf(a);
     const double dLon = e.lonMax - e.lonMin;
-    if (!(dLon > 0 && dLon <= 180) || !std::isfinite(e.latMin) || !std::isfinite(e.latMax)) return std::nullopt;
+    if (!(dLon > 0 && dLon <= 180) || !std::isfinite(e.latMin) || !std::isfinite(e.latMax))
+        return std::nullopt;
     NewPicturePlan n;
     n.kind = PicCalibrated;
     GeoCorners& c = n.corners;

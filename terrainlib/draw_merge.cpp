@@ -113,7 +113,8 @@ bool DrawRow(const MergeArgs& a, int64_t i) {
                 const float c10 = static_cast<float>((p10 >> shift) & 0xFFu);
                 const float c01 = static_cast<float>((p01 >> shift) & 0xFFu);
                 const float c11 = static_cast<float>((p11 >> shift) & 0xFFu);
-                const float b = ((1.0f - fx) * c00 + fx * c10) * (1.0f - fy) + ((1.0f - fx) * c01 + fx * c11) * fy;
+                const float b =
+                    ((1.0f - fx) * c00 + fx * c10) * (1.0f - fy) + ((1.0f - fx) * c01 + fx * c11) * fy;
                 v[c] = Clamp255(a.contrast * b + off);
             }
             state = Drawn;

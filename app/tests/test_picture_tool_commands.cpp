@@ -9,9 +9,9 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QMdiArea>
 #include <QMimeData>
 #include <QPrinterInfo>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>

@@ -24,8 +24,9 @@ TEST(ClipboardGeoref, WrittenWithPointsPaddedFieldsAndATrailingTab) {
     QLocale::setDefault(QLocale(QLocale::German));
     const QString text = FormatClipboardGeoref(Sample());
     QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(text, QStringLiteral("-073.50000\t45.25000\t-072.12346\t45.20000\t-072.10000\t-05.50000\t007.00000\t"
-                                   "00.00000\t01\tC:\\maps\\Montréal.map\t"));
+    EXPECT_EQ(text,
+              QStringLiteral("-073.50000\t45.25000\t-072.12346\t45.20000\t-072.10000\t-05.50000\t007.00000\t"
+                             "00.00000\t01\tC:\\maps\\Montréal.map\t"));
     EXPECT_EQ(text.count('\t'), 10);
 }
 
@@ -38,8 +39,8 @@ TEST(ClipboardGeoref, ReadsBackFieldForFieldAndAcceptsDecimalCommas) {
     EXPECT_EQ(g.Pictype, 1);
     EXPECT_EQ(g.Source, Sample().Source);
     // A copy running with a decimal comma wrote this.
-    const ClipboardGeoref c = ParseClipboardGeoref(
-        QStringLiteral("010,50000\t45,25000\t011,00000\t45,25000\t011,00000\t44,75000\t010,50000\t44,75000\t02\tx\t"));
+    const ClipboardGeoref c = ParseClipboardGeoref(QStringLiteral(
+        "010,50000\t45,25000\t011,00000\t45,25000\t011,00000\t44,75000\t010,50000\t44,75000\t02\tx\t"));
     EXPECT_FLOAT_EQ(c.lon1, 10.5f);
     EXPECT_FLOAT_EQ(c.lat3, 44.75f);
     EXPECT_EQ(c.Pictype, 2);
@@ -56,13 +57,13 @@ TEST(ClipboardGeoref, ForeignAndHostileTexts) {
     const Case cases[] = {
         {"just some words", 0, 0, 0, ""},
         {"", 0, 0, 0, ""},
-        {"1\t2\t3\t4\t5\t6\t7\t8\t25\tfar\t", 1, 2, 0, "far"},    // kinds beyond 0..4 become 0
+        {"1\t2\t3\t4\t5\t6\t7\t8\t25\tfar\t", 1, 2, 0, "far"},  // kinds beyond 0..4 become 0
         {"1\t2\t3\t4\t5\t6\t7\t8\t-3\tneg\t", 1, 2, 0, "neg"},
         {"1\t2\t3\t4\t5\t6\t7\t8\t3.4abc\tlead\t", 1, 2, 3, "lead"},  // leading number, rounded
-        {"1\t2\t3\t4\t5\t6\t7\t8\t2.5\thalf\t", 1, 2, 2, "half"},      // halves to even
-        {"x\t1e300\tnan\tinf\t5\t6\t7\t8\t1\ts\t", 0, 0, 1, "s"},      // not numbers, off the globe
+        {"1\t2\t3\t4\t5\t6\t7\t8\t2.5\thalf\t", 1, 2, 2, "half"},     // halves to even
+        {"x\t1e300\tnan\tinf\t5\t6\t7\t8\t1\ts\t", 0, 0, 1, "s"},     // not numbers, off the globe
         {"400\t95\t3\t4\t5\t6\t7\t8\t1\ts\t", 0, 0, 1, "s"},
-        {"1\t2\t3", 1, 2, 0, ""},                                       // fewer fields: the rest empty
+        {"1\t2\t3", 1, 2, 0, ""},  // fewer fields: the rest empty
         {"1\t2\t3\t4\t5\t6\t7\t8\t1\tno trailing tab", 1, 2, 1, ""},
     };
     for (const Case& c : cases) {

@@ -126,8 +126,9 @@ kill $serving 2>/dev/null; wait $serving 2>/dev/null
 exit 0
 )"));
     QByteArray output;
-    const bool ran = pictest::RunTool(xvfbRun, {"-a", "-s", "-screen 0 640x480x24", bash, script,
-                                                QCoreApplication::applicationFilePath(), dir.path()},
+    const bool ran = pictest::RunTool(xvfbRun,
+                                      {"-a", "-s", "-screen 0 640x480x24", bash, script,
+                                       QCoreApplication::applicationFilePath(), dir.path()},
                                       &output);
     ASSERT_TRUE(ran) << output.toStdString();
 
@@ -141,12 +142,14 @@ exit 0
     EXPECT_EQ(text.count('\t'), 10);
 
     const QString pasted = ReadText(dir.filePath("pasted.txt"));
-    EXPECT_EQ(pasted, QStringLiteral("kind=1\nsource=Montréal map\nlon1=-73.50000\nlat3=45.12500\nsize=64x48\n"))
+    EXPECT_EQ(pasted,
+              QStringLiteral("kind=1\nsource=Montréal map\nlon1=-73.50000\nlat3=45.12500\nsize=64x48\n"))
         << ReadText(dir.filePath("pasted.txt.log")).toStdString();
     EXPECT_EQ(QImage(dir.filePath("pasted.txt.png")).convertToFormat(QImage::Format_RGB32),
               pictest::TestPattern(64, 48));
 
     const QString fromXclip = ReadText(dir.filePath("foreign.txt"));
-    EXPECT_EQ(fromXclip, QStringLiteral("kind=2\nsource=Pasted picture\nlon1=0.00000\nlat3=0.00000\nsize=33x21\n"))
+    EXPECT_EQ(fromXclip,
+              QStringLiteral("kind=2\nsource=Pasted picture\nlon1=0.00000\nlat3=0.00000\nsize=33x21\n"))
         << ReadText(dir.filePath("foreign.txt.log")).toStdString();
 }

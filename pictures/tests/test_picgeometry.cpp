@@ -83,8 +83,8 @@ TEST(ProjectionPlan, RefusesWhatItCannotProject) {
     EXPECT_FALSE(PlanProjection(Box(PicMap, -100, 100, 0, 10), 100, 100));  // wider than 180 degrees
     EXPECT_FALSE(PlanProjection(Box(PicNone, 10, 11, 45, 46), 100, 100));
     EXPECT_FALSE(PlanProjection(Box(Pic3D, 10, 11, 45, 46), 100, 100));
-    EXPECT_FALSE(PlanProjection(Box(PicMap, 0, 0, 45, 46), 100, 100));      // no corners
-    EXPECT_FALSE(PlanProjection(Box(PicMap, 5, 5, 45, 46), 100, 100));      // no longitude span
+    EXPECT_FALSE(PlanProjection(Box(PicMap, 0, 0, 45, 46), 100, 100));  // no corners
+    EXPECT_FALSE(PlanProjection(Box(PicMap, 5, 5, 45, 46), 100, 100));  // no longitude span
 }
 
 TEST(OrthorectifyPlan, OneDegreeAround60NorthDoublesTheHeight) {
@@ -143,12 +143,12 @@ TEST(CentreSizeCorners, RefusesSizesAndCentresThatMakeNoPicture) {
         bool ok;
     };
     const Case cases[] = {
-        {10, 45, 0, 501, 401, false},         {10, 45, -5, 501, 401, false},
-        {10, 45, 0.005, 501, 401, false},     {10, 45, std::nan(""), 501, 401, false},
-        {10, 90, 100, 501, 401, false},       {10, -89.9, 100, 501, 401, false},
-        {10, 45, 100, 501, 1, false},         {10, 45, 30000, 501, 401, false},  // 19900 km from 45 N
-        {10, 0, 30000, 201, 401, true},       {10, 45, 0.012, 501, 401, true},
-        {200, 45, 100, 501, 401, true},       // the centre is clamped to 180
+        {10, 45, 0, 501, 401, false},     {10, 45, -5, 501, 401, false},
+        {10, 45, 0.005, 501, 401, false}, {10, 45, std::nan(""), 501, 401, false},
+        {10, 90, 100, 501, 401, false},   {10, -89.9, 100, 501, 401, false},
+        {10, 45, 100, 501, 1, false},     {10, 45, 30000, 501, 401, false},  // 19900 km from 45 N
+        {10, 0, 30000, 201, 401, true},   {10, 45, 0.012, 501, 401, true},
+        {200, 45, 100, 501, 401, true},  // the centre is clamped to 180
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lat << " " << c.km);

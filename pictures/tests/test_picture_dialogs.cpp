@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "AppSettings.h"
+#include "ColorScale.h"
 #include "CommonDialogs.h"
 #include "GdalTools.h"
 #include "MapData.h"
@@ -30,6 +31,7 @@
 #include "Settings.h"
 #include "Task.h"
 #include "WorldMap.h"
+#include "frmColors.h"
 #include "frmCustom.h"
 #include "frmFull.h"
 #include "frmMapPro.h"
@@ -181,6 +183,23 @@ TEST_F(PictureDialogs, PicProApplyHandsOverTheContourFlagsAndInterval) {
     EXPECT_EQ(p->ObjDrive, "/My Objects");
 }
 
+TEST_F(PictureDialogs, PicProColoursOpensTheElevationScale) {
+    Picture(21, 21, PicMap, Box(10, 11, 45, 46));
+    frmPicPro d;
+    d.drawModeOptions[5]->click();
+    LegendKind = 1;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        if (auto* c = qobject_cast<frmColors*>(QApplication::activeModalWidget())) {
+            caption = c->scaleCaptionLabel->text();
+            c->cancelButton->click();
+        }
+    });
+    d.coloursButton->click();
+    EXPECT_EQ(caption, "Elevation (m)");
+    EXPECT_EQ(LegendKind, 0);
+}
+
 TEST_F(PictureDialogs, PicProRefusesAContourIntervalThatIsNotAboveZero) {
     Picture(21, 21, PicMap, Box(10, 11, 45, 46));
     for (const char* bad : {"0", "-5", "abc"}) {
@@ -239,6 +258,15 @@ TEST_F(PictureDialogs, CustomCentreAndSizeGivesTheWorkedExample) {
     EXPECT_NEAR(p->lat1, 45.45, 0.005);
 }
 
+TEST_F(PictureDialogs, CustomCursorTakesTheCursorPositionUnformatted) {
+    Picture(40, 30, PicCalibrated, GeoCorners{10, 46, 11, 46.3f, 11.2f, 45.2f, 10.1f, 45});
+    CursorLon = 10.25f, CursorLat = 45.5f;
+    frmCustom d;
+    d.cursorButtons[0]->click();
+    EXPECT_EQ(d.lonEdits[0]->text(), "10.25");
+    EXPECT_EQ(d.latEdits[0]->text(), "45.5");
+}
+
 TEST_F(PictureDialogs, CustomFourCornersAreValidatedAndTheCalibrationFileOffered) {
     const QString path = ws.file("scan.jpeg");
     ASSERT_TRUE(pictest::TestPattern(40, 30).save(path, "JPEG"));
@@ -270,7 +298,8 @@ TEST_F(PictureDialogs, CustomFourCornersAreValidatedAndTheCalibrationFileOffered
     blank->filename.clear();
     frmCustom zero;
     zero.chooseMethod(0);
-    for (int k = 0; k < 4; ++k) zero.lonEdits[size_t(k)]->setText("0"), zero.latEdits[size_t(k)]->setText("0");
+    for (int k = 0; k < 4; ++k)
+        zero.lonEdits[size_t(k)]->setText("0"), zero.latEdits[size_t(k)]->setText("0");
     EXPECT_FALSE(zero.apply());
     EXPECT_TRUE(answers.last().startsWith("Set the four corners first"));
     EXPECT_FLOAT_EQ(blank->lon2, 11);
@@ -360,6 +389,12 @@ TEST_F(PictureDialogs, FullScreenPansAWideImageOnlyAcross) {
     EXPECT_EQ(v->imagePosition().x(), 0);
     for (int i = 0; i < 400; ++i) QTest::keyClick(v, Qt::Key_Left);
     EXPECT_EQ(v->imagePosition().x(), W - 3000);
+    // A drag moves the image once, at the release, by the mouse's way across the image.
+    const QPoint before = v->imagePosition();
+    QTest::mousePress(v->picture1, Qt::LeftButton, {}, QPoint(500, 50));
+    QTest::mouseMove(v->picture1, QPoint(560, 52));
+    QTest::mouseRelease(v->picture1, Qt::LeftButton, {}, QPoint(560, 52));
+    EXPECT_EQ(v->imagePosition(), QPoint(before.x() + 60, before.y()));
     // A modifier alone keeps the view; Esc ends it.
     QPointer<frmFull> alive(v);
     QTest::keyClick(v, Qt::Key_Shift, Qt::ShiftModifier);

@@ -97,7 +97,8 @@ TEST_F(PictureWarpTest, AMapPictureMergedIntoAnotherTakesTheSourcePixelsAtItsCor
     frmPic* target = Picture(grey, PicMap, Box(10.25f, 10.75f, 45.25f, 45.75f));
     MergePicture(source, target, 0);
     // Positions along a row are accumulated in single precision: a level of difference is allowed.
-    const Difference d = Compare(target->Picture1->kept(), pattern, QPoint(50, 50), [](int, int) { return true; });
+    const Difference d =
+        Compare(target->Picture1->kept(), pattern, QPoint(50, 50), [](int, int) { return true; });
     EXPECT_EQ(d.compared, 101 * 101);
     EXPECT_LE(d.max, 1);
     EXPECT_TRUE(view.status.contains("Merging pictures..."));
@@ -151,7 +152,8 @@ TEST_F(PictureWarpTest, RotationMatchesImageMagickAndLeavesAnUnreferencedSourceA
         ASSERT_NE(n, nullptr);
         const QImage ours = n->Picture1->kept();
         const QString out = dir.filePath(QStringLiteral("im%1.png").arg(c.angle));
-        ASSERT_TRUE(pictest::RunTool(convert, {src, "-background", "white", "-rotate", QString::number(c.angle), out}));
+        ASSERT_TRUE(pictest::RunTool(
+            convert, {src, "-background", "white", "-rotate", QString::number(c.angle), out}));
         const QImage theirs(out);
         ASSERT_FALSE(theirs.isNull());
         if (c.sizesExact) {
@@ -235,15 +237,15 @@ TEST_F(PictureWarpTest, OrthorectificationMatchesGdalwarp) {
                            QString::number(lat, 'g', 9)};
     };
     QStringList args{"-q", "-of", "GTiff", "-a_srs", "EPSG:4326"};
-    args << gcp(0.5, 0.5, c.lon1, c.lat1) << gcp(W - 0.5, 0.5, c.lon2, c.lat2) << gcp(W - 0.5, H - 0.5, c.lon3, c.lat3)
-         << gcp(0.5, H - 0.5, c.lon4, c.lat4) << png << tif;
+    args << gcp(0.5, 0.5, c.lon1, c.lat1) << gcp(W - 0.5, 0.5, c.lon2, c.lat2)
+         << gcp(W - 0.5, H - 0.5, c.lon3, c.lat3) << gcp(0.5, H - 0.5, c.lon4, c.lat4) << png << tif;
     ASSERT_TRUE(pictest::RunTool(translate, args));
     const double xres = (double(n->lon2) - n->lon1) / (w - 1), yres = (double(n->lat1) - n->lat4) / (h - 1);
     ASSERT_TRUE(pictest::RunTool(
         warp, {"-q", "-order", "1", "-r", "bilinear", "-te", QString::number(n->lon1 - xres / 2, 'g', 12),
                QString::number(n->lat4 - yres / 2, 'g', 12), QString::number(n->lon2 + xres / 2, 'g', 12),
-               QString::number(n->lat1 + yres / 2, 'g', 12), "-ts", QString::number(w), QString::number(h), tif,
-               out}));
+               QString::number(n->lat1 + yres / 2, 'g', 12), "-ts", QString::number(w), QString::number(h),
+               tif, out}));
     const QImage theirs = pictest::DecodeWithGdal(out, dir.path());
     ASSERT_EQ(theirs.size(), ours.size());
 

@@ -8,9 +8,9 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -49,7 +49,8 @@ protected:
         const QString tool = QStandardPaths::findExecutable("pdftoppm");
         if (tool.isEmpty()) return {};
         const QString base = dir.filePath("page");
-        if (!pictest::RunTool(tool, {"-r", QString::number(dpi), "-png", "-singlefile", pdf, base})) return {};
+        if (!pictest::RunTool(tool, {"-r", QString::number(dpi), "-png", "-singlefile", pdf, base}))
+            return {};
         return QImage(base + ".png").convertToFormat(QImage::Format_RGB32);
     }
     QTemporaryDir dir;
@@ -80,7 +81,8 @@ TEST_F(Printing, APictureTwiceAsWideAsHighFillsTheWidthOfALandscapePage) {
         const QRectF paint = layout.paintRect(QPageLayout::Inch);
         const QRectF printable(paint.x() * dpi, paint.y() * dpi, paint.width() * dpi, paint.height() * dpi);
         const QRectF t = PrintTarget(double(c.w) / c.h, printable);
-        EXPECT_TRUE(std::abs(t.width() - printable.width()) < 1 || std::abs(t.height() - printable.height()) < 1);
+        EXPECT_TRUE(std::abs(t.width() - printable.width()) < 1 ||
+                    std::abs(t.height() - printable.height()) < 1);
         auto at = [&](double fx, double fy) {
             return page.pixel(int(t.x() + fx * t.width()), int(t.y() + fy * t.height()));
         };

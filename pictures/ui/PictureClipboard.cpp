@@ -17,7 +17,7 @@ namespace {
 
 QClipboard* Clipboard() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
-                                                                          : nullptr;
+                                                                        : nullptr;
 }
 
 bool ClipboardHasImage() {
@@ -47,7 +47,8 @@ void CopyPicture() {
             g.Pictype = PicCalibrated;
             if (w->Pictype == PicMap || w->Pictype == PicCalibrated) {
                 const float l = float(part.left()), t = float(part.top());
-                const float r = float(part.left() + part.width() - 1), b = float(part.top() + part.height() - 1);
+                const float r = float(part.left() + part.width() - 1),
+                            b = float(part.top() + part.height() - 1);
                 PixelToLonLat(w, l, t, g.lon1, g.lat1);
                 PixelToLonLat(w, r, t, g.lon2, g.lat2);
                 PixelToLonLat(w, r, b, g.lon3, g.lat3);

@@ -87,8 +87,8 @@ frmCustom::frmCustom(QWidget* owner) : QDialog(owner) {
                                   "Lower left corner"};
     for (int k = 0; k < 4; ++k) positionRow(corners, k + 1, k, QString::fromLatin1(names[k]));
 
-    methodFrames[1] =
-        new QGroupBox(QStringLiteral("Centre and size method (North oriented rectangular lat-lon projection only)"));
+    methodFrames[1] = new QGroupBox(
+        QStringLiteral("Centre and size method (North oriented rectangular lat-lon projection only)"));
     auto* centre = new QGridLayout(methodFrames[1]);
     centre->addWidget(new QLabel(QStringLiteral("Longitude")), 0, 1);
     centre->addWidget(new QLabel(QStringLiteral("Latitude")), 0, 2);
@@ -101,7 +101,8 @@ frmCustom::frmCustom(QWidget* owner) : QDialog(owner) {
     methodButtons[0] = new QPushButton(QStringLiteral("Four corners "));
     methodButtons[1] = new QPushButton(QStringLiteral("Centre and size"));
     for (int i = 0; i < 2; ++i)
-        connect(methodButtons[size_t(i)], &QPushButton::clicked, this, [this, i] { chooseMethod(int16_t(i)); });
+        connect(methodButtons[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { chooseMethod(int16_t(i)); });
     sourceEdit = new QLineEdit(QStringLiteral("Custom picture"));
     applyButton = new QPushButton(QStringLiteral("Apply"));
     cancelButton = new QPushButton(QStringLiteral("Cancel"));
@@ -161,14 +162,16 @@ void frmCustom::load() {
         shape = QStringLiteral("R");
         QLocale locale;
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        SetTextSelected(locale.toString(6367.0 * (double(p->lat1) - p->lat4) * kPi / 180, 'f', 3), sizeKmEdit);
+        SetTextSelected(locale.toString(6367.0 * (double(p->lat1) - p->lat4) * kPi / 180, 'f', 3),
+                        sizeKmEdit);
         chooseMethod(1);
     } else {
         shape = QStringLiteral("Non r");
     }
-    shapeLabel->setText(shape + QStringLiteral("ectangular - Width=") + QString::number(p->Picture1->ScaleWidth()) +
-                        QStringLiteral(" Pixels") + QStringLiteral("  Height=") +
-                        QString::number(p->Picture1->ScaleHeight()) + QStringLiteral(" Pixels"));
+    shapeLabel->setText(shape + QStringLiteral("ectangular - Width=") +
+                        QString::number(p->Picture1->ScaleWidth()) + QStringLiteral(" Pixels") +
+                        QStringLiteral("  Height=") + QString::number(p->Picture1->ScaleHeight()) +
+                        QStringLiteral(" Pixels"));
     SetTextSelected(p->Source, sourceEdit);
 }
 
@@ -197,15 +200,17 @@ bool frmCustom::apply() {
         const auto size = BoxNumber(sizeKmEdit);
         const double lonC = BoxNumber(lonEdits[4]).value_or(0), latC = BoxNumber(latEdits[4]).value_or(0);
         if (!size || !(*size * 180 / kPi / kPictureEarthRadiusKm >= 0.0001)) {
-            MsgBox(QStringLiteral("The vertical size must be greater than 0"), MsgButtons::Ok, MsgIcon::Warning);
+            MsgBox(QStringLiteral("The vertical size must be greater than 0"), MsgButtons::Ok,
+                   MsgIcon::Warning);
             return false;
         }
         const auto corners =
             CentreSizeCorners(lonC, latC, *size, p->Picture1->ScaleWidth(), p->Picture1->ScaleHeight());
         if (!corners) {
-            MsgBox(QStringLiteral("The picture must lie between the poles: move its centre away from the pole "
-                                  "or make its size smaller"),
-                   MsgButtons::Ok, MsgIcon::Warning);
+            MsgBox(
+                QStringLiteral("The picture must lie between the poles: move its centre away from the pole "
+                               "or make its size smaller"),
+                MsgButtons::Ok, MsgIcon::Warning);
             return false;
         }
         c = *corners;
@@ -229,10 +234,11 @@ bool frmCustom::apply() {
     const QString filename = p->filename;
     if (!filename.isEmpty() && QFileInfo(filename).isFile()) {
         const int cut = filename.size() >= 4 && filename[filename.size() - 4] == QLatin1Char('.') ? 3 : 4;
-        const QString proposed = filename.left(std::max<qsizetype>(0, filename.size() - cut)) + QStringLiteral("dat");
-        const QString path = SaveFileDialog(this, proposed, QStringLiteral("Calibration file (dat)"),
-                                            QStringLiteral("*.dat"), QStringLiteral("Save calibration file"),
-                                            QStringLiteral("dat"));
+        const QString proposed =
+            filename.left(std::max<qsizetype>(0, filename.size() - cut)) + QStringLiteral("dat");
+        const QString path =
+            SaveFileDialog(this, proposed, QStringLiteral("Calibration file (dat)"), QStringLiteral("*.dat"),
+                           QStringLiteral("Save calibration file"), QStringLiteral("dat"));
         if (!path.isEmpty()) SavePicture(p, path);
     }
     close();

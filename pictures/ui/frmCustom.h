@@ -29,17 +29,17 @@ public:
     bool apply();
 
     // Index 0..3 the corners (upper left, upper right, lower right, lower left), 4 the centre.
-    std::array<QLineEdit*, 5> lonEdits{};          // lon(0..4)
-    std::array<QLineEdit*, 5> latEdits{};          // lat(0..4)
-    std::array<QPushButton*, 5> cursorButtons{};   // Command3(0..4) "Cursor"
-    std::array<QPushButton*, 5> modifyButtons{};   // Command6(0..4) "Modify"
-    QLineEdit* sizeKmEdit = nullptr;               // SizeKm "Vertical size (km)"
-    QLineEdit* sourceEdit = nullptr;               // Text1 "Data source"
-    std::array<QPushButton*, 2> methodButtons{};   // Command7(0..1)
-    std::array<QGroupBox*, 2> methodFrames{};      // Frame(0..1)
-    QPushButton* applyButton = nullptr;            // Command8
-    QPushButton* cancelButton = nullptr;           // Command4
-    QLabel* shapeLabel = nullptr;                  // Label5
+    std::array<QLineEdit*, 5> lonEdits{};         // lon(0..4)
+    std::array<QLineEdit*, 5> latEdits{};         // lat(0..4)
+    std::array<QPushButton*, 5> cursorButtons{};  // Command3(0..4) "Cursor"
+    std::array<QPushButton*, 5> modifyButtons{};  // Command6(0..4) "Modify"
+    QLineEdit* sizeKmEdit = nullptr;              // SizeKm "Vertical size (km)"
+    QLineEdit* sourceEdit = nullptr;              // Text1 "Data source"
+    std::array<QPushButton*, 2> methodButtons{};  // Command7(0..1)
+    std::array<QGroupBox*, 2> methodFrames{};     // Frame(0..1)
+    QPushButton* applyButton = nullptr;           // Command8
+    QPushButton* cancelButton = nullptr;          // Command4
+    QLabel* shapeLabel = nullptr;                 // Label5
 
 private:
     void load();

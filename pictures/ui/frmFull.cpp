@@ -53,7 +53,8 @@ bool frmFull::event(QEvent* e) {
 }
 
 void frmFull::keyPressEvent(QKeyEvent* e) {
-    const Qt::KeyboardModifiers held = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const Qt::KeyboardModifiers held =
+        e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const int step = held ? 1 : 10;
     const int W = width(), H = height();
     const int iw = picture1->width(), ih = picture1->height();
@@ -108,7 +109,8 @@ bool frmFull::eventFilter(QObject* watched, QEvent* e) {
             QPoint p = picture1->pos();
             const int W = width(), H = height();
             if (panH_) p.setX(std::min(0, std::max(W - picture1->width(), p.x() + last_.x() - pressed_.x())));
-            if (panV_) p.setY(std::min(0, std::max(H - picture1->height(), p.y() + last_.y() - pressed_.y())));
+            if (panV_)
+                p.setY(std::min(0, std::max(H - picture1->height(), p.y() + last_.y() - pressed_.y())));
             moveImage(p.x(), p.y());
             setCursor(Qt::CrossCursor);
             return true;

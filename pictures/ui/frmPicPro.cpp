@@ -41,9 +41,9 @@ QString Fixed(double v, int decimals) {
     return locale.toString(v, 'f', decimals);
 }
 
-const char* const kModeCaptions[6] = {"Gray scaled slope", "Colored slope (absolute)",
+const char* const kModeCaptions[6] = {"Gray scaled slope",        "Colored slope (absolute)",
                                       "Colored slope (relative)", "X-ray",
-                                      "X-ray (inverted)", "Rainbow"};
+                                      "X-ray (inverted)",         "Rainbow"};
 
 }  // namespace
 
@@ -117,7 +117,8 @@ frmPicPro::frmPicPro(QWidget* owner) : QDialog(owner) {
     objectFolderEdit->setMinimumWidth(objectFolderEdit->fontMetrics().averageCharWidth() * 24);
     browseButton = new QPushButton(QStringLiteral("Browse direcory..."));
     auto* side = new QVBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{applyButton, cancelButton, picture3DButton, stereoButton})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{applyButton, cancelButton, picture3DButton, stereoButton})
         side->addWidget(w);
     side->addStretch();
     side->addWidget(new QLabel(QStringLiteral("Object drive/path")));
@@ -205,8 +206,8 @@ void frmPicPro::updatefields() {
     QStringList lines;
     lines << QStringLiteral("Elevation data source: ") + source;
     lines << QStringLiteral("Map statistics: ") + QStringLiteral("Minimum ") + Fixed(MapInfoEdit.hmin, 1) +
-                 QStringLiteral(" m - Maximum ") + Fixed(MapInfoEdit.hmax, 1) + QStringLiteral(" m - Average ") +
-                 Fixed(MapInfoEdit.hmoy, 1) + QStringLiteral(" m");
+                 QStringLiteral(" m - Maximum ") + Fixed(MapInfoEdit.hmax, 1) +
+                 QStringLiteral(" m - Average ") + Fixed(MapInfoEdit.hmoy, 1) + QStringLiteral(" m");
     bool fits = false;
     if (active) {
         const int sw = active->Picture1->ScaleWidth(), sh = active->Picture1->ScaleHeight();
@@ -251,7 +252,8 @@ bool frmPicPro::takeOver() {
     const std::optional<double> interval = LocaleNumber(contourIntervalEdit->text().trimmed());
     const bool usable = interval && std::isfinite(*interval) && *interval > 0 && *interval <= 1.0e6;
     if (!usable && contourChecks[3]->isChecked()) {
-        MsgBox(QStringLiteral("The contour interval must be greater than 0"), MsgButtons::Ok, MsgIcon::Warning);
+        MsgBox(QStringLiteral("The contour interval must be greater than 0"), MsgButtons::Ok,
+               MsgIcon::Warning);
         contourIntervalEdit->setFocus();
         return false;
     }

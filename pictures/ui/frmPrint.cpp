@@ -92,8 +92,8 @@ frmPrint::frmPrint(frmPic* picture, QWidget* owner) : QDialog(owner) {
     const int listWidth = std::max(kDesignListWidth, printerCombo->sizeHint().width());
     const QSize box = PrintPreviewSize(aspect_, listWidth, kDesignPreviewHeight);
     previewBox->setFixedSize(box);
-    previewBox->setPixmap(QPixmap::fromImage(image_.scaled(box - QSize(2, 2), Qt::IgnoreAspectRatio,
-                                                           Qt::SmoothTransformation)));
+    previewBox->setPixmap(QPixmap::fromImage(
+        image_.scaled(box - QSize(2, 2), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 bool frmPrint::print() {
@@ -106,9 +106,9 @@ bool frmPrint::print() {
     QString target = entry;
     if (entry == PdfEntry() && printerCombo->currentIndex() == printerCombo->count() - 1 &&
         QPrinterInfo::availablePrinterNames().isEmpty()) {
-        const QString path = SaveFileDialog(this, QString(), QStringLiteral("PDF file (pdf)"),
-                                            QStringLiteral("*.pdf"), QStringLiteral("Print to a PDF file"),
-                                            QStringLiteral("pdf"));
+        const QString path =
+            SaveFileDialog(this, QString(), QStringLiteral("PDF file (pdf)"), QStringLiteral("*.pdf"),
+                           QStringLiteral("Print to a PDF file"), QStringLiteral("pdf"));
         if (path.isEmpty()) return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
@@ -123,7 +123,8 @@ bool frmPrint::print() {
     QApplication::processEvents();
     if (!printed) {
         Status(QStringLiteral("Printing failed"));
-        MsgBox(QStringLiteral("The picture could not be printed on ") + target, MsgButtons::Ok, MsgIcon::Warning);
+        MsgBox(QStringLiteral("The picture could not be printed on ") + target, MsgButtons::Ok,
+               MsgIcon::Warning);
         reject();
         return false;
     }

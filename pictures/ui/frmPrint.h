@@ -21,10 +21,10 @@ public:
     // Prints `picture` (the command's CurrentPicture; null leaves nothing to print).
     explicit frmPrint(frmPic* picture, QWidget* owner = nullptr);
 
-    QComboBox* printerCombo = nullptr;  // Combo1
-    QLabel* previewBox = nullptr;       // Picture1
-    QPushButton* printButton = nullptr; // Command1
-    QPushButton* cancelButton = nullptr;// Command2
+    QComboBox* printerCombo = nullptr;    // Combo1
+    QLabel* previewBox = nullptr;         // Picture1
+    QPushButton* printButton = nullptr;   // Command1
+    QPushButton* cancelButton = nullptr;  // Command2
 
     // The entry offered when no printer is installed.
     static QString PdfEntry();

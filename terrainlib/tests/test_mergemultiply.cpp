@@ -61,7 +61,8 @@ orv::lib::MergeArgs Args(Picture& dst, Picture& src, const float c[8], int mode 
     a.dst = &d;
     a.src = &s;
     a.width = dst.w, a.height = dst.h;
-    a.tlx = c[0], a.tly = c[1], a.trx = c[2], a.trY = c[3], a.brx = c[4], a.bry = c[5], a.blx = c[6], a.bly = c[7];
+    a.tlx = c[0], a.tly = c[1], a.trx = c[2], a.trY = c[3], a.brx = c[4], a.bry = c[5], a.blx = c[6],
+    a.bly = c[7];
     a.mode = mode, a.contrast = contrast, a.brightness = brightness;
     return a;
 }
@@ -93,7 +94,8 @@ TEST_F(MergeMultiply, ContrastAndBrightnessAdjustEachChannel) {
             for (int x = 0; x < 17; ++x)
                 for (int ch = 0; ch < 3; ++ch) {
                     const float b = float(Channel(src.at(x, y), ch));
-                    const float v = std::clamp(k.contrast * b + (k.brightness - k.contrast) * 128.0f, 0.0f, 255.0f);
+                    const float v =
+                        std::clamp(k.contrast * b + (k.brightness - k.contrast) * 128.0f, 0.0f, 255.0f);
                     ASSERT_EQ(Channel(dst.at(x, y), ch), int(v)) << k.contrast << " " << k.brightness;
                 }
     }
@@ -183,7 +185,8 @@ TEST_F(MergeMultiply, EveryThreadCountGivesTheSamePixelsAndTheSameProgress) {
         orv::lib::MergeMultiply(Args(many, src, c, mode, 1.3f, 0.9f), 8);
         EXPECT_EQ(gRows, rowsOne);
         OrvSurface d = exported.surface(), s = src.surface();
-        mergemultiply(&d, 0, 0, 300, 260, &s, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], mode, 1.3f, 0.9f);
+        mergemultiply(&d, 0, 0, 300, 260, &s, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], mode, 1.3f,
+                      0.9f);
         EXPECT_NE(one.px, start.px);
         EXPECT_EQ(many.px, one.px) << "mode " << mode;
         EXPECT_EQ(exported.px, one.px) << "mode " << mode;
