@@ -51,6 +51,8 @@ void PicturePropertiesCommand() {
     DrawToNewPicture = !active || active->caption() == QLatin1String("World Map");
     if (kind == PicMap) {
         if (PictureProperties()) DrawMapPicture(ActivePicture(), true);
+        // Left set, the next drawing of the map (a map build) would open a new window as well.
+        DrawToNewPicture = false;
     } else if (kind == Pic3D || kind == PicObservation) {
         // The 3D pictures' own dialog belongs to the 3D views.
     } else {
