@@ -19,15 +19,18 @@
 #include "ColorScale.h"
 #include "CommonDialogs.h"
 #include "ConnectProgram.h"
+#include "MapPicture.h"
 #include "PictureSurface.h"
 #include "ProgramHooks.h"
 #include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
 #include "Startup.h"
 #include "Task.h"
+#include "WorldMap.h"
 #include "frmCustom.h"
 #include "frmMain.h"
 #include "frmPic.h"
+#include "frmPicPro.h"
 #include "frmPrint.h"
 
 using namespace orv;
@@ -171,6 +174,24 @@ TEST_F(PictureToolCommands, RedrawLastLegendAndThePropertiesOfAPlainPicture) {
     CloseToolWindows();
     QApplication::processEvents();
     EXPECT_TRUE(!custom || !custom->isVisible());
+}
+
+TEST_F(PictureToolCommands, PropertiesOfTheWorldMapDrawTheMapIntoANewPicture) {
+    frmPic* world = ShowWorldMap();
+    ASSERT_NE(world, nullptr);
+    const QImage before = world->Picture1->kept();
+    const size_t windows = PictureWindows().size();
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<frmPicPro*>(QApplication::activeModalWidget())) d->applyButton->click();
+    });
+    run("mnuFilePic");
+    ASSERT_EQ(PictureWindows().size(), windows + 1);
+    frmPic* drawn = PictureWindows().back();
+    EXPECT_EQ(drawn->Pictype, PicMap);
+    EXPECT_NE(drawn->Source, "World Map");
+    EXPECT_EQ(world->Picture1->kept(), before);
+    EXPECT_FALSE(DrawToNewPicture);
+    EXPECT_EQ(TaskState, 0);
 }
 
 TEST_F(PictureToolCommands, PrintWritesAPdfWhenNoPrinterIsInstalled) {
