@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <cmath>
+#include <random>
 
 #include "ClipboardGeoref.h"
 
@@ -86,4 +88,22 @@ TEST(ClipboardGeoref, ASourceWithTabsOrLineBreaksStaysOneField) {
     const ClipboardGeoref back = ParseClipboardGeoref(FormatClipboardGeoref(g));
     EXPECT_EQ(back.Source, "a b  c");
     EXPECT_EQ(back.Pictype, 1);
+}
+
+TEST(ClipboardGeoref, AnyTextGivesAKindAndCornersWithinRange) {
+    // Texts made of the characters a georeference text holds, in any order and length.
+    const QString alphabet = QStringLiteral("0123456789.,-+eE\t \r\nxé");
+    std::mt19937 rng(23);
+    for (int n = 0; n < 3000; ++n) {
+        QString text;
+        const int length = int(rng() % 120);
+        for (int i = 0; i < length; ++i) text += alphabet[int(rng() % alphabet.size())];
+        const ClipboardGeoref g = ParseClipboardGeoref(text);
+        ASSERT_GE(g.Pictype, 0) << text.toStdString();
+        ASSERT_LE(g.Pictype, 4) << text.toStdString();
+        for (float lat : {g.lat1, g.lat2, g.lat3, g.lat4})
+            ASSERT_TRUE(std::fabs(lat) <= 90) << text.toStdString();
+        for (float lon : {g.lon1, g.lon2, g.lon3, g.lon4})
+            ASSERT_TRUE(std::fabs(lon) <= 360) << text.toStdString();
+    }
 }
