@@ -18,6 +18,7 @@
 #include "PictureOpen.h"
 #include "ProgramHooks.h"
 #include "UnitOverlays.h"
+#include "WorldMap.h"
 #include "Utilities.h"
 #include "frmData.h"
 #include "frmGrid.h"
@@ -97,6 +98,7 @@ void ConnectMapBuild() {
             places.push_back({Units(i).Name, Units(i).Longitude, Units(i).Latitude});
         return places;
     };
+    window.showWorldMap = [] { ShowWorldMap(); };
     window.cursor = [](float& lon, float& lat) {
         lon = CursorLon;
         lat = CursorLat;

@@ -135,7 +135,8 @@ void OpenMapCommand() {
         OpenFileDialog(MainWindow(), CurrentMapFile, QStringLiteral("Map File (MAP)"),
                        QStringLiteral("*.map"), QStringLiteral("Open a map"), QStringLiteral("map"));
     if (path.isEmpty()) return;
-    if (OpenAndDrawMap(path))
+    // The map alone is read; "New picture" draws it.
+    if (OpenMap(path))
         MsgBox(MapLoadedMessage(path, MapGrid.width(), MapGrid.height()), MsgButtons::Ok,
                MsgIcon::Information);
     else
@@ -201,18 +202,6 @@ QString MapLoadedMessage(const QString& path, int columns, int rows) {
            number(rows) + QStringLiteral("\r\nElevation data was successfully loaded");
 }
 
-bool OpenAndDrawMap(const QString& path) {
-    const QPointer<frmPic> before = CurrentPicture;
-    if (!OpenMap(path)) return false;
-    // An old-layout map comes with its own picture, already opened as the map picture.
-    if (CurrentPicture && CurrentPicture != before) return true;
-    QString name = CurrentMapFile.isEmpty() ? path : CurrentMapFile;
-    name = name.left(name.size() - 3) + QStringLiteral("bmp");
-    frmPic* window = OpenPicture(name, -1);
-    if (window) DrawMapPicture(window, true);
-    return true;
-}
-
 void ConnectPictures() {
     AddStartupHook(StartupStep::NewProject, [] { LendMainWindow(); });
     AddStartupHook(StartupStep::SettingsA, [] { ReadPictureSettings(); });
@@ -222,13 +211,14 @@ void ConnectPictures() {
 
     SetStartFileOpener(StartFileKind::Picture,
                        [](const QString& path) { return OpenPicture(path, 0) != nullptr; });
-    SetStartFileOpener(StartFileKind::Map, [](const QString& path) { return OpenAndDrawMap(path); });
+    SetStartFileOpener(StartFileKind::Map, [](const QString& path) { return OpenMap(path); });
 
     RegisterCommand(QStringLiteral("mnuFileOpenPic"), [](int) { OpenPictureCommand(); });
     RegisterCommand(QStringLiteral("mnuFileSavePic"), [](int) { SavePictureCommand(); });
     RegisterCommand(QStringLiteral("mnuFileOpenMap"), [](int) { OpenMapCommand(); });
     RegisterCommand(QStringLiteral("mnuFileSaveMap"), [](int) { SaveMapCommand(); });
     ConnectMapFile();
+    ConnectPictureTools();
     RegisterPictureWindows();
 }
 

@@ -11,10 +11,8 @@ namespace orv {
 class frmPic;
 
 void ConnectPictures();
-
-// Opens the map file at `path` and draws it into a picture window named after it, unless the map
-// brought its own picture. True when the map was read.
-bool OpenAndDrawMap(const QString& path);
+// The picture tools' commands (properties, georeference, printing, clipboard, geometry, world map).
+void ConnectPictureTools();
 
 // What "Save picture as..." offers for a picture file name: the name proposed and the filter
 // entries, the picture's own type first. Each entry is a description and a pattern.

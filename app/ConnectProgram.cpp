@@ -8,6 +8,8 @@
 #include "ConnectPictures.h"
 #include "ConnectRadioLink.h"
 #include "CoreWindows.h"
+#include "KeepDrawing.h"
+#include "PictureWarp.h"
 #include "ConnectLiveLinks.h"
 #include "Download.h"
 #include "MapBuild.h"
@@ -40,6 +42,8 @@ void ConnectProgram() {
     ConnectLiveLinks();
     ConnectRadioLink();
     ConnectOverlays();
+    // Merges and the redrawn legend end with the same keep question as every other drawing.
+    SetKeepDrawingQuestion(AskKeepDrawing);
     ConnectCoverage();
     ConnectMapBuild();
     ConnectVersionCheck();

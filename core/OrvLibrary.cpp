@@ -115,5 +115,13 @@ int32_t LR(double* profile, double* pathLoss, PropagationParams* params) {
     auto f = Bind<decltype(&::LR)>("LR");
     return f ? f(profile, pathLoss, params) : 0;
 }
+int32_t mergemultiply(OrvSurface* hdcDst, int32_t x0, int32_t y0, int32_t width, int32_t height,
+                      const OrvSurface* hdcSrc, float tlx, float tly, float trx, float trY, float brx, float bry,
+                      float blx, float bly, int32_t mode, float contrast, float brightness) {
+    auto f = Bind<decltype(&::mergemultiply)>("mergemultiply");
+    return f ? f(hdcDst, x0, y0, width, height, hdcSrc, tlx, tly, trx, trY, brx, bry, blx, bly, mode, contrast,
+                 brightness)
+             : 0;
+}
 
 }  // namespace orv::lib32

@@ -34,6 +34,9 @@ int32_t gettopo30(OrvGrid* grid, const char* fileName, double x0, double y0, dou
                   uint8_t antarctic);
 int32_t getmapstat(OrvMapRecord* record, const OrvGrid* grid, int16_t noData);
 int32_t LR(double* profile, double* pathLoss, PropagationParams* params);
+int32_t mergemultiply(OrvSurface* hdcDst, int32_t x0, int32_t y0, int32_t width, int32_t height,
+                      const OrvSurface* hdcSrc, float tlx, float tly, float trx, float trY, float brx, float bry,
+                      float blx, float bly, int32_t mode, float contrast, float brightness);
 
 // The library's fastdraw itself, bound by this call; null when it cannot be bound. For drawing on
 // several threads at once: calls through it do not touch the binding.

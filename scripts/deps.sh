@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   gdal-bin libgdal-dev geographiclib-tools splat
   socat gpsd gpsd-clients
+  imagemagick xclip poppler-utils
   python3 git
 )
 

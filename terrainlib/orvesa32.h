@@ -94,6 +94,11 @@ ORV_EXPORT int32_t getmapstat(OrvMapRecord* record, const OrvGrid* grid, int16_t
 // fewer than 1 or more than 1001 intervals, a step below 0.01 m, a path longer than 2000 km,
 // a ground elevation outside -32768..32767 m or a frequency that is not a positive number.
 ORV_EXPORT int32_t LR(double* profile, double* pathLoss, struct PropagationParams* params);
+// Draws `hdcSrc` into the rectangle (x0, y0, width, height) of `hdcDst` so that the rectangle's corners
+// land on the source positions tl, tr, br, bl; mode 0 replace, 2 multiply, 3 AND, other average.
+ORV_EXPORT int32_t mergemultiply(OrvSurface* hdcDst, int32_t x0, int32_t y0, int32_t width, int32_t height,
+                                 const OrvSurface* hdcSrc, float tlx, float tly, float trx, float trY, float brx,
+                                 float bry, float blx, float bly, int32_t mode, float contrast, float brightness);
 
 #ifdef __cplusplus
 }  // extern "C"

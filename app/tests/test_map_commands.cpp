@@ -1,12 +1,15 @@
-// Open map from the File menu: the map is read, drawn into a picture window of the grid's size with
-// the map's corners, and the message names the grid size; a file that is no map leaves the current
-// map and opens no picture.
+// Open map from the File menu: the map is read and the message names the grid size, but no picture
+// is drawn until "New picture" draws it into a window of the grid's size with the map's corners; a
+// file that is no map leaves the current map and opens no picture.
 #include <gtest/gtest.h>
 
 #include <QDialog>
 #include <QFile>
+#include <QApplication>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "CommonDialogs.h"
 #include "ConnectPictures.h"
@@ -18,6 +21,7 @@
 #include "ProgramHooks.h"
 #include "ScriptedAnswers.h"
 #include "frmPic.h"
+#include "frmPicPro.h"
 
 using namespace orv;
 
@@ -62,11 +66,20 @@ protected:
         return path;
     }
 
+    // "New picture", its properties applied as they open.
+    static void newPicture() {
+        QTimer::singleShot(0, [] {
+            if (auto* d = qobject_cast<frmPicPro*>(QApplication::activeModalWidget())) d->applyButton->click();
+        });
+        ASSERT_TRUE(FindCommand("mnuFileNewPic"));
+        FindCommand("mnuFileNewPic")(0);
+    }
+
     QTemporaryDir dir;
     testkit::ScriptedAnswers answers;
 };
 
-TEST_F(OpenMapCommand, ReadsDrawsAndReportsTheGridSize) {
+TEST_F(OpenMapCommand, ReadsTheMapReportsTheGridSizeAndLeavesTheDrawingToNewPicture) {
     MapCorners corners;
     const QString path = writeMap("plain.map", 123, 77, corners);
     chooseFile(path);
@@ -77,6 +90,11 @@ TEST_F(OpenMapCommand, ReadsDrawsAndReportsTheGridSize) {
     EXPECT_TRUE(answers.last().endsWith(
         "plain.map\r\nWidth= 123\r\nHeight= 77\r\nElevation data was successfully loaded"))
         << answers.last().toStdString();
+    EXPECT_EQ(MapGrid.width(), 123);
+    EXPECT_EQ(MapGrid.height(), 77);
+    EXPECT_TRUE(PictureWindows().empty());
+
+    newPicture();
     const auto windows = PictureWindows();
     ASSERT_EQ(windows.size(), 1u);
     const frmPic* f = windows.front();
@@ -87,9 +105,9 @@ TEST_F(OpenMapCommand, ReadsDrawsAndReportsTheGridSize) {
     EXPECT_FLOAT_EQ(f->lat1, corners.lat1);
     EXPECT_FLOAT_EQ(f->lon3, corners.lon3);
     EXPECT_FLOAT_EQ(f->lat3, corners.lat3);
-    EXPECT_TRUE(f->caption().endsWith("plain.bmp"));
+    EXPECT_EQ(f->Source, path);
 
-    // Opening the same map again draws into its window instead of opening another.
+    // Opening the map again leaves the picture as it is and opens no other.
     chooseFile(path);
     FindCommand("mnuFileOpenMap")(0);
     EXPECT_EQ(PictureWindows().size(), 1u);
@@ -159,6 +177,7 @@ TEST_F(OpenMapCommand, SavePictureWritesTheChosenTypeUnderItsExtension) {
     MapCorners corners;
     chooseFile(writeMap("shown.map", 60, 40, corners));
     FindCommand("mnuFileOpenMap")(0);
+    newPicture();
     ASSERT_EQ(PictureWindows().size(), 1u);
     ActivatePictureWindow(PictureWindows().front());
     answers.clear();

@@ -1,5 +1,5 @@
-// The whole program started on a map file: the map picture window it opens, its size and corners,
-// and a quiet end that writes no exit settings.
+// The whole program started on a map file: the map it loads without drawing it, and a quiet end that
+// writes no exit settings.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -100,7 +100,7 @@ protected:
     QString output_;
 };
 
-TEST_F(ProgramRun, MapOnTheCommandLineOpensItsPictureWithTheMapsSizeAndCorners) {
+TEST_F(ProgramRun, MapOnTheCommandLineIsLoadedWithoutAPicture) {
     // A gentle slope, with a blank and upper-case letters in the path as a user may have them.
     const int W = 240, H = 160;
     orv::ElevationGrid grid(W, H);
@@ -122,25 +122,10 @@ TEST_F(ProgramRun, MapOnTheCommandLineOpensItsPictureWithTheMapsSizeAndCorners) 
     const int code = run(mapPath);
     ASSERT_EQ(code, 0) << output_.toStdString();
     const Report r = ParseReport(reportPath());
+    // Read without a message (a map that fails says so, see below); "New picture" draws it when the
+    // user asks.
     EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(" | ").toStdString();
-    ASSERT_EQ(r.pictures.size(), 1u) << output_.toStdString();
-    const PictureLine& pic = r.pictures.front();
-    EXPECT_EQ(pic["kind"].toInt(), 1);
-    EXPECT_EQ(pic["width"].toInt(), W);
-    EXPECT_EQ(pic["height"].toInt(), H);
-    const float lon[4] = {corners.lon1, corners.lon2, corners.lon3, corners.lon4};
-    const float lat[4] = {corners.lat1, corners.lat2, corners.lat3, corners.lat4};
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i + 1);
-        EXPECT_FLOAT_EQ(pic[QStringLiteral("lon%1").arg(i + 1)].toFloat(), lon[i]);
-        EXPECT_FLOAT_EQ(pic[QStringLiteral("lat%1").arg(i + 1)].toFloat(), lat[i]);
-    }
-    // The corners frame the map's centre, north up.
-    EXPECT_NEAR((pic["lon1"].toDouble() + pic["lon3"].toDouble()) / 2, record.lon, 1e-4);
-    EXPECT_NEAR((pic["lat1"].toDouble() + pic["lat3"].toDouble()) / 2, record.lat, 1e-4);
-    EXPECT_GT(pic["lat1"].toDouble(), pic["lat4"].toDouble());
-    EXPECT_LT(pic["lon1"].toDouble(), pic["lon2"].toDouble());
-    EXPECT_TRUE(pic["caption"].endsWith("Slope Test.bmp")) << pic["caption"].toStdString();
+    EXPECT_TRUE(r.pictures.empty()) << output_.toStdString();
     // The report mode ends without the exit sequence: the exit's keys were never written.
     EXPECT_FALSE(settingsHold("Contour="));
 }

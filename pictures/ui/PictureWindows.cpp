@@ -4,8 +4,13 @@
 #include "ColorScale.h"
 #include "WindowRegistry.h"
 #include "frmColors.h"
+#include "frmCustom.h"
+#include "frmFull.h"
 #include "frmMain.h"
 #include "frmPic.h"
+#include "frmPicPro.h"
+#include "frmPrint.h"
+#include "frmRotate.h"
 
 namespace orv {
 
@@ -28,6 +33,15 @@ void RegisterPictureWindows() {
         window->setCaption(QStringLiteral("Picture"));
         window->resize(320, 240);
         return window;
+    });
+    RegisterWindow(QStringLiteral("frmPicPro"), [] { return new frmPicPro(MainWindow()); });
+    RegisterWindow(QStringLiteral("frmCustom"), [] { return new frmCustom(MainWindow()); });
+    RegisterWindow(QStringLiteral("frmRotate"), [] { return new frmRotate(MainWindow()); });
+    RegisterWindow(QStringLiteral("frmPrint"), [] { return new frmPrint(ActivePicture(), MainWindow()); });
+    RegisterWindow(QStringLiteral("frmFull"), [] {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        return new frmFull(image, MainWindow());
     });
 }
 

@@ -1,0 +1,221 @@
+// The picture tools through the main window's commands on the sample project: none of them is greyed,
+// copy and paste keep the georeference (whole picture and selection), a foreign picture pastes as a
+// plain pasted picture, "Redraw last legend" and "Picture properties" on a picture of its own, and
+// printing to a PDF file when no printer is installed.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "ColorScale.h"
+#include "CommonDialogs.h"
+#include "ConnectProgram.h"
+#include "MapPicture.h"
+#include "PictureSurface.h"
+#include "ProgramHooks.h"
+#include "RecordingTaskView.h"
+#include "ScriptedAnswers.h"
+#include "Startup.h"
+#include "Task.h"
+#include "WorldMap.h"
+#include "frmCustom.h"
+#include "frmMain.h"
+#include "frmPic.h"
+#include "frmPicPro.h"
+#include "frmPrint.h"
+
+using namespace orv;
+
+namespace {
+
+const QString kSampleNet = QStringLiteral(ORV_BIN_DIR "/sample/Sample.net");
+
+class PictureToolCommands : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static const bool connected = [] {
+            ConnectProgram();
+            return true;
+        }();
+        (void)connected;
+        SetSplashMs(0);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(QFile::exists(kSampleNet));
+        answers.setFallback(MsgResult::No);
+        main = StartProgram(QLatin1Char('"') + kSampleNet + QLatin1Char('"'));
+        ASSERT_NE(main, nullptr);
+        main->show();
+        QApplication::processEvents();
+        ASSERT_FALSE(PictureWindows().empty());
+        map = PictureWindows().front();
+        ActivatePictureWindow(map);
+    }
+    void TearDown() override {
+        SetDialogRunner(nullptr);
+        main.reset();
+    }
+    void run(const char* name) {
+        Command c = FindCommand(QString::fromLatin1(name));
+        ASSERT_TRUE(c) << name;
+        c(0);
+        QApplication::processEvents();
+    }
+
+    testkit::ScriptedAnswers answers;
+    std::unique_ptr<frmMain> main;
+    frmPic* map = nullptr;
+};
+
+TEST_F(PictureToolCommands, NoPictureCommandStaysGreyed) {
+    main->refreshCommands();
+    for (const char* name : {"mnuFileNewPic", "mnuFilePic", "mnuFilePrint", "mnuEditCopy", "mnuEditPaste",
+                             "mnuEditPasteNew", "mnuFitpic", "mnuRot", "mnuLegend", "mnuFixmap", "mnuOrtho",
+                             "mnuProject", "mnuViewWorld", "mnuViewFull"}) {
+        QAction* a = main->action(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_TRUE(a->isEnabled()) << name;
+    }
+}
+
+TEST_F(PictureToolCommands, CopyAndPasteAsNewKeepTheGeoreference) {
+    ASSERT_EQ(map->Pictype, PicMap);
+    run("mnuEditCopy");
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data && data->hasImage());
+    EXPECT_EQ(data->text().count('\t'), 10);
+    run("mnuEditPasteNew");
+    frmPic* pasted = ActivePicture();
+    ASSERT_NE(pasted, map);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->Pictype, PicMap);
+    EXPECT_EQ(pasted->Source, map->Source);
+    EXPECT_NEAR(pasted->lon1, map->lon1, 1e-5);
+    EXPECT_NEAR(pasted->lat3, map->lat3, 1e-5);
+    EXPECT_EQ(pasted->Picture1->kept(), map->Picture1->currentImage());
+}
+
+TEST_F(PictureToolCommands, ASelectionCopiesAsACalibratedPictureOfItsOuterPixels) {
+    PictureSurface* s = map->Picture1;
+    s->Shape2.rect = QRect(10, 20, 30, 15);
+    s->Shape2.visible = s->Line3.visible = true;
+    run("mnuEditCopy");
+    EXPECT_FALSE(s->Shape2.visible);
+    EXPECT_FALSE(s->Line3.visible);
+    run("mnuEditPasteNew");
+    frmPic* pasted = ActivePicture();
+    ASSERT_NE(pasted, map);
+    EXPECT_EQ(pasted->Pictype, PicCalibrated);
+    EXPECT_EQ(pasted->Source, "Selection");
+    EXPECT_EQ(pasted->Picture1->kept().size(), QSize(30, 15));
+    float lon = 0, lat = 0;
+    PixelToLonLat(map, 39, 34, lon, lat);
+    EXPECT_NEAR(pasted->lon3, lon, 1e-5);
+    EXPECT_NEAR(pasted->lat3, lat, 1e-5);
+}
+
+TEST_F(PictureToolCommands, AForeignPictureAndAnEmptyCopy) {
+    QImage foreign(25, 17, QImage::Format_RGB32);
+    foreign.fill(qRgb(10, 200, 30));
+    QGuiApplication::clipboard()->setImage(foreign);
+    run("mnuEditPasteNew");
+    frmPic* pasted = ActivePicture();
+    ASSERT_NE(pasted, map);
+    EXPECT_EQ(pasted->Pictype, PicCalibrated);
+    EXPECT_EQ(pasted->Source, "Pasted picture");
+    EXPECT_EQ(pasted->lon1, 0);
+    EXPECT_EQ(pasted->Picture1->kept().size(), QSize(25, 17));
+
+    // Paste replaces the active picture.
+    ActivatePictureWindow(map);
+    run("mnuEditPaste");
+    EXPECT_EQ(map->Picture1->kept().size(), QSize(25, 17));
+    EXPECT_EQ(map->Source, "Pasted picture");
+
+    // With no picture window active, Copy leaves the clipboard empty.
+    TaskState = 0;
+    QMdiArea* area = main->mdiArea();
+    area->setActiveSubWindow(nullptr);
+    for (frmPic* w : PictureWindows()) w->frame()->close();
+    QApplication::processEvents();
+    run("mnuEditCopy");
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    EXPECT_TRUE(!data || !data->hasImage());
+    EXPECT_EQ(TaskState, 0);
+}
+
+TEST_F(PictureToolCommands, RedrawLastLegendAndThePropertiesOfAPlainPicture) {
+    const QImage before = map->Picture1->kept();
+    LastLegendKind = 0;
+    run("mnuLegend");
+    EXPECT_EQ(map->Picture1->kept(), before);
+    LastLegendKind = 1;
+    run("mnuLegend");
+    EXPECT_NE(map->Picture1->kept(), before);  // kept in the picture
+    EXPECT_EQ(LastLegendKind, 1);
+    EXPECT_EQ(TaskState, 0);
+
+    // "Picture properties" on a picture without georeference opens the user georeference, which
+    // closes with the other tool windows.
+    map->Pictype = PicNone;
+    run("mnuFilePic");
+    QPointer<frmCustom> custom = main->findChild<frmCustom*>();
+    ASSERT_TRUE(custom);
+    EXPECT_TRUE(custom->isVisible());
+    CloseToolWindows();
+    QApplication::processEvents();
+    EXPECT_TRUE(!custom || !custom->isVisible());
+}
+
+TEST_F(PictureToolCommands, PropertiesOfTheWorldMapDrawTheMapIntoANewPicture) {
+    frmPic* world = ShowWorldMap();
+    ASSERT_NE(world, nullptr);
+    const QImage before = world->Picture1->kept();
+    const size_t windows = PictureWindows().size();
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<frmPicPro*>(QApplication::activeModalWidget())) d->applyButton->click();
+    });
+    run("mnuFilePic");
+    ASSERT_EQ(PictureWindows().size(), windows + 1);
+    frmPic* drawn = PictureWindows().back();
+    EXPECT_EQ(drawn->Pictype, PicMap);
+    EXPECT_NE(drawn->Source, "World Map");
+    EXPECT_EQ(world->Picture1->kept(), before);
+    EXPECT_FALSE(DrawToNewPicture);
+    EXPECT_EQ(TaskState, 0);
+}
+
+TEST_F(PictureToolCommands, PrintWritesAPdfWhenNoPrinterIsInstalled) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("page.pdf");
+    SetDialogRunner([&](QDialog& d) {
+        auto* f = qobject_cast<QFileDialog*>(&d);
+        if (!f) return int(QDialog::Rejected);
+        f->selectFile(pdf);
+        return int(QDialog::Accepted);
+    });
+    testkit::RecordingTaskView view;
+    SetTaskView(&view);
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<frmPrint*>(QApplication::activeModalWidget())) d->printButton->click();
+    });
+    run("mnuFilePrint");
+    SetTaskView(main.get());
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
+    EXPECT_TRUE(view.status.contains("Printing ..."));
+    EXPECT_EQ(view.lastStatus(), "Done");
+}
+
+}  // namespace
