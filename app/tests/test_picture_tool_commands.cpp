@@ -13,12 +13,14 @@
 #include <QMimeData>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "ColorScale.h"
 #include "CommonDialogs.h"
 #include "ConnectProgram.h"
+#include "KeepDrawing.h"
 #include "MapPicture.h"
 #include "PictureSurface.h"
 #include "ProgramHooks.h"
@@ -28,6 +30,7 @@
 #include "Task.h"
 #include "WorldMap.h"
 #include "frmCustom.h"
+#include "frmKeep.h"
 #include "frmMain.h"
 #include "frmPic.h"
 #include "frmPicPro.h"
@@ -50,6 +53,11 @@ protected:
         SetSplashMs(0);
     }
     void SetUp() override {
+        // Every drawing is kept in its picture when the keep question comes.
+        SetKeepDialogRunner([](QDialog& d) {
+            if (auto* keep = qobject_cast<frmKeep*>(&d)) keep->answer(KeepInActualPicture)->click();
+            return int(QDialog::Accepted);
+        });
         ASSERT_TRUE(QFile::exists(kSampleNet));
         answers.setFallback(MsgResult::No);
         main = StartProgram(QLatin1Char('"') + kSampleNet + QLatin1Char('"'));
@@ -62,6 +70,7 @@ protected:
     }
     void TearDown() override {
         SetDialogRunner(nullptr);
+        SetKeepDialogRunner({});
         main.reset();
     }
     void run(const char* name) {
