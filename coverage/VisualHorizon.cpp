@@ -44,12 +44,18 @@ HorizonRay WalkAzimuth(const RayWalk& w, int az) {
     const double c = std::cos(az * kDegree), s = std::sin(az * kDegree);
     float steepest = kNoSlope;
     int px = 0, py = 0;
+    // Both cell indexes move one way along a walk: from a cell on the grid, the first sample off it
+    // is the last one that could be on it.
+    const bool fromGrid = w.col >= 0 && w.col <= w.W && w.row >= 0 && w.row <= w.H;
     for (int k = 1; k <= w.halfSteps; ++k) {
         const double t = k * 0.5;
         const int x = static_cast<int>(std::nearbyint(t * s + w.col));
         const int y = static_cast<int>(std::nearbyint(t * c + w.row));
-        // Samples off the grid are passed over: the walk may come back onto it.
-        if (x < 0 || x > w.W || y < 0 || y > w.H) continue;
+        // Samples off the grid are passed over: a walk from outside may still come onto it.
+        if (x < 0 || x > w.W || y < 0 || y > w.H) {
+            if (fromGrid) break;
+            continue;
+        }
         const float d = static_cast<float>(t) * w.cellMetres;
         const float drop = d * d * VisualCurvature;
         const float rel = static_cast<float>(MapGrid.at(x, y)) - drop - w.altitude;
