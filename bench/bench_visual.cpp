@@ -28,8 +28,9 @@ void MakeGrid() {
         for (int c = 0; c < kSide; ++c) {
             const double x = c / double(kSide - 1), y = r / double(kSide - 1);
             const double ridge = 400.0 * std::exp(-std::pow((y - 0.68) / 0.04, 2));
-            MapGrid.at(c, r) = static_cast<int16_t>(std::nearbyint(
-                300.0 + 90.0 * std::sin(60.0 * x) * std::cos(45.0 * y) + 35.0 * std::sin(170.0 * x + 120.0 * y) + ridge));
+            MapGrid.at(c, r) =
+                static_cast<int16_t>(std::nearbyint(300.0 + 90.0 * std::sin(60.0 * x) * std::cos(45.0 * y) +
+                                                    35.0 * std::sin(170.0 * x + 120.0 * y) + ridge));
         }
     MapInfo.heightKm = (kSide - 1) * 0.03f;
     MapBounds.lat1 = MapBounds.lat2 = 47.0f;

@@ -97,7 +97,8 @@ std::optional<float> HaatSample(double lat, double lon) {
         return std::nullopt;
     }
     float col = 0, row = 0;
-    if (GetElevationAt(static_cast<float>(lon), static_cast<float>(lat), col, row, elevation)) return elevation;
+    if (GetElevationAt(static_cast<float>(lon), static_cast<float>(lat), col, row, elevation))
+        return elevation;
     return std::nullopt;
 }
 
@@ -113,11 +114,13 @@ HaatResult ComputeHaatReport(const HaatInputs& in, const HaatSampler& sample, co
           << Dashes() << QStringLiteral("Antenna geographic coordinates")
           << FormatLatDms(in.latitude) + QLatin1Char(',') + FormatLonDms(in.longitude)
           << FormatLocator(in.longitude, in.latitude)
-          << QStringLiteral("Ground elevation: ") + Shortest(in.groundElevation, 7) + QLatin1Char('m') << Dashes()
-          << QStringLiteral("Antenna height above ground: ") + Shortest(in.antennaHeight, 7) + QLatin1Char('m')
+          << QStringLiteral("Ground elevation: ") + Shortest(in.groundElevation, 7) + QLatin1Char('m')
           << Dashes()
-          << QString::fromUtf8("Azt(\u00B0)") + QLatin1Char('\t') + QStringLiteral("D(km)") + QLatin1Char('\t') +
-                 QStringLiteral("Ground elevation(m)");
+          << QStringLiteral("Antenna height above ground: ") + Shortest(in.antennaHeight, 7) +
+                 QLatin1Char('m')
+          << Dashes()
+          << QString::fromUtf8("Azt(\u00B0)") + QLatin1Char('\t') + QStringLiteral("D(km)") +
+                 QLatin1Char('\t') + QStringLiteral("Ground elevation(m)");
 
     // The antenna elevation is a single; the report computes with the value it prints.
     const float antennaSingle = in.groundElevation + in.antennaHeight;

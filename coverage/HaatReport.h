@@ -14,10 +14,10 @@ namespace orv {
 
 // The radial pattern of the report, kept in the settings "HaatAzt", "HaatDis", "HaatNbr", "HaatMin".
 struct HaatPattern {
-    float azimuthStep = 45;          // degrees, 1..90
-    float distanceStep = 3.218688f;  // km, 0.1..100
-    int points = 5;                  // per radial, 1..500
-    float startDistance = 3.218688f; // km, 0.1..500
+    float azimuthStep = 45;           // degrees, 1..90
+    float distanceStep = 3.218688f;   // km, 0.1..100
+    int points = 5;                   // per radial, 1..500
+    float startDistance = 3.218688f;  // km, 0.1..500
 };
 // The two presets of the window: 45 degree radials at 2 mile steps from 2 miles, and 10 degree
 // radials at 3 km steps from 3 km, five points each.

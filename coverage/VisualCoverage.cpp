@@ -117,8 +117,8 @@ std::optional<VisualSetup> MakeVisualSetup(float x0, float y0, float groundEleva
     if (!std::isfinite(s.observerAltitude)) return std::nullopt;
 
     // The sweep passes through north when it ends below its start.
-    const double turn = c.AzimuthMax >= c.AzimuthMin ? c.AzimuthMax - c.AzimuthMin
-                                                     : c.AzimuthMax + 360.0 - c.AzimuthMin;
+    const double turn =
+        c.AzimuthMax >= c.AzimuthMin ? c.AzimuthMax - c.AzimuthMin : c.AzimuthMax + 360.0 - c.AzimuthMin;
     const double n = std::nearbyint(turn / c.AzimuthStep);
     if (!(n >= 0) || n > kMostRadials) return std::nullopt;
     s.N = static_cast<int>(n);
@@ -168,7 +168,8 @@ std::vector<uint8_t> ComputeVisualRadial(const VisualSetup& s, int r) {
         const float ground = static_cast<float>(MapGrid.at(px, gy)) - drop - s.observerAltitude;
         const double slope = static_cast<double>(ground) / d;
         if (slope > steepest) steepest = slope;
-        const float height = s.napOfEarth ? ground + s.targetHeight : s.targetHeight - drop - s.observerAltitude;
+        const float height =
+            s.napOfEarth ? ground + s.targetHeight : s.targetHeight - drop - s.observerAltitude;
         const float target = height / d;
         const bool visible = !(static_cast<float>(steepest) > target) && step >= s.firstVisible &&
                              target >= s.tanMin && target <= s.tanMax;

@@ -36,17 +36,17 @@ struct VisualSetup {
     // Grid and picture: last column W and row H (pixel row y is grid row H - y), map height.
     int W = 0, H = 0;
     float heightKm = 0;
-    float x0 = 0, y0 = 0;       // the observer's pixel
+    float x0 = 0, y0 = 0;        // the observer's pixel
     float observerAltitude = 0;  // m above sea level: ground + SensorHeight
     // Radials 0..N at `azimuths` (degrees, a 32-bit sum that may pass 360).
     int N = 0;
     std::vector<float> azimuths;
     float halfStep = 0;
-    int steps = 0;             // steps per radial, one pixel each
-    int firstVisible = 0;      // first step that may be visible
-    float stepMetres = 0;      // ground distance of one step in the slope computation
+    int steps = 0;         // steps per radial, one pixel each
+    int firstVisible = 0;  // first step that may be visible
+    float stepMetres = 0;  // ground distance of one step in the slope computation
     bool napOfEarth = true;
-    float targetHeight = 0;    // m above the ground, or above sea level
+    float targetHeight = 0;  // m above the ground, or above sea level
     float tanMin = 0, tanMax = 0;
     // Painting.
     bool fillArea = false;

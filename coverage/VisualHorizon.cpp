@@ -150,15 +150,15 @@ HorizonScale ManualHorizonScale(std::optional<double> minimum, std::optional<dou
 QString HorizonReadout(const HorizonTables& t, int az) {
     az = std::clamp(az, 0, HorizonAzimuths - 1);
     const size_t i = static_cast<size_t>(az);
-    const QString azimuth = QStringLiteral(" Azimuth = ") + QStringLiteral("%1").arg(az, 3, 10, QLatin1Char('0')) +
-                            QChar(0xB0);
+    const QString azimuth =
+        QStringLiteral(" Azimuth = ") + QStringLiteral("%1").arg(az, 3, 10, QLatin1Char('0')) + QChar(0xB0);
     if (!t.HorizonFound[i]) return azimuth + QStringLiteral("  No map terrain in this direction");
     const double e = Max(static_cast<double>(t.HorizonAngle[i]), t.SmoothEarthHorizon);
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return azimuth + QStringLiteral("  Elevation angle at horizon = ") + locale.toString(e, 'f', 1) + QChar(0xB0) +
-           QStringLiteral("  Distance = ") + locale.toString(t.HorizonDistance[i] / 1000.0, 'f', 2) +
-           QStringLiteral(" km");
+    return azimuth + QStringLiteral("  Elevation angle at horizon = ") + locale.toString(e, 'f', 1) +
+           QChar(0xB0) + QStringLiteral("  Distance = ") +
+           locale.toString(t.HorizonDistance[i] / 1000.0, 'f', 2) + QStringLiteral(" km");
 }
 
 QByteArray HorizonExportBytes(const HorizonTables& t, const QString& observerName, float sensorHeight,
@@ -176,10 +176,11 @@ QByteArray HorizonExportBytes(const HorizonTables& t, const QString& observerNam
         out += "\r\n";
     };
     line({latin(QStringLiteral("Observe from")), latin(QString::fromUtf8("Latitude(\u00B0)")),
-          latin(QString::fromUtf8("Longitude(\u00B0)")), "Elevation(m)", "Sensor height(m)", "Target height(m)"});
-    line({latin(observerName.trimmed()), latin(FormatLatDms(t.ObserverLat)), latin(FormatLonDms(t.ObserverLon)),
-          latin(FixedDigits(t.ObserverElevation, 4, 1)), latin(FixedDigits(sensorHeight, 4, 1)),
-          latin(FixedDigits(targetHeight, 4, 1))});
+          latin(QString::fromUtf8("Longitude(\u00B0)")), "Elevation(m)", "Sensor height(m)",
+          "Target height(m)"});
+    line({latin(observerName.trimmed()), latin(FormatLatDms(t.ObserverLat)),
+          latin(FormatLonDms(t.ObserverLon)), latin(FixedDigits(t.ObserverElevation, 4, 1)),
+          latin(FixedDigits(sensorHeight, 4, 1)), latin(FixedDigits(targetHeight, 4, 1))});
     line({latin(QString::fromUtf8("Azimuth (\u00B0)")), latin(QString::fromUtf8("Elevation angle (\u00B0)")),
           "Distance (km)", "Latitude", "Longitude", "Elevation(m)"});
     for (int az = 0; az < 360; ++az) {

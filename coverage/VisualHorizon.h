@@ -24,13 +24,13 @@ struct HorizonTables {
     float ObserverLon = 0, ObserverLat = 0;  // degrees, the observer of the last Apply
     float ObserverElevation = 0;             // its ground elevation (the unit's or the cursor's), m
     int16_t PlotLeft = 0, PlotTop = 0;       // 84 and 20 once a plot is drawn; PlotLeft 0: no plot
-    std::array<float, HorizonAzimuths> HorizonAngle{};     // degrees
-    std::array<float, HorizonAzimuths> HorizonLon{};       // degrees, the farthest sample seen
+    std::array<float, HorizonAzimuths> HorizonAngle{};  // degrees
+    std::array<float, HorizonAzimuths> HorizonLon{};    // degrees, the farthest sample seen
     std::array<float, HorizonAzimuths> HorizonLat{};
     std::array<float, HorizonAzimuths> HorizonDistance{};  // m
     // Whether the azimuth had a sample on the grid, and so an angle and a horizon point.
     std::array<bool, HorizonAzimuths> HorizonFound{};
-    double SmoothEarthHorizon = 0;  // degrees, 0 or negative
+    double SmoothEarthHorizon = 0;    // degrees, 0 or negative
     float largest = 0, smallest = 0;  // extremes of HorizonAngle over all azimuths
 };
 extern HorizonTables Horizon;

@@ -41,9 +41,12 @@ protected:
         lib32::Unload();
     }
     static QStringList Boxes(const frmHaat& w) {
-        return {w.azimuthStepBox->text(), w.distanceStepBox->text(), w.pointsBox->text(), w.startDistanceBox->text()};
+        return {w.azimuthStepBox->text(), w.distanceStepBox->text(), w.pointsBox->text(),
+                w.startDistanceBox->text()};
     }
-    static bool Red(const QLineEdit* box) { return box->palette().color(QPalette::Text) == QColor(255, 0, 0); }
+    static bool Red(const QLineEdit* box) {
+        return box->palette().color(QPalette::Text) == QColor(255, 0, 0);
+    }
     static QStringList ReportLines() {
         QFile f(HaatReportPath());
         if (!f.open(QIODevice::ReadOnly)) return {};

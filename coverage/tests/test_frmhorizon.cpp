@@ -101,7 +101,8 @@ TEST_F(HorizonWindow, ApplyPlotsTheHorizonWithItsScaleAndCaptions) {
     EXPECT_TRUE(texts.contains("Elevation Angle (Degree) versus True North Azimuth (Degree)"));
     for (const char* az : {"0", "20", "180", "360"}) EXPECT_TRUE(texts.contains(az)) << az;
     // Eleven scale lines, each labelled on both sides, at whole tens of degrees around the angles.
-    const HorizonScale s = AutomaticHorizonScale(Horizon.largest, Horizon.smallest, Horizon.SmoothEarthHorizon);
+    const HorizonScale s =
+        AutomaticHorizonScale(Horizon.largest, Horizon.smallest, Horizon.SmoothEarthHorizon);
     EXPECT_EQ(texts.count(QString::number(s.bottom, 'f', 2)), 2);
     EXPECT_EQ(texts.count(QString::number(s.top, 'f', 2)), 2);
     // The curve is drawn in blue.
@@ -132,7 +133,8 @@ TEST_F(HorizonWindow, TheReadoutFollowsClicksAndArrowsAndMovesTheCursorToTheHori
     w.apply();
     ClickAt(w, 84 + 45);
     EXPECT_EQ(w.readoutLabel->text(), HorizonReadout(Horizon, 45));
-    EXPECT_TRUE(w.readoutLabel->text().startsWith(QString::fromUtf8(" Azimuth = 045\u00B0  Elevation angle at horizon = ")));
+    EXPECT_TRUE(w.readoutLabel->text().startsWith(
+        QString::fromUtf8(" Azimuth = 045\u00B0  Elevation angle at horizon = ")));
     EXPECT_TRUE(w.picture->Line1.visible);
     EXPECT_EQ(w.picture->Line1.line, QLine(129, 20, 129, 220));
     EXPECT_NEAR(CursorLat, Horizon.HorizonLat[45], 1e-5);
@@ -228,7 +230,8 @@ TEST_F(HorizonWindow, AnExportThatCannotBeWrittenSaysSo) {
     });
     w.exportButton->click();
     ASSERT_EQ(answers.shown().size(), 1);
-    EXPECT_TRUE(answers.last().startsWith("The horizon could not be exported to ")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().startsWith("The horizon could not be exported to "))
+        << answers.last().toStdString();
     EXPECT_TRUE(answers.last().contains("missing folder/horizon.txt")) << answers.last().toStdString();
     EXPECT_TRUE(viewed.isEmpty());
 }

@@ -104,11 +104,13 @@ TEST_F(VisualWindow, TheWindowShowsTheCoverageValuesAndTheTargetOption) {
 TEST_F(VisualWindow, ApplyStoresEveryValueClamped) {
     struct Case {
         QStringList boxes;  // Text1 .. Text9
-        std::array<float, 9> stored;  // sensor, target, az min, az max, step, min range, max range, angle min, max
+        std::array<float, 9>
+            stored;  // sensor, target, az min, az max, step, min range, max range, angle min, max
     };
     const Case cases[] = {
         // In range; the sweep through north is accepted.
-        {{"10", "2.5", "300", "60", "0.25", "0.5", "40", "-5", "12"}, {10, 2.5f, 300, 60, 0.25f, 0.5f, 40, -5, 12}},
+        {{"10", "2.5", "300", "60", "0.25", "0.5", "40", "-5", "12"},
+         {10, 2.5f, 300, 60, 0.25f, 0.5f, 40, -5, 12}},
         // Every bound.
         {{"0", "100000", "-10", "400", "0.001", "0", "5000", "-90", "90"},
          {0.1f, 99999, 0, 360, 0.01f, 0.1f, 1000, -89, 89}},
@@ -118,15 +120,18 @@ TEST_F(VisualWindow, ApplyStoresEveryValueClamped) {
     };
     for (const Case& k : cases) {
         frmVisual w;
-        QLineEdit* boxes[] = {w.sensorHeightBox, w.targetHeightBox, w.azimuthMinBox, w.azimuthMaxBox, w.azimuthStepBox,
-                              w.minRangeBox,     w.maxRangeBox,     w.angleMinBox,   w.angleMaxBox};
+        QLineEdit* boxes[] = {w.sensorHeightBox, w.targetHeightBox, w.azimuthMinBox,
+                              w.azimuthMaxBox,   w.azimuthStepBox,  w.minRangeBox,
+                              w.maxRangeBox,     w.angleMinBox,     w.angleMaxBox};
         for (int i = 0; i < 9; ++i) boxes[i]->setText(k.boxes[i]);
         w.applyButton->click();
         EXPECT_TRUE(w.started());
         const CoverageSettings& c = CoverageRecord;
-        const std::array<float, 9> got{c.SensorHeight, c.TargetHeight, c.AzimuthMin, c.AzimuthMax, c.AzimuthStep,
-                                       c.MinRange,     c.MaxRange,     VisualAngleMin, VisualAngleMax};
-        for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(got[i], k.stored[i]) << k.boxes.join(' ').toStdString() << " #" << i;
+        const std::array<float, 9> got{c.SensorHeight, c.TargetHeight, c.AzimuthMin,
+                                       c.AzimuthMax,   c.AzimuthStep,  c.MinRange,
+                                       c.MaxRange,     VisualAngleMin, VisualAngleMax};
+        for (int i = 0; i < 9; ++i)
+            EXPECT_FLOAT_EQ(got[i], k.stored[i]) << k.boxes.join(' ').toStdString() << " #" << i;
     }
 }
 
@@ -137,7 +142,8 @@ TEST_F(VisualWindow, TextThatIsNoNumberLeavesItsValueAndTheHeightsAreStillClampe
     c.MaxRange = 25;
     VisualAngleMax = 90;
     frmVisual w;
-    for (QLineEdit* box : {w.sensorHeightBox, w.azimuthMinBox, w.maxRangeBox, w.angleMaxBox}) box->setText("abc");
+    for (QLineEdit* box : {w.sensorHeightBox, w.azimuthMinBox, w.maxRangeBox, w.angleMaxBox})
+        box->setText("abc");
     w.applyButton->click();
     EXPECT_FLOAT_EQ(c.SensorHeight, 0.1f);
     EXPECT_FLOAT_EQ(c.AzimuthMin, 15);

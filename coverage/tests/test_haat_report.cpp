@@ -50,7 +50,8 @@ protected:
 };
 
 TEST_F(HaatReportTest, TheReportListsEverySampleThenTheAveragesAndTheHaat) {
-    const HaatResult r = ComputeHaatReport(in, [](double, double) { return std::optional<float>(100.25f); }, kNow);
+    const HaatResult r = ComputeHaatReport(
+        in, [](double, double) { return std::optional<float>(100.25f); }, kNow);
     const QStringList lines = Lines(r.text);
     ASSERT_EQ(lines.size(), 11 + 8 * 7 + 5);
     const QString dashes(60, '-');
@@ -94,8 +95,10 @@ TEST_F(HaatReportTest, TheAzimuthStepGivesTheRadialsAndNever360) {
                           Case{1, 360, "359"}}) {
         in.pattern.azimuthStep = k.step;
         in.pattern.points = 1;
-        const QStringList radials = RadialAzimuths(
-            Lines(ComputeHaatReport(in, [](double, double) { return std::optional<float>(5.0f); }, kNow).text));
+        const QStringList radials =
+            RadialAzimuths(Lines(ComputeHaatReport(
+                                     in, [](double, double) { return std::optional<float>(5.0f); }, kNow)
+                                     .text));
         EXPECT_EQ(radials.size(), k.radials) << k.step;
         EXPECT_EQ(radials.last(), k.last) << k.step;
         EXPECT_FALSE(radials.contains("360"));
@@ -124,10 +127,12 @@ TEST_F(HaatReportTest, SamplesOffTheMapShowAQuestionMarkAndCountNowhere) {
     // Five samples in all are too few for the overall figures, whatever the radials found.
     in.pattern.points = 1;
     in.pattern.azimuthStep = 60;  // six radials
-    const HaatResult few =
-        ComputeHaatReport(in, [](double lat, double lon) -> std::optional<float> {
+    const HaatResult few = ComputeHaatReport(
+        in,
+        [](double lat, double lon) -> std::optional<float> {
             return lon > 8.1 + 1e-9 || lat > 46.6 ? std::optional<float>(10.0f) : std::nullopt;
-        }, kNow);
+        },
+        kNow);
     EXPECT_LE(few.samplesFound, 5);
     EXPECT_FALSE(few.average);
     EXPECT_FALSE(few.haat);
@@ -156,10 +161,13 @@ TEST_F(HaatReportTest, AveragesAreRoundedToCentsTheTieToTheEvenDigit) {
 TEST_F(HaatReportTest, SamplesLieAlongTheRadialsAt111KmADegree) {
     in.pattern = EuroHaatPattern();
     std::vector<std::pair<double, double>> at;
-    ComputeHaatReport(in, [&at](double lat, double lon) {
-        at.emplace_back(lat, lon);
-        return std::optional<float>(1.0f);
-    }, kNow);
+    ComputeHaatReport(
+        in,
+        [&at](double lat, double lon) {
+            at.emplace_back(lat, lon);
+            return std::optional<float>(1.0f);
+        },
+        kNow);
     ASSERT_EQ(at.size(), 36u * 5);
     const double k = 3.14159265358979 / 180;
     // Radial 90 degrees (the tenth), third point: 9 km east.
@@ -173,8 +181,9 @@ TEST_F(HaatReportTest, SamplesLieAlongTheRadialsAt111KmADegree) {
 TEST_F(HaatReportTest, NumbersUseTheUsersDecimalMark) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     in.groundElevation = 12.75f;
-    const QStringList lines =
-        Lines(ComputeHaatReport(in, [](double, double) { return std::optional<float>(99.5f); }, kNow).text);
+    const QStringList lines = Lines(ComputeHaatReport(
+                                        in, [](double, double) { return std::optional<float>(99.5f); }, kNow)
+                                        .text);
     EXPECT_EQ(lines[6], "Ground elevation: 12,75m");
     EXPECT_EQ(lines[11], "000\t03,22\t0099,5");
     EXPECT_EQ(lines[16], "000\tAverage\t99,5m");
@@ -211,8 +220,9 @@ TEST_F(HaatReportTest, SettingsAreStoredWithAPointAndReadTheSameUnderEveryLocale
     EXPECT_EQ(ReadSetting("HaatNbr", ""), " 12");
     EXPECT_EQ(ReadSetting("HaatMin", ""), " 0.5");
     // Where "." groups thousands, " 3.218688" is still 3.218688 km and not 3 218 688.
-    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates),
-                                  QLocale(QLocale::French, QLocale::France)}) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates),
+          QLocale(QLocale::French, QLocale::France)}) {
         QLocale::setDefault(locale);
         p = ReadHaatSettings();
         EXPECT_FLOAT_EQ(p.azimuthStep, 7.5f) << locale.name().toStdString();

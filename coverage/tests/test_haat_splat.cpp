@@ -33,8 +33,9 @@ constexpr float kGround = 100, kMast = 30;
 // distance (sphere of 6371 km).
 double Cone(double lat, double lon) {
     const double k = std::numbers::pi / 180;
-    const double a = std::pow(std::sin((lat - kSiteLat) * k / 2), 2) +
-                     std::cos(lat * k) * std::cos(kSiteLat * k) * std::pow(std::sin((lon - kSiteLon) * k / 2), 2);
+    const double a =
+        std::pow(std::sin((lat - kSiteLat) * k / 2), 2) +
+        std::cos(lat * k) * std::cos(kSiteLat * k) * std::pow(std::sin((lon - kSiteLon) * k / 2), 2);
     return 100.0 + 10.0 * 2 * 6371.0 * std::asin(std::sqrt(a));
 }
 
@@ -73,8 +74,9 @@ protected:
         qth.write("TX\n46.5\n74.5\n30m\n");
         qth.close();
         // A line-of-sight map of half a kilometre is the smallest area analysis that writes the site report.
-        ASSERT_TRUE(RunTool("splat", {"-t", "tx.qth", "-c", "5", "-R", "0.5", "-metric", "-ngs", "-o", "los.ppm", "-d", "."},
-                        dir.path()));
+        ASSERT_TRUE(RunTool(
+            "splat", {"-t", "tx.qth", "-c", "5", "-R", "0.5", "-metric", "-ngs", "-o", "los.ppm", "-d", "."},
+            dir.path()));
         QFile report(dir.filePath("TX-site_report.txt"));
         ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << "no site report from splat";
         const QString text = QString::fromLatin1(report.readAll());
@@ -82,7 +84,8 @@ protected:
             QRegularExpression("Antenna height above average terrain: (-?[0-9.]+) meters").match(text);
         ASSERT_TRUE(haat.hasMatch()) << text.toStdString();
         splatHaat = haat.captured(1).toDouble();
-        auto it = QRegularExpression("Average terrain at +([0-9]+) degrees azimuth: (-?[0-9.]+) meters").globalMatch(text);
+        auto it = QRegularExpression("Average terrain at +([0-9]+) degrees azimuth: (-?[0-9.]+) meters")
+                      .globalMatch(text);
         while (it.hasNext()) {
             const QRegularExpressionMatch m = it.next();
             splatAverage[m.captured(1).toInt()] = m.captured(2).toDouble();

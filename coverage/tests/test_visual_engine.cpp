@@ -112,7 +112,8 @@ TEST_F(VisualEngine, OverASmoothEarthTheTargetIsSeenOutToTheSumOfTheTwoHorizons)
         for (int step = 1; step <= 190; ++step) {
             const double d = step * 100.0;
             if (std::fabs(d - range) < 100) continue;
-            EXPECT_EQ(flags[static_cast<size_t>(step) - 1], d < range ? 1 : 0) << "azimuth " << az << " step " << step;
+            EXPECT_EQ(flags[static_cast<size_t>(step) - 1], d < range ? 1 : 0)
+                << "azimuth " << az << " step " << step;
         }
     }
 }
@@ -205,7 +206,8 @@ TEST_F(VisualEngine, AStopEndsTheSweepAtTheNextReport) {
     const auto s = MakeVisualSetup(120, 120, HillAt(120, 120), false);
     QImage img = White();
     int reports = 0;
-    const VisualOutcome out = RunVisualSweep(*s, img, [&](int) { return ++reports < 3; }, 4);
+    const VisualOutcome out = RunVisualSweep(
+        *s, img, [&](int) { return ++reports < 3; }, 4);
     EXPECT_TRUE(out.stopped);
     EXPECT_LE(out.radialsPainted, 21);
     EXPECT_LT(out.radialsPainted, s->N + 1);

@@ -33,8 +33,8 @@ using namespace orv::covtest;
 namespace {
 
 constexpr int kObserverColumn = 117, kObserverRow = 131;  // grid row, 0 in the south
-constexpr double kCell = 100.0;                            // metres
-constexpr double kWest = 400000.0, kSouth = 5150000.0;     // UTM zone 32 north
+constexpr double kCell = 100.0;                           // metres
+constexpr double kWest = 400000.0, kSouth = 5150000.0;    // UTM zone 32 north
 constexpr double kDegree = 3.14159265358979 / 180;
 
 // A round bowl around the observer rising ever more steeply, cut off by a cliff 50 to 98 cells away
@@ -53,9 +53,10 @@ int16_t Bowl(int col, int row) {
 // The grid as an ESRI ASCII grid, north row first.
 QByteArray AsciiGrid() {
     QByteArray out;
-    out += "ncols " + QByteArray::number(MapGrid.width()) + "\nnrows " + QByteArray::number(MapGrid.height()) +
-           "\nxllcorner " + QByteArray::number(kWest, 'f', 1) + "\nyllcorner " + QByteArray::number(kSouth, 'f', 1) +
-           "\ncellsize " + QByteArray::number(kCell, 'f', 1) + "\nNODATA_value -32768\n";
+    out += "ncols " + QByteArray::number(MapGrid.width()) + "\nnrows " +
+           QByteArray::number(MapGrid.height()) + "\nxllcorner " + QByteArray::number(kWest, 'f', 1) +
+           "\nyllcorner " + QByteArray::number(kSouth, 'f', 1) + "\ncellsize " +
+           QByteArray::number(kCell, 'f', 1) + "\nNODATA_value -32768\n";
     for (int row = MapGrid.upperY(); row >= 0; --row) {
         for (int col = 0; col <= MapGrid.upperX(); ++col) {
             if (col > 0) out += ' ';
@@ -104,14 +105,15 @@ protected:
         ASSERT_TRUE(asc.open(QIODevice::WriteOnly));
         asc.write(AsciiGrid());
         asc.close();
-        ASSERT_TRUE(RunTool("gdal_translate", {"-q", "-a_srs", "EPSG:32632", "grid.asc", "grid.tif"}, dir.path()));
+        ASSERT_TRUE(
+            RunTool("gdal_translate", {"-q", "-a_srs", "EPSG:32632", "grid.asc", "grid.tif"}, dir.path()));
         const double ox = kWest + (kObserverColumn + 0.5) * kCell;
         const double oy = kSouth + (kObserverRow + 0.5) * kCell;
         const CoverageSettings& c = CoverageRecord;
         ASSERT_TRUE(RunTool("gdal_viewshed",
-                            {"-q", "-ox", QString::number(ox, 'f', 1), "-oy", QString::number(oy, 'f', 1), "-oz",
-                             QString::number(c.SensorHeight), "-tz", QString::number(c.TargetHeight), "-cc",
-                             "1.000492", "-vv", "255", "-iv", "0", "-ov", "0", "grid.tif", "seen.tif"},
+                            {"-q", "-ox", QString::number(ox, 'f', 1), "-oy", QString::number(oy, 'f', 1),
+                             "-oz", QString::number(c.SensorHeight), "-tz", QString::number(c.TargetHeight),
+                             "-cc", "1.000492", "-vv", "255", "-iv", "0", "-ov", "0", "grid.tif", "seen.tif"},
                             dir.path()));
         ASSERT_TRUE(RunTool("gdal_translate", {"-q", "-of", "AAIGrid", "seen.tif", "seen.asc"}, dir.path()));
         ASSERT_TRUE(ReadViewshed(dir.filePath("seen.asc")));
@@ -153,8 +155,8 @@ protected:
     // The visible area painted by the engine, by grid column and row.
     std::function<bool(int, int)> PaintedArea() {
         const float ground = MapGrid.at(kObserverColumn, kObserverRow);
-        const auto setup =
-            MakeVisualSetup(kObserverColumn, static_cast<float>(MapGrid.upperY() - kObserverRow), ground, true);
+        const auto setup = MakeVisualSetup(kObserverColumn,
+                                           static_cast<float>(MapGrid.upperY() - kObserverRow), ground, true);
         EXPECT_TRUE(setup);
         canvas = QImage(MapGrid.width(), MapGrid.height(), QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::white);
@@ -199,7 +201,8 @@ protected:
     // walk; the azimuths further apart than 2 cells, one line each.
     QStringList HorizonsApart() {
         const float altitude = MapGrid.at(kObserverColumn, kObserverRow) + CoverageRecord.SensorHeight;
-        EXPECT_TRUE(ComputeHorizon(kObserverColumn, kObserverRow, altitude, CoverageRecord.TargetHeight, 0, Horizon));
+        EXPECT_TRUE(
+            ComputeHorizon(kObserverColumn, kObserverRow, altitude, CoverageRecord.TargetHeight, 0, Horizon));
         const double D = std::hypot(MapGrid.upperX(), MapGrid.upperY());
         QStringList apart;
         for (int az = 0; az < 360; ++az) {

@@ -87,8 +87,8 @@ TEST_F(VisualHorizonTest, ALowTargetsHorizonPointLiesOnTheLastRiseSeen) {
     EXPECT_NEAR(Horizon.HorizonLon[90], WestEdge() + 170.0f / 240 * (EastEdge() - WestEdge()), 1e-4);
     EXPECT_NEAR(Horizon.HorizonLat[90], (kNorth + kSouth) / 2, 1e-4);
     // The wall's top seen from 10 m: atan(90 / 5000 m) less a little for the earth's drop.
-    EXPECT_NEAR(Horizon.HorizonAngle[90], std::atan((90.0 - 5000.0 * 5000 / 12750000) / 5000) * 180 / 3.14159265358979,
-                0.02);
+    EXPECT_NEAR(Horizon.HorizonAngle[90],
+                std::atan((90.0 - 5000.0 * 5000 / 12750000) / 5000) * 180 / 3.14159265358979, 0.02);
     // West the plain runs to the edge of the map, below the eye.
     EXPECT_NEAR(Horizon.HorizonDistance[270], 12000, 100);
     EXPECT_LT(Horizon.HorizonAngle[270], 0);
@@ -140,10 +140,13 @@ TEST_F(VisualHorizonTest, TheReadoutNeverShowsAnAngleBelowTheSmoothEarthHorizon)
     t.HorizonDistance[46] = 800.0f;
     t.SmoothEarthHorizon = -0.321;
     EXPECT_EQ(HorizonReadout(t, 45),
-              QString::fromUtf8(" Azimuth = 045\u00B0  Elevation angle at horizon = 1.3\u00B0  Distance = 12.35 km"));
+              QString::fromUtf8(
+                  " Azimuth = 045\u00B0  Elevation angle at horizon = 1.3\u00B0  Distance = 12.35 km"));
     EXPECT_EQ(HorizonReadout(t, 46),
-              QString::fromUtf8(" Azimuth = 046\u00B0  Elevation angle at horizon = -0.3\u00B0  Distance = 0.80 km"));
-    EXPECT_EQ(HorizonReadout(t, 7), QString::fromUtf8(" Azimuth = 007\u00B0  No map terrain in this direction"));
+              QString::fromUtf8(
+                  " Azimuth = 046\u00B0  Elevation angle at horizon = -0.3\u00B0  Distance = 0.80 km"));
+    EXPECT_EQ(HorizonReadout(t, 7),
+              QString::fromUtf8(" Azimuth = 007\u00B0  No map terrain in this direction"));
     // The user's decimal mark.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_TRUE(HorizonReadout(t, 45).endsWith(QString::fromUtf8("= 1,3\u00B0  Distance = 12,35 km")));
@@ -171,12 +174,17 @@ TEST_F(VisualHorizonTest, TheExportHas363LinesAndMarksAzimuthsWithoutAHorizonPoi
     t.HorizonLon[2] = 20.0f;
     const QList<QByteArray> lines = Lines(HorizonExportBytes(t, "  Hill top  ", 2, 10));
     ASSERT_EQ(lines.size(), 363);
-    EXPECT_EQ(lines[0], "Observe from\tLatitude(\xB0)\tLongitude(\xB0)\tElevation(m)\tSensor height(m)\tTarget height(m)");
-    EXPECT_EQ(lines[2], "Azimuth (\xB0)\tElevation angle (\xB0)\tDistance (km)\tLatitude\tLongitude\tElevation(m)");
+    EXPECT_EQ(
+        lines[0],
+        "Observe from\tLatitude(\xB0)\tLongitude(\xB0)\tElevation(m)\tSensor height(m)\tTarget height(m)");
+    EXPECT_EQ(lines[2],
+              "Azimuth (\xB0)\tElevation angle (\xB0)\tDistance (km)\tLatitude\tLongitude\tElevation(m)");
     const QList<QByteArray> observer = lines[1].split('\t');
     ASSERT_EQ(observer.size(), 6);
     EXPECT_EQ(observer[0], "Hill top");
-    EXPECT_EQ(observer[1], "46\xB0" "30'00\"N");
+    EXPECT_EQ(observer[1],
+              "46\xB0"
+              "30'00\"N");
     EXPECT_EQ(observer[3], "0321.3");  // 321.25 to one decimal, the tie to the even digit
     EXPECT_EQ(observer[4], "0002.0");
     EXPECT_EQ(observer[5], "0010.0");
@@ -188,7 +196,9 @@ TEST_F(VisualHorizonTest, TheExportHas363LinesAndMarksAzimuthsWithoutAHorizonPoi
     EXPECT_EQ(first[0], "000");
     EXPECT_EQ(first[1], "+01.250");
     EXPECT_EQ(first[2], "005.000");
-    EXPECT_EQ(first[3], "46\xB0" "27'00\"N");
+    EXPECT_EQ(first[3],
+              "46\xB0"
+              "27'00\"N");
     EXPECT_EQ(first[5], QByteArray::number(ground, 'f', 1).rightJustified(6, '0'));
     EXPECT_EQ(lines[4].split('\t').mid(0, 3), (QList<QByteArray>{"001", "-00.321", "1234.568"}));
     // Off the map the ground is not known; it is not taken from the line before.

@@ -84,8 +84,9 @@ frmHaat::frmHaat(QWidget* owner)
             [this] { pattern_.distanceStep = static_cast<float>(ReadNumberBox(0.1, 100, distanceStepBox)); });
     connect(pointsBox, &QLineEdit::textChanged, this,
             [this] { pattern_.points = static_cast<int>(std::nearbyint(ReadNumberBox(1, 500, pointsBox))); });
-    connect(startDistanceBox, &QLineEdit::textChanged, this,
-            [this] { pattern_.startDistance = static_cast<float>(ReadNumberBox(0.1, 500, startDistanceBox)); });
+    connect(startDistanceBox, &QLineEdit::textChanged, this, [this] {
+        pattern_.startDistance = static_cast<float>(ReadNumberBox(0.1, 500, startDistanceBox));
+    });
     AttachConversion(antennaHeightBox, ConvHeight);
     AttachConversion(azimuthStepBox, ConvAngle);
     AttachConversion(distanceStepBox, ConvDistance);

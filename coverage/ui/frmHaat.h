@@ -19,16 +19,16 @@ public:
     // radial pattern.
     explicit frmHaat(QWidget* owner = nullptr);
 
-    QComboBox* centreList = nullptr;         // Combo1
-    QLineEdit* antennaHeightBox = nullptr;   // Text1
-    QLineEdit* azimuthStepBox = nullptr;     // Text2
-    QLineEdit* distanceStepBox = nullptr;    // Text3
-    QLineEdit* pointsBox = nullptr;          // Text4
-    QLineEdit* startDistanceBox = nullptr;   // Text5
-    QPushButton* usaButton = nullptr;        // Command3
-    QPushButton* euroButton = nullptr;       // Command4
-    QPushButton* applyButton = nullptr;      // Command1
-    QPushButton* cancelButton = nullptr;     // Command2
+    QComboBox* centreList = nullptr;        // Combo1
+    QLineEdit* antennaHeightBox = nullptr;  // Text1
+    QLineEdit* azimuthStepBox = nullptr;    // Text2
+    QLineEdit* distanceStepBox = nullptr;   // Text3
+    QLineEdit* pointsBox = nullptr;         // Text4
+    QLineEdit* startDistanceBox = nullptr;  // Text5
+    QPushButton* usaButton = nullptr;       // Command3
+    QPushButton* euroButton = nullptr;      // Command4
+    QPushButton* applyButton = nullptr;     // Command1
+    QPushButton* cancelButton = nullptr;    // Command2
 
     // The values the boxes hold, clamped to their bounds.
     float antennaHeight() const { return antennaHeight_; }

@@ -95,7 +95,8 @@ frmHorizon::frmHorizon(QWidget* owner)
     elevationLabel->setPalette(green);
     elevationLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     elevationLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    elevationLabel->setMinimumWidth(elevationLabel->fontMetrics().horizontalAdvance(QStringLiteral("-00000.0")) + 8);
+    elevationLabel->setMinimumWidth(
+        elevationLabel->fontMetrics().horizontalAdvance(QStringLiteral("-00000.0")) + 8);
     sensorHeightBox = numberBox();
     ol->addWidget(observerList, 0, 0, 1, 2);
     ol->addWidget(new QLabel(QStringLiteral("Elevation (m)"), observer), 1, 0);  // Label2
@@ -110,9 +111,11 @@ frmHorizon::frmHorizon(QWidget* owner)
     angleMinBox = numberBox();
     angleMaxBox = numberBox();
     sl->addWidget(automaticCheck, 0, 0, 1, 2);
-    sl->addWidget(new QLabel(QStringLiteral("Minimium (") + degree + QLatin1Char(')'), scale), 1, 0);  // Label6
+    sl->addWidget(new QLabel(QStringLiteral("Minimium (") + degree + QLatin1Char(')'), scale), 1,
+                  0);  // Label6
     sl->addWidget(angleMinBox, 1, 1);
-    sl->addWidget(new QLabel(QStringLiteral("Maximum (") + degree + QLatin1Char(')'), scale), 2, 0);  // Label7
+    sl->addWidget(new QLabel(QStringLiteral("Maximum (") + degree + QLatin1Char(')'), scale), 2,
+                  0);  // Label7
     sl->addWidget(angleMaxBox, 2, 1);
     row->addWidget(scale);
 
@@ -154,7 +157,8 @@ frmHorizon::frmHorizon(QWidget* owner)
     connect(applyButton, &QPushButton::clicked, this, &frmHorizon::apply);
     connect(copyButton, &QPushButton::clicked, this, &frmHorizon::copyPicture);
     connect(exportButton, &QPushButton::clicked, this, &frmHorizon::exportHorizon);
-    connect(picture, &PictureSurface::mousePressed, this, [this](QMouseEvent* e) { readout(e->position().x()); });
+    connect(picture, &PictureSurface::mousePressed, this,
+            [this](QMouseEvent* e) { readout(e->position().x()); });
     AttachConversion(sensorHeightBox, ConvHeight);
     AttachConversion(targetHeightBox, ConvHeight);
     AttachConversion(angleMinBox, ConvAngle);
@@ -201,23 +205,23 @@ bool frmHorizon::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress && widget && widget->window() == this) {
         auto* key = static_cast<QKeyEvent*>(e);
         switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            apply();
-            return true;
-        case Qt::Key_Escape:
-            reject();
-            return true;
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-            if (watched == picture) {
-                const int column = picture->Line1.line.x1();
-                readout(column + (key->key() == Qt::Key_Left ? -1 : 1));
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                apply();
                 return true;
-            }
-            break;
-        default:
-            break;
+            case Qt::Key_Escape:
+                reject();
+                return true;
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+                if (watched == picture) {
+                    const int column = picture->Line1.line.x1();
+                    readout(column + (key->key() == Qt::Key_Left ? -1 : 1));
+                    return true;
+                }
+                break;
+            default:
+                break;
         }
     }
     return QDialog::eventFilter(watched, e);
@@ -265,11 +269,10 @@ void frmHorizon::apply() {
         return;
     t.SmoothEarthHorizon = SmoothEarthHorizonAngle(h);
 
-    const HorizonScale s =
-        automaticCheck->isChecked()
-            ? AutomaticHorizonScale(t.largest, t.smallest, t.SmoothEarthHorizon)
-            : ManualHorizonScale(LocaleNumber(angleMinBox->text()), LocaleNumber(angleMaxBox->text()), t.smallest,
-                                 t.largest);
+    const HorizonScale s = automaticCheck->isChecked()
+                               ? AutomaticHorizonScale(t.largest, t.smallest, t.SmoothEarthHorizon)
+                               : ManualHorizonScale(LocaleNumber(angleMinBox->text()),
+                                                    LocaleNumber(angleMaxBox->text()), t.smallest, t.largest);
     drawPlot(s.bottom, s.top, s.span);
     picture->setFocus();
 }
@@ -286,7 +289,8 @@ void frmHorizon::drawPlot(double bottom, double top, double span) {
     const QFontMetricsF fm(p.font());
     plotTexts_.clear();
     const auto text = [&](double x, double topY, const QString& s) {
-        p.drawText(QRectF(x, topY, fm.horizontalAdvance(s) + 1, fm.height()), Qt::AlignLeft | Qt::AlignTop, s);
+        p.drawText(QRectF(x, topY, fm.horizontalAdvance(s) + 1, fm.height()), Qt::AlignLeft | Qt::AlignTop,
+                   s);
         plotTexts_ << s;
     };
     const auto centred = [&](double x, double topY, const QString& s) {
@@ -329,7 +333,8 @@ void frmHorizon::drawPlot(double bottom, double top, double span) {
     }
     p.setPen(QPen(QColor(0, 0, 255), 2));
     QPolygonF curve;
-    for (int az = 0; az < HorizonAzimuths; ++az) curve << QPointF(L + az, y(t.HorizonAngle[static_cast<size_t>(az)]));
+    for (int az = 0; az < HorizonAzimuths; ++az)
+        curve << QPointF(L + az, y(t.HorizonAngle[static_cast<size_t>(az)]));
     p.drawPoint(curve.front());
     p.drawPolyline(curve);
     p.end();
@@ -365,12 +370,12 @@ void frmHorizon::copyPicture() {
 
 void frmHorizon::exportHorizon() {
     if (Horizon.PlotLeft <= 0) return;
-    const QString path =
-        SaveFileDialog(this, UserDataFolder() + QStringLiteral("horizon"), QStringLiteral("Text file (TXT)"),
-                       QStringLiteral("*.txt"), QStringLiteral("Export horizon to file"), QStringLiteral("txt"));
+    const QString path = SaveFileDialog(this, UserDataFolder() + QStringLiteral("horizon"),
+                                        QStringLiteral("Text file (TXT)"), QStringLiteral("*.txt"),
+                                        QStringLiteral("Export horizon to file"), QStringLiteral("txt"));
     if (path.isEmpty()) return;
-    const QByteArray bytes = HorizonExportBytes(Horizon, observerList->currentText(), CoverageRecord.SensorHeight,
-                                                CoverageRecord.TargetHeight);
+    const QByteArray bytes = HorizonExportBytes(Horizon, observerList->currentText(),
+                                                CoverageRecord.SensorHeight, CoverageRecord.TargetHeight);
     QString error;
     if (!SaveFileAtomic(path, bytes, &error)) {
         MsgBox(QStringLiteral("The horizon could not be exported to %1: %2").arg(path, error), MsgButtons::Ok,

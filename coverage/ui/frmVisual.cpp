@@ -220,11 +220,14 @@ void frmVisual::apply() {
     c.SensorHeight = BoxValue(sensorHeightBox, c.SensorHeight);
     c.TargetHeight = BoxValue(targetHeightBox, c.TargetHeight);
     // A box that is not a number leaves its value as it was.
-    if (const auto v = LocaleNumber(azimuthMinBox->text())) c.AzimuthMin = static_cast<float>(Max(0.0, Min(360.0, *v)));
-    if (const auto v = LocaleNumber(azimuthMaxBox->text())) c.AzimuthMax = static_cast<float>(Max(0.0, Min(360.0, *v)));
+    if (const auto v = LocaleNumber(azimuthMinBox->text()))
+        c.AzimuthMin = static_cast<float>(Max(0.0, Min(360.0, *v)));
+    if (const auto v = LocaleNumber(azimuthMaxBox->text()))
+        c.AzimuthMax = static_cast<float>(Max(0.0, Min(360.0, *v)));
     if (const auto v = LocaleNumber(azimuthStepBox->text()))
         c.AzimuthStep = static_cast<float>(Max(0.01, Min(10.0, *v)));
-    if (const auto v = LocaleNumber(maxRangeBox->text())) c.MaxRange = static_cast<float>(Max(1.0, Min(1000.0, *v)));
+    if (const auto v = LocaleNumber(maxRangeBox->text()))
+        c.MaxRange = static_cast<float>(Max(1.0, Min(1000.0, *v)));
     if (const auto v = LocaleNumber(minRangeBox->text()))
         c.MinRange = static_cast<float>(Max(0.1, Min(static_cast<double>(c.MaxRange), *v)));
     c.SensorHeight = Max(0.1f, Min(99999.0f, c.SensorHeight));
@@ -233,7 +236,8 @@ void frmVisual::apply() {
     c.FillArea = fillCheck->isChecked() ? -1 : 0;
     c.ContourColor = contourColor_;
     c.VisualFillColor = fillColor_;
-    if (const auto v = LocaleNumber(angleMinBox->text())) VisualAngleMin = static_cast<float>(Max(-89.0, Min(89.0, *v)));
+    if (const auto v = LocaleNumber(angleMinBox->text()))
+        VisualAngleMin = static_cast<float>(Max(-89.0, Min(89.0, *v)));
     if (const auto v = LocaleNumber(angleMaxBox->text()))
         VisualAngleMax = static_cast<float>(Max(static_cast<double>(VisualAngleMin), Min(89.0, *v)));
     started_ = true;

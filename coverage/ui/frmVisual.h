@@ -22,26 +22,26 @@ public:
     // option and the two plot check boxes with their colours.
     explicit frmVisual(QWidget* owner = nullptr);
 
-    QComboBox* observerList = nullptr;        // Combo1
-    QLabel* sensorLabel = nullptr;            // Label3
-    QLineEdit* sensorHeightBox = nullptr;     // Text1
-    QRadioButton* napOption = nullptr;        // Option2(0)
-    QRadioButton* fixedOption = nullptr;      // Option2(1)
-    QLabel* targetLabel = nullptr;            // Label1
-    QLineEdit* targetHeightBox = nullptr;     // Text2
-    QLineEdit* azimuthMinBox = nullptr;       // Text3
-    QLineEdit* azimuthMaxBox = nullptr;       // Text4
-    QLineEdit* azimuthStepBox = nullptr;      // Text5
-    QLineEdit* minRangeBox = nullptr;         // Text6
-    QLineEdit* maxRangeBox = nullptr;         // Text7
-    QLineEdit* angleMinBox = nullptr;         // Text8
-    QLineEdit* angleMaxBox = nullptr;         // Text9
-    QCheckBox* contourCheck = nullptr;        // Check1(1)
+    QComboBox* observerList = nullptr;          // Combo1
+    QLabel* sensorLabel = nullptr;              // Label3
+    QLineEdit* sensorHeightBox = nullptr;       // Text1
+    QRadioButton* napOption = nullptr;          // Option2(0)
+    QRadioButton* fixedOption = nullptr;        // Option2(1)
+    QLabel* targetLabel = nullptr;              // Label1
+    QLineEdit* targetHeightBox = nullptr;       // Text2
+    QLineEdit* azimuthMinBox = nullptr;         // Text3
+    QLineEdit* azimuthMaxBox = nullptr;         // Text4
+    QLineEdit* azimuthStepBox = nullptr;        // Text5
+    QLineEdit* minRangeBox = nullptr;           // Text6
+    QLineEdit* maxRangeBox = nullptr;           // Text7
+    QLineEdit* angleMinBox = nullptr;           // Text8
+    QLineEdit* angleMaxBox = nullptr;           // Text9
+    QCheckBox* contourCheck = nullptr;          // Check1(1)
     QPushButton* contourColorButton = nullptr;  // Command2(1)
-    QCheckBox* fillCheck = nullptr;           // Check1(2)
-    QPushButton* fillColorButton = nullptr;   // Command2(2)
-    QPushButton* applyButton = nullptr;       // Apply(0)
-    QPushButton* cancelButton = nullptr;      // Cancel
+    QCheckBox* fillCheck = nullptr;             // Check1(2)
+    QPushButton* fillColorButton = nullptr;     // Command2(2)
+    QPushButton* applyButton = nullptr;         // Apply(0)
+    QPushButton* cancelButton = nullptr;        // Cancel
 
     // The colours the two plot check boxes show their text in.
     uint32_t contourColor() const { return contourColor_; }
