@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "ConnectVisual.h"
 #include "MapPicture.h"
 #include "NetModel.h"
 #include "PolarCoverageRun.h"
@@ -52,6 +53,7 @@ void ConnectCoverage() {
     SetLegendUnitSource([] { return CoverageRecord.ThresholdUnit; });
     RegisterWindow(QStringLiteral("frmCoverage"), [] { return new frmCoverage(MainWindow()); });
     RegisterWindow(QStringLiteral("frmAntenna"), [] { return new frmAntenna(MainWindow()); });
+    ConnectVisual();
 }
 
 }  // namespace orv
