@@ -16,6 +16,9 @@ using namespace orv;
 
 namespace {
 
+// The propagation block is packed and GoogleTest compares by reference, so its floating-point
+// fields are compared as copies (double{...}): a reference to a misaligned field is undefined.
+
 class DistributionModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,9 +56,9 @@ protected:
     }
     void ExpectStateAsBefore() const {
         EXPECT_EQ(std::memcmp(&LinkParams, &before, sizeof before), 0);
-        EXPECT_EQ(LinkParams.TimePercent, 90.0);
-        EXPECT_EQ(LinkParams.SituationPercent, 70.0);
-        EXPECT_EQ(LinkParams.TotalLoss, before.TotalLoss);
+        EXPECT_EQ(double{LinkParams.TimePercent}, 90.0);
+        EXPECT_EQ(double{LinkParams.SituationPercent}, 70.0);
+        EXPECT_EQ(double{LinkParams.TotalLoss}, double{before.TotalLoss});
         EXPECT_TRUE(PathLoss == lossBefore);
     }
 

@@ -30,6 +30,9 @@ using namespace orv;
 
 namespace {
 
+// The propagation block is packed and GoogleTest compares by reference, so its floating-point
+// fields are compared as copies (double{...}): a reference to a misaligned field is undefined.
+
 class LinkChartsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -148,10 +151,10 @@ TEST_F(LinkChartsWindowTest, DistributionLeavesTheLinkAsTheProfileLeftIt) {
     EXPECT_FALSE(w->cursorShown());
     EXPECT_TRUE(PictureHas(QColor(0, 0, 255)));  // the average signal
     EXPECT_TRUE(PathLoss == loss);
-    EXPECT_EQ(LinkParams.TotalLoss, total);
-    EXPECT_EQ(LinkParams.TimePercent, 90.0);
-    EXPECT_EQ(LinkParams.LocationPercent, 90.0);
-    EXPECT_EQ(LinkParams.SituationPercent, 90.0);
+    EXPECT_EQ(double{LinkParams.TotalLoss}, total);
+    EXPECT_EQ(double{LinkParams.TimePercent}, 90.0);
+    EXPECT_EQ(double{LinkParams.LocationPercent}, 90.0);
+    EXPECT_EQ(double{LinkParams.SituationPercent}, 90.0);
 
     // The range view and its readout read the same losses again.
     w->menu2_Click(5);
@@ -188,8 +191,8 @@ TEST_F(LinkChartsWindowTest, ViewsWaitWhileATaskHoldsTheLinkState) {
     LinkParams.TimePercent = 12;
     for (int view : {5, 6}) {
         w->menu2_Click(view);
-        EXPECT_EQ(LinkParams.TotalLoss, 123.25) << view;
-        EXPECT_EQ(LinkParams.TimePercent, 12.0) << view;
+        EXPECT_EQ(double{LinkParams.TotalLoss}, 123.25) << view;
+        EXPECT_EQ(double{LinkParams.TimePercent}, 12.0) << view;
         EXPECT_TRUE(w->picture() == details) << view;
     }
     TaskState = 0;

@@ -12,6 +12,9 @@ using namespace orv;
 
 namespace {
 
+// The propagation block is packed and GoogleTest compares by reference, so its floating-point
+// fields are compared as copies (double{...}): a reference to a misaligned field is undefined.
+
 class LinkModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -147,7 +150,7 @@ TEST_F(LinkModelTest, InvalidIndexesFailAndForgetThePreviousPair) {
         const LinkMargin m = RunLinkModel(c.a, c.b, c.net, 0);
         EXPECT_FALSE(m.ok);
         EXPECT_EQ(m.failure, NotLoadedText);
-        EXPECT_EQ(LinkParams.TotalLoss, FailedLoss);
+        EXPECT_EQ(double{LinkParams.TotalLoss}, FailedLoss);
         // The old pair is forgotten as well.
         EXPECT_FALSE(RunLinkModel(1, 2, 1, 0).ok);
     }
@@ -158,7 +161,7 @@ TEST_F(LinkModelTest, MarginIsTheSmallerGainLessTheTotalLoss) {
     FlatProfile(50, 200);
     const LinkMargin m = RunLinkModel(1, 2, 1, 0);
     ASSERT_TRUE(m.ok) << m.failure.toStdString();
-    EXPECT_GT(LinkParams.TotalLoss, LinkParams.FreeSpaceLoss - 10);
+    EXPECT_GT(double{LinkParams.TotalLoss}, LinkParams.FreeSpaceLoss - 10);
     EXPECT_NEAR(m.value, std::min(GainAB, GainBA) - LinkParams.TotalLoss, 1e-12);
     EXPECT_NE(GainAB, GainBA);
     // Every point from the second on was computed; the last one is the total loss.
@@ -204,7 +207,7 @@ TEST_F(LinkModelTest, ProfileTheModelRejectsIsNoProfileNotTheLastLoss) {
         const LinkMargin m = RunLinkModel(1, 2, 1, 0);
         EXPECT_FALSE(m.ok);
         EXPECT_EQ(m.failure, NoProfileText);
-        EXPECT_EQ(LinkParams.TotalLoss, FailedLoss);
+        EXPECT_EQ(double{LinkParams.TotalLoss}, FailedLoss);
         EXPECT_NEAR(m.value, std::min(GainAB, GainBA) - FailedLoss, 1e-9);
     }
 }

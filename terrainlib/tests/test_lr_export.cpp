@@ -11,6 +11,9 @@
 
 namespace {
 
+// The propagation block is packed and GoogleTest compares by reference, so its floating-point
+// fields are compared as copies (double{...}): a reference to a misaligned field is undefined.
+
 constexpr double kSentinel = -12345.0;
 
 struct Path {
@@ -116,7 +119,7 @@ TEST(LrExport, AcceptsTheLongestProfile) {
     params.StartPoint = 1001;
     EXPECT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
     EXPECT_TRUE(std::isfinite(p.loss[1004]));
-    EXPECT_EQ(params.TotalLoss, p.loss[1004]);
+    EXPECT_EQ(double{params.TotalLoss}, p.loss[1004]);
 }
 
 TEST(LrExport, StartPointChoosesTheComputedPoints) {
@@ -143,7 +146,7 @@ TEST(LrExport, StartPointChoosesTheComputedPoints) {
                 EXPECT_TRUE(std::isfinite(p.loss[i + 3]) && p.loss[i + 3] > 0.0) << "point " << i;
         }
         EXPECT_EQ(p.loss[n + 4], kSentinel);
-        EXPECT_EQ(params.TotalLoss, p.loss[n + 3]);
+        EXPECT_EQ(double{params.TotalLoss}, p.loss[n + 3]);
     }
 }
 
@@ -203,7 +206,7 @@ TEST(LrExport, FractionalIntervalCountIsTruncated) {
     EXPECT_EQ(p.profile[1], 10.0);
     EXPECT_TRUE(std::isfinite(p.loss[13]));
     EXPECT_EQ(p.loss[14], kSentinel);
-    EXPECT_EQ(params.TotalLoss, p.loss[13]);
+    EXPECT_EQ(double{params.TotalLoss}, p.loss[13]);
 }
 
 TEST(LrExport, OutputsDescribeTheLastPoint) {
@@ -217,19 +220,19 @@ TEST(LrExport, OutputsDescribeTheLastPoint) {
     EXPECT_EQ(params.LineOfSight, 0);
     EXPECT_EQ(params.ScatterMode, 1);
     EXPECT_EQ(params.VariabilityLevel, 0);
-    EXPECT_EQ(params.RoughnessRatio, 0.0);  // no line-of-sight correction ran
+    EXPECT_EQ(double{params.RoughnessRatio}, 0.0);  // no line-of-sight correction ran
     const double expectedCurvature = 157e-9 * (1.0 - 0.04665 * std::exp(301.0 / 179.3));
     EXPECT_DOUBLE_EQ(params.EarthCurvature, expectedCurvature);
     EXPECT_NEAR(params.FreeSpaceLoss, 20.0 * std::log10(450.0) + 20.0 * std::log10(120000.0) - 27.6, 1e-9);
-    EXPECT_GT(params.ObstructionLoss, 0.0);
-    EXPECT_GT(params.TotalLoss, params.FreeSpaceLoss + 50.0);
-    EXPECT_EQ(params.EffHeightA, 2.0);
-    EXPECT_EQ(params.EffHeightB, 2.0);
+    EXPECT_GT(double{params.ObstructionLoss}, 0.0);
+    EXPECT_GT(double{params.TotalLoss}, params.FreeSpaceLoss + 50.0);
+    EXPECT_EQ(double{params.EffHeightA}, 2.0);
+    EXPECT_EQ(double{params.EffHeightB}, 2.0);
     const double smoothHorizon = std::sqrt(2.0 * 2.0 / expectedCurvature);
     EXPECT_NEAR(params.HorizonDistA, smoothHorizon, 300.0);
     EXPECT_NEAR(params.HorizonDistB, smoothHorizon, 300.0);
-    EXPECT_LT(params.HorizonAngleA, 0.0);
-    EXPECT_LT(params.HorizonAngleB, 0.0);
+    EXPECT_LT(double{params.HorizonAngleA}, 0.0);
+    EXPECT_LT(double{params.HorizonAngleB}, 0.0);
     EXPECT_EQ(params.ErrorCode, 0);
 }
 
@@ -240,7 +243,7 @@ TEST(LrExport, RoughnessRatioComesFromTheLastCorrection) {
     PropagationParams params = Params();
     ASSERT_EQ(LR(plain.profile.data(), plain.loss.data(), &params), 1);
     EXPECT_EQ(params.LineOfSight, 0);
-    EXPECT_EQ(params.RoughnessRatio, 1.0);
+    EXPECT_EQ(double{params.RoughnessRatio}, 1.0);
 
     Path hills = Flat(400, 12.0);
     for (int i = 0; i <= 400; ++i) hills.profile[i + 3] = 100.0 + ((i % 2) ? 3.0 : 0.0);
@@ -248,8 +251,8 @@ TEST(LrExport, RoughnessRatioComesFromTheLastCorrection) {
     p2.HeightA = p2.HeightB = 60.0;
     ASSERT_EQ(LR(hills.profile.data(), hills.loss.data(), &p2), 1);
     EXPECT_EQ(p2.LineOfSight, 1);
-    EXPECT_GT(p2.RoughnessRatio, 0.0);
-    EXPECT_LT(p2.RoughnessRatio, 1.0);
+    EXPECT_GT(double{p2.RoughnessRatio}, 0.0);
+    EXPECT_LT(double{p2.RoughnessRatio}, 1.0);
 }
 
 TEST(LrExport, ShortPathsAndOddFrequenciesRaiseWarnings) {
@@ -337,7 +340,7 @@ TEST(LrExport, ClampedInputsBehaveAsTheirLimits) {
         ASSERT_EQ(LR(a.profile.data(), a.loss.data(), &pa), 1);
         ASSERT_EQ(LR(b.profile.data(), b.loss.data(), &pb), 1);
         EXPECT_EQ(a.loss, b.loss);
-        EXPECT_EQ(pa.TotalLoss, pb.TotalLoss);
+        EXPECT_EQ(double{pa.TotalLoss}, double{pb.TotalLoss});
         EXPECT_EQ(pa.ErrorCode, pb.ErrorCode);
     }
 }
@@ -351,7 +354,7 @@ TEST(LrExport, PercentagesMoveTheLossTheRightWay) {
         params.Variability = 3;
         params.TimePercent = params.LocationPercent = params.SituationPercent = pct;
         ASSERT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
-        EXPECT_GT(params.TotalLoss, last) << pct << " %";
+        EXPECT_GT(double{params.TotalLoss}, last) << pct << " %";
         last = params.TotalLoss;
     }
 }
@@ -394,8 +397,8 @@ TEST(LrExport, UrbanAndForestLosses) {
         EXPECT_NEAR(p.UrbanLoss, c.expectUrban, 1e-9);
         EXPECT_NEAR(p.ForestLoss, c.expectForest, 1e-9);
         EXPECT_NEAR(p.TotalLoss - q.TotalLoss, c.expectUrban + c.expectForest, 1e-9);
-        EXPECT_EQ(q.UrbanLoss, 0.0);
-        EXPECT_EQ(q.ForestLoss, 0.0);
+        EXPECT_EQ(double{q.UrbanLoss}, 0.0);
+        EXPECT_EQ(double{q.ForestLoss}, 0.0);
     }
 }
 

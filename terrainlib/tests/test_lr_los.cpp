@@ -10,6 +10,9 @@
 
 namespace {
 
+// The propagation block is packed and GoogleTest compares by reference, so its floating-point
+// fields are compared as copies (double{...}): a reference to a misaligned field is undefined.
+
 struct Outcome {
     int result;
     PropagationParams params;
@@ -47,7 +50,7 @@ TEST(LrLineOfSight, ObstructedFresnelZoneLeavesNoReferenceAttenuation) {
     const Outcome r = Compute(100, 5.0, 30.0, 30.0, 28.0, 0);
     ASSERT_EQ(r.result, 1);
     ASSERT_EQ(r.params.LineOfSight, 1);
-    EXPECT_EQ(r.params.ObstructionLoss, 0.0);
+    EXPECT_EQ(double{r.params.ObstructionLoss}, 0.0);
 }
 
 TEST(LrLineOfSight, ClearPathGetsTheTwoRayTermWithinItsBounds) {
@@ -58,11 +61,11 @@ TEST(LrLineOfSight, ClearPathGetsTheTwoRayTermWithinItsBounds) {
         const Outcome r = Compute(200, 4.0, h, h, 0.0, 0);
         ASSERT_EQ(r.result, 1);
         ASSERT_EQ(r.params.LineOfSight, 1) << h;
-        EXPECT_EQ(r.params.ScatterMode, 0) << h;  // well inside the smooth-earth horizons
+        EXPECT_EQ(r.params.ScatterMode, 0) << h;       // well inside the smooth-earth horizons
         if (r.params.RoughnessRatio == 0.0) continue;  // the model's attenuation was 0.05 dB or more
-        EXPECT_GE(r.params.ObstructionLoss, -6.03) << h;
-        EXPECT_LE(r.params.ObstructionLoss, 30.01) << h;
-        EXPECT_EQ(r.params.RoughnessRatio, 1.0);  // a plain: no roughness
+        EXPECT_GE(double{r.params.ObstructionLoss}, -6.03) << h;
+        EXPECT_LE(double{r.params.ObstructionLoss}, 30.01) << h;
+        EXPECT_EQ(double{r.params.RoughnessRatio}, 1.0);  // a plain: no roughness
         EXPECT_TRUE(std::isfinite(r.params.TotalLoss));
         (r.params.ObstructionLoss < 0.0 ? gains : losses)++;
     }
@@ -78,16 +81,16 @@ TEST(LrLineOfSight, InterferenceModeKeepsOnlyGains) {
         ASSERT_EQ(plain.params.LineOfSight, 1);
         if (plain.params.RoughnessRatio == 0.0) {
             // No correction ran: the interference mode changes nothing.
-            EXPECT_EQ(interference.params.TotalLoss, plain.params.TotalLoss) << h;
+            EXPECT_EQ(double{interference.params.TotalLoss}, double{plain.params.TotalLoss}) << h;
             continue;
         }
         if (plain.params.ObstructionLoss >= 0.0) {
-            EXPECT_EQ(interference.params.ObstructionLoss, 0.0) << h;
-            EXPECT_LE(interference.params.TotalLoss, plain.params.TotalLoss) << h;
+            EXPECT_EQ(double{interference.params.ObstructionLoss}, 0.0) << h;
+            EXPECT_LE(double{interference.params.TotalLoss}, double{plain.params.TotalLoss}) << h;
             ++checkedLoss;
         } else {
-            EXPECT_EQ(interference.params.ObstructionLoss, plain.params.ObstructionLoss) << h;
-            EXPECT_EQ(interference.params.TotalLoss, plain.params.TotalLoss) << h;
+            EXPECT_EQ(double{interference.params.ObstructionLoss}, double{plain.params.ObstructionLoss}) << h;
+            EXPECT_EQ(double{interference.params.TotalLoss}, double{plain.params.TotalLoss}) << h;
             ++checkedGain;
         }
     }
@@ -106,10 +109,10 @@ TEST(LrLineOfSight, PathWithoutInteriorPointsKeepsTheModelValue) {
             EXPECT_EQ(r.loss[0], 1.0);
             EXPECT_EQ(r.loss[3], 0.0);
             EXPECT_TRUE(std::isfinite(r.loss[4]));
-            EXPECT_EQ(r.params.TotalLoss, r.loss[4]);
+            EXPECT_EQ(double{r.params.TotalLoss}, r.loss[4]);
             EXPECT_TRUE(std::isfinite(r.params.ObstructionLoss));
-            EXPECT_GE(r.params.ObstructionLoss, 0.0);
-            EXPECT_EQ(r.params.RoughnessRatio, 0.0);
+            EXPECT_GE(double{r.params.ObstructionLoss}, 0.0);
+            EXPECT_EQ(double{r.params.RoughnessRatio}, 0.0);
         }
     }
 }
