@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
   gdal-bin geographiclib-tools splat
+  clang libclang-rt-dev llvm
   python3 git
 )
 
