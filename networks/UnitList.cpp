@@ -34,6 +34,12 @@ bool PositionOk(double lat, double lon) {
     return std::isfinite(lat) && std::isfinite(lon) && lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180;
 }
 
+// The elevations the unit window's box accepts. Anything else is no ground elevation: far outside,
+// it would not even fit the unit's single-precision field and would be written back as "inf".
+bool ElevationOk(double elevation) {
+    return std::isfinite(elevation) && elevation >= MinUnitListElevation && elevation <= MaxUnitListElevation;
+}
+
 }  // namespace
 
 QByteArray UnitListTitle() {
@@ -100,7 +106,8 @@ UnitListContents ReadUnitList(const QString& path) {
         const double lat = PointNumber(fields[2]);
         const double lon = PointNumber(fields[3]);
         if (lat == 0 && lon == 0) continue;
-        if (!PositionOk(lat, lon)) {
+        const double elevation = PointNumber(fields[4]);
+        if (!PositionOk(lat, lon) || !ElevationOk(elevation)) {
             ++out.refused;
             continue;
         }
@@ -110,7 +117,7 @@ UnitListContents ReadUnitList(const QString& path) {
         u.Enabled = fields[1] == QStringLiteral("0") ? 0 : -1;
         u.Latitude = static_cast<float>(lat);
         u.Longitude = static_cast<float>(lon);
-        u.Elevation = static_cast<float>(PointNumber(fields[4]));
+        u.Elevation = static_cast<float>(elevation);
         iu.icon = static_cast<uint8_t>(std::nearbyint(Max(0.0, Min(255.0, PointNumber(fields[5])))));
         u.Locked = 0;
         out.units.push_back(iu);

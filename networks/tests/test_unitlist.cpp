@@ -137,6 +137,12 @@ TEST_F(UnitListTest, ReadingSkipsRefusesAndStops) {
          title + "A\t1\t91\t2\t3\t4\tFF\t0\t0\r\nB\t1\t1\t-181\t3\t4\tFF\t0\t0\r\n"
                  "C\t1\t1\t2\t3\t4\tFF\t0\t0\r\n",
          1, 2},
+        {"impossible elevations",
+         title + "A\t1\t1\t2\t 27777777777777777777777777777777777777777\t4\tFF\t0\t0\r\n"
+                 "B\t1\t1\t2\t-1000\t4\tFF\t0\t0\r\nC\t1\t1\t2\t 10000\t4\tFF\t0\t0\r\n"
+                 "D\t1\t1\t2\t 12345.5\t4\tFF\t0\t0\r\nE\t1\t1\t2\t 9999\t4\tFF\t0\t0\r\n"
+                 "F\t1\t1\t2\t-999\t4\tFF\t0\t0\r\n",
+         2, 4},
         {"bad colour stops", title + "A\t1\t1\t2\t3\t4\tXYZ\t0\t0\r\nB\t1\t1\t2\t3\t4\tFF\t0\t0\r\n", 1, 0},
     };
     for (const Case& c : cases) {
