@@ -29,9 +29,11 @@ struct RawGrid {
             const int32_t extent = in.ConsumeIntegralInRange<int32_t>(-1, 40);  // -1: upper below lower
             int32_t lower =
                 in.ConsumeBool() ? in.ConsumeIntegral<int32_t>() : in.ConsumeIntegralInRange(-3, 3);
-            lower = static_cast<int32_t>(std::min<int64_t>(lower, int64_t{INT32_MAX} - 40));
+            // Bounds the interface can express: upper = lower + extent - 1 within 32 bits.
+            lower = static_cast<int32_t>(
+                std::clamp<int64_t>(lower, int64_t{INT32_MIN} + 2, int64_t{INT32_MAX} - 40));
             g.lower[d] = lower;
-            g.upper[d] = lower + extent - 1;
+            g.upper[d] = static_cast<int32_t>(int64_t{lower} + extent - 1);
             count *= std::max(extent, 0);
         }
         cells.resize(static_cast<size_t>(std::max<int64_t>(count, 1)));
