@@ -13,6 +13,11 @@ function(orv_add_gtest name)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
+  if(ORV_SANITIZE)
+    # The sanitizers watch the program's code, which keeps its optimisation; the tests' own code is
+    # left unoptimised, which makes the sanitizer build of the suite quicker to make.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_TEST_DATA=${ORV_TEST_DATA}"

@@ -232,7 +232,8 @@ QString LatLonToMgrs(double lon, double lat) {
     int64_t n = UtmNorthing;
     if (n < 0) n += 10000000;
 
-    const int64_t band = std::min<int64_t>(FloorToInt32(lat / 8) + 13, 22);
+    // In 64 bits: the band of a latitude far beyond the poles is held at the last band, not overflowed.
+    const int64_t band = std::min<int64_t>(int64_t{FloorToInt32(lat / 8)} + 13, 22);
     const int64_t column =
         FloorMod(z - 1, 3) * 8 + FloorToInt32((static_cast<double>(e) - 500000) / 100000) + 5;
     const int64_t rowBase = static_cast<int64_t>(std::floor(static_cast<double>(n) / 100000));

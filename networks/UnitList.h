@@ -28,12 +28,16 @@ struct ImportedUnit {
 struct UnitListContents {
     bool found = false;  // the file exists and could be opened
     int count = 0;       // entries read (0 for a wrong title line)
-    int refused = 0;     // lines skipped for an impossible position
+    int refused = 0;     // lines skipped for an impossible position or elevation
     std::vector<ImportedUnit> units;
 };
+// Elevations a unit list may give, metres: the range of the unit window's box.
+constexpr double MinUnitListElevation = -999;
+constexpr double MaxUnitListElevation = 9999;
+
 // Reads a unit list. Lines at 0, 0 or with fewer than nine fields are skipped; a position outside
-// -90..90 / -180..180 is refused and counted; a colour or style that is not a number ends the
-// reading at that line, whose unit keeps the fields read so far.
+// -90..90 / -180..180 or an elevation outside the range above is refused and counted; a colour or
+// style that is not a number ends the reading at that line, whose unit keeps the fields read so far.
 UnitListContents ReadUnitList(const QString& path);
 
 }  // namespace orv

@@ -13,6 +13,7 @@ packages=(
   gdal-bin libgdal-dev geographiclib-tools splat
   socat gpsd gpsd-clients
   imagemagick xclip poppler-utils
+  clang libclang-rt-dev llvm
   python3 git
 )
 

@@ -266,7 +266,8 @@ TEST_F(GeodesyTest, AxesSetToZeroAreRestoredBeforeParsing) {
 }
 
 TEST_F(GeodesyTest, WildInputStillGivesTextsOfTheUsualForm) {
-    const double values[][2] = {{std::nan(""), 0}, {0, std::nan("")}, {1e300, 0}, {0, -200}, {0, 200}};
+    const double values[][2] = {{std::nan(""), 0}, {0, std::nan("")}, {1e300, 0},  {0, -200},
+                                {0, 200},          {0, 1e300},        {0, -1e300}, {-1e300, 1e300}};
     for (const auto& v : values) {
         const QString ref = LatLonToMgrs(v[0], v[1]);
         EXPECT_GE(ref.size(), 18) << ref.toStdString();

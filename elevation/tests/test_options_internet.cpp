@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <utility>
 
 #include "AppSettings.h"
 #include "Paths.h"
@@ -157,6 +158,27 @@ TEST_F(InternetOptionsTest, ApplyStoresTheValuesAndWritesTheKeys) {
                                                         {"WWWsite2", "True"},
                                                         {"WWWstart", "True"}};
     for (auto [key, value] : keys) EXPECT_EQ(ReadSetting(key, "unset"), QString(value)) << key;
+}
+
+TEST_F(InternetOptionsTest, AServerWithAZipFlagOtherThanOneStaysPlainAfterARestart) {
+    // The setting holds only 0 and 1: a flag of 2 kept as 2 would read back as 1 (zipped).
+    const std::pair<const char*, int16_t> cases[] = {{"2", 0}, {"-1", 0}, {"1.6", 0}, {"x", 0}, {"0.6", 1}};
+    for (auto [flag, zip] : cases) {
+        SCOPED_TRACE(flag);
+        WriteList(QByteArray("srtm,Plain,http://p.example/,") + flag + "\r\n");
+        ASSERT_EQ(ReadSrtmServerList(program.path() + "/internet.dat").at(0).zip, zip);
+        {
+            frmPreferences d;
+            d.Combo1->setCurrentIndex(0);
+            d.Command3->click();
+        }
+        ResetSrtmSettings();
+        LoadSrtmSettings();
+        EXPECT_EQ(SRTMinternetPath, QString("http://p.example/"));
+        EXPECT_EQ(SRTMunzip, zip);
+        frmPreferences again;
+        EXPECT_EQ(again.Combo1->currentText(), QString("Plain"));
+    }
 }
 
 TEST_F(InternetOptionsTest, CancelAndEscChangeNothingButThePageIsRemembered) {

@@ -39,9 +39,10 @@ const char* const kModes[] = {
     "Download from Internet if a file is not found on local path and keep a local copy",
     "Use local files only"};
 
+// 1 means zipped tiles, anything else plain ones. Kept as 1 or 0, the only values the setting
+// "SRTMunzip" holds, so that a server chosen from the list means the same after the next start.
 int16_t ZipFlag(const QString& text) {
-    const double v = std::nearbyint(PointNumber(text));
-    return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+    return std::nearbyint(PointNumber(text)) == 1.0 ? 1 : 0;
 }
 
 void SelectMode(const std::array<QRadioButton*, 3>& options, int mode) {

@@ -99,8 +99,8 @@ void frmUnitEx::LoadUnit(const QString& path) {
         count = read.count;
         if (read.refused > 0)
             MsgBox(QString::number(read.refused) +
-                       QStringLiteral(" units with an impossible position were not read.\r\n"
-                                      "Latitude -90 to 90, longitude -180 to 180."),
+                       QStringLiteral(" units with an impossible position or elevation were not read.\r\n"
+                                      "Latitude -90 to 90, longitude -180 to 180, elevation -999 to 9999 m."),
                    MsgButtons::Ok, MsgIcon::Warning);
     }
     fileCaption->setText(FileNamePart(path) + QStringLiteral(" ( ") + QString::number(count) +

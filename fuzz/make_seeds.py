@@ -1,0 +1,553 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz harnesses into fuzz/corpus/<reader>/.
+
+Every file format is written here from its byte layout with Python's struct, zipfile and text
+writing, independently of the program's own writers. Harnesses that take their arguments through
+libFuzzer's FuzzedDataProvider get their seeds from `Provider` below, which lays out the bytes so
+that the provider hands back exactly the values given (integers are taken from the end of the
+input, texts and byte runs from the front).
+
+Run from the repository: python3 fuzz/make_seeds.py (it replaces the corpus folders).
+"""
+import io
+import math
+import os
+import shutil
+import struct
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CORPUS = os.path.join(HERE, "corpus")
+
+
+def write(reader, name, data):
+    folder = os.path.join(CORPUS, reader)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+class Provider:
+    """The inverse of FuzzedDataProvider for the calls the harnesses make, in their order."""
+
+    def __init__(self):
+        self.front = bytearray()
+        self.back = bytearray()  # in the order the provider takes them (from the end inwards)
+
+    def integral(self, lo, hi, value, bits=32):
+        assert lo <= value <= hi, (lo, value, hi)
+        span = hi - lo
+        v = value - lo
+        count = 0
+        while count * 8 < bits and (span >> (count * 8)) > 0:
+            count += 1
+        # The first byte taken is the most significant one.
+        for k in reversed(range(count)):
+            self.back.append((v >> (8 * k)) & 0xFF)
+        return self
+
+    def boolean(self, value):
+        return self.integral(0, 255, 1 if value else 0, 8)
+
+    def unsigned(self, value, bits):
+        return self.integral(0, (1 << bits) - 1, value, bits)
+
+    def signed(self, value, bits):
+        return self.integral(-(1 << (bits - 1)), (1 << (bits - 1)) - 1, value, bits)
+
+    def probability(self, p, double):
+        bits = 64 if double else 32
+        top = (1 << bits) - 1
+        return self.unsigned(min(top, max(0, int(round(p * top)))), bits)
+
+    def in_range(self, lo, hi, value, double):
+        return self.probability((value - lo) / (hi - lo) if hi > lo else 0.0, double)
+
+    def value(self, lo, hi, v, double):
+        """fuzz::Value: selector 3 (within lo..hi) or 1 (not a number)."""
+        if isinstance(v, float) and math.isnan(v):
+            return self.integral(0, 7, 1, 32)
+        self.integral(0, 7, 3, 32)
+        return self.in_range(lo, hi, v, double)
+
+    def text(self, data, max_length):
+        data = bytes(data)
+        assert len(data) <= max_length
+        self.front += data.replace(b"\\", b"\\\\")
+        if len(data) < max_length:
+            self.front += b"\\x"  # a backslash before anything but a backslash ends the text
+        return self
+
+    def rest(self, data):
+        self.front += bytes(data)
+        return self
+
+    def bytes(self):
+        return bytes(self.front) + bytes(reversed(self.back))
+
+
+# ---------------------------------------------------------------------------------------------
+# Map files: marker 5000.0f, width and height (int32), the 50-byte record, the 34-byte corners and
+# the grid of int16 elevations, x fastest, southern row first.
+
+
+def map_record(lon, lat, height_km, mode=5):
+    return struct.pack("<fffhfffffBBfffBB", lon, lat, height_km, mode, 30.0, 70.0, 0.0, 500.0, 335.0,
+                       0, 0, 0.0, 500.0, 120.0, 0, 0)
+
+
+def map_file(width, height, lon, lat, height_km, corners, cells):
+    head = struct.pack("<fii", 5000.0, width, height)
+    rec = map_record(lon, lat, height_km)
+    cor = struct.pack("<8fh", *corners, 0)
+    assert len(rec) == 50 and len(cor) == 34
+    return head + rec + cor + struct.pack("<%dh" % len(cells), *cells)
+
+
+def map_seeds():
+    w, h = 6, 5
+    cells = [(x * 37 + y * 11) % 400 for y in range(h) for x in range(w)]
+    corners = (11.4, 11.6, 11.6, 11.4, 57.55, 57.55, 57.45, 57.45)
+    write("map_file", "small.map", map_file(w, h, 11.5, 57.5, 11.0, corners, cells))
+    write("map_file", "flat2x2.map", map_file(2, 2, -73.0, 45.0, 0.5, (-73.01, -72.99, -72.99, -73.01,
+                                                                        45.002, 45.002, 44.998, 44.998),
+                                              [0, 0, 0, 0]))
+    w, h = 20, 16
+    cells = [int(300 * math.sin(x / 3.0) * math.cos(y / 4.0)) for y in range(h) for x in range(w)]
+    write("map_file", "hills.map", map_file(w, h, 8.25, 46.5, 40.0, (7.9, 8.6, 8.6, 7.9, 46.68, 46.68,
+                                                                       46.32, 46.32), cells))
+    # The old layout's header only (a real one carries 1 MB of floats): refused as truncated.
+    old = map_record(-11.5, 57.5, 10.0) + bytes(20)
+    for text in (b"", b"", b"M"):
+        old += struct.pack("<H", len(text)) + text
+    write("map_file", "old_header.map", old)
+
+
+# ---------------------------------------------------------------------------------------------
+# Networks files: marker 3000.0f (current) or 2000.0f (fixed 25/50/25), or none (oldest).
+
+
+def net_text(s, n):
+    return s.encode("cp1252")[:n].ljust(n, b" ")
+
+
+def unit(lon, lat, elev, name, enabled=-1):
+    return struct.pack("<fffhBBII", lon, lat, elev, enabled, 0, 0, 0x000000, 0xFFFFFF) + net_text(name, 20)
+
+
+def system(power, threshold, loss, gain, height, name):
+    return struct.pack("<5f", power, threshold, loss, gain, height) + net_text(name, 30)
+
+
+def net(name, topology, fmin=140.0, fmax=150.0, rebroadcasts=2):
+    return (struct.pack("<ffhfffhhfffhh", fmin, fmax, 1, 15.0, 0.005, 301.0, 5, 1, 50.0, 50.0, 50.0,
+                        rebroadcasts, topology) + net_text(name, 30))
+
+
+def coverage():
+    return (struct.pack("<5f", 30.0, 0.0, 360.0, 1.0, 0.0) + net_text("", 20) +
+            struct.pack("<hfhIhIfffI", 1, -100.0, 1, 0xFF, 1, 0xFF00, 2.0, 2.0, 0.0, 0xFF))
+
+
+def name_block(s):
+    b = s.encode("cp1252")
+    return struct.pack("<h", len(b)) + b
+
+
+def current_net(nets, units, systems, memberships, member_systems, optional=True, pictures=()):
+    data = struct.pack("<fhhh", 3000.0, len(nets), len(units), len(systems))
+    data += b"".join(units) + b"".join(systems)
+    data += bytes(memberships) + bytes(member_systems) + b"".join(nets)
+    cov = coverage()
+    assert len(cov) == 74
+    data += cov + name_block("project.map")
+    for p in pictures:
+        data += name_block(p)
+    data += struct.pack("<h", 0)
+    if optional:
+        pairs = len(nets) * len(units)
+        data += struct.pack("<%df" % pairs, *([0.0] * pairs))
+        data += bytes([255] * len(units))
+        data += struct.pack("<%df" % len(systems), *([0.1] * len(systems)))
+        data += bytes([175, 181, 129]) + struct.pack("<i", 0)
+        data += struct.pack("<%dd" % len(nets), *([30.0] * len(nets)))
+    return data
+
+
+def net_seeds():
+    names = ["Alpha", "Bravo", "Charlie", "Delta", "Echo"]
+    units = [unit(11.40 + 0.05 * k, 57.45 + 0.02 * k, 100.0 + 10 * k, names[k]) for k in range(5)]
+    units += [unit(0.0, 0.0, 0.0, "", 0) for _ in range(5)]
+    systems = [system(5.0, -110.0, 1.0, 2.15, 10.0, "VHF handheld")]
+    systems += [system(50.0, -113.0, 2.0, 6.0, 20.0, "VHF base")]
+    systems += [system(0.0, 0.0, 0.0, 0.0, 0.0, "") for _ in range(8)]
+    # (net, unit) tables, the net index fastest.
+    member = [0x80 | (2 if u == 2 else 0) if u < 5 else 0 for u in range(10)]
+    msys = [1 if u != 2 else 2 for u in range(10)]
+    write("networks_file", "voice.net", current_net([net("Voice", 256)], units, systems, member, msys))
+
+    three = [net("Voice", 256), net("Star", 257), net("Cluster", 258, 400.0, 410.0, 3)]
+    m, s = [], []
+    for u in range(10):
+        for n in range(3):
+            role = [2 if u == 1 else 0, 0 if u == 0 else 1, 0 if u in (0, 3) else 1][n]
+            m.append(0x80 | role if u < 5 else 0)
+            s.append(1 + (u + n) % 2)
+    write("networks_file", "three_nets.net",
+          current_net(three, units, systems, m, s, pictures=["maps/area.png"]))
+    write("networks_file", "no_optional.net",
+          current_net([net("Voice", 256)], units, systems, member, msys, optional=False))
+
+    # The fixed layout: 50 units, 25 systems, 25 nets each with its memberships and member systems.
+    units50 = units + [unit(0.0, 0.0, 0.0, "", 0) for _ in range(40)]
+    systems25 = systems + [system(0.0, 0.0, 0.0, 0.0, 0.0, "") for _ in range(15)]
+    data = struct.pack("<f", 2000.0) + b"".join(units50) + b"".join(systems25)
+    for n in range(25):
+        data += bytes([0x80 if (n == 0 and u < 4) else 0 for u in range(50)])
+        data += bytes([1] * 50)
+        data += net("Net %d" % (n + 1), 256 if n == 0 else 0)
+    data += coverage() + name_block("fixed.map") + struct.pack("<h", 0)
+    write("networks_file", "fixed.net", data)
+
+    # The oldest layout: map name first, longitudes west positive, no memberships.
+    data = name_block("C:\\MAPS\\OLD.MAP")
+    data += b"".join(unit(-(11.40 + 0.05 * k), 57.45, 90.0, names[k]) for k in range(5))
+    data += b"".join(unit(0.0, 0.0, 0.0, "", 0) for _ in range(45))
+    data += b"".join(systems25) + b"".join(net("Old %d" % n, 256) for n in range(25))
+    write("networks_file", "oldest.net", data)
+
+    write("networks_file", "map_marker.net", struct.pack("<f", 5000.0) + bytes(12))
+
+
+# ---------------------------------------------------------------------------------------------
+# DTED cells: 80-byte UHL, 648-byte DSI, 2700-byte ACC, then one record per longitude line
+# (0xAA, block count, longitude and latitude count, the posts as 16-bit big-endian sign-magnitude,
+# a 4-byte checksum).
+
+
+def dted_cell(level, lon_lines, posts, height):
+    interval = {0: b"0300", 1: b"0030", 2: b"0010"}[level]
+    uhl = (b"UHL1" + b"0110000E" + b"0570000N" + interval + interval + b"0025" + b"U  " + b" " * 12 +
+           b"%04d" % lon_lines + b"%04d" % posts + b"0" + b" " * 24)
+    assert len(uhl) == 80, len(uhl)
+    dsi = (b"DSIU" + b" " * 55 + b"DTED%d" % level).ljust(648, b" ")
+    acc = b"ACC".ljust(2700, b" ")
+    data = uhl + dsi + acc
+    for k in range(lon_lines):
+        elev = [height(k, j) for j in range(posts)]
+        raw = b"".join(struct.pack(">H", (0x8000 | -e) if e < 0 else e) for e in elev)
+        body = b"\xAA" + struct.pack(">I", k)[1:] + struct.pack(">HH", k, 0) + raw
+        data += body + struct.pack(">I", sum(body) & 0xFFFFFFFF)
+    return data
+
+
+def dted_seeds():
+    def control(mode, name, width, height, seed):
+        p = Provider()
+        p.integral(0, 2, mode).integral(0, 3, name).integral(1, 48, width).integral(1, 48, height)
+        p.unsigned(seed, 32)
+        head = p.bytes()
+        assert len(head) == 8, len(head)
+        return head
+
+    hills = lambda k, j: int(200 + 150 * math.sin(k / 7.0) + 80 * math.cos(j / 9.0))
+    two = dted_cell(0, 2, 121, hills)
+    full = dted_cell(0, 121, 121, hills)
+    voids = dted_cell(0, 3, 121, lambda k, j: -32767 if (j % 17 == 0) else hills(k, j))
+    write("dted", "layer_two_lines.bin", control(0, 3, 20, 16, 0x40302010) + two)
+    write("dted", "layer_level0.bin", control(0, 3, 30, 24, 0x11223344) + full)
+    write("dted", "points_level0.bin", control(1, 3, 8, 8, 0x55667788) + full)
+    write("dted", "library_voids.bin", control(2, 3, 16, 12, 0x01020304) + voids)
+    alt = bytes(80) + dted_cell(1, 2, 1201, hills)
+    write("dted", "alt_layout.bin", control(0, 2, 12, 12, 0x0A0B0C0D) + alt)
+
+
+# ---------------------------------------------------------------------------------------------
+# Elevation tiles of fixed size: the harness holds the tiles; the seeds choose arguments and bytes.
+
+
+def hgt_samples(n):
+    return b"".join(struct.pack(">h", -32768 if k % 11 == 0 else (k * 37) % 900) for k in range(n))
+
+
+def hgt_seeds():
+    # Mode 0: a file of its own size (not a tile).
+    p = Provider().integral(0, 3, 0).boolean(False).integral(1, 48, 10).integral(1, 48, 10)
+    write("hgt_layer", "not_a_tile.bin", p.rest(hgt_samples(300)).bytes())
+    # Mode 1: the reader with the arguments the layer would give it.
+    for name, (x0, y0, sx, sy, fine) in {"reader": (-3.0, -2.0, 40.0, 40.0, False),
+                                          "reader_fine": (0.5, 0.0, 12.0, 12.0, True)}.items():
+        p = Provider().integral(0, 3, 1).boolean(fine).integral(1, 48, 24).integral(1, 48, 20)
+        p.value(-2000, 2000, x0, False).value(-2000, 2000, y0, False)
+        p.value(0, 300, sx, False).value(0, 300, sy, False).boolean(False)
+        p.integral(0, (3601 * 3601 * 2) if fine else (1201 * 1201 * 2), 0, 64)
+        write("hgt_layer", name + ".bin", p.rest(hgt_samples(400)).bytes())
+    # Mode 2: points.
+    p = Provider().integral(0, 3, 2).boolean(False).integral(1, 48, 4).integral(1, 48, 4)
+    p.integral(0, 1201 * 1201 * 2, 1201 * 2 * 600 + 1200, 64)
+    patch = hgt_samples(64)
+    p.integral(0, 4096, len(patch), 64)
+    p.rest(patch)
+    for k in range(8):
+        p.value(56, 59, 57.5 + k * 0.01, True).value(10, 14, 11.5 + k * 0.01, True)
+    write("hgt_layer", "points.bin", p.bytes())
+    # Mode 3: the layer over a map of the tile.
+    p = Provider().integral(0, 3, 3).boolean(False).integral(1, 48, 32).integral(1, 48, 24)
+    p.value(10, 14, 11.5, False).value(56, 59, 57.5, False).value(0, 400, 60.0, False)
+    p.integral(0, 1201 * 1201 * 2, 1201 * 2 * 500, 64)
+    write("hgt_layer", "layer.bin", p.rest(hgt_samples(600)).bytes())
+
+
+def le_samples(n):
+    return b"".join(struct.pack("<h", -500 if k % 13 == 0 else (k * 53) % 1200) for k in range(n))
+
+
+def globe_seeds():
+    for name, (mode, tile, x0, y0, sx, sy) in {"reader": (1, 5, -10.0, -20.0, 3.0, 3.0),
+                                               "reader_tiny_steps": (1, 0, 2.0, 2.0, 0.25, 0.25)}.items():
+        p = Provider().integral(0, 3, mode).integral(0, 15, tile).integral(1, 48, 30).integral(1, 48, 20)
+        p.value(-5000, 5000, x0, True).value(-5000, 5000, y0, True)
+        p.value(0, 500, sx, True).value(0, 500, sy, True)
+        rows = 4800 if tile // 4 in (0, 3) else 6000
+        p.integral(0, rows * 21600, 0, 64)
+        write("globe_layer", name + ".bin", p.rest(le_samples(500)).bytes())
+    p = Provider().integral(0, 3, 0).integral(0, 15, 0).integral(1, 48, 8).integral(1, 48, 8)
+    p.boolean(True)
+    write("globe_layer", "not_a_tile.bin", p.rest(le_samples(100)).bytes())
+    for name, (lon, lat, km, tile) in {"layer_alps": (8.25, 46.5, 200.0, 5),
+                                       "layer_date_line": (179.9, -10.0, 400.0, 11),
+                                       "layer_pole": (30.0, 88.0, 300.0, 1)}.items():
+        p = Provider().integral(0, 3, 3).integral(0, 15, tile).integral(1, 48, 32).integral(1, 48, 24)
+        p.value(-180, 180, lon, False).value(-90, 90, lat, False).value(0, 3000, km, False)
+        rows = 4800 if tile // 4 in (0, 3) else 6000
+        p.integral(0, rows * 21600, 21600 * 1000, 64)
+        write("globe_layer", name + ".bin", p.rest(le_samples(300)).bytes())
+
+
+def gtopo30_seeds():
+    tiles = 3 * 9 + 6
+    p = Provider().integral(0, 3, 0).integral(0, tiles - 1, 0, 64).integral(1, 48, 16).integral(1, 48, 12)
+    p.value(-5000, 5000, -2.0, True).value(-5000, 5000, -1.0, True)
+    p.value(0, 500, 0.5, True).value(0, 500, 0.5, True).unsigned(0, 8)
+    write("gtopo30_layer", "library_short_file.bin",
+          p.rest(b"".join(struct.pack(">h", (k * 7) % 500) for k in range(4800 * 2))).bytes())
+    p = Provider().integral(0, 3, 1).integral(0, tiles - 1, 4, 64).integral(1, 48, 4).integral(1, 48, 4)
+    p.integral(0, 4800 * 6000 * 2, 4800 * 2 * 3000, 64)
+    patch = b"".join(struct.pack(">h", 100 + k) for k in range(50))
+    p.integral(0, 4096, len(patch), 64)
+    p.rest(patch)
+    for k in range(6):
+        p.value(-90, 90, 46.5 + k * 0.1, True).value(-180, 180, 8.0 + k * 0.1, True)
+    write("gtopo30_layer", "points.bin", p.bytes())
+    for name, (lon, lat, km, tile) in {"layer_alps": (8.25, 46.5, 200.0, 4),
+                                       "layer_antarctic": (0.0, -75.0, 600.0, 30),
+                                       "layer_corner": (-20.0, 40.0, 300.0, 13)}.items():
+        p = Provider().integral(0, 3, 3).integral(0, tiles - 1, tile, 64).integral(1, 48, 32)
+        p.integral(1, 48, 24)
+        polar = tile >= 27
+        p.integral(0, (7200 * 3600 * 2) if polar else (4800 * 6000 * 2), 9600 * 100, 64)
+        p.integral(0, 4096, 0, 64)  # an empty patch
+        p.value(-180, 180, lon, False).value(-90, 90, lat, False).value(0, 3000, km, False)
+        write("gtopo30_layer", name + ".bin", p.bytes())
+
+
+def bil_seeds():
+    def seed(name, header, world, rows, cols, bits, lon=11.5, lat=57.5, km=30.0):
+        p = Provider().integral(1, 48, 24).integral(1, 48, 20)
+        p.value(10, 13, lon, False).value(56, 59, lat, False).value(0, 300, km, False)
+        p.text(header, 400).text(world, 200)
+        fmt = "<h" if bits == 16 else "<B"
+        p.rest(b"".join(struct.pack(fmt, (r * 31 + c * 17) % (2000 if bits == 16 else 250))
+                        for r in range(rows) for c in range(cols)))
+        write("bil_layer", name, p.bytes())
+
+    header = b"BYTEORDER I\nLAYOUT BIL\nNROWS 20\nNCOLS 24\nNBANDS 1\nNBITS 16\n"
+    world = b"0.0125\n0.0\n0.0\n-0.0125\n11.35\n57.62\n"
+    seed("bil16.bin", header, world, 20, 24, 16)
+    seed("bil8.bin", header.replace(b"NBITS 16", b"NBITS 8"), world, 20, 24, 8)
+    seed("crlf_no_last_end.bin", header.replace(b"\n", b"\r\n"), world.rstrip(b"\n"), 20, 24, 16)
+    seed("short_data.bin", header, world, 5, 24, 16)
+
+
+# ---------------------------------------------------------------------------------------------
+# Text files.
+
+
+def crlf(lines):
+    return ("\r\n".join(lines) + "\r\n").encode("cp1252")
+
+
+def color_seeds():
+    thresholds = ["0", "100", "200", "300", "400", "500", "700", "900", "1200", "1600", "2000"]
+    colors = ["FF0000", "00FF00", "0000FF", "FFFF00", "FF00FF", "00FFFF", "808080", "C0C0C0", "800000",
+              "008000", "000080", "FFFFFF"]
+    write("color_file", "absolute.dat", crlf(["Color File", "1", "0"] + thresholds + colors + ["2"]))
+    write("color_file", "relative.dat", crlf(["color file", "0", "1"] + thresholds + colors))
+    write("color_file", "decimals.dat",
+          crlf(["Color File", "1.5", "0"] + [t + ".5" for t in thresholds] + colors + ["4"]))
+
+
+def side_seeds():
+    # First byte: 0 calibration file, 1 "adr" file.
+    cal_map = crlf(["1", "11.4,57.55", "11.6,57.55", "11.6,57.45", "11.4,57.45", "Kattegat map",
+                    "5", "500", "0", "335", "30", "70", "8", "1", "0", "0", "500", "120",
+                    '"/data/maps/Kattegat.map"'])
+    cal_four = crlf(["2", "-73.5,45.6", "-73.4,45.61", "-73.39,45.5", "-73.51,45.49", "scanned sheet"])
+    cal_3d = crlf(["3", "0,0", "0,0", "0,0", "0,0", "3D view", "1.5", "30", "45", "0.8", "60", "1",
+                   "0", "0", "640", "480", "1", "150"])
+    write("side_files", "map.dat", b"\x00" + cal_map)
+    write("side_files", "four_corners.dat", b"\x00" + cal_four)
+    write("side_files", "view3d.dat", b"\x00" + cal_3d)
+    write("side_files", "sheet.adr", b"\x01" + crlf(["31H5", "73.5", "45.6", "73.4", "45.5"]))
+
+
+def unit_list_seeds():
+    title = "Unit name\tEnabled\tLatitude(\u00b0)\tLongitude(\u00b0)\tElevation(m)\tIcon\tForecolor\tTransparent\tBackcolor"
+    lines = [title,
+             "Alpha\t1\t57.45\t11.4\t 100\t3\t0\t1\tFFFFFF",
+             "Bravo\t0\t57.47\t11.45\t-2.5\t255\tFF\t0\t80FF80",
+             "Charlie\t1\t-33,9\t151,2\t 40\t0\t0\t6\t0",
+             "Far\t1\t95\t11\t 0\t0\t0\t0\t0"]
+    write("unit_list", "units.txt", crlf(lines))
+    write("unit_list", "lf_only.txt", ("\n".join(lines[:3]) + "\n").encode("cp1252"))
+    write("unit_list", "bad_colour.txt", crlf([title, "Delta\t1\t57.5\t11.5\t 5\t1\tXYZ\t0\t0", lines[1]]))
+
+
+def radio_seeds():
+    write("radio_systems", "library.dat",
+          crlf(["VHF handheld", "5", "0.5", "1", "2.15", "1.5\t0.1", "VHF base", "50", "0.35", "2", "6",
+                "20\t0.05"]))
+    write("radio_systems", "short_last.dat", crlf(["", "HF manpack", "20", "1", "0", "0", "3", "UHF", "2"]))
+
+
+def geosys_seeds():
+    def seed(name, file_text, texts_and_positions):
+        p = Provider().text(file_text, 300)
+        for text, lon, lat in texts_and_positions:
+            p.text(text, 40).value(-180, 180, lon, True).value(-80, 84, lat, True)
+        write("geosys", name, p.bytes())
+
+    seed("wgs84.bin", b'"WGS 1984",6378137,6356752.314,0\r\n',
+         [(b"31U DE 48252 11955", 2.35, 48.86), (b"18T WR 1234 5678", -73.6, 45.5), (b"33V", 11.5, 57.5)])
+    seed("older_lettering.bin", b'"Clarke 1866",6378206.4,6356583.8,10\r\n',
+         [(b"14S NJ 123 456", -98.5, 38.5), (b"01C AB 00000 00000", -179.9, -79.9)])
+    seed("no_axes.bin", b'"Local"\r\n', [(b"60X VJ 99999 99999", 179.9, 83.9)])
+
+
+def internet_seeds():
+    write("internet_dat", "servers.dat",
+          crlf(["srtm,USGS,https://dds.cr.usgs.gov/SRTMEarthThreeArcSecondZips/,1",
+                "srtm,Mirror,http://tiles.example.org/srtm3/,0",
+                "map,Toporama,http://maps.example.org/,0",
+                "srtm,Local,file:///srv/srtm/,0"]))
+    write("internet_dat", "quoted.dat", crlf(['"srtm","Quoted, name","http://a.example/x",1', "srtm,,x,1"]))
+
+
+def coord_seeds():
+    def seed(name, grid, lon, lat, typed):
+        p = Provider().boolean(grid)
+        p.value(-200, 200, lon, False).value(-95, 95, lat, False)
+        for text, box in typed:
+            p.text(text, 24).integral(0, 10, box)
+        write("coord_text", name, p.bytes())
+
+    seed("locator.bin", False, 11.5, 57.5, [(b"JO57", 8), (b"JO57XM", 8)])
+    seed("dms.bin", False, -73.57, 45.5, [(b"73", 0), (b"34", 1), (b"12.5", 2), (b"", 9)])
+    seed("decimal.bin", False, 0.0, 0.0, [(b"-179.99", 6), (b"-89.5", 7)])
+    seed("grid_reference.bin", True, 2.35, 48.86, [(b"31U DQ 48252 11955", 8)])
+    seed("date_line.bin", False, 180.0, -90.0, [(b"180", 0), (b"0", 1), (b"0", 2), (b"", 10)])
+
+
+def tile_archive_seeds():
+    tile = bytearray(1201 * 1201 * 2)
+    for k in range(0, len(tile), 2402):
+        tile[k:k + 2] = struct.pack(">h", (k // 2402) % 1000)
+    tile = bytes(tile)
+
+    def zipped(entries, method=zipfile.ZIP_DEFLATED):
+        buf = io.BytesIO()
+        with zipfile.ZipFile(buf, "w", method, compresslevel=9) as z:
+            for name, data in entries:
+                z.writestr(zipfile.ZipInfo(name, (2000, 1, 1, 0, 0, 0)), data, compress_type=method)
+        return buf.getvalue()
+
+    write("tile_archive", "tile.zip", zipped([("N57E011.hgt", tile)]))
+    write("tile_archive", "in_folder.zip", zipped([("readme.txt", b"SRTM3 tile"), ("srtm/n57e011.HGT", tile)]))
+    write("tile_archive", "wrong_size.zip", zipped([("N57E011.hgt", tile[:1000])]))
+    write("tile_archive", "other_tile.zip", zipped([("N58E011.hgt", tile), ("../N57E011.hgt", b"x")]))
+
+
+def exports_seeds():
+    def head(case, hook):
+        p = Provider().boolean(False)  # no stop
+        p.boolean(hook)
+        return p.integral(0, 5, case)
+
+    def grid(p, dims, extents, lowers, cells):
+        p.integral(0, 3, dims)
+        for extent, lower in zip(extents, lowers):
+            p.integral(-1, 40, extent).boolean(False).integral(-3, 3, lower)
+        for v in cells:
+            p.signed(v, 16)
+
+    # LR over a 20-interval profile: the propagation block as the program fills it.
+    p = head(0, True)
+    p.value(0, 1100, 20.0, True).value(0, 2000, 500.0, True)
+    p.integral(0, 1003, 21, 64)
+    for k in range(21):
+        p.value(-500, 9000, 100.0 + 30 * math.sin(k / 3.0), True)
+    block = struct.pack("<4d3i5d2i", 150.0, 301.0, 15.0, 0.005, 1, 5, 1, 10.0, 10.0, 50.0, 50.0, 50.0, 0, 2)
+    block += bytes(212 - len(block))
+    p.rest(block)
+    write("exports", "lr.bin", p.bytes())
+
+    p = head(1, False)
+    p.rest(struct.pack("<fffhhfffffBBhfffBBh", 11.5, 57.5, 10.0, 1, 0, 30.0, 70.0, 0.0, 500.0, 335.0, 8, 0,
+                       0, 0.0, 500.0, 100.0, 0, 0, 0))
+    grid(p, 2, (12, 10), (0, 0), [(k * 13) % 500 for k in range(120)])
+    p.integral(-1, 48, 12).integral(-1, 48, 10).integral(0, 4, 0)
+    for v in (0, 0, 11, 9):
+        p.signed(v, 16)
+    # Rainbow thresholds and the red, green and blue of its twelve bands.
+    p.rest(struct.pack("<11h", *range(0, 1100, 100)))
+    for channel in range(3):
+        p.rest(struct.pack("<12h", *[(k * 40 + channel * 80) % 256 for k in range(12)]))
+    p.signed(1, 16).value(-100, 1000, 50.0, False).signed(0, 64)
+    write("exports", "fastdraw.bin", p.bytes())
+
+    p = head(2, True)
+    grid(p, 2, (20, 16), (0, 0), [0] * 320)
+    grid(p, 2, (10, 8), (0, 0), [(k * 7) % 300 for k in range(80)])
+    p.signed(0, 32).signed(0, 32).value(0, 8, 0.5, False).value(0, 8, 0.5, False)
+    write("exports", "getterrain.bin", p.bytes())
+
+    p = head(3, False)
+    p.rest(bytes(56))
+    grid(p, 2, (5, 4), (-2, 3), [k - 5 for k in range(20)])
+    p.signed(-9999, 16)
+    write("exports", "getmapstat.bin", p.bytes())
+
+
+def main():
+    if os.path.isdir(CORPUS):
+        shutil.rmtree(CORPUS)
+    map_seeds()
+    net_seeds()
+    dted_seeds()
+    hgt_seeds()
+    globe_seeds()
+    gtopo30_seeds()
+    bil_seeds()
+    color_seeds()
+    side_seeds()
+    unit_list_seeds()
+    radio_seeds()
+    geosys_seeds()
+    internet_seeds()
+    coord_seeds()
+    tile_archive_seeds()
+    exports_seeds()
+
+
+if __name__ == "__main__":
+    main()
