@@ -169,15 +169,15 @@ TEST_F(InternetOptionsTest, AServerWithAZipFlagOtherThanOneStaysPlainAfterAResta
         ASSERT_EQ(ReadSrtmServerList(program.path() + "/internet.dat").at(0).zip, zip);
         {
             frmPreferences d;
-            d.Combo1->setCurrentIndex(0);
-            d.Command3->click();
+            d.srtmServerCombo->setCurrentIndex(0);
+            d.applyButton->click();
         }
         ResetSrtmSettings();
         LoadSrtmSettings();
         EXPECT_EQ(SRTMinternetPath, QString("http://p.example/"));
         EXPECT_EQ(SRTMunzip, zip);
         frmPreferences again;
-        EXPECT_EQ(again.Combo1->currentText(), QString("Plain"));
+        EXPECT_EQ(again.srtmServerCombo->currentText(), QString("Plain"));
     }
 }
 
