@@ -1,5 +1,7 @@
 #include "WholeText.h"
 
+#include "TextFit.h"
+
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -45,15 +47,7 @@ void ShowRows(QListWidget* list, int rows) {
 }
 
 void WideEnoughFor(QLineEdit* box, const QString& sample) {
-    QStyleOptionFrame opt;
-    opt.initFrom(box);
-    opt.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box);
-    // The edit keeps two pixels free on either side of its text, inside its frame.
-    const QSize text(box->fontMetrics().horizontalAdvance(sample) + 4 + box->textMargins().left() +
-                         box->textMargins().right(),
-                     box->fontMetrics().height());
-    const QSize need = box->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, text, box);
-    box->setMinimumWidth(std::max(box->minimumWidth(), need.width()));
+    WidenToText(box, sample);
 }
 
 void WideEnoughFor(QWidget* label, const QString& sample) {

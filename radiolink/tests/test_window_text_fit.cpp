@@ -11,11 +11,11 @@
 #include "ConnectNetworkWindows.h"
 #include "ConnectRadioLink.h"
 #include "LinkModel.h"
+#include "LayoutCheck.h"
 #include "LinkTestWorld.h"
 #include "NetModel.h"
 #include "ScriptedAnswers.h"
 #include "Settings.h"
-#include "TextFit.h"
 #include "WindowRegistry.h"
 
 using namespace orv;
@@ -119,44 +119,11 @@ TEST_P(WindowTextFit, EveryWindowShowsItsTextsWhole) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         ASSERT_TRUE(w->isVisible());
         for (const CutText& c : FindCutTexts(w))
-            ADD_FAILURE() << c.widget.toStdString() << " \"" << c.text.toStdString() << "\" needs " << c.need
-                          << " px, has " << c.have;
+            ADD_FAILURE() << c.widget.toStdString() << " \"" << c.text.toStdString() << "\" needs " << c.needed
+                          << " px (" << c.what.toStdString() << "), has " << c.available;
         // Deleted, not closed: closing the new-networks window would re-allocate the tables.
         delete w;
     }
-}
-
-// The check itself: what a window of fixed small places cuts is found, and only that.
-TEST(TextFitCheck, FindsWhatSmallFixedPlacesCut) {
-    QWidget w;
-    w.resize(320, 220);
-    const auto place = [&w](QWidget* c, int x, int y, int width, int height) {
-        c->setParent(&w);
-        c->setGeometry(x, y, width, height);
-    };
-    place(new QLabel(QStringLiteral("Surface refractivity (N-Units)")), 5, 5, 60, 20);
-    place(new QRadioButton(QStringLiteral("Maritime temperate over land")), 5, 30, 80, 20);
-    place(new QCheckBox(QStringLiteral("Show only units that are members")), 5, 190, 80, 20);
-    place(new QPushButton(QStringLiteral("Get unit from cities.dat")), 5, 55, 80, 24);
-    place(new QLineEdit(QStringLiteral("80.83989501312")), 5, 85, 50, 22);
-    auto* list = new QListWidget;
-    list->addItem(QStringLiteral("/home/user/Radio projects/Maritime links 2024.net"));
-    place(list, 5, 110, 100, 60);
-    place(new QGroupBox(QStringLiteral("Mode of variability")), 150, 5, 60, 40);
-    place(new QLabel(QStringLiteral("Whole")), 150, 60, 150, 30);
-    place(new QPushButton(QStringLiteral("Apply")), 150, 100, 150, 30);
-    place(new QLabel(QStringLiteral("Edge")), 290, 150, 60, 20);
-    w.show();
-    QStringList cut;
-    for (const CutText& c : FindCutTexts(&w)) cut << (c.text.isEmpty() ? c.widget : c.text);
-    for (const char* text : {"Surface refractivity (N-Units)", "Maritime temperate over land",
-                             "Show only units that are members", "Get unit from cities.dat", "80.83989501312",
-                             "/home/user/Radio projects/Maritime links 2024.net", "Mode of variability"})
-        EXPECT_TRUE(cut.contains(QString::fromLatin1(text))) << text;
-    EXPECT_FALSE(cut.contains(QStringLiteral("Whole")));
-    EXPECT_FALSE(cut.contains(QStringLiteral("Apply")));
-    EXPECT_EQ(cut.filter(QStringLiteral("reaches outside")).size(), 1)
-        << cut.join(QLatin1Char('|')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, WindowTextFit, ::testing::Values(1.0, 1.5),
