@@ -1,5 +1,8 @@
 #include "ConnectOverlays.h"
 
+#include "MapPicture.h"
+#include "ObjectDrawing.h"
+#include "ProgramHooks.h"
 #include "WindowRegistry.h"
 #include "frmKeep.h"
 #include "frmMain.h"
@@ -12,6 +15,8 @@ void ConnectOverlays() {
         w->setWindowTitle(QStringLiteral("Keep coverage in picture ?"));
         return w;
     });
+    RegisterCommand(QStringLiteral("mnuObjects"), [](int index) { DrawObjectsCommand(index); });
+    SetMapObjectDrawer([](frmPic* window, bool commit) { DrawMapObjects(window, commit); });
 }
 
 }  // namespace orv
