@@ -51,6 +51,7 @@ protected:
         ground.fill(kGround);
         window->Picture1->setKept(ground);
         ActivatePictureWindow(window);
+        KeepChoice = KeepVolatile;  // a new picture window preselects "Keep in actual picture"
     }
     void TearDown() override {
         SetKeepDialogRunner({});

@@ -1,6 +1,9 @@
 #include "ConnectOverlays.h"
 
+#include "MapAnnotations.h"
 #include "MapPicture.h"
+#include "OverlayDialogs.h"
+#include "frmPic.h"
 #include "ObjectDrawing.h"
 #include "ProgramHooks.h"
 #include "WindowRegistry.h"
@@ -16,6 +19,12 @@ void ConnectOverlays() {
         return w;
     });
     RegisterCommand(QStringLiteral("mnuObjects"), [](int index) { DrawObjectsCommand(index); });
+    RegisterCommand(QStringLiteral("mnuGRll"), [](int) { GridCommand(); });
+    RegisterCommand(QStringLiteral("mnuCircle"), [](int) { RingsCommand(); });
+    RegisterCommand(QStringLiteral("mnuCorners"), [](int) { DrawCornerCoordinates(ActivePicture()); });
+    RegisterCommand(QStringLiteral("mnuDisScale"), [](int index) { DrawDistanceScale(ActivePicture(), index); });
+    RegisterWindow(QStringLiteral("frmDrawGrid"), [] { return new frmDrawGrid(MainWindow()); });
+    RegisterWindow(QStringLiteral("frmCircle"), [] { return new frmCircle(MainWindow()); });
     SetMapObjectDrawer([](frmPic* window, bool commit) { DrawMapObjects(window, commit); });
 }
 
