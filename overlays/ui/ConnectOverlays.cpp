@@ -1,6 +1,8 @@
 #include "ConnectOverlays.h"
 
+#include "EffectDialogs.h"
 #include "MapAnnotations.h"
+#include "TerrainEffectsRun.h"
 #include "MapPicture.h"
 #include "OverlayDialogs.h"
 #include "frmPic.h"
@@ -25,6 +27,16 @@ void ConnectOverlays() {
     RegisterCommand(QStringLiteral("mnuDisScale"), [](int index) { DrawDistanceScale(ActivePicture(), index); });
     RegisterWindow(QStringLiteral("frmDrawGrid"), [] { return new frmDrawGrid(MainWindow()); });
     RegisterWindow(QStringLiteral("frmCircle"), [] { return new frmCircle(MainWindow()); });
+    RegisterCommand(QStringLiteral("mnuStrat"), [](int) { StratCommand(); });
+    RegisterCommand(QStringLiteral("mnuFlood"), [](int) { FloodCommand(); });
+    RegisterCommand(QStringLiteral("mnuContour"), [](int) { ContourCommand(); });
+    RegisterCommand(QStringLiteral("mnuShadow"), [](int) { ShadowCommand(); });
+    RegisterCommand(QStringLiteral("mnuGrey"), [](int) { GreyCommand(); });
+    RegisterCommand(QStringLiteral("mnuPeak"), [](int) { FindPeak(ActivePicture()); });
+    RegisterWindow(QStringLiteral("frmStrat"), [] { return new frmStrat(MainWindow()); });
+    RegisterWindow(QStringLiteral("frmFlood"), [] { return new frmFlood(MainWindow()); });
+    RegisterWindow(QStringLiteral("frmContour"), [] { return new frmContour(MainWindow()); });
+    RegisterWindow(QStringLiteral("frmShadow"), [] { return new frmShadow(MainWindow()); });
     SetMapObjectDrawer([](frmPic* window, bool commit) { DrawMapObjects(window, commit); });
 }
 
