@@ -3,6 +3,7 @@
 #include "EffectDialogs.h"
 #include "MapAnnotations.h"
 #include "TerrainEffectsRun.h"
+#include "TextObjects.h"
 #include "MapPicture.h"
 #include "OverlayDialogs.h"
 #include "frmPic.h"
@@ -37,6 +38,7 @@ void ConnectOverlays() {
     RegisterWindow(QStringLiteral("frmFlood"), [] { return new frmFlood(MainWindow()); });
     RegisterWindow(QStringLiteral("frmContour"), [] { return new frmContour(MainWindow()); });
     RegisterWindow(QStringLiteral("frmShadow"), [] { return new frmShadow(MainWindow()); });
+    RegisterCommand(QStringLiteral("mnuImpTxt"), [](int) { ImportTextObjectsCommand(); });
     SetMapObjectDrawer([](frmPic* window, bool commit) { DrawMapObjects(window, commit); });
 }
 
