@@ -4,6 +4,7 @@
 #include "MapAnnotations.h"
 #include "TerrainEffectsRun.h"
 #include "TextObjects.h"
+#include "frmObject.h"
 #include "MapPicture.h"
 #include "OverlayDialogs.h"
 #include "frmPic.h"
@@ -39,6 +40,9 @@ void ConnectOverlays() {
     RegisterWindow(QStringLiteral("frmContour"), [] { return new frmContour(MainWindow()); });
     RegisterWindow(QStringLiteral("frmShadow"), [] { return new frmShadow(MainWindow()); });
     RegisterCommand(QStringLiteral("mnuImpTxt"), [](int) { ImportTextObjectsCommand(); });
+    RegisterCommand(QStringLiteral("mnuObject"), [](int) { OpenObjectEditor(); });
+    RegisterWindow(QStringLiteral("frmObject"), [] { return new frmObject(MainWindow()); });
+    ConnectObjectEditor();
     SetMapObjectDrawer([](frmPic* window, bool commit) { DrawMapObjects(window, commit); });
 }
 
