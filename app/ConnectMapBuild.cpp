@@ -10,6 +10,7 @@
 #include "ElevationWindows.h"
 #include "LiveLinks.h"
 #include "MapBuild.h"
+#include "TerrainEffectsRun.h"
 #include "MapFit.h"
 #include "MapPicture.h"
 #include "NetModel.h"
@@ -89,6 +90,12 @@ void ConnectMapBuild() {
     build.adjustUnitElevations = [] { AdjustUnitElevations(); };
     build.updateElevationColors = [] { UpdateElevationColors(); };
     build.drawMapPicture = DrawIntoMapPicture;
+    build.forceGrayScale = [] {
+        if (frmPic* w = ActivePicture()) {
+            CurrentPicture = w;
+            ForceGrayScale();
+        }
+    };
     SetMapBuildServices(std::move(build));
 
     MapPropertiesServices window;

@@ -9,6 +9,8 @@
 #include "ConnectRadioLink.h"
 #include "CoreWindows.h"
 #include "KeepDrawing.h"
+#include "PolarCoverageRun.h"
+#include "TerrainEffectsRun.h"
 #include "PictureWarp.h"
 #include "ConnectLiveLinks.h"
 #include "Download.h"
@@ -45,6 +47,8 @@ void ConnectProgram() {
     // Merges and the redrawn legend end with the same keep question as every other drawing.
     SetKeepDrawingQuestion(AskKeepDrawing);
     ConnectCoverage();
+    // The terrain effects paint the 2D picture of the current map, found as the coverages find it.
+    SetSourcePictureFinder(FindSourcePicture);
     ConnectMapBuild();
     ConnectVersionCheck();
     AddStartupHook(StartupStep::SettingsA, [] {

@@ -23,6 +23,7 @@ namespace {
 
 bool gLowColourWarned = false;
 std::function<int16_t()> gLegendUnit;
+std::function<void(frmPic*, bool)> gMapObjects;
 
 constexpr int kTile = kMapTile;
 
@@ -30,6 +31,10 @@ constexpr int kTile = kMapTile;
 
 void SetLegendUnitSource(std::function<int16_t()> source) {
     gLegendUnit = std::move(source);
+}
+
+void SetMapObjectDrawer(std::function<void(frmPic* window, bool commit)> drawer) {
+    gMapObjects = std::move(drawer);
 }
 
 void ResetMapPicture() {
@@ -123,6 +128,7 @@ bool DrawMapPicture(frmPic* window, bool commit) {
         window->city = MapBounds.city != 0 ? 255 : 0;
         window->hmin = MapInfo.hmin, window->hmax = MapInfo.hmax, window->hmoy = MapInfo.hmoy;
         window->PicIsNew = true;
+        if (gMapObjects) gMapObjects(window, commit);
         if (MapInfo.Mapmode == 5 && LegendCorner > 0) {
             DrawLegend(window);
             if (commit) s->commit();

@@ -18,6 +18,10 @@ extern int MapDrawingThreads;
 // Signal unit of the coverage windows for legend titles (they install it; S-units without).
 void SetLegendUnitSource(std::function<int16_t()> source);
 
+// The map objects and city names laid over a map picture once its tiles are drawn (the overlay
+// code installs it; without it none are drawn).
+void SetMapObjectDrawer(std::function<void(frmPic* window, bool commit)> drawer);
+
 // Draws the legend of LegendKind on the window's drawing layer.
 void DrawLegend(frmPic* window);
 

@@ -23,6 +23,7 @@ namespace {
 
 std::function<bool()> gMouseCoordinates;
 std::function<void()> gClearUnitSelection;
+std::function<void(frmPic*, float, float, float, float)> gObjectPoint;
 
 constexpr int kPgUp = 33, kPgDn = 34, kEsc = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 
@@ -108,6 +109,10 @@ void SetUnitSelectionClearer(std::function<void()> clearer) {
     gClearUnitSelection = std::move(clearer);
 }
 
+void SetObjectPointHandler(std::function<void(frmPic* window, float lon, float lat, float x, float y)> handler) {
+    gObjectPoint = std::move(handler);
+}
+
 void frmPic::keyPressEvent(QKeyEvent* e) {
     KeyDown(KeyCode(e), ShiftState(e->modifiers()));
 }
@@ -145,6 +150,10 @@ void frmPic::KeyDown(int key, int shift) {
             if (windows[i] == active) current = int(i) + 1;
         const int wanted = key == kPgUp ? current - 1 : key == kPgDn ? current + 1 : key - 48;
         if (wanted >= 1 && wanted <= int(windows.size())) ActivatePictureWindow(windows[size_t(wanted - 1)]);
+    }
+    if (key == 13 && gObjectPoint) {
+        float x = 0, y = 0;
+        if (LonLatToPixel(this, CursorLon, CursorLat, x, y)) gObjectPoint(this, CursorLon, CursorLat, x, y);
     }
     if (key == kEsc) {
         if (TaskState > 0)
@@ -236,6 +245,7 @@ void frmPic::PictureMouseDown(Qt::MouseButton button, int shift, float X, float 
     dragX0 = dragX1 = Round(X);
     dragY0 = dragY1 = Round(Y);
     MoveCursor(lon, lat);
+    if (gObjectPoint) gObjectPoint(this, lon, lat, X, Y);
 }
 
 void frmPic::PictureMouseMove(Qt::MouseButtons buttons, int /*shift*/, float X, float Y) {

@@ -92,6 +92,11 @@ void SetMouseCoordinatesSource(std::function<bool()> source);
 // code, which owns the units (null: nothing).
 void SetUnitSelectionClearer(std::function<void()> clearer);
 
+// What a press on a picture, or Enter with the cursor inside it, hands to the object editor: the
+// position and the pixel where the added point is marked. Installed by the editor's code, which
+// acts only while its add mode is on (null: nothing).
+void SetObjectPointHandler(std::function<void(frmPic* window, float lon, float lat, float x, float y)> handler);
+
 // The conversions on a window's current picture size.
 bool LonLatToPixel(const frmPic* window, float lon, float lat, float& x, float& y);
 bool PixelToLonLat(const frmPic* window, float x, float y, float& lon, float& lat);

@@ -1,0 +1,107 @@
+// The map object formats: line files (".plt", polylines or filled areas), label files (".dat") and
+// text-object files, read into plain records, and the object editor's document (the file kept line
+// by line) with its load and save forms. No drawing here: the picture code draws the records.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace orv {
+
+// A colour is 0x00BBGGRR; anything above 24 bits is refused by the readers.
+constexpr uint32_t kMaxObjectColour = 0xFFFFFF;
+
+// A line of an object file split as the readers split it: double quotes dropped, cut at every ",".
+// Lines have no length limit.
+QStringList ObjectFields(const QString& line);
+// Lines of an 8-bit text (CR LF, CR or LF ends), decoded as Windows-1252.
+QStringList ObjectTextLines(const QByteArray& bytes);
+
+struct LinePoint {
+    double lat = 0;
+    double lon = 0;
+    bool startsSegment = false;  // code 1
+};
+
+struct LineFileData {
+    bool drawable = false;   // first line of exactly one field
+    bool styled = false;     // fifth line of at least three fields, width and colour valid
+    int penWidth = 1;        // pixels
+    uint32_t colour = 0;
+    bool counted = false;    // sixth line of exactly one field
+    double count = 0;        // the point count it gives
+    std::vector<LinePoint> points;  // at most `count`, ended early by a line of fewer than 3 fields
+    QString error;           // empty, or what ended the reading, with the line number
+};
+// `name` only goes into the error text.
+LineFileData ParseLineFile(const QByteArray& bytes, const QString& name);
+
+// Position of a label's text against its point.
+enum class LabelPlace : int { BelowRight = 0, AboveRight = 1, AboveLeft = 2, BelowLeft = 3, Centred = 4 };
+enum class LabelBox { Inverse, None, Colour };
+
+struct LabelEntry {
+    uint32_t colour = 0;
+    double lat = 0;
+    double lon = 0;  // east positive (already negated for a file without the header)
+    QString text;    // trimmed
+    LabelPlace place = LabelPlace::BelowRight;
+    LabelBox box = LabelBox::Inverse;  // Inverse: the inverse-colour box unless drawing transparent
+    uint32_t boxColour = 0;
+    int line = 0;  // 1-based line number in the file
+};
+
+struct LabelFileData {
+    bool eastPositive = true;  // first line begins with the product name
+    std::vector<LabelEntry> labels;
+    QString error;
+};
+// A city list takes no coloured boxes (field 6 is ignored) and its positions and names are read as
+// the city window reads them.
+LabelFileData ParseLabelFile(const QByteArray& bytes, const QString& name, bool cityList);
+
+// One step of a text-object file.
+struct TextObjectStep {
+    enum Kind { Style, LineStart, Point, Note } kind = Point;
+    uint32_t colour = 0;   // Style
+    int penWidth = 1;      // Style
+    bool box = false;      // Style
+    uint32_t boxColour = 0;
+    double lat = 0, lon = 0;  // Point, Note
+    QString text;             // Note, untrimmed
+    int line = 0;
+};
+struct TextObjectData {
+    std::vector<TextObjectStep> steps;
+    QString error;  // the reading ended at this failure; steps before it stay
+};
+TextObjectData ParseTextObjects(const QByteArray& bytes, const QString& name);
+
+// Five decimals, "." separator, no leading zero: 6 -> "6.00000", -0.5 -> "-.50000", 0 -> ".00000".
+QString FixNbr(float x);
+
+// The object editor's document: the file line by line, header lines included.
+enum class ObjectKind : int16_t { Line = 0, Label = 1 };
+struct ObjectDocument {
+    ObjectKind kind = ObjectKind::Line;
+    QStringList lines;
+    int firstData = 6;  // list index of the first data entry
+};
+// The kind a path names: ".plt" (any case) a line file, anything else a label file.
+ObjectKind ObjectKindOfPath(const QString& path);
+// The document a new file starts with; `stamp` is the date and time text of a new line file.
+ObjectDocument NewObjectDocument(ObjectKind kind, const QString& stamp);
+// A loaded document: lines of more than 10 fields are passed over; line files keep four fields of
+// every line, label files six (three to five completed with " ,0" and " ,-1"); a label file without
+// the header gets "Orvessa labels" and its longitudes negated.
+ObjectDocument LoadObjectDocument(const QByteArray& bytes, ObjectKind kind);
+// The file bytes (CR LF lines): a line file writes its sixth line as the entry count.
+QByteArray SaveObjectDocument(const ObjectDocument& doc);
+// Entries: lines after the headers.
+int ObjectEntryCount(const ObjectDocument& doc);
+
+}  // namespace orv
