@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "LandCoverMerge.h"
 #include "MergeContract.h"
 #include "PicTransform.h"
 #include "Utilities.h"
@@ -54,6 +55,9 @@ void MergeAnotherPicture(frmPic* source, frmPic* target, int16_t mode) {
 void ConnectMergeSources() {
     SetMergeSourceRoutine(SourceAnotherPicture, [](const MergeChoice& m, frmPic* target) {
         if (m.haveSourcePictures && m.sourcePicture) MergeAnotherPicture(m.sourcePicture, target, m.mode);
+    });
+    SetMergeSourceRoutine(SourceLandCover, [](const MergeChoice& m, frmPic* target) {
+        GetLandCoverMap(m.mode, target, m.legendCorner);
     });
 }
 
