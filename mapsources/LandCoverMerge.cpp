@@ -50,16 +50,14 @@ void DrawLandCoverLegend(QImage& picture, int16_t legendCorner) {
     const int x1 = x0 + W, y1 = y0 + H;
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::black, 1));
-    p.drawRect(QRect(QPoint(x0, y0), QPoint(x1, y1)).adjusted(0, 0, -1, -1));
+    p.drawRect(QRect(x0, y0, x1 - x0, y1 - y0));  // the outline runs through both corners
     p.setPen(QPen(Qt::white, 1));
-    p.drawRect(QRect(QPoint(x0 + 1, y0 + 1), QPoint(x1 - 1, y1 - 1)).adjusted(0, 0, -1, -1));
+    p.drawRect(QRect(x0 + 1, y0 + 1, x1 - x0 - 2, y1 - y0 - 2));
     for (int i = 0; i < 14; ++i) {
         const int yi = y0 + 2 + i * h;
         const uint32_t c = CoverColor(uint8_t(i));
         const QColor fill = ColorOf(c);
-        p.setPen(QPen(fill, 1));
-        p.setBrush(fill);
-        p.drawRect(QRect(QPoint(x0 + 2, yi), QPoint(x1 - 2, yi + h)).adjusted(0, 0, -1, -1));
+        p.fillRect(QRect(QPoint(x0 + 2, yi), QPoint(x1 - 2, yi + h)), fill);
         p.setPen(ColorOf(~c & 0xffffffu));
         const int tw = fm.horizontalAdvance(labels[i]);
         p.drawText(x1 - (w + tw) / 2 - 2, yi + 1 + fm.ascent(), labels[i]);
