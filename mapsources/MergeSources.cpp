@@ -4,7 +4,9 @@
 #include <array>
 
 #include "LandCoverMerge.h"
+#include "MapRequests.h"
 #include "MergeContract.h"
+#include "OnlineSources.h"
 #include "PicTransform.h"
 #include "Utilities.h"
 #include "frmPic.h"
@@ -16,14 +18,22 @@ std::array<MergeSourceRoutine, 11>& Routines() {
     static std::array<MergeSourceRoutine, 11> routines;
     return routines;
 }
+std::array<std::function<bool()>, 11>& Availability() {
+    static std::array<std::function<bool()>, 11> available;
+    return available;
+}
 }  // namespace
 
-void SetMergeSourceRoutine(int16_t source, MergeSourceRoutine routine) {
-    if (source >= 1 && source <= 10) Routines()[size_t(source)] = std::move(routine);
+void SetMergeSourceRoutine(int16_t source, MergeSourceRoutine routine, std::function<bool()> available) {
+    if (source < 1 || source > 10) return;
+    Routines()[size_t(source)] = std::move(routine);
+    Availability()[size_t(source)] = std::move(available);
 }
 
 bool MergeSourceAvailable(int16_t source) {
-    return source >= 1 && source <= 10 && static_cast<bool>(Routines()[size_t(source)]);
+    if (source < 1 || source > 10 || !Routines()[size_t(source)]) return false;
+    const auto& available = Availability()[size_t(source)];
+    return !available || available();
 }
 
 void RunMergeSource(const MergeChoice& choice, frmPic* target) {
@@ -59,6 +69,24 @@ void ConnectMergeSources() {
     SetMergeSourceRoutine(SourceLandCover, [](const MergeChoice& m, frmPic* target) {
         GetLandCoverMap(m.mode, target, m.legendCorner);
     });
+    SetMergeSourceRoutine(SourceMapQuest, [](const MergeChoice& m, frmPic* target) {
+        GetStreetMapBox(m.mode, target);
+    }, [] { return !MapServices.mapQuest.isEmpty(); });
+    SetMergeSourceRoutine(SourceMapPoint, [](const MergeChoice& m, frmPic* target) {
+        GetStreetMap(m.mode, target, Max<int16_t>(1, Min<int16_t>(3, int16_t(m.option + 1))));
+    }, [] { return !MapServices.mapPoint.isEmpty(); });
+    SetMergeSourceRoutine(SourceToporama, [](const MergeChoice& m, frmPic* target) {
+        GetTopoTiles(m.mode, int16_t(2 - Max<int16_t>(0, Min<int16_t>(2, m.option))), target);
+    });
+    SetMergeSourceRoutine(SourceTerraserver, [](const MergeChoice& m, frmPic* target) {
+        GetAerialTiles(m.mode, target, Max<int16_t>(0, Min<int16_t>(99, m.option)));
+    });
+    SetMergeSourceRoutine(SourceTiger, [](const MergeChoice& m, frmPic* target) {
+        GetUsaStreetMap(m.mode, target);
+    }, [] { return !MapServices.tiger.isEmpty(); });
+    SetMergeSourceRoutine(SourceLandsat, [](const MergeChoice& m, frmPic* target) {
+        GetSatelliteMap(m.mode, target);
+    }, [] { return !MapServices.landsat.isEmpty(); });
 }
 
 }  // namespace orv

@@ -40,7 +40,8 @@ struct MergeChoice {
 using MergeSourceRoutine = std::function<void(const MergeChoice& choice, frmPic* target)>;
 // Plugs a source in (the chart readers and the calibrated maps plug theirs into 6 and 9); a source
 // without a routine is shown disabled in the merge window.
-void SetMergeSourceRoutine(int16_t source, MergeSourceRoutine routine);
+// `available`, when given, tells whether the source can run now (an online source needs its server).
+void SetMergeSourceRoutine(int16_t source, MergeSourceRoutine routine, std::function<bool()> available = nullptr);
 bool MergeSourceAvailable(int16_t source);
 // Calls the chosen source's routine as the merge window's Apply does.
 void RunMergeSource(const MergeChoice& choice, frmPic* target);

@@ -1,6 +1,7 @@
 #include "ConnectMapSources.h"
 
 #include "MapBuild.h"
+#include "MapRequests.h"
 #include "MergeSources.h"
 #include "ProgramHooks.h"
 #include "WindowRegistry.h"
@@ -11,6 +12,7 @@ namespace orv {
 
 void ConnectMapSources() {
     ConnectMergeSources();
+    AddStartupHook(StartupStep::SettingsA, [] { ReadMapServiceSettings(); });
     RegisterCommand(QStringLiteral("mnuEditMerge"), [](int) { ShowMergeWindow(); });
     RegisterWindow(QStringLiteral("frmMerge"), [] { return new frmMerge(MainWindow()); });
     // After a map build with "Merge pictures" the new map picture is the active window.
