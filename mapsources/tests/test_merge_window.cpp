@@ -15,6 +15,9 @@
 
 #include "../../pictures/tests/GdalTools.h"
 #include "AppSettings.h"
+#include "ConnectMapSources.h"
+#include "MapBuild.h"
+#include "ProgramHooks.h"
 #include "MapData.h"
 #include "MergeSources.h"
 #include "OrvLibrary.h"
@@ -215,6 +218,37 @@ TEST_F(MergeWindowTest, SourcesWithoutARoutineAreDisabled) {
     EXPECT_FALSE(w.sourceOptions[SourceAdrg]->isEnabled());
     EXPECT_FALSE(w.sourceOptions[SourceQuoVadis]->isEnabled());
     EXPECT_TRUE(w.sourceOptions[SourceLandCover]->isEnabled());
+}
+
+TEST_F(MergeWindowTest, PluggedIntoTheMenuTheMapBuildAndThePictureFiles) {
+    ConnectMapSources();
+    EXPECT_TRUE(static_cast<bool>(FindCommand("mnuEditMerge")));
+    EXPECT_TRUE(static_cast<bool>(GetMapBuildServices().mergePictures));
+    // The merge window opens only over a map or calibrated picture.
+    int shown = 0;
+    SetMergeDialogRunner([&](frmMerge&) { return ++shown, int(QDialog::Rejected); });
+    Picture(QImage(10, 10, QImage::Format_RGB32), Pic3D, Box(10, 11, 45, 46), "view.bmp");
+    FindCommand("mnuEditMerge")(0);
+    EXPECT_EQ(shown, 0);
+    Target();
+    FindCommand("mnuEditMerge")(0);
+    EXPECT_EQ(shown, 1);
+    SetMergeDialogRunner(nullptr);
+
+    // A picture named like a 1:50 000 sheet, without side files, is placed on that sheet.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("031g05.png");
+    ASSERT_TRUE(QImage(40, 20, QImage::Format_RGB32).save(file));
+    frmPic* sheet = OpenPicture(file, 0);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->Pictype, PicCalibrated);
+    EXPECT_EQ(sheet->Source, "031g05");
+    EXPECT_FLOAT_EQ(sheet->lat1, 45.5f);
+    EXPECT_FLOAT_EQ(sheet->lat3, 45.25f);
+    EXPECT_FLOAT_EQ(sheet->lon1, -76.0f);
+    EXPECT_FLOAT_EQ(sheet->lon3, -75.5f);
+    SetSheetCornerReader(nullptr);
+    ResetProgramHooks();
 }
 
 TEST_F(MergeWindowTest, AnotherPictureMatchesGdalwarpWithinOnePixel) {
