@@ -13,6 +13,7 @@
 #include "TerrainEffectsRun.h"
 #include "PictureWarp.h"
 #include "ConnectLiveLinks.h"
+#include "ConnectMapSources.h"
 #include "Download.h"
 #include "MapBuild.h"
 #include "MapData.h"
@@ -50,6 +51,8 @@ void ConnectProgram() {
     // The terrain effects paint the 2D picture of the current map, found as the coverages find it.
     SetSourcePictureFinder(FindSourcePicture);
     ConnectMapBuild();
+    // After the map build: the merge window plugs into its services.
+    ConnectMapSources();
     ConnectVersionCheck();
     AddStartupHook(StartupStep::SettingsA, [] {
         LoadSrtmSettings();

@@ -528,6 +528,18 @@ def exports_seeds():
     write("exports", "getmapstat.bin", p.bytes())
 
 
+def land_cover_seeds():
+    def seed(name, heights, whole, offset, raster, cells):
+        p = Provider().text(heights, 400).boolean(whole).integral(0, 43200 * 21600 - 1, offset, 64).text(raster, 20000)
+        for lat, lon, blat, blon in cells:
+            p.value(-90, 90, lat, False).value(-180, 180, lon, False)
+            p.integral(-32768, 32767, blat, 16).integral(-32768, 32767, blon, 16)
+        write("land_cover", name, p.bytes())
+
+    seed("table.bin", b"3\r\n4\r\n5\r\n", True, 0, bytes(range(14)) * 10, [(90, -180, 89, -180), (45, -75, 45, -74)])
+    seed("short.bin", b"1,5\nx\n", False, 0, bytes([13]) * 500, [(89.999, -179.99, 89, -180), (-90, 180, -90, 179)])
+
+
 def main():
     if os.path.isdir(CORPUS):
         shutil.rmtree(CORPUS)
@@ -547,6 +559,7 @@ def main():
     coord_seeds()
     tile_archive_seeds()
     exports_seeds()
+    land_cover_seeds()
 
 
 if __name__ == "__main__":

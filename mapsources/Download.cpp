@@ -1,8 +1,9 @@
 // HTTP download into a file, driven on the user-interface thread so that Stop and repaints run.
 //
-// The answer is taken in 256-byte chunks; the kind of data is decided by the first chunk that held
-// any. A server that answers with an error status (404, 500 ...) has not delivered the file, so that
-// answer counts as a failure and leaves no file behind: its body is an error page, not the data.
+// The answer is taken in 256-byte chunks; the kind of data is decided by the answer's first three
+// bytes, however the network cut them into chunks. A server that answers with an error status (404,
+// 500 ...) has not delivered the file, so that answer counts as a failure and leaves no file behind:
+// its body is an error page, not the data.
 #include "Download.h"
 
 #include <QCoreApplication>
@@ -141,14 +142,15 @@ DownloadResult DownloadFile(const QString& url, const QString& filePath, const Q
     }
 
     QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return DownloadNoConnection;
+    // A file that cannot be made or written is a failed download, never a partial success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return DownloadFailed;
 
     qint64 total = 0;
     double p = 0;
     QElapsedTimer sinceShown;
     sinceShown.start();
     bool failedRead = false;
-    bool firstChunkSeen = false;
+    QByteArray head;  // the answer's first bytes, which tell its kind
     while (TaskState > 0) {
         if (reply->bytesAvailable() == 0) {
             if (reply->isFinished()) {
@@ -167,13 +169,13 @@ DownloadResult DownloadFile(const QString& url, const QString& filePath, const Q
         if (chunk.isEmpty()) continue;
         total += chunk.size();
         if (file.write(chunk) != chunk.size()) {
-            // The local file cannot take the data: keep what was written and the result so far.
             file.close();
-            return firstChunkSeen ? result : DownloadNoConnection;
+            QFile::remove(filePath);
+            return DownloadFailed;
         }
-        if (!firstChunkSeen) {
-            firstChunkSeen = true;
-            result = chunk.size() >= 3 && chunk.left(3).toUpper() == "GIF" ? DownloadGif : DownloadOther;
+        if (head.size() < 3) {
+            head += chunk.left(3 - head.size());
+            result = head.size() == 3 && head.toUpper() == "GIF" ? DownloadGif : DownloadOther;
         }
         if (p < 30)
             p += 1;

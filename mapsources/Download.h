@@ -9,8 +9,9 @@ namespace orv {
 // What arrived. Stored as a 16-bit number by the callers.
 enum DownloadResult : int16_t {
     DownloadNoConnection = 0,  // nothing could be fetched (or an empty answer)
-    DownloadGif = 1,           // data written, begins with "GIF"
-    DownloadFailed = 2,        // read failed, refused by the server, or stopped: no file is left
+    DownloadGif = 1,           // data written, its first three bytes are "GIF" in any case
+    DownloadFailed = 2,        // read failed, refused by the server, not writable here, or stopped:
+                               // no file is left
     DownloadOther = 3,         // data written, anything else
 };
 

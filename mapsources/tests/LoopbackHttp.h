@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -49,6 +50,11 @@ public:
         set(path, a);
     }
     int hits(const QString& path) const { return hits_.value(path); }
+    // Every request line received ("GET /path HTTP/1.1"), oldest first.
+    const QStringList& requestLines() const { return lines_; }
+    void clearRequests() { lines_.clear(); }
+    // The answer to a path that has none of its own (by default 404 with an HTML page).
+    void setFallback(std::function<Answer(const QString& path)> fallback) { fallback_ = std::move(fallback); }
 
 private:
     void accept(QTcpSocket* socket) {
@@ -62,10 +68,14 @@ private:
             buffer->clear();
             const QString path = first.size() >= 2 ? QString::fromLatin1(first[1]) : QString();
             hits_[path] += 1;
-            respond(socket, answers_.contains(path) ? answers_.value(path) : NotFound());
+            lines_ << QString::fromLatin1(RequestLine(first));
+            respond(socket, answers_.contains(path) ? answers_.value(path) : fallback_ ? fallback_(path) : NotFound());
         });
     }
 
+    static QByteArray RequestLine(const QList<QByteArray>& words) { return words.join(' '); }
+
+public:
     static Answer NotFound() {
         Answer a;
         a.status = 404;
@@ -73,6 +83,7 @@ private:
         return a;
     }
 
+private:
     void respond(QTcpSocket* socket, const Answer& a) {
         if (a.mute) return;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + (a.status == 200 ? " OK" : " Error") +
@@ -120,6 +131,8 @@ private:
     QTcpServer server_;
     QHash<QString, Answer> answers_;
     QHash<QString, int> hits_;
+    QStringList lines_;
+    std::function<Answer(const QString&)> fallback_;
 };
 
 }  // namespace orv::testkit

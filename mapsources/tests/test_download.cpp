@@ -178,15 +178,25 @@ TEST_F(DownloadTest, WithoutARunningTaskNothingIsRead) {
     EXPECT_FALSE(QFile::exists(target()));
 }
 
-TEST_F(DownloadTest, FirstReadOfTwoBytesDecidesOther) {
+TEST_F(DownloadTest, TheFirstThreeBytesDecideWhateverTheChunks) {
     LoopbackHttp::Answer a;
     a.body = "GIF89a" + Pattern(200);
     a.sendFirst = 2;
     a.dribbleBytes = 4096;
     a.dribbleEveryMs = 300;
     http.set("/split", a);
-    EXPECT_EQ(DownloadFile(http.url("/split"), target(), "Test", false, true), DownloadOther);
+    EXPECT_EQ(DownloadFile(http.url("/split"), target(), "Test", false, true), DownloadGif);
     EXPECT_EQ(ReadAll(target()), a.body);
+    // An answer of two bytes is no GIF.
+    http.serve("/short", "GI");
+    EXPECT_EQ(DownloadFile(http.url("/short"), target(), "Test", false, true), DownloadOther);
+}
+
+TEST_F(DownloadTest, AFileThatCannotBeMadeIsAFailure) {
+    http.serve("/x", "GIF89a data");
+    const QString nowhere = dir.filePath("no/such/folder/answer.gif");
+    EXPECT_EQ(DownloadFile(http.url("/x"), nowhere, "Test", false, true), DownloadFailed);
+    EXPECT_FALSE(QFile::exists(nowhere));
 }
 
 TEST_F(DownloadTest, BeginsTheDownloadTaskWithItsTitle) {

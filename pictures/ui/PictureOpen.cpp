@@ -14,6 +14,17 @@
 #include "frmPic.h"
 
 namespace orv {
+
+namespace {
+SheetCornerReader& SheetReader() {
+    static SheetCornerReader reader;
+    return reader;
+}
+}  // namespace
+
+void SetSheetCornerReader(SheetCornerReader reader) {
+    SheetReader() = std::move(reader);
+}
 namespace {
 
 int gNameCounter = 0;
@@ -100,6 +111,17 @@ frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
         if (auto found = FindGeoref(path)) {
             g = *found;
             f->Source = g.source;
+        } else if (SheetReader()) {
+            const QString name = FileNamePart(path);
+            const QString sheet = name.left(std::max<qsizetype>(0, name.size() - 4));
+            float south = 0, east = 0;
+            const float s = SheetReader()(sheet, south, east);
+            if (s > 0) {
+                g.kind = PicCalibrated;
+                f->Source = sheet;
+                g.source = sheet;
+                g.corners = {east - 2 * s, south + s, east, south + s, east, south, east - 2 * s, south};
+            }
         }
     }
     if (g.kind < 0) g.kind = PicMap;

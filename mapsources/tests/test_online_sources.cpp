@@ -1,0 +1,335 @@
+// The online sources against a server on loopback: the exact request line of every source (under a
+// comma locale), the pictures merged from GIF and JPEG answers, error pages and refusals, the tile and
+// sheet caches with their save modes, damaged cache files, and secrets kept out of every text shown.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <clocale>
+
+#include "AppSettings.h"
+#include "Download.h"
+#include "Geodesy.h"
+#include "LoopbackHttp.h"
+#include "MapData.h"
+#include "MapImages.h"
+#include "MapRequests.h"
+#include "OnlineSources.h"
+#include "OrvLibrary.h"
+#include "PicGeometry.h"
+#include "PictureOpen.h"
+#include "PictureWarp.h"
+#include "RecordingTaskView.h"
+#include "ScriptedAnswers.h"
+#include "Task.h"
+#include "Utilities.h"
+#include "frmPic.h"
+
+using namespace orv;
+using testkit::LoopbackHttp;
+
+namespace {
+
+const QRgb kGrey = qRgb(128, 128, 128);
+
+bool Near(QRgb a, QRgb b, int tolerance = 6) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+LoopbackHttp::Answer Page(int status, const QByteArray& body) {
+    LoopbackHttp::Answer a;
+    a.status = status;
+    a.body = body;
+    return a;
+}
+
+class OnlineSourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(http.listening());
+        ASSERT_TRUE(temp.isValid());
+        lib32::SetLibraryPath(QStringLiteral(ORV_BIN_DIR "/liborvesa32.so"));
+        ResetMapData();
+        ResetPictureOpen();
+        ResetTaskState();
+        EllipsoidA = 6378137.0;
+        EllipsoidB = 6356752.314245;
+        MergeContrast = MergeBrightness = 1;
+        TempFolder = temp.path() + '/';
+        const QString base = http.url(QString());
+        // Escapes of reserved characters only: an escaped letter would go out as the letter (the same URL).
+        MapServices = {base, base, "3hz92KWX%2A%2Cm%3Fq41d", "62907", base, base, base, base};
+        ToporamaPath.clear();
+        ToporamaSave = 0;
+        ToporamaGrid = 0;
+        TerraserverPath.clear();
+        TerraserverSave = 0;
+        SetKeepDrawingQuestion([this](PictureSurface* box, const QString& what) {
+            asked << what;
+            box->commit();
+            return true;
+        });
+        SetTaskView(&view);
+    }
+    void TearDown() override {
+        for (frmPic* w : PictureWindows()) delete w;
+        SetKeepDrawingQuestion(nullptr);
+        SetTaskView(nullptr);
+        ResetMapServiceSettings();
+        TempFolder.clear();
+        ResetTaskState();
+        QLocale::setDefault(QLocale::c());
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    frmPic* Target(int w, int h, float lonW, float lonE, float latS, float latN) {
+        frmPic* p = NewPictureWindow();
+        p->Picture1->setKept(maptest::Solid(w, h, kGrey));
+        p->Pictype = PicMap;
+        GeoCorners{lonW, latN, lonE, latN, lonE, latS, lonW, latS}.applyTo(*p);
+        ActivatePictureWindow(p);
+        return p;
+    }
+    void CommaLocale() {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    }
+    // Paths of the requests, in order.
+    QStringList Requested() const {
+        QStringList paths;
+        for (const QString& line : http.requestLines()) paths << line.section(' ', 1, 1);
+        return paths;
+    }
+    // Nothing the run made is left in the temporary folder.
+    void ExpectTempFolderEmpty() {
+        EXPECT_TRUE(QDir(temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+    }
+    QStringList FilesUnder(const QString& folder) {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+        files.sort();
+        return files;
+    }
+
+    LoopbackHttp http;
+    QTemporaryDir temp;
+    QTemporaryDir cache;
+    testkit::ScriptedAnswers answers;
+    testkit::RecordingTaskView view;
+    QStringList asked;
+};
+
+TEST_F(OnlineSourcesTest, SatelliteMosaicAsksForTheBoundingBoxAndWarpsTheAnswer) {
+    CommaLocale();
+    const QString path = "/wms.cgi?request=GetMap&width=640&height=480&layers=modis,global_mosaic&styles=&srs=EPSG:4326"
+                         "&format=image/jpeg&bbox=-75.00000,45.00000,-73.00000,46.00000";
+    // The answer: west half red, east half blue.
+    QImage answer = maptest::Solid(640, 480, qRgb(220, 0, 0));
+    for (int y = 0; y < 480; ++y)
+        for (int x = 320; x < 640; ++x) answer.setPixel(x, y, qRgb(0, 0, 220));
+    const QByteArray jpeg = maptest::JpegOf(answer);
+    ASSERT_FALSE(jpeg.isEmpty());
+    http.serve(path, jpeg);
+    frmPic* p = Target(640, 480, -75, -73, 45, 46);
+    GetSatelliteMap(0, p);
+    EXPECT_EQ(http.requestLines(), QStringList{"GET " + path + " HTTP/1.1"});
+    const QImage img = p->Picture1->kept();
+    EXPECT_TRUE(Near(img.pixel(100, 240), qRgb(220, 0, 0)));
+    EXPECT_TRUE(Near(img.pixel(540, 240), qRgb(0, 0, 220)));
+    EXPECT_EQ(asked, QStringList{"LANDSAT"});
+    EXPECT_EQ(view.lastStatus(), "Completed.");
+    ExpectTempFolderEmpty();
+}
+
+TEST_F(OnlineSourcesTest, AnErrorPageOrARefusalMergesNothingAndIsNotReportedAsDone) {
+    frmPic* p = Target(300, 300, 10, 11, 45, 46);
+    http.setFallback([](const QString&) { return Page(200, "<html><body>Service error</body></html>"); });
+    GetSatelliteMap(0, p);
+    EXPECT_EQ(answers.last(), "Unabled to get Map picture\nPlease verify your internet connexion");
+    EXPECT_EQ(p->Picture1->currentImage(), maptest::Solid(300, 300, kGrey));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_NE(view.lastStatus(), "Completed.");
+    EXPECT_EQ(TaskState, 0);
+    ExpectTempFolderEmpty();
+
+    // A street map that is not GIF data ends without a merge; so does a refusal.
+    answers.clear();
+    http.setFallback([](const QString&) { return Page(200, maptest::JpegOf(maptest::Solid(50, 50, qRgb(0, 255, 0)))); });
+    GetStreetMap(0, p, 1);
+    EXPECT_EQ(p->Picture1->currentImage(), maptest::Solid(300, 300, kGrey));
+    http.setFallback(nullptr);
+    GetUsaStreetMap(0, p);
+    EXPECT_EQ(p->Picture1->currentImage(), maptest::Solid(300, 300, kGrey));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_NE(view.lastStatus(), "Completed.");
+    ExpectTempFolderEmpty();
+}
+
+TEST_F(OnlineSourcesTest, StreetMapByAltitudeRequestsTheCentreAndReprojectsBlockByBlock) {
+    CommaLocale();
+    // 0.9 degrees of longitude over 400 pixels, 0.5 of latitude over 300: the answer is wider.
+    frmPic* p = Target(400, 300, -75.45f, -74.55f, 44.75f, 45.25f);
+    const StreetMapProjection plan = PlanStreetMap(*p, 400, 300, 1);
+    const QString path = QStringLiteral("/pub/agent.dll?qscr=mrdt&CenP=45.000000,-75.000000&Lang=USA&Alti=%1"
+                                        "&Size=420,320&Offs=0,0")
+                             .arg(plan.Altitude);
+    // The answer is yellow; its picture covers more than the target, so all of it turns yellow.
+    http.serve(path, maptest::GifOf(maptest::Solid(420, 320, qRgb(255, 255, 0))));
+    GetStreetMap(0, p, 1);
+    EXPECT_EQ(http.requestLines(), QStringList{"GET " + path + " HTTP/1.1"});
+    const QImage img = p->Picture1->kept();
+    for (const QPoint pt : {QPoint(0, 0), QPoint(200, 150), QPoint(399, 299)})
+        EXPECT_EQ(img.pixel(pt), qRgb(255, 255, 0)) << pt.x() << "," << pt.y();
+    EXPECT_EQ(asked, QStringList{"MapPoint"});
+    ExpectTempFolderEmpty();
+}
+
+TEST_F(OnlineSourcesTest, StreetMapsByExtentCarryTheTokenButNoTextShowsIt) {
+    CommaLocale();
+    frmPic* p = Target(640, 480, -75.25f, -74.75f, 44.5f, 45.5f);
+    http.setFallback([](const QString&) { return Page(200, maptest::GifOf(maptest::Solid(64, 48, qRgb(0, 200, 0)))); });
+    GetStreetMapBox(0, p);
+    ASSERT_EQ(http.requestLines().size(), 1);
+    const QString line = http.requestLines()[0];
+    EXPECT_TRUE(line.startsWith("GET /mq/mqserver.dll?e=0&GetMapDirect.1=Session:3,MapState:,,45.0000,-75.0000,"));
+    EXPECT_TRUE(line.endsWith(",Authentication.2:3hz92KWX%2A%2Cm%3Fq41d,62907,,, HTTP/1.1")) << line.toStdString();
+    EXPECT_EQ(asked, QStringList{"MapQuest"});
+    EXPECT_TRUE(Near(p->Picture1->kept().pixel(320, 240), qRgb(0, 200, 0)));
+    http.setFallback(nullptr);  // now refused: the failure shows no address either
+    GetStreetMapBox(0, p);
+    for (const QString& text : view.status + answers.shown()) {
+        EXPECT_FALSE(text.contains("3hz92KWX")) << text.toStdString();
+        EXPECT_FALSE(text.contains("62907")) << text.toStdString();
+        EXPECT_FALSE(text.contains("mqserver")) << text.toStdString();
+    }
+
+    http.clearRequests();
+    asked.clear();
+    http.setFallback([](const QString&) { return Page(200, maptest::GifOf(maptest::Solid(64, 48, qRgb(0, 0, 200)))); });
+    GetUsaStreetMap(0, p);
+    EXPECT_EQ(http.requestLines(),
+              QStringList{"GET /cgi-bin/mapper/map.gif?&lat=45.00000&lon=-75.00000&ht=1.00000&wid=0.50000&tlevel=-"
+                          "&tvar=-&tmeth=i&mlat=&mlon=&msym=bigdot&mlabel=&murl=&conf=mapnew.con&iht=480&iwd=640 HTTP/1.1"});
+    EXPECT_EQ(asked, QStringList{"Tiger"});
+    EXPECT_TRUE(Near(p->Picture1->kept().pixel(320, 240), qRgb(0, 0, 200)));
+    ExpectTempFolderEmpty();
+}
+
+TEST_F(OnlineSourcesTest, TopographicSheetsGoOnPastARefusalAndCacheOnlyPictures) {
+    ASSERT_TRUE(cache.isValid());
+    ToporamaPath = cache.path() + '/';
+    ToporamaSave = 1;
+    ToporamaGrid = 1;
+    http.serve("/images/b50k/03/031g02.gif", maptest::GifOf(maptest::Solid(100, 100, qRgb(0, 0, 255))));
+    http.set("/images/b50k/03/031g01.gif", LoopbackHttp::NotFound());
+    http.set("/images/b50k/03/031g07.gif", Page(200, "<html>No sheet</html>"));
+    http.serve("/images/b50k/03/031g08.gif", maptest::GifOf(maptest::Solid(100, 100, qRgb(0, 255, 0))));
+    frmPic* p = Target(160, 120, -74.9f, -74.1f, 45.1f, 45.4f);
+    GetTopoTiles(0, 1, p);
+    // South-west first, row by row.
+    EXPECT_EQ(Requested(), (QStringList{"/images/b50k/03/031g02.gif", "/images/b50k/03/031g01.gif",
+                                        "/images/b50k/03/031g07.gif", "/images/b50k/03/031g08.gif"}));
+    EXPECT_EQ(asked, QStringList{"Toporama"});
+    const QImage img = p->Picture1->kept();
+    // 031g02 covers 45 to 45.25 N, 75 to 74.5 W: the picture's lower left; 031g08 its upper right.
+    EXPECT_EQ(img.pixel(20, 110 - 20), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(140, 20), qRgb(0, 255, 0));
+    EXPECT_EQ(img.pixel(140, 100), kGrey);  // 031g01 was refused
+    EXPECT_EQ(FilesUnder(cache.path()),
+              (QStringList{"images/b50k/03/031g02.gif", "images/b50k/03/031g08.gif"}));
+    ExpectTempFolderEmpty();
+
+    // Again: the cached sheets are taken from the cache; a damaged cached one is passed over.
+    QFile damaged(cache.path() + "/images/b50k/03/031g08.gif");
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("GIF89a broken");
+    damaged.close();
+    http.clearRequests();
+    asked.clear();
+    frmPic* q = Target(160, 120, -74.9f, -74.1f, 45.1f, 45.4f);
+    GetTopoTiles(0, 1, q);
+    EXPECT_EQ(Requested(), (QStringList{"/images/b50k/03/031g01.gif", "/images/b50k/03/031g07.gif"}));
+    EXPECT_EQ(asked, QStringList{"Toporama"});
+    EXPECT_EQ(q->Picture1->kept().pixel(20, 90), qRgb(0, 0, 255));
+    EXPECT_EQ(q->Picture1->kept().pixel(140, 20), kGrey);
+
+    // Local files only: nothing is asked of the server.
+    http.clearRequests();
+    ToporamaSave = 2;
+    GetTopoTiles(0, 1, q);
+    EXPECT_TRUE(http.requestLines().isEmpty());
+}
+
+TEST_F(OnlineSourcesTest, AerialTilesLeaveOutRefusedTilesAndTheCacheAnswersASecondRun) {
+    ASSERT_TRUE(cache.isValid());
+    TerraserverPath = cache.path();
+    TerraserverSave = 1;
+    // Tiles of even column are served as JPEG, the others refused.
+    http.setFallback([](const QString& path) {
+        const QRegularExpressionMatch m = QRegularExpression("X=(-?\\d+)").match(path);
+        if (m.hasMatch() && m.captured(1).toLongLong() % 2 == 0)
+            return Page(200, maptest::JpegOf(maptest::Solid(200, 200, qRgb(250, 250, 250))));
+        return LoopbackHttp::NotFound();
+    });
+    frmPic* p = Target(200, 200, -75.01f, -74.99f, 44.99f, 45.01f);
+    GetAerialTiles(0, p, 12);
+    const QStringList lines = http.requestLines();
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& line : lines)
+        EXPECT_TRUE(QRegularExpression("^GET /tile\\.ashx\\?T=1&S=12&X=\\d+&Y=\\d+&Z=18 HTTP/1\\.1$").match(line).hasMatch())
+            << line.toStdString();
+    EXPECT_TRUE(view.status.filter(QRegularExpression("^TerraServerUSA Tile 1 of \\d+$")).size() == 1);
+    EXPECT_EQ(asked, QStringList{"TerraServerUSA"});
+    int even = 0;
+    for (const QString& line : lines)
+        if (QRegularExpression("X=(\\d+)").match(line).captured(1).toLongLong() % 2 == 0) ++even;
+    EXPECT_GT(even, 0);
+    EXPECT_LT(even, lines.size());
+    EXPECT_EQ(FilesUnder(cache.path()).size(), even);  // only the tiles that loaded are kept
+    // Both white (served) and grey (refused) columns show.
+    const QImage img = p->Picture1->kept();
+    bool white = false, grey = false;
+    for (int x = 0; x < 200; x += 5) {
+        white |= Near(img.pixel(x, 100), qRgb(250, 250, 250));
+        grey |= img.pixel(x, 100) == kGrey;
+    }
+    EXPECT_TRUE(white);
+    EXPECT_TRUE(grey);
+    ExpectTempFolderEmpty();
+
+    // A second run asks only for the tiles that are not cached; a damaged cached tile is passed over.
+    const QString first = cache.path() + '/' + FilesUnder(cache.path()).first();
+    QFile damaged(first);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("not a picture");
+    damaged.close();
+    http.clearRequests();
+    asked.clear();
+    GetAerialTiles(0, Target(200, 200, -75.01f, -74.99f, 44.99f, 45.01f), 12);
+    EXPECT_EQ(http.requestLines().size(), lines.size() - even);
+    EXPECT_EQ(asked, QStringList{"TerraServerUSA"});
+
+    // South of the equator the rows are negative and go out with their sign.
+    http.clearRequests();
+    TerraserverPath.clear();
+    GetAerialTiles(0, Target(100, 100, -81.01f, -80.99f, -0.02f, -0.01f), 12);
+    ASSERT_FALSE(http.requestLines().isEmpty());
+    for (const QString& line : http.requestLines()) EXPECT_TRUE(line.contains("&Y=-")) << line.toStdString();
+}
+
+TEST_F(OnlineSourcesTest, NoConnectionEndsATiledRunWithOneWarning) {
+    MapServices.terraserver = "http://127.0.0.1:1";  // nothing listens there
+    frmPic* p = Target(100, 100, -75.01f, -74.99f, 44.99f, 45.01f);
+    GetAerialTiles(0, p, 12);
+    EXPECT_EQ(answers.shown(), QStringList{"Unabled to get Map picture\nPlease verify your internet connexion"});
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_NE(view.lastStatus(), "Completed.");
+    EXPECT_EQ(TaskState, 0);
+}
+
+}  // namespace
