@@ -11,6 +11,7 @@
 #include "KeepDrawing.h"
 #include "PictureWarp.h"
 #include "ConnectLiveLinks.h"
+#include "ConnectMapSources.h"
 #include "Download.h"
 #include "MapBuild.h"
 #include "MapData.h"
@@ -46,6 +47,8 @@ void ConnectProgram() {
     SetKeepDrawingQuestion(AskKeepDrawing);
     ConnectCoverage();
     ConnectMapBuild();
+    // After the map build: the merge window plugs into its services.
+    ConnectMapSources();
     ConnectVersionCheck();
     AddStartupHook(StartupStep::SettingsA, [] {
         LoadSrtmSettings();

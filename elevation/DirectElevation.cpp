@@ -231,6 +231,12 @@ double TileFileLastUse(TileReader reader) {
     return Entry(reader).open() ? Entry(reader).lastUse : 0.0;
 }
 
+QFile* KeptTileFile(TileReader reader, const QString& path) {
+    if (!Entry(reader).open() && (path.isEmpty() || !OpenTile(reader, path))) return nullptr;
+    Entry(reader).lastUse = TileClockNow();
+    return Entry(reader).file.get();
+}
+
 void ResetDirectElevation() {
     CloseAllTileFiles();
     ReaderState = TileReaderState();

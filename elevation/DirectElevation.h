@@ -6,13 +6,14 @@
 
 #include "MapData.h"
 
+class QFile;
 class QString;
 
 namespace orv {
 
 // The point readers that keep a tile file open, each with its own entry in OpenTileFiles.
-enum class TileReader { Srtm = 0, Dted = 1, Gtopo30 = 2 };
-constexpr int TileReaderCount = 3;
+enum class TileReader { Srtm = 0, Dted = 1, Gtopo30 = 2, LandCover = 3 };
+constexpr int TileReaderCount = 4;
 
 // Index 0..4 of the slot that answered (4 the top layer), or -1 when none did. Slots of the kinds
 // SRTM, DTED and GTOPO30 are asked from the top down; others are passed over. On an answer the
@@ -38,6 +39,10 @@ void CloseAllTileFiles();
 bool TileFileOpen(TileReader reader);
 // The clock time (TileClockNow) of the open file's last read; 0 when the reader has none open.
 double TileFileLastUse(TileReader reader);
+
+// The reader's open file, opening `path` for it when none is open (null when it cannot be opened);
+// the last use is stamped now. For readers kept outside this file (the land cover).
+QFile* KeptTileFile(TileReader reader, const QString& path);
 
 // Closes the files and forgets the readers' keys (tests).
 void ResetDirectElevation();

@@ -22,6 +22,7 @@
 #include "DirectElevation.h"
 #include "Geodesy.h"
 #include "MapData.h"
+#include "LandCover.h"
 #include "Utilities.h"
 
 namespace orv {
@@ -32,14 +33,6 @@ namespace {
 
 constexpr double Pi = 3.14159265358979;
 constexpr double DegreeFactor = Pi / 180;  // 0.017453292519943278
-
-// No land cover is loaded in this program: every point has the class "no data" and no clutter.
-uint8_t CoverClass(float /*lat*/, float /*lon*/) {
-    return 255;
-}
-int ClutterHeight(int /*coverClass*/) {
-    return 0;
-}
 
 // Distance from the earth's centre to the ellipsoid at a latitude in radians, m.
 double EarthRadiusAt(double latRad) {
@@ -207,7 +200,7 @@ bool GetProfileRecords(double lat1, double lon1, double h1, double lat2, double 
         anyFound |= found;
         const uint8_t cover = CoverClass(static_cast<float>(lat), static_cast<float>(lon));
         QByteArray line = Fixed(f * dKm, 4, 4) + '\t' + (found ? Fixed(e, 4, 1) : QByteArray("NODATA")) +
-                          '\t' + QByteArray::number(cover) + '\t' + QByteArray::number(ClutterHeight(cover)) +
+                          '\t' + QByteArray::number(cover) + '\t' + QByteArray::number(int64_t(std::nearbyint(ClutterHeight(cover)))) +
                           '\t' + "000.0" + '\t' + Fixed(lat, 2, 6) + '\t' + Fixed(lon, 3, 6) + '\t';
         if (found) {
             const double ray = h1 + (h2 - h1) * f - f * (1 - f) * dKm * dKm * curvature;
