@@ -174,7 +174,7 @@ QStringList FindAdrgFolders(const QString& folder, QStringList* problems) {
 }
 
 AdrgPaint PaintAdrgImage(const AdrgHeader& h, const GeoBox& box, QImage& work,
-                         const std::function<bool()>& keepGoing) {
+                         const std::function<bool()>& keepGoing, const std::function<void(double)>& rowDone) {
     AdrgPaint out;
     const int W = work.width(), H = work.height();
     const double dLon = box.lonMax - box.lonMin, dLat = box.latMax - box.latMin;
@@ -213,6 +213,7 @@ AdrgPaint PaintAdrgImage(const AdrgHeader& h, const GeoBox& box, QImage& work,
                 return out;
             }
         }
+        if (rowDone) rowDone(y + th);
     }
     return out;
 }

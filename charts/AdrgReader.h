@@ -50,8 +50,10 @@ struct AdrgPaint {
 
 // Paints the tiles of `header` that cover `box` into `work`, which covers the box linearly in
 // longitude and latitude. Only the tile places inside the image and the bitmap are visited, so the
-// work is bounded by the tile grid whatever the scale. `keepGoing` is asked after every tile place.
+// work is bounded by the tile grid whatever the scale. `keepGoing` is asked after every tile place,
+// `rowDone` (when given) told the bitmap row reached after every tile row.
 AdrgPaint PaintAdrgImage(const AdrgHeader& header, const GeoBox& box, QImage& work,
-                         const std::function<bool()>& keepGoing);
+                         const std::function<bool()>& keepGoing,
+                         const std::function<void(double)>& rowDone = nullptr);
 
 }  // namespace orv

@@ -22,4 +22,18 @@ void WriteEnviRgb(const QString& base, const QImage& picture, double west, doubl
 // GDAL's reading of any three-band raster, as an RGB32 image; null on failure.
 QImage ReadRgbWithGdal(const QString& path, const QString& scratch);
 
+// A picture with black pixels among bright colours.
+QImage SourcePicture(int w, int h, int seed);
+
+// One ADRG distribution as a chart folder holds it, written by GDAL: the transmittal header in the
+// chart folder, the rectangle's general information and image files in its own sub-folder, names
+// in capitals.
+struct Distribution {
+    QString folder, rect, gen, img;
+    QImage gdal;  // GDAL's reading of the image (whole tiles)
+    double west = 0, north = 0, step = 0;
+};
+bool MakeDistribution(const QString& folder, const QString& name, int w, int h, double west, double north,
+                      double step, int seed, Distribution& d);
+
 }  // namespace charttest

@@ -19,47 +19,6 @@ namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFFu;
 
-QImage SourcePicture(int w, int h, int seed) {
-    QImage p(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if ((x * 7 + y * 3 + seed) % 29 == 0)
-                p.setPixel(x, y, qRgb(0, 0, 0));
-            else
-                p.setPixel(x, y, qRgb((x * 3 + seed) % 256, (y * 5 + x) % 256, (x * y + 40 * seed) % 256));
-        }
-    return p;
-}
-
-// One distribution as a chart folder holds it: the transmittal header in the chart folder, the
-// rectangle's general information and image files in its own sub-folder, names in capitals.
-struct Distribution {
-    QString folder, rect, gen, img;
-    QImage gdal;  // GDAL's reading of the image (whole tiles)
-    double west = 0, north = 0, step = 0;
-};
-
-bool MakeDistribution(const QString& folder, const QString& name, int w, int h, double west, double north,
-                      double step, int seed, Distribution& d) {
-    QDir().mkpath(folder + "/" + name);
-    const QString base = folder + "/src_" + name;
-    WriteEnviRgb(base, SourcePicture(w, h, seed), west, north, step);
-    d.folder = folder;
-    d.rect = folder + "/" + name;
-    d.gen = d.rect + "/" + name + ".GEN";
-    d.img = d.rect + "/" + name + ".IMG";
-    d.west = west, d.north = north, d.step = step;
-    if (!Run("gdal_translate", {"-q", "-of", "ADRG", base + ".raw", d.gen})) return false;
-    QFile::remove(folder + "/TRANSH01.THF");
-    if (!QFile::rename(d.rect + "/TRANSH01.THF", folder + "/TRANSH01.THF")) return false;
-    QFile::remove(d.gen + ".aux.xml");
-    d.gdal = ReadRgbWithGdal(d.gen, folder + "/back_" + name);
-    QFile::remove(folder + "/back_" + name + ".raw");
-    QFile::remove(folder + "/back_" + name + ".hdr");
-    QFile::remove(folder + "/back_" + name + ".raw.aux.xml");
-    return !d.gdal.isNull();
-}
-
 // Offsets in the general information file of GDAL's record.
 qsizetype GinOffset(const QByteArray& gen) {
     return gen.indexOf("\x1eGIN01") + 1;
