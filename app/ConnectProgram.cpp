@@ -1,6 +1,7 @@
 // The subsystems that exist, plugged into the core's start-up, exit, commands and window registry.
 #include "ConnectProgram.h"
 
+#include "ChartMerge.h"
 #include "ColorScale.h"
 #include "ConnectCoverage.h"
 #include "ConnectNetworkWindows.h"
@@ -53,6 +54,8 @@ void ConnectProgram() {
     ConnectMapBuild();
     // After the map build: the merge window plugs into its services.
     ConnectMapSources();
+    // The chart readers and the calibrated maps are sources 9 and 6 of the merge window.
+    ConnectCharts();
     ConnectVersionCheck();
     AddStartupHook(StartupStep::SettingsA, [] {
         LoadSrtmSettings();

@@ -111,6 +111,11 @@ int32_t getmapstat(OrvMapRecord* record, const OrvGrid* grid, int16_t noData) {
     auto f = Bind<decltype(&::getmapstat)>("getmapstat");
     return f ? f(record, grid, noData) : 0;
 }
+int32_t getadrg(const char* fileName, OrvSurface* hdc, int16_t tile, int16_t x, int16_t y, float rowStep,
+                float colStep) {
+    auto f = Bind<decltype(&::getadrg)>("getadrg");
+    return f ? f(fileName, hdc, tile, x, y, rowStep, colStep) : 0;
+}
 int32_t LR(double* profile, double* pathLoss, PropagationParams* params) {
     auto f = Bind<decltype(&::LR)>("LR");
     return f ? f(profile, pathLoss, params) : 0;

@@ -33,6 +33,8 @@ int32_t getdted(OrvGrid* grid, const char* fileName, int32_t altLayout, int32_t 
 int32_t gettopo30(OrvGrid* grid, const char* fileName, double x0, double y0, double stepX, double stepY,
                   uint8_t antarctic);
 int32_t getmapstat(OrvMapRecord* record, const OrvGrid* grid, int16_t noData);
+int32_t getadrg(const char* fileName, OrvSurface* hdc, int16_t tile, int16_t x, int16_t y, float rowStep,
+                float colStep);
 int32_t LR(double* profile, double* pathLoss, PropagationParams* params);
 int32_t mergemultiply(OrvSurface* hdcDst, int32_t x0, int32_t y0, int32_t width, int32_t height,
                       const OrvSurface* hdcSrc, float tlx, float tly, float trx, float trY, float brx, float bry,

@@ -540,6 +540,82 @@ def land_cover_seeds():
     seed("short.bin", b"1,5\nx\n", False, 0, bytes([13]) * 500, [(89.999, -179.99, 89, -180), (-90, 180, -90, 179)])
 
 
+def adrg_seeds():
+    """Transmittal header and general information file of one distribution rectangle "ABCDEF01" whose
+    image holds two tiles; the first two bytes give the header's length."""
+    def record(tag, body):
+        return b"\x1e" + tag + body
+
+    thf = b"0" * 24 + record(b"VTH01", b" " * 240 + b"ABCDEF01" + b" " * 20) + b"\x1e"
+
+    def gen(flag, index_map, rows=b"001", cols=b"002"):
+        g = bytearray(b" " * 300)
+        g[136:144] = b"00360000"
+        g[144:152] = b"00360000"
+        g[152:163] = b"+0100000.00"
+        g[163:173] = b"+500000.00"
+        g[262:265] = rows
+        g[265:268] = cols
+        g[285:297] = b"ABCDEF01.IMG"
+        g[297:298] = flag
+        body = bytes(g) + b"\x1efield\x1e" + index_map + b"\x1e"
+        return b"0" * 30 + record(b"GIN01", body[5:])
+
+    for name, t, g in [
+        ("index_map.bin", thf, gen(b"Y", b"0000100002")),
+        ("no_map.bin", thf, gen(b"N", b"")),
+        ("missing_tile.bin", thf, gen(b"Y", b"0000000002", rows=b"002")),
+        ("short_map.bin", thf, gen(b"Y", b"000", rows=b"999", cols=b"999")),
+    ]:
+        write("adrg", name, struct.pack("<H", len(t)) + t + g)
+
+
+def cadrg_seeds():
+    """Small CADRG frames: few subframes present, the rest masked out or beyond the image data."""
+    def frame(ic, present, nelut=4, u_word=None, corners="505959N0100000E505959N0103000E500000N0103000E500000N0100000E"):
+        masked = ic.startswith(b"M")
+        head = bytearray()
+        u = u_word if u_word is not None else (155 if masked else 4)
+        head += struct.pack(">I", u)
+        if masked:
+            head += bytes(7)
+            for k in range(36):
+                head += struct.pack(">I", 0) if k in present else b"\xff\xff\xff\xff"
+        start = 77 if u == 64 else u
+        head += bytes(max(0, start - len(head)))
+        codebook = bytes((i * 7) % 7 for i in range(65536))
+        subs = b"".join(bytes((k * 3 + i) % 256 for i in range(6144)) for k in present)
+        data = bytes(head) + codebook + subs
+        sub = bytearray(b" " * 371)
+        sub[0:2] = b"IM"
+        sub += b"G" + corners.encode() + b"0" + ic + b"0.00" + b"1" + b"RG" + b"      " + b"N" + b"   " + b"3"
+        sub += b"%05d" % nelut + bytes(range(nelut)) * 3
+        fh = bytearray(b" " * 404)
+        fh[0:9] = b"NITF02.10"
+        fh[354:360] = b"000404"
+        fh[360:363] = b"001"
+        fh[363:369] = b"%06d" % len(sub)
+        fh[369:379] = b"%010d" % len(data)
+        return bytes(fh) + bytes(sub) + data
+
+    write("cadrg", "masked.ntf", frame(b"M4", [0, 35]))
+    write("cadrg", "codebook_64.ntf", frame(b"C4", [], u_word=64))
+    write("cadrg", "other_compression.ntf", frame(b"C8", []))
+    write("cadrg", "south_west.ntf",
+          frame(b"M4", [7], corners="332500S0703000W332500S0700000W333000S0700000W333000S0703000W"))
+
+
+def cal_seeds():
+    """".cal" side files: nine points in units of 15 per pixel, capitals, commas and odd lines."""
+    lines = ["TwipsX 15", "TwipsY 15"]
+    for n in range(9):
+        lines += ["c%d_x %d" % (n + 1, 3000 * (n % 3)), "c%d_y %d" % (n + 1, 2250 * (n // 3))]
+    lines += ["c1_lat 50", "c2_lat 49,85", "c3_lat 49.7", "C1_LON 10", "c2_lon: 10.4", "c3_lon = 10.8"]
+    write("cal_file", "grid.cal", crlf(lines))
+    write("cal_file", "coinciding.cal", crlf(["c1_x 5", "c2_x 5", "c4_x 5", "c5_x 5", "c1_lat 1", "c2_lat 1"]))
+    write("cal_file", "odd.cal", crlf(["twipsx 0.4", "c1_x=512", "c9_y 1e12", "scale_ 25000", "c4_lat 99"]))
+
+
 def main():
     if os.path.isdir(CORPUS):
         shutil.rmtree(CORPUS)
@@ -560,6 +636,9 @@ def main():
     tile_archive_seeds()
     exports_seeds()
     land_cover_seeds()
+    adrg_seeds()
+    cadrg_seeds()
+    cal_seeds()
 
 
 if __name__ == "__main__":

@@ -90,6 +90,11 @@ ORV_EXPORT int32_t getterrain(OrvGrid* dst, const OrvGrid* src, int32_t x0, int3
 ORV_EXPORT int32_t gettopo30(OrvGrid* grid, const char* fileName, double x0, double y0, double stepX,
                              double stepY, uint8_t antarctic);
 ORV_EXPORT int32_t getmapstat(OrvMapRecord* record, const OrvGrid* grid, int16_t noData);
+// Paints ADRG image tile `tile` (0-based) with its north-west pixel at (x, y), `rowStep` and
+// `colStep` source rows and columns per destination row and column (above 0); black pixels are left
+// out. Returns the tile's byte offset, or 0 when the file does not open or does not hold the tile.
+ORV_EXPORT int32_t getadrg(const char* fileName, OrvSurface* hdc, int16_t tile, int16_t x, int16_t y,
+                           float rowStep, float colStep);
 // Path loss along a profile (see lr.cpp for the inputs and their limits): 0 refuses a profile of
 // fewer than 1 or more than 1001 intervals, a step below 0.01 m, a path longer than 2000 km,
 // a ground elevation outside -32768..32767 m or a frequency that is not a positive number.

@@ -1,0 +1,226 @@
+// The chart sources merged into a map picture through the merge contract: an ADRG distribution
+// written by GDAL, a CADRG frame from the independent writer and a calibrated map land where their
+// georeference puts them; missing and damaged charts are said, never "Completed."; 3D views are
+// refused.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "AppSettings.h"
+#include "ChartMerge.h"
+#include "ChartTestTools.h"
+#include "MapData.h"
+#include "MergeSources.h"
+#include "OrvLibrary.h"
+#include "PicGeometry.h"
+#include "PictureOpen.h"
+#include "PictureWarp.h"
+#include "RecordingTaskView.h"
+#include "ScriptedAnswers.h"
+#include "Task.h"
+#include "frmPic.h"
+
+using namespace orv;
+using namespace charttest;
+
+namespace {
+
+constexpr QRgb kGrey = 0xFF808080u;
+
+// True when every channel of `got` lies within the reference's values around (x, y) (`radius` pixels
+// each way; black pixels read as `black`): the warp blends the source pixels around the place it takes.
+bool NearPixel(const QImage& ref, double x, double y, QRgb got, QRgb black, int radius = 1) {
+    int lo[3] = {256, 256, 256}, hi[3] = {-1, -1, -1};
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const int rx = int(std::floor(x)) + dx, ry = int(std::floor(y)) + dy;
+            if (rx < 0 || ry < 0 || rx >= ref.width() || ry >= ref.height()) continue;
+            QRgb want = ref.pixel(rx, ry);
+            if ((want & 0xFFFFFF) == 0) want = black;
+            const int c[3] = {qRed(want), qGreen(want), qBlue(want)};
+            for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+        }
+    const int g[3] = {qRed(got), qGreen(got), qBlue(got)};
+    for (int k = 0; k < 3; ++k)
+        if (g[k] < lo[k] - 1 || g[k] > hi[k] + 1) return false;
+    return true;
+}
+
+class ChartMergeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lib32::SetLibraryPath(QStringLiteral(ORV_BIN_DIR "/liborvesa32.so"));
+        ASSERT_TRUE(dir.isValid());
+        ResetMapData();
+        ResetPictureOpen();
+        TaskState = 0;
+        MergeContrast = MergeBrightness = 1;
+        SetKeepDrawingQuestion([this](PictureSurface* box, const QString& what) {
+            asked << what;
+            box->commit();
+            return true;
+        });
+        SetTaskView(&view);
+        answers.setFallback(MsgResult::Ok);
+    }
+    void TearDown() override {
+        for (frmPic* w : PictureWindows()) delete w;
+        SetKeepDrawingQuestion(nullptr);
+        SetTaskView(nullptr);
+        AdrgDrive.clear();
+        TaskState = 0;
+    }
+    frmPic* Target(int w, int h, float lonW, float lonE, float latS, float latN) {
+        frmPic* p = NewPictureWindow();
+        QImage grey(w, h, QImage::Format_RGB32);
+        grey.fill(kGrey);
+        p->Picture1->setKept(grey);
+        p->Pictype = PicMap;
+        GeoCorners{lonW, latN, lonE, latN, lonE, latS, lonW, latS}.applyTo(*p);
+        ActivatePictureWindow(p);
+        return p;
+    }
+    // Every pixel of a north-up target against the reference picture georeferenced by its north-west
+    // corner and pixel size; returns how many do not match.
+    int Mismatches(frmPic* p, const QImage& ref, double west, double north, double stepLon, double stepLat,
+                   QRgb black, int radius) {
+        const QImage img = p->Picture1->kept();
+        const int W = img.width(), H = img.height();
+        int bad = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const double lon = p->lon1 + (p->lon2 - p->lon1) * x / (W - 1);
+                const double lat = p->lat1 - (p->lat1 - p->lat4) * y / (H - 1);
+                if (!NearPixel(ref, (lon - west) / stepLon, (north - lat) / stepLat, img.pixel(x, y), black, radius)) {
+                    if (bad < 3)
+                        ADD_FAILURE() << x << "," << y << " got " << std::hex << img.pixel(x, y) << " ref "
+                                      << ref.pixel(int((lon - west) / stepLon), int((north - lat) / stepLat)) << std::dec
+                                      << " at " << (lon - west) / stepLon << "," << (north - lat) / stepLat;
+                    ++bad;
+                }
+            }
+        return bad;
+    }
+
+    QTemporaryDir dir;
+    testkit::ScriptedAnswers answers;
+    testkit::RecordingTaskView view;
+    QStringList asked;
+};
+
+TEST_F(ChartMergeTest, AdrgChartLandsWhereItsGeoreferencePutsIt) {
+    if (!HaveTool("gdal_translate")) GTEST_SKIP() << "gdal-bin is not installed";
+    Distribution d;
+    ASSERT_TRUE(MakeDistribution(dir.path() + "/charts/n50", "ABCDEF01", 600, 400, 10.0, 50.0, 0.001, 1, d));
+    AdrgDrive = dir.path() + "/charts";  // the distribution lies in a sub-folder
+    frmPic* p = Target(250, 150, 10.1f, 10.35f, 49.75f, 49.9f);
+    MergeAdrg(0, p);
+    EXPECT_EQ(asked, QStringList{"ADRG"});
+    EXPECT_EQ(view.lastStatus(), "Completed.");
+    // The working bitmap is about the picture's size, so each place is resampled twice (nearest into
+    // the bitmap, blended by the warp): within two image pixels of where it belongs.
+    EXPECT_EQ(Mismatches(p, d.gdal, 10.0, 50.0, 0.001, 0.001, 0xFFFFFFFFu, 2), 0);
+}
+
+TEST_F(ChartMergeTest, AdrgWithoutAChartSaysSo) {
+    AdrgDrive = dir.path();
+    QDir().mkpath(dir.path() + "/broken");
+    WriteAll(dir.path() + "/broken/TRANSH01.THF", "not a header");
+    frmPic* p = Target(50, 50, 10, 11, 45, 46);
+    MergeAdrg(0, p);
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.shown()[0].startsWith("No ADRG file found in\r\n" + dir.path()));
+    EXPECT_TRUE(answers.shown()[0].contains("TRANSH01.THF"));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_NE(view.lastStatus(), "Completed.");
+    EXPECT_EQ(p->Picture1->kept().pixel(5, 5), kGrey);
+}
+
+TEST_F(ChartMergeTest, CadrgFramesAreDecodedAndWarped) {
+    const QString root = dir.path() + "/rpf";
+    QDir().mkpath(root + "/cgnc/zone1");
+    const QString py = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    ASSERT_TRUE(charttest::Run(py, {ORV_SOURCE_DIR "/charts/tests/cadrg_writer.py", root + "/cgnc/zone1/frame1.ntf",
+                         dir.path() + "/frame1.ppm", "--ic", "M4", "--absent", "14", "--seed", "11"}));
+    WriteAll(root + "/cgnc/zone1/broken.ntf", ReadAll(root + "/cgnc/zone1/frame1.ntf").left(2000));
+    WriteAll(root + "/a.toc", "not a frame");
+    AdrgDrive = root;
+    frmPic* p = Target(300, 300, 10.1f, 10.4f, 50.1f, 50.4f);
+    MergeCadrg(0, p);
+    EXPECT_EQ(asked, QStringList{"CADRG"});
+    ASSERT_EQ(answers.shown().size(), 1);  // the damaged frame is named
+    EXPECT_TRUE(answers.shown()[0].contains("broken.ntf"));
+    EXPECT_TRUE(view.status.contains("Merging pictures...frame1.ntf"));
+    const QImage frame = QImage(dir.path() + "/frame1.ppm", "PPM").convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(Mismatches(p, frame, 10.0, 50.5, 0.5 / 1535, 0.5 / 1535, 0, 1), 0);
+}
+
+// A map picture with its side file: the four quads lay the map over the target.
+TEST_F(ChartMergeTest, CalibratedMapQuadsLayTheMapOverThePicture) {
+    const QImage map = SourcePicture(401, 301, 5);
+    const QString path = dir.path() + "/area.png";
+    ASSERT_TRUE(map.save(path));
+    // lon = 10 + 0.002 x, lat = 50 - 0.001 y; points at columns 0, 200, 400 and rows 0, 150, 300.
+    WriteAll(dir.path() + "/area_png.cal",
+             "TwipsX 15\r\nTwipsY 15\r\n"
+             "c1_x 0\r\nc1_y 0\r\nc2_x 3000\r\nc2_y 0\r\nc3_x 6000\r\nc3_y 0\r\n"
+             "c4_x 0\r\nc4_y 2250\r\nc5_x 3000\r\nc5_y 2250\r\nc6_x 6000\r\nc6_y 2250\r\n"
+             "c7_x 0\r\nc7_y 4500\r\nc8_x 3000\r\nc8_y 4500\r\nc9_x 6000\r\nc9_y 4500\r\n"
+             "c1_lat 50\r\nc2_lat 49.85\r\nc3_lat 49.7\r\nc1_lon 10\r\nc2_lon 10.4\r\nc3_lon 10.8\r\n");
+    frmPic* p = Target(200, 160, 10.2f, 10.6f, 49.77f, 49.93f);
+    MergeCalibratedMap(path, p, 0);
+    EXPECT_EQ(asked, QStringList{"Quo Vadis map"});
+    EXPECT_EQ(view.lastStatus(), "Completed.");
+    // Pure black map pixels are merged as they are here.
+    const QImage img = p->Picture1->kept();
+    int bad = 0;
+    for (int y = 2; y < 158; ++y)
+        for (int x = 2; x < 198; ++x) {
+            const double lon = 10.2 + 0.4 * x / 199, lat = 49.93 - 0.16 * y / 159;
+            if (!NearPixel(map, (lon - 10) / 0.002, (50 - lat) / 0.001, img.pixel(x, y), 0xFF000000u)) ++bad;
+        }
+    EXPECT_EQ(bad, 0);
+}
+
+TEST_F(ChartMergeTest, CalibratedMapFailuresAreSaid) {
+    frmPic* p = Target(50, 50, 10, 11, 45, 46);
+    MergeCalibratedMap(dir.path() + "/none.png", p, 0);
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.shown()[0].startsWith("The map picture is not there:"));
+    EXPECT_NE(view.lastStatus(), "Completed.");
+    // A picture that cannot be decoded: every quad over the target is left out.
+    WriteAll(dir.path() + "/bad.png", "not a picture");
+    WriteAll(dir.path() + "/bad_png.cal",
+             "c1_x 0\nc2_x 50\nc3_x 100\nc4_x 0\nc5_x 50\nc6_x 100\nc7_x 0\nc8_x 50\nc9_x 100\n"
+             "c1_y 0\nc2_y 0\nc3_y 0\nc4_y 50\nc5_y 50\nc6_y 50\nc7_y 100\nc8_y 100\nc9_y 100\n"
+             "c1_lat 46\nc2_lat 45.5\nc3_lat 45\nc1_lon 10\nc2_lon 10.5\nc3_lon 11\n");
+    MergeCalibratedMap(dir.path() + "/bad.png", p, 0);
+    EXPECT_EQ(view.lastStatus(), "The map picture cannot be loaded.");
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(p->Picture1->kept().pixel(5, 5), kGrey);
+}
+
+// The merge contract's target check holds for every chart source, the calibrated map included.
+TEST_F(ChartMergeTest, ThreeDViewsAreRefusedAndTheSourcesArePluggedIn) {
+    frmPic* v = Target(50, 50, 10, 11, 45, 46);
+    v->Pictype = Pic3D;
+    AdrgDrive = dir.path();
+    view.status.clear();
+    MergeAdrg(0, v);
+    MergeCadrg(0, v);
+    MergeCalibratedMap(dir.path() + "/x.png", v, 0);
+    EXPECT_FALSE(view.status.contains("Merging pictures..."));
+    EXPECT_FALSE(view.status.contains("Merging Quo Vadis map..."));
+    EXPECT_EQ(TaskState, 0);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(answers.shown().isEmpty());
+    ConnectCharts();
+    EXPECT_TRUE(MergeSourceAvailable(SourceQuoVadis));
+    EXPECT_TRUE(MergeSourceAvailable(SourceAdrg));
+}
+
+}  // namespace
