@@ -616,6 +616,34 @@ def cal_seeds():
     write("cal_file", "odd.cal", crlf(["twipsx 0.4", "c1_x=512", "c9_y 1e12", "scale_ 25000", "c4_lat 99"]))
 
 
+def plt(width, colour, count, points, first="OziExplorer Track Point File Version 2.1"):
+    return crlf([first, "WGS 84", "Altitude is in Feet", "Reserved 3", "0,%s,%s,made 1-2-2026" % (width, colour),
+                 str(count)] + points)
+
+
+def object_seeds():
+    points = ["49.1,11.2,1,300", "49.5,12.9,0,310", "48.2,13.5,0,0", "47.0,20.0,1,0", "48.5,11.0,0,0"]
+    write("line_file", "lines.plt", plt(2, 255, 5, points))
+    write("line_file", "foreign.plt", plt(1, 16711680, 9, [p + ",0,40000.5,date,time" for p in points]))
+    write("line_file", "bad_colour.plt", plt(1, "red", 2, points[:2]))
+    write("line_file", "huge.plt", plt(3, 16777216, 2, ["1e308,-1e308,1,0", "90,180,0,0"]))
+    write("line_file", "comma_header.plt", plt(1, 0, 2, points[:2], first="Ozi,Explorer"))
+    labels = ["Orvessa Labels", "FF,49,11,Here,2,-1", "FF0000,48.4,11,\"Centre\",4,FFFFFF", "0,49.6,13,D,7,",
+              "80FF,49,12,Box,1,00FF00"]
+    write("label_file", "labels.dat", crlf(labels))
+    write("label_file", "headerless.dat", crlf(["FF,0.5,1.5,West,0,-1", "0,-0.5,-1,East"]))
+    write("label_file", "bad_colour.dat", crlf(["Orvessa", "XYZ,0,0,bad", "1000000,0,0,big"]))
+    write("text_objects", "draw.txt", crlf(["BEGIN STYLE", "255,2,1,16777215", "BEGIN LINE", "49,11", "49,40",
+                                            "Begin Line", "48.4,11", "48.4,13", " begin note ", "49.6,12,  N  ",
+                                            "END", "49,13", "BEGIN SYMBOL", "48.8,12.5,S,x,y,z"]))
+    write("text_objects", "bad_style.txt", crlf(["BEGIN LINE", "49,11", "49,12", "BEGIN STYLE", "99999999999,1"]))
+    write("object_document", "line.bin", b"\x00" + plt(2, 255, 5, points))
+    write("object_document", "short_line.bin", b"\x00" + crlf(["OziExplorer Track Point File Version 2.1", "WGS 84"]))
+    write("object_document", "labels.bin", b"\x01" + crlf(labels))
+    write("object_document", "headerless.bin", b"\x01" + crlf(["", "FF,49,11.5,Town", "0,48,-2,\"Q\",1,FFFFFF",
+                                                                "a,b,c", "1,2,3,4,5,6,7,8,9,10,11"]))
+
+
 def main():
     if os.path.isdir(CORPUS):
         shutil.rmtree(CORPUS)
@@ -639,6 +667,7 @@ def main():
     adrg_seeds()
     cadrg_seeds()
     cal_seeds()
+    object_seeds()
 
 
 if __name__ == "__main__":

@@ -244,7 +244,8 @@ ObjectDocument LoadObjectDocument(const QByteArray& bytes, ObjectKind kind) {
         if (f.size() > 10) continue;
         if (kind == ObjectKind::Label && !headerDecided && f.size() > 1) {
             headerDecided = true;
-            if (i == 0) {
+            // The first line kept decides, so that blank lines before it do not change the reading.
+            if (doc.lines.isEmpty()) {
                 doc.lines << QStringLiteral("Orvessa labels");
                 negate = true;
                 doc.firstData = 1;
@@ -263,6 +264,12 @@ ObjectDocument LoadObjectDocument(const QByteArray& bytes, ObjectKind kind) {
         }
         if (rebuilt.trimmed().isEmpty()) continue;
         doc.lines << rebuilt;
+    }
+    if (kind == ObjectKind::Line && doc.lines.size() < 6) {
+        // A truncated header is completed with the lines of a new file, so that saving keeps every
+        // line where it was.
+        const ObjectDocument fresh = NewObjectDocument(ObjectKind::Line, QString());
+        for (qsizetype i = doc.lines.size(); i < 6; ++i) doc.lines << fresh.lines[i];
     }
     return doc;
 }

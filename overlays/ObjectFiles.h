@@ -97,7 +97,8 @@ ObjectKind ObjectKindOfPath(const QString& path);
 ObjectDocument NewObjectDocument(ObjectKind kind, const QString& stamp);
 // A loaded document: lines of more than 10 fields are passed over; line files keep four fields of
 // every line, label files six (three to five completed with " ,0" and " ,-1"); a label file without
-// the header gets "Orvessa labels" and its longitudes negated.
+// the header gets "Orvessa labels" and its longitudes negated; a line file shorter than its six
+// header lines is completed with those of a new file.
 ObjectDocument LoadObjectDocument(const QByteArray& bytes, ObjectKind kind);
 // The file bytes (CR LF lines): a line file writes its sixth line as the entry count.
 QByteArray SaveObjectDocument(const ObjectDocument& doc);

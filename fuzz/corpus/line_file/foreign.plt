@@ -1,0 +1,11 @@
+OziExplorer Track Point File Version 2.1
+WGS 84
+Altitude is in Feet
+Reserved 3
+0,1,16711680,made 1-2-2026
+9
+49.1,11.2,1,300,0,40000.5,date,time
+49.5,12.9,0,310,0,40000.5,date,time
+48.2,13.5,0,0,0,40000.5,date,time
+47.0,20.0,1,0,0,40000.5,date,time
+48.5,11.0,0,0,0,40000.5,date,time
