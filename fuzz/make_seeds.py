@@ -413,6 +413,23 @@ def unit_list_seeds():
     write("unit_list", "bad_colour.txt", crlf([title, "Delta\t1\t57.5\t11.5\t 5\t1\tXYZ\t0\t0", lines[1]]))
 
 
+def route_seeds():
+    plt_head = ["OziExplorer Track Point File Version 2.1", "WGS 84", "Altitude is in Feet",
+                "Reserved 3", "0,2,255,Track,0,0,2,8421376", "4"]
+    write("route_file", "track.plt", crlf(plt_head + [
+        "  57.500000,  11.500000,1, 328.1,40000.0,01-Jan-26, 10:00:00",
+        "  57.510000,  11.520000,0,-777.0,40000.0,01-Jan-26, 10:01:00",
+        "  57.520000,  11.540000,0",
+        "  60.000000,  11.500000,0, 100.0,40000.0,01-Jan-26, 10:02:00"]))
+    write("route_file", "labels.dat", crlf(["Label file", "255,57.5,11.5,Hill,1,16777215", "0,57.6,11.6",
+                                             '"65280","58.0","12.0","Quoted",0,0']))
+    title = "Unit name\tEnabled\tLatitude(\u00b0)\tLongitude(\u00b0)\tElevation(m)\tIcon\tForecolor\tTransparent\tBackcolor"
+    write("route_file", "units.txt", crlf([title, "Alpha\t1\t57.45\t11.4\t 100\t3\t0\t1\tFFFFFF",
+                                            "Bravo\t1\t57,5\t11,5\t12,5\t0\t0\t0\t0\t1\t2\t3",
+                                            "Short\t1\t57.5\t11.5\t0\t0\t0"]))
+    write("route_file", "bad_unit.txt", crlf([title, "Alpha\t1\tnorth\t11.4\t 100\t3\t0\t1\tFFFFFF"]))
+
+
 def radio_seeds():
     write("radio_systems", "library.dat",
           crlf(["VHF handheld", "5", "0.5", "1", "2.15", "1.5\t0.1", "VHF base", "50", "0.35", "2", "6",
@@ -541,6 +558,7 @@ def main():
     color_seeds()
     side_seeds()
     unit_list_seeds()
+    route_seeds()
     radio_seeds()
     geosys_seeds()
     internet_seeds()
