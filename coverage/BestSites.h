@@ -20,6 +20,9 @@
 
 namespace orv {
 
+// Whether the cartesian coverages cover only the picture's selection rectangle.
+extern int16_t CoverageSelectionOnly;
+
 // One mobile position: the unit that stands there (its index in the link), its place, the ground
 // elevation to put at the mobile's end of every profile (none: the grid's), and the link loaded for
 // the centre unit and that unit in the net.

@@ -1,0 +1,145 @@
+#include "BestSitesRun.h"
+
+#include <QFileInfo>
+#include <QImage>
+
+#include "AppSettings.h"
+#include "BestSites.h"
+#include "ColorScale.h"
+#include "CoverageSettings.h"
+#include "KeepDrawing.h"
+#include "LinkModel.h"
+#include "MapPicture.h"
+#include "MsgBox.h"
+#include "NetModel.h"
+#include "OrvLibrary.h"
+#include "PolarCoverage.h"
+#include "RouteFile.h"
+#include "Task.h"
+#include "UnitOverlays.h"
+#include "frmPic.h"
+
+namespace orv {
+
+namespace {
+
+bool NetworkMode(const QString& route) {
+    return route.right(3).compare(QLatin1String("net"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+void FindBestSites(const QString& route, float minPercent, bool saveFrames, bool useRouteElevation) {
+    Q_UNUSED(saveFrames);
+    frmPic* pic = CurrentPicture;
+    if (!pic || LinkNet == 0 || LinkUnitA == 0 || !Units.contains(LinkUnitA) || !Nets.contains(LinkNet)) return;
+    const int16_t centre = LinkUnitA, net = LinkNet, mobile = LinkUnitB;
+    const bool network = NetworkMode(route);
+    const auto onPicture = [pic](float lon, float lat) {
+        float x = 0, y = 0;
+        return LonLatToPixel(pic, lon, lat, x, y);
+    };
+
+    BestSitesSetup setup;
+    setup.centre = centre;
+    setup.net = net;
+    if (network) {
+        for (int i = 1; i <= Units.upper(); ++i) {
+            const int16_t u = static_cast<int16_t>(i);
+            if (u == centre || Units(u).Enabled == 0 || !Membership.contains(net, u) ||
+                (Membership(net, u) & MemberBit) == 0 || !onPicture(Units(u).Longitude, Units(u).Latitude))
+                continue;
+            BestSitesPosition p;
+            if (!LoadLinkParams(p.link, centre, u, net)) continue;
+            p.unit = u;
+            p.longitude = Units(u).Longitude;
+            p.latitude = Units(u).Latitude;
+            // The member's stored elevation stands at the mobile's end.
+            p.endElevation = Units(u).Elevation;
+            setup.positions.push_back(std::move(p));
+        }
+    } else {
+        if (mobile == 0 || mobile == centre || !Units.contains(mobile) || !QFileInfo(route).isFile()) return;
+        // The route is read before anything starts: a route that cannot be used is said so and
+        // nothing runs.
+        const RouteReadResult read = ReadRouteFile(route, onPicture);
+        if (!read.ok()) {
+            MsgBox(read.message, MsgButtons::Ok, MsgIcon::Warning);
+            return;
+        }
+        BestSitesPosition base;
+        if (!LoadLinkParams(base.link, centre, mobile, net)) return;
+        base.unit = mobile;
+        const bool useAltitude = useRouteElevation && RouteKindOf(route) != RouteKind::Dat;
+        for (const RoutePoint& point : read.points) {
+            BestSitesPosition p = base;
+            p.longitude = point.longitude;
+            p.latitude = point.latitude;
+            // A point without altitude keeps the grid's elevation.
+            if (useAltitude) p.endElevation = point.altitude;
+            setup.positions.push_back(std::move(p));
+        }
+    }
+    // Workers only read the library's bindings: make them now, on this thread.
+    if (!setup.positions.empty() && !lib32::BindForThreads()) {
+        MsgBox(QStringLiteral("DLL error\rCannot compute."), MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+
+    ActivatePictureWindow(pic);
+    BeginTask(11);
+    TaskStepTotal = 100;
+    ProgressCallback(1);
+
+    PictureSurface* surface = pic->Picture1;
+    std::optional<PixelRect> selection;
+    if (CoverageSelectionOnly != 0) {
+        const QRect r = surface->Shape2.rect;
+        selection = PixelRect{r.left(), r.left() + r.width(), r.top(), r.top() + r.height()};
+    }
+    LayBestSitesCells(setup, surface->ScaleWidth(), surface->ScaleHeight(), CoverageDrawSize, selection,
+                      [pic](float x, float y, float& lon, float& lat) { return PixelToLonLat(pic, x, y, lon, lat); });
+
+    ClearOverlays();
+    if (network && !setup.positions.empty()) DrawUnits(setup.positions.front().unit, 0);
+    const BestSitesOutcome out =
+        RunBestSites(setup, TaskProgressSink(), CoverageThreads, [&](int k, const std::vector<uint8_t>&) {
+            // Shows the unit whose rows come next.
+            if (network && k < static_cast<int>(setup.positions.size()))
+                DrawUnits(setup.positions[static_cast<size_t>(k)].unit, 0);
+            return true;
+        });
+    ClearOverlays();
+
+    const bool failed = out.failedRuns > 0;
+    if (!out.stopped && TaskState >= 1) {
+        // The cells mask the picture's own pixels: paint on an opaque copy of what it shows.
+        surface->layer() = surface->currentImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        PaintBestSites(setup, out, minPercent, SignalColors, surface->layer());
+        surface->update();
+        if (LegendCorner >= 1) {
+            LegendKind = 2;
+            SignalThresholds = BestSitesThresholds(minPercent);
+            DrawLegend(pic);
+        }
+        surface->update();
+        AskKeepDrawing(surface, QStringLiteral("coverage"));
+    }
+    if (out.stopped || TaskState == 0)
+        EndTask();
+    else if (failed)
+        EndTaskSaying(QStringLiteral("Coverage incomplete."));
+    else
+        EndTask();
+    if (failed) {
+        // One message for the run, however many model runs failed; those links count as not reached.
+        MsgBox(QStringLiteral("The propagation model could not compute %1 of %2 links (%3); they count as not "
+                              "reached.")
+                   .arg(out.failedRuns)
+                   .arg(out.modelRuns)
+                   .arg(out.failure),
+               MsgButtons::Ok, MsgIcon::Warning);
+    }
+}
+
+}  // namespace orv
