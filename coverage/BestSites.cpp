@@ -6,39 +6,28 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CellProfile.h"
 #include "ColorScale.h"
 #include "OrderedPool.h"
 #include "PolarCoverage.h"
 
 namespace orv {
 
-int16_t CoverageSelectionOnly = 0;
-
-int CellCount(int pixels, int size) {
-    if (size < 1 || pixels < 1) return 0;
-    return static_cast<int>(std::nearbyint(static_cast<double>(pixels) / size));
-}
-
-void LayBestSitesCells(BestSitesSetup& s, int width, int height, int cellSize,
-                       const std::optional<PixelRect>& selection,
+void LayBestSitesCells(BestSitesSetup& s, const CellGrid& grid,
                        const std::function<bool(float x, float y, float& lon, float& lat)>& toLonLat) {
-    s.cellSize = std::max(1, cellSize);
-    s.columns = CellCount(width, s.cellSize);
-    s.rows = CellCount(height, s.cellSize);
+    s.grid = grid;
+    s.columns = std::max(0, grid.columns());
+    s.rows = std::max(0, grid.rows());
     const size_t cells = static_cast<size_t>(s.columns) * static_cast<size_t>(s.rows);
     s.rated.assign(cells, 0);
     s.longitude.assign(cells, 0.0f);
     s.latitude.assign(cells, 0.0f);
-    const double half = s.cellSize / 2.0;
     for (int r = 0; r < s.rows; ++r) {
-        const double y = static_cast<double>(r) * s.cellSize + half;
-        if (selection && !(selection->top <= y && y < selection->bottom)) continue;
+        if (!grid.rowInside(r)) continue;
         for (int c = 0; c < s.columns; ++c) {
-            const double x = static_cast<double>(c) * s.cellSize + half;
-            if (selection && !(selection->left <= x && x < selection->right)) continue;
+            if (!grid.columnInside(c)) continue;
             float lon = 0, lat = 0;
-            if (!toLonLat(static_cast<float>(x), static_cast<float>(y), lon, lat)) continue;
+            if (!toLonLat(static_cast<float>(grid.centreX(c)), static_cast<float>(grid.centreY(r)), lon, lat))
+                continue;
             const size_t at = s.cell(c, r);
             s.rated[at] = 1;
             s.longitude[at] = lon;
@@ -56,7 +45,7 @@ struct RowResult {
     QString failure;
 };
 
-RowResult ComputeRow(const BestSitesSetup& s, const BestSitesPosition& p, int r, LinkContext& link) {
+RowResult ComputeRow(const BestSitesSetup& s, const CellLinkEnd& p, int r, LinkContext& link) {
     RowResult out;
     out.served.assign(static_cast<size_t>(s.columns), 0);
     // The worker's state takes this position's link: gains, model inputs and the pair it belongs to.
@@ -66,19 +55,19 @@ RowResult ComputeRow(const BestSitesSetup& s, const BestSitesPosition& p, int r,
     link.loadedA = p.link.loadedA;
     link.loadedB = p.link.loadedB;
     link.loadedNet = p.link.loadedNet;
+    const double gain = std::min(link.GainAB, link.GainBA);
     for (int c = 0; c < s.columns; ++c) {
         const size_t at = s.cell(c, r);
         if (!s.rated[at]) continue;
-        const int n = ProfileBetweenPositions(link, s.longitude[at], s.latitude[at], p.longitude, p.latitude);
-        if (n < 1) continue;
-        if (p.endElevation) link.Profile[static_cast<size_t>(n) + 3] = *p.endElevation;
-        const LinkMargin m = RunLinkModel(link, s.centre, p.unit, s.net, 1);
+        const CellLink l = ComputeCellLink(p, link, s.longitude[at], s.latitude[at]);
+        if (!l.profile) continue;
         ++out.runs;
-        if (!m.ok) {
-            if (out.failed++ == 0) out.failure = m.failure;
+        if (!l.ok) {
+            if (out.failed++ == 0) out.failure = CellLinkFailureText(l.failure);
             continue;
         }
-        if (m.value > 0) out.served[static_cast<size_t>(c)] = 1;
+        // The worst margin of the link at the mobile's end; 0 dB does not reach it.
+        if (gain - link.LinkParams.TotalLoss > 0) out.served[static_cast<size_t>(c)] = 1;
     }
     return out;
 }
@@ -159,7 +148,7 @@ namespace {
 
 void FillCell(QPainter& p, const BestSitesSetup& s, int c, int r, uint32_t color) {
     p.setBrush(QColor(RedOf(color), GreenOf(color), BlueOf(color)));
-    p.drawRect(QRect(c * s.cellSize, r * s.cellSize, s.cellSize, s.cellSize));
+    p.drawRect(s.grid.box(c, r));
 }
 
 QPainter& MaskPainter(QPainter& p) {

@@ -15,49 +15,32 @@
 #include <optional>
 #include <vector>
 
+#include "CellWalker.h"
 #include "LinkModel.h"
 #include "Progress.h"
 
 namespace orv {
 
-// Whether the cartesian coverages cover only the picture's selection rectangle.
-extern int16_t CoverageSelectionOnly;
-
-// One mobile position: the unit that stands there (its index in the link), its place, the ground
-// elevation to put at the mobile's end of every profile (none: the grid's), and the link loaded for
-// the centre unit and that unit in the net.
-struct BestSitesPosition {
-    int16_t unit = 0;
-    float longitude = 0, latitude = 0;
-    std::optional<float> endElevation;
-    LinkContext link;
-};
-
-// The cells and positions of a search, taken on the caller's thread before it starts.
+// The cells and positions of a search, taken on the caller's thread before it starts. Each mobile
+// position is a fixed end of the cell walk: the unit that stands there (`unit`), its place, the
+// ground elevation put at the mobile's end of every profile (none: the grid's), and the link loaded
+// for the centre unit (A, at the cells) and that unit (B) in the net.
 struct BestSitesSetup {
     int16_t centre = 0, net = 0;
-    int cellSize = 1;       // pixels
+    CellGrid grid;
     int columns = 0, rows = 0;
     // Per cell (row-major): rated (its centre on the picture and inside the selection), and the
     // position of its centre.
     std::vector<uint8_t> rated;
     std::vector<float> longitude, latitude;
-    std::vector<BestSitesPosition> positions;
+    std::vector<CellLinkEnd> positions;
 
     size_t cell(int c, int r) const { return static_cast<size_t>(r) * static_cast<size_t>(columns) + c; }
 };
 
-// Columns or rows of cells of `size` pixels over `pixels`: the quotient rounded, halves to even.
-int CellCount(int pixels, int size);
-
-// Fills the cells of a picture W x H: `toLonLat` gives the position of a pixel and whether it lies on
-// the picture; `selection` (left, right, top, bottom) limits the rated cells to centres with
-// left <= x < right and top <= y < bottom.
-struct PixelRect {
-    int32_t left = 0, right = 0, top = 0, bottom = 0;
-};
-void LayBestSitesCells(BestSitesSetup& setup, int width, int height, int cellSize,
-                       const std::optional<PixelRect>& selection,
+// Lays the cells of `grid` (with its selection) over a picture: `toLonLat` gives the position of a
+// pixel and whether it lies on the picture.
+void LayBestSitesCells(BestSitesSetup& setup, const CellGrid& grid,
                        const std::function<bool(float x, float y, float& lon, float& lat)>& toLonLat);
 
 struct BestSitesOutcome {

@@ -49,13 +49,16 @@ void FindBestSites(const QString& route, float minPercent, bool saveFrames, bool
             if (u == centre || Units(u).Enabled == 0 || !Membership.contains(net, u) ||
                 (Membership(net, u) & MemberBit) == 0 || !onPicture(Units(u).Longitude, Units(u).Latitude))
                 continue;
-            BestSitesPosition p;
+            CellLinkEnd p;
             if (!LoadLinkParams(p.link, centre, u, net)) continue;
             p.unit = u;
+            p.mobile = centre;
+            p.net = net;
+            p.fixedIsA = false;
             p.longitude = Units(u).Longitude;
             p.latitude = Units(u).Latitude;
             // The member's stored elevation stands at the mobile's end.
-            p.endElevation = Units(u).Elevation;
+            p.groundElevation = Units(u).Elevation;
             setup.positions.push_back(std::move(p));
         }
     } else {
@@ -67,16 +70,19 @@ void FindBestSites(const QString& route, float minPercent, bool saveFrames, bool
             MsgBox(read.message, MsgButtons::Ok, MsgIcon::Warning);
             return;
         }
-        BestSitesPosition base;
+        CellLinkEnd base;
         if (!LoadLinkParams(base.link, centre, mobile, net)) return;
         base.unit = mobile;
+        base.mobile = centre;
+        base.net = net;
+        base.fixedIsA = false;
         const bool useAltitude = useRouteElevation && RouteKindOf(route) != RouteKind::Dat;
         for (const RoutePoint& point : read.points) {
-            BestSitesPosition p = base;
+            CellLinkEnd p = base;
             p.longitude = point.longitude;
             p.latitude = point.latitude;
             // A point without altitude keeps the grid's elevation.
-            if (useAltitude) p.endElevation = point.altitude;
+            if (useAltitude) p.groundElevation = point.altitude;
             setup.positions.push_back(std::move(p));
         }
     }
@@ -92,12 +98,9 @@ void FindBestSites(const QString& route, float minPercent, bool saveFrames, bool
     ProgressCallback(1);
 
     PictureSurface* surface = pic->Picture1;
-    std::optional<PixelRect> selection;
-    if (CoverageSelectionOnly != 0) {
-        const QRect r = surface->Shape2.rect;
-        selection = PixelRect{r.left(), r.left() + r.width(), r.top(), r.top() + r.height()};
-    }
-    LayBestSitesCells(setup, surface->ScaleWidth(), surface->ScaleHeight(), CoverageDrawSize, selection,
+    CellGrid grid = CellGrid::Make(surface->ScaleWidth(), surface->ScaleHeight(), CoverageDrawSize);
+    if (CoverageSelectionOnly != 0) grid.select(surface->Shape2.rect);
+    LayBestSitesCells(setup, grid,
                       [pic](float x, float y, float& lon, float& lat) { return PixelToLonLat(pic, x, y, lon, lat); });
 
     ClearOverlays();

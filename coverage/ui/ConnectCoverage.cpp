@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "ConnectInterference.h"
 #include "ConnectVisual.h"
 #include "MapPicture.h"
 #include "NetModel.h"
@@ -54,6 +55,7 @@ void ConnectCoverage() {
     RegisterWindow(QStringLiteral("frmCoverage"), [] { return new frmCoverage(MainWindow()); });
     RegisterWindow(QStringLiteral("frmAntenna"), [] { return new frmAntenna(MainWindow()); });
     ConnectVisual();
+    ConnectInterference();
 }
 
 }  // namespace orv
