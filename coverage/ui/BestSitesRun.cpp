@@ -30,6 +30,7 @@ bool NetworkMode(const QString& route) {
 }  // namespace
 
 void FindBestSites(const QString& route, float minPercent, bool saveFrames, bool useRouteElevation) {
+    // Frame pictures are not part of this build (the window keeps their box greyed).
     Q_UNUSED(saveFrames);
     frmPic* pic = CurrentPicture;
     if (!pic || LinkNet == 0 || LinkUnitA == 0 || !Units.contains(LinkUnitA) || !Nets.contains(LinkNet)) return;
