@@ -44,8 +44,9 @@ orv::BestSitesSetup MakeWorld() {
     for (int r = 0; r < kSide; ++r)
         for (int c = 0; c < kSide; ++c) {
             const double x = c / 199.0, y = r / 199.0;
-            MapGrid.at(c, r) = static_cast<int16_t>(std::nearbyint(
-                300.0 + 70.0 * std::sin(13.0 * x) * std::cos(9.0 * y) + 35.0 * std::sin(37.0 * x + 21.0 * y)));
+            MapGrid.at(c, r) =
+                static_cast<int16_t>(std::nearbyint(300.0 + 70.0 * std::sin(13.0 * x) * std::cos(9.0 * y) +
+                                                    35.0 * std::sin(37.0 * x + 21.0 * y)));
         }
     MapBounds.lon1 = MapBounds.lon4 = kWest;
     MapBounds.lon2 = MapBounds.lon3 = East();
@@ -84,7 +85,8 @@ orv::BestSitesSetup MakeWorld() {
         p.net = 1;
         p.fixedIsA = false;
         const double t = k / 99.0;
-        const float x = static_cast<float>(20 + 160 * t), y = static_cast<float>(100 + 70 * std::sin(t * 9.0));
+        const float x = static_cast<float>(20 + 160 * t),
+                    y = static_cast<float>(100 + 70 * std::sin(t * 9.0));
         PixelToLonLat(pic, kSide, kSide, x, y, p.longitude, p.latitude);
         s.positions.push_back(std::move(p));
     }
@@ -133,6 +135,9 @@ void BM_BestSites100PositionsOn200x200Cells(benchmark::State& state) {
     state.counters["runs_per_s_all"] = runs / (allTotal / n);
     state.counters["same_counts"] = same ? 1 : 0;
 }
-BENCHMARK(BM_BestSites100PositionsOn200x200Cells)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BestSites100PositionsOn200x200Cells)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

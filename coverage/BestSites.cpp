@@ -74,8 +74,9 @@ RowResult ComputeRow(const BestSitesSetup& s, const CellLinkEnd& p, int r, LinkC
 
 }  // namespace
 
-BestSitesOutcome RunBestSites(const BestSitesSetup& s, const ProgressSink& sink, int threads,
-                              const std::function<bool(int k, const std::vector<uint8_t>& served)>& onPosition) {
+BestSitesOutcome RunBestSites(
+    const BestSitesSetup& s, const ProgressSink& sink, int threads,
+    const std::function<bool(int k, const std::vector<uint8_t>& served)>& onPosition) {
     BestSitesOutcome out;
     out.reach.assign(static_cast<size_t>(s.columns) * static_cast<size_t>(s.rows), 0);
     const int positions = static_cast<int>(s.positions.size());
@@ -140,7 +141,8 @@ int BestSitesClass(double percent, double minPercent) {
 
 std::array<float, 11> BestSitesThresholds(double minPercent) {
     std::array<float, 11> t{};
-    for (int i = 0; i <= 10; ++i) t[static_cast<size_t>(i)] = static_cast<float>((100.0 - minPercent) * i / 10.0 + minPercent);
+    for (int i = 0; i <= 10; ++i)
+        t[static_cast<size_t>(i)] = static_cast<float>((100.0 - minPercent) * i / 10.0 + minPercent);
     return t;
 }
 
@@ -174,7 +176,8 @@ void PaintBestSites(const BestSitesSetup& s, const BestSitesOutcome& o, double m
         }
 }
 
-void PaintServedCells(const BestSitesSetup& s, const std::vector<uint8_t>& served, uint32_t color, QImage& canvas) {
+void PaintServedCells(const BestSitesSetup& s, const std::vector<uint8_t>& served, uint32_t color,
+                      QImage& canvas) {
     QPainter p(&canvas);
     MaskPainter(p);
     for (int r = 0; r < s.rows; ++r)

@@ -55,8 +55,9 @@ struct BestSitesOutcome {
 // Runs the search. `sink` gets the progress in percent (1..100) after every row of cells; false
 // stops within a row's time. `onPosition`(k, served) runs after each position with the cells
 // reached from it (1 = reached), k counting from 1. `threads` as CoverageThreads.
-BestSitesOutcome RunBestSites(const BestSitesSetup& setup, const ProgressSink& sink, int threads,
-                              const std::function<bool(int k, const std::vector<uint8_t>& served)>& onPosition = {});
+BestSitesOutcome RunBestSites(
+    const BestSitesSetup& setup, const ProgressSink& sink, int threads,
+    const std::function<bool(int k, const std::vector<uint8_t>& served)>& onPosition = {});
 
 // Class 0..11 of a cell that serves `percent` of the positions against the minimum `minPercent`.
 int BestSitesClass(double percent, double minPercent);

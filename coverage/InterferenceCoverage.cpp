@@ -71,7 +71,8 @@ void ResetInterferenceSettings() {
     IntfTO1 = IntfTO2 = 0;
 }
 
-InterferenceClass ClassifyInterference(float s1, float s2, double d1, double d2, const InterferenceCriteria& c) {
+InterferenceClass ClassifyInterference(float s1, float s2, double d1, double d2,
+                                       const InterferenceCriteria& c) {
     const bool timeDelay = c.maxDelayMetres > 0;
     if (!timeDelay) {
         if (s1 < c.minimum) return InterferenceClass::MinimumNotMet;
@@ -81,7 +82,8 @@ InterferenceClass ClassifyInterference(float s1, float s2, double d1, double d2,
     if (s1 < c.minimum && s2 < c.minimum) return InterferenceClass::MinimumNotMet;
     const float ratio = std::fabs(s1 - s2);
     if (ratio >= c.requiredSI) return InterferenceClass::SIMet;
-    return std::fabs(d1 - d2) > c.maxDelayMetres ? InterferenceClass::SINotMet : InterferenceClass::AcceptableDelay;
+    return std::fabs(d1 - d2) > c.maxDelayMetres ? InterferenceClass::SINotMet
+                                                 : InterferenceClass::AcceptableDelay;
 }
 
 double LocalEarthRadius(double latDeg, double a, double b) {
@@ -115,7 +117,9 @@ InterferenceSetupResult MakeInterferenceSetup(const PicData& picture, int width,
         LonLatToPixel(picture, width, height, u.Longitude, u.Latitude, s.x[static_cast<size_t>(i)],
                       s.y[static_cast<size_t>(i)]);
         s.takeOff[static_cast<size_t>(i)] =
-            std::isfinite(takeOff[static_cast<size_t>(i)]) ? SpeedOfLight * std::max(0.0f, takeOff[static_cast<size_t>(i)]) : 0.0;
+            std::isfinite(takeOff[static_cast<size_t>(i)])
+                ? SpeedOfLight * std::max(0.0f, takeOff[static_cast<size_t>(i)])
+                : 0.0;
     }
     s.drawPattern = {CovAntDraw != 0, IntfAntDraw != 0};
 
@@ -138,7 +142,8 @@ InterferenceSetupResult MakeInterferenceSetup(const PicData& picture, int width,
         end.fixedIsA = true;
         end.antennaAzimuth = azimuth[static_cast<size_t>(i)];
         end.pattern.fill(0.0f);
-        if (!patterns[static_cast<size_t>(i)].isEmpty()) ReadAntennaPattern(patterns[static_cast<size_t>(i)], end.pattern);
+        if (!patterns[static_cast<size_t>(i)].isEmpty())
+            ReadAntennaPattern(patterns[static_cast<size_t>(i)], end.pattern);
         if (!LoadLinkParams(end.link, t, mobile, net)) {
             result.silent = true;
             return result;
@@ -152,8 +157,8 @@ InterferenceSetupResult MakeInterferenceSetup(const PicData& picture, int width,
     s.mobileRadius = Units(mobile).Elevation + s.earthRadius + s.walk.ends[1].link.LinkParams.HeightB;
     std::array<float, 6> terms{};
     const LinkContext& first = s.walk.ends[0].link;
-    LinkBudgetTerms(terms, tx[0], mobile, net, CoverageRecord.ThresholdUnit, true, false, CoverageLow, CoverageHigh,
-                    static_cast<float>(first.LinkParams.Frequency), first.LinkParams.Frequency);
+    LinkBudgetTerms(terms, tx[0], mobile, net, CoverageRecord.ThresholdUnit, true, false, CoverageLow,
+                    CoverageHigh, static_cast<float>(first.LinkParams.Frequency), first.LinkParams.Frequency);
     if (!std::isfinite(terms[4])) {
         result.message = QStringLiteral("The minimum signal is not a number the coverage can use.");
         return result;
@@ -200,10 +205,17 @@ InterferenceOutcome RunInterferenceWalk(const InterferenceSetup& s, QImage& canv
                 ++out.counts[static_cast<size_t>(c)];
                 uint32_t color = 0;
                 switch (c) {
-                case InterferenceClass::SIMet: color = s.colors[0]; break;
-                case InterferenceClass::SINotMet: color = s.colors[1]; break;
-                case InterferenceClass::AcceptableDelay: color = s.colors[2]; break;
-                default: continue;
+                    case InterferenceClass::SIMet:
+                        color = s.colors[0];
+                        break;
+                    case InterferenceClass::SINotMet:
+                        color = s.colors[1];
+                        break;
+                    case InterferenceClass::AcceptableDelay:
+                        color = s.colors[2];
+                        break;
+                    default:
+                        continue;
                 }
                 p.setBrush(QColor(RedOf(color), GreenOf(color), BlueOf(color)));
                 p.drawRect(g.box(x, row.y));
@@ -237,8 +249,9 @@ void DrawInterferenceMarks(const InterferenceSetup& s, QImage& canvas) {
         for (int a = 0; a <= 360; ++a) {
             const double rho = std::max(0.0, 3.0 * PatternGainToward(e.pattern, a, e.antennaAzimuth) + 60.0);
             const double t = (a - 90.0) * 3.14159265358979 / 180.0;
-            const QPoint at(static_cast<int>(std::nearbyint(s.x[static_cast<size_t>(i)] + rho * std::cos(t))),
-                            static_cast<int>(std::nearbyint(s.y[static_cast<size_t>(i)] + rho * std::sin(t))));
+            const QPoint at(
+                static_cast<int>(std::nearbyint(s.x[static_cast<size_t>(i)] + rho * std::cos(t))),
+                static_cast<int>(std::nearbyint(s.y[static_cast<size_t>(i)] + rho * std::sin(t))));
             if (a == 0)
                 p.drawPoint(at);
             else

@@ -22,14 +22,14 @@
 namespace orv {
 
 // The window's settings, with their defaults beside the keys.
-extern QString IntfFile;      // "IntfFile": pattern of Tx #2
-extern float IntfAntAzt;      // "IntfAntAzt": front-beam azimuth of Tx #2, degrees
-extern uint8_t IntfAntDraw;   // "IntfAntDraw": mark Tx #2 with its pattern afterwards
-extern int16_t IntfUnit;      // "IntfUnit": Tx #2
-extern float IntfSI;          // "IntfSI": required S/I, dB
-extern float IntfAD;          // "IntfAD": acceptable delay, s (0: time delay off)
-extern uint32_t IntfColor;    // "IntfColor": "Required S/I is not met"
-extern uint32_t IntfADcol;    // "IntfADcol": "S/I is not met, but with acceptable delay"
+extern QString IntfFile;        // "IntfFile": pattern of Tx #2
+extern float IntfAntAzt;        // "IntfAntAzt": front-beam azimuth of Tx #2, degrees
+extern uint8_t IntfAntDraw;     // "IntfAntDraw": mark Tx #2 with its pattern afterwards
+extern int16_t IntfUnit;        // "IntfUnit": Tx #2
+extern float IntfSI;            // "IntfSI": required S/I, dB
+extern float IntfAD;            // "IntfAD": acceptable delay, s (0: time delay off)
+extern uint32_t IntfColor;      // "IntfColor": "Required S/I is not met"
+extern uint32_t IntfADcol;      // "IntfADcol": "S/I is not met, but with acceptable delay"
 extern float IntfTO1, IntfTO2;  // "IntfTO1", "IntfTO2": take-off times, s
 void ReadInterferenceSettings();
 // In the order CovLow, CovAntDraw, IntfAntDraw, IntfFile, IntfAntAzt, IntfUnit, IntfColor, IntfSI,
@@ -55,14 +55,15 @@ struct InterferenceCriteria {
 
 // The class of a cell from the two levels (dB above the receiver threshold) and the two path
 // lengths including the take-off distances (m).
-InterferenceClass ClassifyInterference(float s1, float s2, double d1, double d2, const InterferenceCriteria& c);
+InterferenceClass ClassifyInterference(float s1, float s2, double d1, double d2,
+                                       const InterferenceCriteria& c);
 
 // Local Earth radius (m) at latitude `latDeg` on an ellipsoid of axes a and b.
 double LocalEarthRadius(double latDeg, double a, double b);
 
 struct InterferenceSetup {
-    CellWalkSetup walk;            // ends 0 and 1: Tx #1 and Tx #2
-    std::array<float, 2> gain{};   // system gain of each transmitter to the mobile, dB
+    CellWalkSetup walk;               // ends 0 and 1: Tx #1 and Tx #2
+    std::array<float, 2> gain{};      // system gain of each transmitter to the mobile, dB
     std::array<double, 2> radius{};   // antenna distance from the Earth's centre, m
     std::array<double, 2> takeOff{};  // c x take-off time, m
     double mobileRadius = 0;
@@ -99,8 +100,9 @@ struct InterferenceOutcome {
 
 // Walks and paints every row into `canvas` (an opaque image of the picture), masking its pixels.
 // `sink` gets the row index after each row; false stops.
-InterferenceOutcome RunInterferenceWalk(const InterferenceSetup& setup, QImage& canvas, const ProgressSink& sink,
-                                        int threads, const std::function<void()>& refresh = {});
+InterferenceOutcome RunInterferenceWalk(const InterferenceSetup& setup, QImage& canvas,
+                                        const ProgressSink& sink, int threads,
+                                        const std::function<void()>& refresh = {});
 
 // The grey discs of 60 pixels and the pattern outlines of the transmitters whose draw flag is set.
 void DrawInterferenceMarks(const InterferenceSetup& setup, QImage& canvas);

@@ -21,7 +21,8 @@ bool OnGlobe(double lat, double lon) {
 }
 
 std::optional<float> Elevation(double metres) {
-    if (!std::isfinite(metres) || metres < kLowestElevation || metres > kHighestElevation) return std::nullopt;
+    if (!std::isfinite(metres) || metres < kLowestElevation || metres > kHighestElevation)
+        return std::nullopt;
     return static_cast<float>(metres);
 }
 
@@ -80,7 +81,8 @@ RouteReadResult ReadRoute(QIODevice& in, RouteKind kind, const RouteOnPicture& o
                 if (!Keep(r, PointNumber(fields[0]), PointNumber(fields[1]), altitude, onPicture)) return r;
             } else {
                 if (count < 3) continue;
-                if (!Keep(r, PointNumber(fields[1]), PointNumber(fields[2]), std::nullopt, onPicture)) return r;
+                if (!Keep(r, PointNumber(fields[1]), PointNumber(fields[2]), std::nullopt, onPicture))
+                    return r;
             }
         }
         return r;

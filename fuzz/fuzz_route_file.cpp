@@ -15,16 +15,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto onPicture = [](float lon, float lat) { return lon >= 10 && lon <= 13 && lat >= 56 && lat <= 59; };
+    const auto onPicture = [](float lon, float lat) {
+        return lon >= 10 && lon <= 13 && lat >= 56 && lat <= 59;
+    };
     for (const char* name : {"route.plt", "route.dat", "route.txt"}) {
         const QString path = fuzz::WriteFile(QString::fromLatin1(name), data, size);
         const RouteReadResult r = ReadRouteFile(path, onPicture);
         fuzz::Check(r.ok() || r.points.empty(), "a refused route kept points");
-        fuzz::Check(r.points.size() <= static_cast<size_t>(MaxWaypoints), "a route kept more than 1024 points");
+        fuzz::Check(r.points.size() <= static_cast<size_t>(MaxWaypoints),
+                    "a route kept more than 1024 points");
         for (const RoutePoint& p : r.points) {
             fuzz::Check(onPicture(p.longitude, p.latitude), "a route point off the picture was kept");
             if (p.altitude)
-                fuzz::Check(*p.altitude >= -999 && *p.altitude <= 9999, "a route altitude outside a unit's range");
+                fuzz::Check(*p.altitude >= -999 && *p.altitude <= 9999,
+                            "a route altitude outside a unit's range");
         }
     }
     return 0;

@@ -83,8 +83,9 @@ protected:
         return ws.file(name);
     }
     static QByteArray Track(const std::vector<std::array<double, 3>>& points) {
-        QByteArray b = "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\n"
-                       "Reserved 3\r\n0,2,255,Track,0,0,2,8421376\r\n0\r\n";
+        QByteArray b =
+            "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\n"
+            "Reserved 3\r\n0,2,255,Track,0,0,2,8421376\r\n0\r\n";
         for (const auto& p : points)
             b += QByteArray::number(p[0], 'f', 6) + "," + QByteArray::number(p[1], 'f', 6) + ",0," +
                  QByteArray::number(p[2], 'f', 1) + ",0,,\r\n";
@@ -124,8 +125,8 @@ TEST_F(BestSitesCommand, ARouteRunLeavesTheMobileWhereItStands) {
     frmPic* map = mapPicture();
     const UnitRecord mobile = Units(2);
     const QString route = file("walk.plt", Track({{RowLat(60), ColumnLon(60), 300},
-                                                   {RowLat(120), ColumnLon(200), -777},
-                                                   {kNorth + 1, ColumnLon(60), 0}}));
+                                                  {RowLat(120), ColumnLon(200), -777},
+                                                  {kNorth + 1, ColumnLon(60), 0}}));
     FindBestSites(route, 0, false, true);
     EXPECT_EQ(rec.lastStatus(), "Completed.");
     EXPECT_EQ(keepCaptions.size(), 1);
@@ -207,7 +208,8 @@ TEST_F(BestSitesCommand, TheWindowsNetsAndBoxes) {
         for (const auto& c : coverage) {
             w.minCoverageBox->setText(c.text);
             EXPECT_FLOAT_EQ(MinCovPer, c.stored) << c.text;
-            EXPECT_EQ(w.minCoverageBox->palette().color(QPalette::Text) == QColor(255, 0, 0), c.red) << c.text;
+            EXPECT_EQ(w.minCoverageBox->palette().color(QPalette::Text) == QColor(255, 0, 0), c.red)
+                << c.text;
         }
         for (const auto& [text, size] : {std::pair{"0", 1}, std::pair{"75", 50}, std::pair{"8", 8}}) {
             w.drawSizeBox->setText(text);

@@ -62,9 +62,10 @@ TEST(BestSitesClasses, ClassesAndThresholdsAgainstTheMinimum) {
     const struct {
         double percent, minimum;
         int want;
-    } cases[] = {{95, 90, 6}, {100, 90, 11}, {89, 90, 0}, {90, 90, 1}, {0, 0, 1}, {100, 0, 11},
-                 {99.99, 0, 10}, {55, 50, 2}, {54.99, 50, 1}, {0, 99, 0}, {100, 99, 11}};
-    for (const auto& c : cases) EXPECT_EQ(BestSitesClass(c.percent, c.minimum), c.want) << c.percent << "/" << c.minimum;
+    } cases[] = {{95, 90, 6},    {100, 90, 11}, {89, 90, 0},    {90, 90, 1}, {0, 0, 1},    {100, 0, 11},
+                 {99.99, 0, 10}, {55, 50, 2},   {54.99, 50, 1}, {0, 99, 0},  {100, 99, 11}};
+    for (const auto& c : cases)
+        EXPECT_EQ(BestSitesClass(c.percent, c.minimum), c.want) << c.percent << "/" << c.minimum;
     const std::array<float, 11> t = BestSitesThresholds(90);
     EXPECT_FLOAT_EQ(t[0], 90);
     EXPECT_FLOAT_EQ(t[6], 96);

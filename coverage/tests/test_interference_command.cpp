@@ -92,7 +92,8 @@ TEST_F(InterferenceCommand, ARunPaintsMarksAsksAndLeavesTheUnitsAlone) {
     ASSERT_FALSE(atQuestion.isNull());
     // The pattern outline of Tx #1: yellow 60 pixels north of it.
     bool yellow = false;
-    for (int dy = -1; dy <= 1; ++dy) yellow = yellow || atQuestion.pixel(56, 120 - 60 + dy) == qRgb(255, 255, 0);
+    for (int dy = -1; dy <= 1; ++dy)
+        yellow = yellow || atQuestion.pixel(56, 120 - 60 + dy) == qRgb(255, 255, 0);
     EXPECT_TRUE(yellow);
     // Red ("not met") and the fill colour both painted.
     int red = 0;
@@ -120,7 +121,8 @@ TEST_F(InterferenceCommand, AModelFailureGivesOneMessageAndNoCompletion) {
     Nets(1).MinFrequency = Nets(1).MaxFrequency = 0;
     ComputeInterferenceCoverage();
     ASSERT_EQ(answers.shown().size(), 1);
-    EXPECT_TRUE(answers.last().startsWith("The propagation model could not compute ")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().startsWith("The propagation model could not compute "))
+        << answers.last().toStdString();
     EXPECT_FALSE(rec.status.contains("Completed."));
     EXPECT_EQ(rec.lastStatus(), "Coverage incomplete.");
 }

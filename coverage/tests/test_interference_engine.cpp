@@ -64,18 +64,19 @@ TEST(InterferenceClasses, TheTableInItsOrder) {
         {-5.01f, -100, 0, 0, off, C::MinimumNotMet},  // just below the minimum, however weak Tx #2
         {-5, -15, 0, 0, off, C::SIMet},               // the minimum itself reaches it; S/I exactly met
         {20, 10.5f, 0, 0, off, C::SINotMet},
-        {20, 40, 0, 0, off, C::SINotMet},             // the interferer stronger by any amount
-        {20, 40, 0, 0, {-5, -60, 0}, C::SIMet},       // a negative S/I can be met by a weaker signal
-        {-50, 20, 0, 0, off, C::MinimumNotMet},       // the wanted signal alone decides
-        {-50, 20, 0, 0, on, C::SIMet},                // with the delay Tx #2 is the wanted one there
+        {20, 40, 0, 0, off, C::SINotMet},        // the interferer stronger by any amount
+        {20, 40, 0, 0, {-5, -60, 0}, C::SIMet},  // a negative S/I can be met by a weaker signal
+        {-50, 20, 0, 0, off, C::MinimumNotMet},  // the wanted signal alone decides
+        {-50, 20, 0, 0, on, C::SIMet},           // with the delay Tx #2 is the wanted one there
         {-50, -40, 0, 0, on, C::MinimumNotMet},
         {20, 15, 1000, 700, on, C::AcceptableDelay},  // exactly the maximum delay
         {20, 15, 1000, 699.9, on, C::SINotMet},
-        {20, 15, 500, 500, on, C::AcceptableDelay},   // equally far: acceptable for any delay
-        {20, 25, 0, 1e9, {-5, -1, 300}, C::SIMet},    // a negative S/I: every cell above the minimum
+        {20, 15, 500, 500, on, C::AcceptableDelay},  // equally far: acceptable for any delay
+        {20, 25, 0, 1e9, {-5, -1, 300}, C::SIMet},   // a negative S/I: every cell above the minimum
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ClassifyInterference(c.s1, c.s2, c.d1, c.d2, c.c), c.want) << c.s1 << " " << c.s2 << " " << c.d1;
+        EXPECT_EQ(ClassifyInterference(c.s1, c.s2, c.d1, c.d2, c.c), c.want)
+            << c.s1 << " " << c.s2 << " " << c.d1;
 }
 
 TEST(InterferenceClasses, LocalEarthRadiusLiesBetweenTheAxes) {
@@ -134,7 +135,8 @@ TEST_F(InterferenceEngine, WithTheDelayTheMiddleIsAcceptableAndBothSidesMeetTheR
         for (int x = 0; x < 7; ++x) {
             const size_t a = static_cast<size_t>(y * 15 + x);
             // The same class on both sides, unless the ratio lies within the mirror's tolerance.
-            if (std::isnan(cells.s1[a]) || std::fabs(std::fabs(cells.s1[a] - cells.s2[a]) - IntfSI) < 0.5f) continue;
+            if (std::isnan(cells.s1[a]) || std::fabs(std::fabs(cells.s1[a] - cells.s2[a]) - IntfSI) < 0.5f)
+                continue;
             if (cells.at(x, y) == C::NotComputed || cells.at(14 - x, y) == C::NotComputed) continue;
             EXPECT_EQ(cells.at(x, y), cells.at(14 - x, y)) << x << "," << y;
             sides += cells.at(x, y) == C::SIMet;
@@ -147,7 +149,8 @@ TEST_F(InterferenceEngine, WithTheDelayTheMiddleIsAcceptableAndBothSidesMeetTheR
     IntfTO1 = 1e-3f;
     const Cells late = walk(make());
     for (int y = 0; y < 15; ++y)
-        if (late.at(7, y) != C::MinimumNotMet && late.at(7, y) != C::NotComputed) EXPECT_EQ(late.at(7, y), C::SINotMet);
+        if (late.at(7, y) != C::MinimumNotMet && late.at(7, y) != C::NotComputed)
+            EXPECT_EQ(late.at(7, y), C::SINotMet);
 }
 
 TEST_F(InterferenceEngine, AMinimumAboveEveryLevelLeavesEveryCellUnpainted) {

@@ -42,7 +42,8 @@ QByteArray TrackPoints(int onPicture, int offPicture) {
     return b;
 }
 
-const QByteArray kUnitTitle = "Unit name\tEnabled\tLatitude\tLongitude\tElevation(m)\tIcon\tForecolor\tTransparent\tBackcolor\r\n";
+const QByteArray kUnitTitle =
+    "Unit name\tEnabled\tLatitude\tLongitude\tElevation(m)\tIcon\tForecolor\tTransparent\tBackcolor\r\n";
 
 }  // namespace
 
@@ -50,25 +51,28 @@ TEST(RouteFile, KindByTheLastThreeLettersInAnyCase) {
     const struct {
         const char* path;
         RouteKind kind;
-    } cases[] = {{"/data/L1.plt", RouteKind::Plt}, {"/data/L1.PlT", RouteKind::Plt},
-                 {"labels.DAT", RouteKind::Dat},   {"units.txt ", RouteKind::Txt},
-                 {"walk.gpx", RouteKind::Other},   {"net", RouteKind::Other},
+    } cases[] = {{"/data/L1.plt", RouteKind::Plt},
+                 {"/data/L1.PlT", RouteKind::Plt},
+                 {"labels.DAT", RouteKind::Dat},
+                 {"units.txt ", RouteKind::Txt},
+                 {"walk.gpx", RouteKind::Other},
+                 {"net", RouteKind::Other},
                  {"", RouteKind::Other}};
     for (const auto& c : cases) EXPECT_EQ(RouteKindOf(QString::fromLatin1(c.path)), c.kind) << c.path;
 }
 
 TEST(RouteFile, TrackLinesFromTheSeventhWithThreeToTenFields) {
     QByteArray b = TrackHeader();
-    b += "57.5,11.5,1,328.084,40000.0,01-Jan-26,10:00:00\r\n";           // 100 m
-    b += "57.6,11.6,0\r\n";                                                // lat, lon, code: altitude 0
-    b += "57.7,11.7,0,-777,40000.0,01-Jan-26,10:00:00\r\n";              // the missing-altitude mark
-    b += "57.8,11.8\r\n";                                                  // two fields: skipped
-    b += "57.9,11.9,0,10,0,0,0,0,0,0,0\r\n";                               // eleven fields: skipped
-    b += "\"58.0\",\"12.0\",0,\"32.8084\"\r\n";                             // quotes dropped
-    b += "58.1,12.1,0,10," + QByteArray(160, 'x') + "\r\n";                // 160 characters: skipped
-    b += "58.2 N,12.2 E,0,50 ft\r\n";                                      // text after the numbers ignored
-    b += "30.0,12.0,0,10\r\n";                                             // off the picture
-    b += "58.3,12.3,0,1e6\r\n";                                            // no unit stands that high
+    b += "57.5,11.5,1,328.084,40000.0,01-Jan-26,10:00:00\r\n";  // 100 m
+    b += "57.6,11.6,0\r\n";                                     // lat, lon, code: altitude 0
+    b += "57.7,11.7,0,-777,40000.0,01-Jan-26,10:00:00\r\n";     // the missing-altitude mark
+    b += "57.8,11.8\r\n";                                       // two fields: skipped
+    b += "57.9,11.9,0,10,0,0,0,0,0,0,0\r\n";                    // eleven fields: skipped
+    b += "\"58.0\",\"12.0\",0,\"32.8084\"\r\n";                 // quotes dropped
+    b += "58.1,12.1,0,10," + QByteArray(160, 'x') + "\r\n";     // 160 characters: skipped
+    b += "58.2 N,12.2 E,0,50 ft\r\n";                           // text after the numbers ignored
+    b += "30.0,12.0,0,10\r\n";                                  // off the picture
+    b += "58.3,12.3,0,1e6\r\n";                                 // no unit stands that high
     const RouteReadResult r = Read(RouteKind::Plt, b);
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
     const struct {
@@ -112,8 +116,9 @@ TEST(RouteFile, AThousandAndTwentyFourPointsOnThePictureAndNoMore) {
 }
 
 TEST(RouteFile, LabelLinesFromTheSecondWithThreeFieldsOrMore) {
-    const QByteArray b = "Labels\r\n255,57.5,11.5,Hill,1,16777215\r\n0,57.6,11.6\r\n0,57.7\r\n,,\r\n"
-                         "0,-57.6,-11.6,South west\r\n";
+    const QByteArray b =
+        "Labels\r\n255,57.5,11.5,Hill,1,16777215\r\n0,57.6,11.6\r\n0,57.7\r\n,,\r\n"
+        "0,-57.6,-11.6,South west\r\n";
     const RouteReadResult r = Read(RouteKind::Dat, b);
     ASSERT_TRUE(r.ok());
     // ",," reads as 0, 0: off the picture, like the west-positive longitude.
@@ -126,11 +131,11 @@ TEST(RouteFile, LabelLinesFromTheSecondWithThreeFieldsOrMore) {
 TEST(RouteFile, UnitListLinesWithEightFieldsOrMore) {
     QLocale::setDefault(QLocale::c());
     QByteArray b = kUnitTitle;
-    b += "Seven\t1\t57.1\t11.1\t10\t0\t0\r\n";                             // seven fields: skipped
+    b += "Seven\t1\t57.1\t11.1\t10\t0\t0\r\n";  // seven fields: skipped
     b += "Alpha\t1\t57.2\t11.2\t 100\t3\t0\t1\tFFFFFF\r\n";
-    b += "Twelve\t0\t57,3\t11,3\t12,5\t0\t0\t0\t0\t1\t2\t3\r\n";           // decimal commas, extra fields
-    b += "Far\t1\t20\t11.2\tnot a height\t0\t0\t0\t0\r\n";                 // off the picture: altitude unread
-    b += "Deep\t1\t57.4\t11.4\t-5000\t0\t0\t0\t0\r\n";                     // below any unit
+    b += "Twelve\t0\t57,3\t11,3\t12,5\t0\t0\t0\t0\t1\t2\t3\r\n";  // decimal commas, extra fields
+    b += "Far\t1\t20\t11.2\tnot a height\t0\t0\t0\t0\r\n";        // off the picture: altitude unread
+    b += "Deep\t1\t57.4\t11.4\t-5000\t0\t0\t0\t0\r\n";            // below any unit
     const RouteReadResult r = Read(RouteKind::Txt, b);
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
     ASSERT_EQ(r.points.size(), 3u);
@@ -149,7 +154,8 @@ TEST(RouteFile, AUnitListLineThatIsNotANumberEndsTheReading) {
                  {"A\t1\t57.2\t11.2\tten\t0\t0\t0\t0", true},
                  {"A\t1\t57.2\t11.2\t10\t0\t0\t0\t0", false}};
     for (const auto& c : cases) {
-        const RouteReadResult r = Read(RouteKind::Txt, kUnitTitle + "B\t1\t57.1\t11.1\t5\t0\t0\t0\t0\r\n" + c.line);
+        const RouteReadResult r =
+            Read(RouteKind::Txt, kUnitTitle + "B\t1\t57.1\t11.1\t5\t0\t0\t0\t0\r\n" + c.line);
         EXPECT_EQ(!r.ok(), c.refused) << c.line;
         if (c.refused) {
             EXPECT_TRUE(r.points.empty());

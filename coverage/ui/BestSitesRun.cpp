@@ -33,7 +33,8 @@ void FindBestSites(const QString& route, float minPercent, bool saveFrames, bool
     // Frame pictures are not part of this build (the window keeps their box greyed).
     Q_UNUSED(saveFrames);
     frmPic* pic = CurrentPicture;
-    if (!pic || LinkNet == 0 || LinkUnitA == 0 || !Units.contains(LinkUnitA) || !Nets.contains(LinkNet)) return;
+    if (!pic || LinkNet == 0 || LinkUnitA == 0 || !Units.contains(LinkUnitA) || !Nets.contains(LinkNet))
+        return;
     const int16_t centre = LinkUnitA, net = LinkNet, mobile = LinkUnitB;
     const bool network = NetworkMode(route);
     const auto onPicture = [pic](float lon, float lat) {
@@ -101,8 +102,9 @@ void FindBestSites(const QString& route, float minPercent, bool saveFrames, bool
     PictureSurface* surface = pic->Picture1;
     CellGrid grid = CellGrid::Make(surface->ScaleWidth(), surface->ScaleHeight(), CoverageDrawSize);
     if (CoverageSelectionOnly != 0) grid.select(surface->Shape2.rect);
-    LayBestSitesCells(setup, grid,
-                      [pic](float x, float y, float& lon, float& lat) { return PixelToLonLat(pic, x, y, lon, lat); });
+    LayBestSitesCells(setup, grid, [pic](float x, float y, float& lon, float& lat) {
+        return PixelToLonLat(pic, x, y, lon, lat);
+    });
 
     ClearOverlays();
     if (network && !setup.positions.empty()) DrawUnits(setup.positions.front().unit, 0);
@@ -137,12 +139,13 @@ void FindBestSites(const QString& route, float minPercent, bool saveFrames, bool
         EndTask();
     if (failed) {
         // One message for the run, however many model runs failed; those links count as not reached.
-        MsgBox(QStringLiteral("The propagation model could not compute %1 of %2 links (%3); they count as not "
-                              "reached.")
-                   .arg(out.failedRuns)
-                   .arg(out.modelRuns)
-                   .arg(out.failure),
-               MsgButtons::Ok, MsgIcon::Warning);
+        MsgBox(
+            QStringLiteral("The propagation model could not compute %1 of %2 links (%3); they count as not "
+                           "reached.")
+                .arg(out.failedRuns)
+                .arg(out.modelRuns)
+                .arg(out.failure),
+            MsgButtons::Ok, MsgIcon::Warning);
     }
 }
 

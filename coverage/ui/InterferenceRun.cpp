@@ -37,8 +37,8 @@ void ComputeInterferenceCoverage() {
 
     // The cells mask the picture's own pixels: paint on an opaque copy of what it shows.
     surface->layer() = surface->currentImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const InterferenceOutcome out =
-        RunInterferenceWalk(setup, surface->layer(), TaskProgressSink(), CoverageThreads, [surface] { surface->update(); });
+    const InterferenceOutcome out = RunInterferenceWalk(setup, surface->layer(), TaskProgressSink(),
+                                                        CoverageThreads, [surface] { surface->update(); });
     surface->update();
 
     if (out.libraryMissing) {

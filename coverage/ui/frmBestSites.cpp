@@ -94,7 +94,8 @@ frmBestSites::frmBestSites(QWidget* owner)
     centreList = new QComboBox(this);
     mobileList = new QComboBox(this);
     netList = new QComboBox(this);
-    for (QComboBox* c : {centreList, mobileList, netList}) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (QComboBox* c : {centreList, mobileList, netList})
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     mobileLabel = new QLabel(QStringLiteral("Mobile unit"), this);
     units->addWidget(new QLabel(QStringLiteral("Centre unit"), this), 0, 0);
     units->addWidget(centreList, 1, 0);
@@ -150,7 +151,8 @@ frmBestSites::frmBestSites(QWidget* owner)
     browseButton = new QPushButton(QStringLiteral("Browse"), routeFrame);
     drawButton = new QPushButton(QStringLiteral("Draw"), routeFrame);
     rl->addWidget(routeElevationCheck, 0, 0, 1, 3);
-    rl->addWidget(new QLabel(QStringLiteral("File path (PLT line or DAT label or TXT unit)"), routeFrame), 1, 0, 1, 3);
+    rl->addWidget(new QLabel(QStringLiteral("File path (PLT line or DAT label or TXT unit)"), routeFrame), 1,
+                  0, 1, 3);
     rl->addWidget(routeBox, 2, 0);
     rl->addWidget(browseButton, 2, 1);
     rl->addWidget(drawButton, 2, 2);
@@ -170,13 +172,13 @@ frmBestSites::frmBestSites(QWidget* owner)
     connect(mobileList, &QComboBox::activated, this, [this] { rebuildNetList(); });
     connect(areaGroup, &QButtonGroup::idClicked, this, [](int i) { CoverageSelectionOnly = i == 1 ? 1 : 0; });
     connect(routeBox, &QLineEdit::textChanged, this, [this] { routeChanged(); });
-    connect(minCoverageBox, &QLineEdit::textChanged, this, [this] {
-        MinCovPer = static_cast<float>(std::nearbyint(ReadNumberBox(0, 99, minCoverageBox)));
-    });
+    connect(minCoverageBox, &QLineEdit::textChanged, this,
+            [this] { MinCovPer = static_cast<float>(std::nearbyint(ReadNumberBox(0, 99, minCoverageBox))); });
     connect(drawSizeBox, &QLineEdit::textChanged, this, [this] {
         CoverageDrawSize = static_cast<int16_t>(std::nearbyint(ReadNumberBox(1, 50, drawSizeBox)));
     });
-    connect(saveFramesCheck, &QCheckBox::clicked, this, [this] { SavMobPic = saveFramesCheck->isChecked() ? 1 : 0; });
+    connect(saveFramesCheck, &QCheckBox::clicked, this,
+            [this] { SavMobPic = saveFramesCheck->isChecked() ? 1 : 0; });
     connect(routeElevationCheck, &QCheckBox::clicked, this,
             [this] { UseMobElv = routeElevationCheck->isChecked() ? 1 : 0; });
     connect(browseButton, &QPushButton::clicked, this, [this] { browseClick(); });
@@ -200,8 +202,10 @@ frmBestSites::frmBestSites(QWidget* owner)
     // The coverage frame pictures are not part of this build: their box stays greyed.
     saveFramesCheck->setEnabled(false);
     routeElevationCheck->setChecked(UseMobElv != 0);
-    if (centreList->count() > 0) centreList->setCurrentIndex(std::min<int>(Max(0, LinkUnitA - 1), centreList->count() - 1));
-    if (mobileList->count() > 0) mobileList->setCurrentIndex(std::min<int>(Max(0, LinkUnitB - 1), mobileList->count() - 1));
+    if (centreList->count() > 0)
+        centreList->setCurrentIndex(std::min<int>(Max(0, LinkUnitA - 1), centreList->count() - 1));
+    if (mobileList->count() > 0)
+        mobileList->setCurrentIndex(std::min<int>(Max(0, LinkUnitB - 1), mobileList->count() - 1));
     modeClick(mode);
     frmPic* pic = CurrentPicture;
     if (pic && pic->Picture1 && pic->Picture1->Shape2.visible) {
@@ -239,13 +243,14 @@ void frmBestSites::rebuildNetList() {
     if (centreUnit_ <= 0 || !Units.contains(centreUnit_)) return;
     const bool waypoints = !modeOptions[0]->isChecked();
     const auto member = [](int net, int unit) {
-        return Units.contains(unit) && Membership.contains(net, unit) && (Membership(net, unit) & MemberBit) != 0 &&
-               Units(unit).Enabled != 0;
+        return Units.contains(unit) && Membership.contains(net, unit) &&
+               (Membership(net, unit) & MemberBit) != 0 && Units(unit).Enabled != 0;
     };
     int remembered = 0;
     for (int j = 1; j <= Nets.upper(); ++j) {
         if (!member(j, centreUnit_)) continue;
-        if (waypoints && (mobileUnit_ <= 0 || mobileUnit_ == centreUnit_ || !member(j, mobileUnit_))) continue;
+        if (waypoints && (mobileUnit_ <= 0 || mobileUnit_ == centreUnit_ || !member(j, mobileUnit_)))
+            continue;
         if (j == LinkNet) remembered = netList->count();
         netList->addItem(Nets(j).Name);
         netIndexes_.push_back(static_cast<int16_t>(j));
@@ -272,9 +277,9 @@ void frmBestSites::routeChanged() {
 }
 
 void frmBestSites::browseClick() {
-    const QString path =
-        OpenFileDialog(this, MobileRoute, QStringLiteral("File with waypoints (PLT DAT TXT)"),
-                       QStringLiteral("*.plt;*.dat;*.txt"), QStringLiteral("Load route"), QStringLiteral("plt"));
+    const QString path = OpenFileDialog(
+        this, MobileRoute, QStringLiteral("File with waypoints (PLT DAT TXT)"),
+        QStringLiteral("*.plt;*.dat;*.txt"), QStringLiteral("Load route"), QStringLiteral("plt"));
     if (!path.isEmpty()) SetTextSelected(path, routeBox);
 }
 

@@ -68,11 +68,13 @@ frmInterference::frmInterference(QWidget* owner)
 
     // Criteria.
     auto* criteria = new QGroupBox(
-        QStringLiteral("Coverage based on  required Signal to Interference ratio (S/I) or acceptable time delay "), this);
+        QStringLiteral(
+            "Coverage based on  required Signal to Interference ratio (S/I) or acceptable time delay "),
+        this);
     auto* cl = new QGridLayout(criteria);
     auto* unitGroup = new QButtonGroup(this);
-    const QString unitNames[] = {QStringLiteral("S-Unit"), QStringLiteral("dBm"), QString::fromUtf8("\u00B5V"),
-                                 QString::fromUtf8("dB\u00B5V/m")};
+    const QString unitNames[] = {QStringLiteral("S-Unit"), QStringLiteral("dBm"),
+                                 QString::fromUtf8("\u00B5V"), QString::fromUtf8("dB\u00B5V/m")};
     auto* units = new QHBoxLayout;
     for (int i = 0; i < 4; ++i) {
         unitOptions[static_cast<size_t>(i)] = new QRadioButton(unitNames[i], criteria);
@@ -179,23 +181,27 @@ frmInterference::frmInterference(QWidget* owner)
     // Events.
     for (QComboBox* c : unitLists) connect(c, &QComboBox::activated, this, [this] { unitChoice(); });
     for (int t = 0; t < 2; ++t) {
-        connect(patternLists[static_cast<size_t>(t)], &QComboBox::activated, this, [this, t] { patternClick(t); });
-        connect(viewButtons[static_cast<size_t>(t)], &QPushButton::clicked, this, [this, t] { viewPatternClick(t); });
+        connect(patternLists[static_cast<size_t>(t)], &QComboBox::activated, this,
+                [this, t] { patternClick(t); });
+        connect(viewButtons[static_cast<size_t>(t)], &QPushButton::clicked, this,
+                [this, t] { viewPatternClick(t); });
         AttachConversion(azimuthBoxes[static_cast<size_t>(t)], ConvAngle);
     }
     connect(unitGroup, &QButtonGroup::idClicked, this, [this](int i) { unitOptionClick(i); });
     connect(areaGroup, &QButtonGroup::idClicked, this, [](int i) { CoverageSelectionOnly = i == 1 ? 1 : 0; });
     connect(timeDelayCheck, &QCheckBox::clicked, this, [this] { timeDelayClick(); });
     for (int i = 0; i < 3; ++i)
-        connect(colorButtons[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { colorClick(i); });
+        connect(colorButtons[static_cast<size_t>(i)], &QPushButton::clicked, this,
+                [this, i] { colorClick(i); });
     connect(minimumBox, &QLineEdit::textChanged, this, [this] {
         const int u = selectedUnitOption();
         ReadNumberBox(kLow[u], kHigh[u], minimumBox);
     });
     connect(ratioBox, &QLineEdit::textChanged, this,
             [this] { IntfSI = static_cast<float>(ReadNumberBox(-50, 50, ratioBox)); });
-    connect(drawSizeBox, &QLineEdit::textChanged, this,
-            [this] { CoverageDrawSize = static_cast<int16_t>(std::nearbyint(ReadNumberBox(1, 50, drawSizeBox))); });
+    connect(drawSizeBox, &QLineEdit::textChanged, this, [this] {
+        CoverageDrawSize = static_cast<int16_t>(std::nearbyint(ReadNumberBox(1, 50, drawSizeBox)));
+    });
     connect(azimuthBoxes[0], &QLineEdit::textChanged, this, [this] {
         CoverageRecord.AntennaAzimuth = static_cast<float>(ReadNumberBox(0, 359.999, azimuthBoxes[0]));
     });
@@ -219,8 +225,10 @@ frmInterference::frmInterference(QWidget* owner)
     const std::array<int16_t, 3> chosen{LinkUnitA, IntfUnit, LinkUnitB};
     for (int i = 0; i < 3; ++i) {
         const int at = Max(0, chosen[static_cast<size_t>(i)] - 1);
-        if (at < unitLists[static_cast<size_t>(i)]->count()) unitLists[static_cast<size_t>(i)]->setCurrentIndex(at);
-        else unitLists[static_cast<size_t>(i)]->setCurrentIndex(-1);
+        if (at < unitLists[static_cast<size_t>(i)]->count())
+            unitLists[static_cast<size_t>(i)]->setCurrentIndex(at);
+        else
+            unitLists[static_cast<size_t>(i)]->setCurrentIndex(-1);
         unitChoice();
     }
     SetTextSelected(static_cast<double>(Clamp(IntfSI, -50, 50)), ratioBox);
@@ -293,8 +301,9 @@ void frmInterference::unitChoice() {
     commonNets_.clear();
     int preselected = 0;
     const bool chosen = tx1 > 0 && tx2 > 0 && mobile > 0;
-    if (chosen && tx1 != tx2 && tx1 != mobile && tx2 != mobile && Units.contains(tx1) && Units.contains(tx2) &&
-        Units.contains(mobile) && (Units(tx1).Enabled & Units(tx2).Enabled & Units(mobile).Enabled) != 0) {
+    if (chosen && tx1 != tx2 && tx1 != mobile && tx2 != mobile && Units.contains(tx1) &&
+        Units.contains(tx2) && Units.contains(mobile) &&
+        (Units(tx1).Enabled & Units(tx2).Enabled & Units(mobile).Enabled) != 0) {
         const auto member = [](int net, int unit) {
             return Membership.contains(net, unit) && (Membership(net, unit) & MemberBit) != 0;
         };
@@ -316,17 +325,26 @@ void frmInterference::unitChoice() {
 }
 
 void frmInterference::patternClick(int tx) {
-    azimuthBoxes[static_cast<size_t>(tx)]->setEnabled(patternLists[static_cast<size_t>(tx)]->currentIndex() > 0);
+    azimuthBoxes[static_cast<size_t>(tx)]->setEnabled(patternLists[static_cast<size_t>(tx)]->currentIndex() >
+                                                      0);
 }
 
 void frmInterference::unitOptionClick(int index) {
     QString text;
     const double dbm = CoverageLow >= 0 ? -107.0 : Clamp(CoverageLow, -200, -10);
     switch (index) {
-    case 0: text = FormatFixed(CoverageLow > 0 ? Clamp(CoverageLow, 1, 60) : 1.0, 0); break;
-    case 1: text = FormatFixed(dbm, 1); break;
-    case 2: text = FormatFixed(std::pow(10.0, (dbm + 107.0) / 20.0), 3); break;
-    default: text = FormatFixed(CoverageLow > -10 ? Clamp(CoverageLow, -9, 200) : 50.0, 0); break;
+        case 0:
+            text = FormatFixed(CoverageLow > 0 ? Clamp(CoverageLow, 1, 60) : 1.0, 0);
+            break;
+        case 1:
+            text = FormatFixed(dbm, 1);
+            break;
+        case 2:
+            text = FormatFixed(std::pow(10.0, (dbm + 107.0) / 20.0), 3);
+            break;
+        default:
+            text = FormatFixed(CoverageLow > -10 ? Clamp(CoverageLow, -9, 200) : 50.0, 0);
+            break;
     }
     SetTextSelected(text, minimumBox);
 }
@@ -384,16 +402,25 @@ bool frmInterference::apply() {
     CoverageRecord.ThresholdUnit = static_cast<int16_t>(unit);
     if (const std::optional<double> v = LocaleNumber(minimumBox->text())) {
         switch (unit) {
-        case 0: CoverageLow = static_cast<float>(Clamp(*v, 1, 60)); break;
-        case 1: CoverageLow = static_cast<float>(Clamp(*v, -200, -10)); break;
-        case 2: CoverageLow = static_cast<float>(20.0 * std::log10(Clamp(*v, 1e-20, 1e20)) - 107.0); break;
-        default: CoverageLow = static_cast<float>(Clamp(*v, -9, 200)); break;
+            case 0:
+                CoverageLow = static_cast<float>(Clamp(*v, 1, 60));
+                break;
+            case 1:
+                CoverageLow = static_cast<float>(Clamp(*v, -200, -10));
+                break;
+            case 2:
+                CoverageLow = static_cast<float>(20.0 * std::log10(Clamp(*v, 1e-20, 1e20)) - 107.0);
+                break;
+            default:
+                CoverageLow = static_cast<float>(Clamp(*v, -9, 200));
+                break;
         }
     }
     if (unit == 2) CoverageLow = static_cast<float>(Clamp(CoverageLow, -200, -10));
     CovAntDraw = drawPatternChecks[0]->isChecked() ? 1 : 0;
     IntfAntDraw = drawPatternChecks[1]->isChecked() ? 1 : 0;
-    CoverageRecord.AntennaFile = FixedName(patternLists[0]->currentText(), CoverageSettings::AntennaFileLength);
+    CoverageRecord.AntennaFile =
+        FixedName(patternLists[0]->currentText(), CoverageSettings::AntennaFileLength);
     IntfFile = patternLists[1]->currentText();
     CoverageRecord.AntennaAzimuth = static_cast<float>(ReadNumberBox(0, 359.999, azimuthBoxes[0]));
     CoverageRecord.FillColor = colors_[0];
@@ -404,7 +431,8 @@ bool frmInterference::apply() {
     IntfUnit = static_cast<int16_t>(unitLists[1]->currentIndex() + 1);
     if (UnitAntennaAzimuth.contains(LinkUnitA)) UnitAntennaAzimuth(LinkUnitA) = CoverageRecord.AntennaAzimuth;
     if (UnitAntennaAzimuth.contains(IntfUnit)) UnitAntennaAzimuth(IntfUnit) = IntfAntAzt;
-    if (UnitAntennaFile.contains(LinkUnitA)) UnitAntennaFile(LinkUnitA) = CoverageRecord.AntennaFile.trimmed();
+    if (UnitAntennaFile.contains(LinkUnitA))
+        UnitAntennaFile(LinkUnitA) = CoverageRecord.AntennaFile.trimmed();
     if (UnitAntennaFile.contains(IntfUnit)) UnitAntennaFile(IntfUnit) = IntfFile;
     const int entry = std::clamp(netList->currentIndex(), 0, static_cast<int>(commonNets_.size()) - 1);
     LinkNet = commonNets_[static_cast<size_t>(entry)];

@@ -24,30 +24,30 @@ class frmInterference : public QDialog {
 public:
     explicit frmInterference(QWidget* owner = nullptr);
 
-    std::array<QRadioButton*, 4> unitOptions{};   // Option1(0..3)
-    QLineEdit* minimumBox = nullptr;              // Text1
-    QLineEdit* ratioBox = nullptr;                // Text2
-    QLineEdit* drawSizeBox = nullptr;             // Text3
+    std::array<QRadioButton*, 4> unitOptions{};  // Option1(0..3)
+    QLineEdit* minimumBox = nullptr;             // Text1
+    QLineEdit* ratioBox = nullptr;               // Text2
+    QLineEdit* drawSizeBox = nullptr;            // Text3
     QLabel* delayLabel = nullptr;
-    QLineEdit* delayBox = nullptr;                // Text6
-    QCheckBox* timeDelayCheck = nullptr;          // Check3
-    std::array<QLabel*, 3> swatches{};            // Shape1(0..2)
-    std::array<QPushButton*, 3> colorButtons{};   // Command1(0..2)
+    QLineEdit* delayBox = nullptr;               // Text6
+    QCheckBox* timeDelayCheck = nullptr;         // Check3
+    std::array<QLabel*, 3> swatches{};           // Shape1(0..2)
+    std::array<QPushButton*, 3> colorButtons{};  // Command1(0..2)
     QLabel* delayClassLabel = nullptr;
     std::array<QGroupBox*, 2> txFrames{};
-    std::array<QComboBox*, 3> unitLists{};        // Combo1(0..2): Tx #1, Tx #2, mobile
-    std::array<QComboBox*, 2> patternLists{};     // Combo4, Combo5
-    std::array<QLineEdit*, 2> azimuthBoxes{};     // Text4, Text5
+    std::array<QComboBox*, 3> unitLists{};          // Combo1(0..2): Tx #1, Tx #2, mobile
+    std::array<QComboBox*, 2> patternLists{};       // Combo4, Combo5
+    std::array<QLineEdit*, 2> azimuthBoxes{};       // Text4, Text5
     std::array<QCheckBox*, 2> drawPatternChecks{};  // Check1, Check2
-    std::array<QPushButton*, 2> viewButtons{};    // Command4, Command5
+    std::array<QPushButton*, 2> viewButtons{};      // Command4, Command5
     std::array<QLabel*, 2> takeOffLabels{};
-    std::array<QLineEdit*, 2> takeOffBoxes{};     // Text7, Text8
-    QComboBox* netList = nullptr;                 // Combo6
-    QLabel* netCountLabel = nullptr;              // Label1
-    std::array<QRadioButton*, 2> areaOptions{};   // Option3(0..1)
-    QPushButton* applyButton = nullptr;           // Command2
-    QPushButton* cancelButton = nullptr;          // Command3
-    QPushButton* swapButton = nullptr;            // Command6
+    std::array<QLineEdit*, 2> takeOffBoxes{};    // Text7, Text8
+    QComboBox* netList = nullptr;                // Combo6
+    QLabel* netCountLabel = nullptr;             // Label1
+    std::array<QRadioButton*, 2> areaOptions{};  // Option3(0..1)
+    QPushButton* applyButton = nullptr;          // Command2
+    QPushButton* cancelButton = nullptr;         // Command3
+    QPushButton* swapButton = nullptr;           // Command6
 
     const std::vector<int16_t>& commonNets() const { return commonNets_; }
     uint32_t swatchColor(int i) const { return colors_[static_cast<size_t>(i)]; }
