@@ -160,6 +160,7 @@ bool LoadText(const QByteArray& bytes, QStringList& messages) {
     QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\n"));
     for (QString& l : lines)
         if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
     const auto line = [&](int i) { return i < lines.size() ? lines[i] : QString(); };
     if (static_cast<float>(Number(line(0))) != 1223.122f) return false;
 
