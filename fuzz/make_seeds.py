@@ -545,6 +545,63 @@ def exports_seeds():
     write("exports", "getmapstat.bin", p.bytes())
 
 
+# ---------------------------------------------------------------------------------------------
+# Combined coverage settings (".cov"): the text form (CR LF lines: marker 1223.122, net name padded
+# to 30, mobile name, signal unit, draw size, eight range values, colour in hex, count, unit lines
+# name TAB flag TAB azimuth TAB pattern TAB) and the old binary form (float marker 1223.1223, int16
+# draw size and signal unit, eight floats, int32 colour, int16 net and mobile, two array records of
+# floats: int16 dimensions, int32 count, int32 lower bound, elements; then int16-length names).
+def cov_text(units, marker="1223.122", net="Coverage net", mobile="Car", comma=False):
+    lines = [marker, net.ljust(30), mobile, "1", "5", "1", "40", "-107", "-67", "1", "100", "50", "200", "00FF00",
+             str(len(units))]
+    lines += ["%s\t%d\t%s\t%s\t" % u for u in units]
+    text = "\r\n".join(lines) + "\r\n"
+    if comma:
+        text = text.replace(".", ",")
+    return text.encode("cp1252")
+
+
+def cov_binary(flags, azimuths, names, lower=1):
+    def array(values):
+        return struct.pack("<hii", 1, len(values), lower) + b"".join(struct.pack("<f", v) for v in values)
+    data = struct.pack("<fhh", 1223.1223, 9, 2)
+    data += b"".join(struct.pack("<f", v) for v in (1.0, -107.0, 1.0, 50.0, 40.0, -67.0, 100.0, 200.0))
+    data += struct.pack("<ihh", 0x00FF00, 1, 2) + array(flags) + array(azimuths)
+    for n in names:
+        data += struct.pack("<h", len(n)) + n
+    return data
+
+
+def cov_seeds():
+    write("coverage_file", "text.cov", cov_text([("Hill", 1, "45", "yagi.ant"), ("Tower", 0, "270.5", "omni.ant")]))
+    write("coverage_file", "comma.cov", cov_text([("Hill", 1, "45.25", "yagi.ant")], comma=True))
+    write("coverage_file", "missing.cov", cov_text([("Gone", 0, "0", ""), ("Hill", 1, "10", "..\\x.ant")]))
+    write("coverage_file", "no_net.cov", cov_text([], net="Elsewhere"))
+    write("coverage_file", "binary.cov", cov_binary([3.0, 0.0, 1.0] + [0.0] * 9, [45.0, 0.0, 90.0] + [0.0] * 9,
+                                                    [b"yagi.ant", b"", b"omni.ant"]))
+    write("coverage_file", "binary_short.cov", cov_binary([1.0] * 4, [10.0] * 4, [], lower=0)[:70])
+
+
+# ---------------------------------------------------------------------------------------------
+# Coverage data files: CR LF lines, "Range" TAB range "0.0dB", the mobile and fixed units, the column
+# titles, then cells: latitude " 00.00000", longitude " 000.00000", Rx " 000.0", best unit.
+def data_line(lat, lon, rx, unit):
+    def signed(v, digits, decimals):
+        text = "%0*.*f" % (digits + decimals + 1, decimals, abs(v))
+        return ("-" if v < 0 else " ") + text
+    return "%s\t%s\t%s\t%d" % (signed(lat, 2, 5), signed(lon, 3, 5), signed(rx, 3, 1), unit)
+
+
+def coverage_data_seeds():
+    head = ["Range\t40.0dB", "Mobile unit\t2\tCar", "Fixed unit\t1\tHill", "Latitude\tLongitude\tRx(dB)\tBest unit"]
+    cells = [data_line(45.31 + 0.02 * r, -73.49 + 0.02 * c, (r * 7 + c * 3) % 60 - 10, 1 + (r + c) % 2)
+             for r in range(20) for c in range(20)]
+    write("coverage_data", "plot.txt", crlf(head + cells))
+    write("coverage_data", "comma.txt", crlf([l.replace(".", ",") for l in head + cells[:40]]))
+    write("coverage_data", "broken.txt", crlf(head + cells[:5] + [""] + cells[5:10]))
+    write("coverage_data", "zero_range.txt", crlf(["RANGE\t0.0dB"] + cells[:5]))
+
+
 def main():
     if os.path.isdir(CORPUS):
         shutil.rmtree(CORPUS)
@@ -565,6 +622,8 @@ def main():
     coord_seeds()
     tile_archive_seeds()
     exports_seeds()
+    cov_seeds()
+    coverage_data_seeds()
 
 
 if __name__ == "__main__":
