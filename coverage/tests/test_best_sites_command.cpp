@@ -263,3 +263,27 @@ TEST_F(BestSitesCommand, ApplyRunsTheSearchAndAHiddenWindowComesBackWithItsChoic
     EXPECT_EQ(ReadSetting("WayUseNet", ""), "1");
     EXPECT_TRUE(ReadSetting("MobileRoute", "").endsWith("walk.plt"));
 }
+
+TEST_F(BestSitesCommand, AFramePictureForEveryPositionUsed) {
+    mapPicture();
+    CoverageRecord.FillColor = Rgb(0, 0, 255);
+    const QString route = file("two.plt", Track({{RowLat(60), ColumnLon(60), 0},
+                                                 {kNorth + 1, ColumnLon(60), 0},  // off the picture
+                                                 {RowLat(180), ColumnLon(200), 0}}));
+    FindBestSites(route, 50, true, false);
+    EXPECT_EQ(rec.lastStatus(), "Completed.");
+    const QString folder = UserDataFolder() + "frames001/";
+    const QImage first(folder + "cov0001.bmp"), second(folder + "cov0002.bmp");
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_FALSE(QFile::exists(folder + "cov0003.bmp"));
+    // Served cells in the fill colour over the white map, and a frame of its own for each position.
+    int blue = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) blue += first.pixel(x, y) == qRgb(0, 0, 255);
+    EXPECT_GT(blue, 16 * 16 * 4);
+    EXPECT_NE(first, second);
+    // A second run takes the next folder.
+    FindBestSites(route, 50, true, false);
+    EXPECT_TRUE(QFile::exists(UserDataFolder() + "frames002/cov0002.bmp"));
+}

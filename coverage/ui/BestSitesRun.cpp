@@ -2,10 +2,12 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 
 #include "AppSettings.h"
 #include "BestSites.h"
 #include "ColorScale.h"
+#include "CoverageFrames.h"
 #include "CoverageSettings.h"
 #include "KeepDrawing.h"
 #include "LinkModel.h"
@@ -13,6 +15,7 @@
 #include "MsgBox.h"
 #include "NetModel.h"
 #include "OrvLibrary.h"
+#include "Paths.h"
 #include "PolarCoverage.h"
 #include "RouteFile.h"
 #include "Task.h"
@@ -30,8 +33,6 @@ bool NetworkMode(const QString& route) {
 }  // namespace
 
 void FindBestSites(const QString& route, float minPercent, bool saveFrames, bool useRouteElevation) {
-    // Frame pictures are not part of this build (the window keeps their box greyed).
-    Q_UNUSED(saveFrames);
     frmPic* pic = CurrentPicture;
     if (!pic || LinkNet == 0 || LinkUnitA == 0 || !Units.contains(LinkUnitA) || !Nets.contains(LinkNet))
         return;
@@ -94,6 +95,20 @@ void FindBestSites(const QString& route, float minPercent, bool saveFrames, bool
         return;
     }
 
+    FrameFolder frames;
+    if (saveFrames) {
+        frames = PrepareFrameFolder([] {
+            return MsgBox(QStringLiteral("Overwrite cov BMP files ?"), MsgButtons::YesNo,
+                          MsgIcon::Question) == MsgResult::Yes;
+        });
+        if (frames.declined) return;
+        if (frames.failed) {
+            MsgBox(QStringLiteral("The frames folder could not be prepared in ") + UserDataFolder(),
+                   MsgButtons::Ok, MsgIcon::Warning);
+            return;
+        }
+    }
+
     ActivatePictureWindow(pic);
     BeginTask(11);
     TaskStepTotal = 100;
@@ -108,8 +123,28 @@ void FindBestSites(const QString& route, float minPercent, bool saveFrames, bool
 
     ClearOverlays();
     if (network && !setup.positions.empty()) DrawUnits(setup.positions.front().unit, 0);
-    const BestSitesOutcome out =
-        RunBestSites(setup, TaskProgressSink(), CoverageThreads, [&](int k, const std::vector<uint8_t>&) {
+    // A frame: the picture as it was, the cells served from one position in the fill colour and
+    // the mobile's place.
+    const QImage base = surface->currentImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    bool frameFailed = false;
+    const BestSitesOutcome out = RunBestSites(
+        setup, TaskProgressSink(), CoverageThreads, [&](int k, const std::vector<uint8_t>& served) {
+            if (!frames.path.isEmpty()) {
+                const CellLinkEnd& p = setup.positions[static_cast<size_t>(k - 1)];
+                QImage frame = base;
+                PaintServedCells(setup, served, CoverageRecord.FillColor, frame);
+                float x = 0, y = 0;
+                LonLatToPixel(pic, p.longitude, p.latitude, x, y);
+                QPainter painter(&frame);
+                painter.setPen(QPen(Qt::black, 1));
+                painter.setBrush(QColor(255, 0, 0));
+                painter.drawEllipse(QPointF(x, y), 4.0, 4.0);
+                painter.end();
+                if (!SaveCoverageFrame(frame, frames.path, k)) {
+                    frameFailed = true;
+                    return false;
+                }
+            }
             // Shows the unit whose rows come next.
             if (network && k < static_cast<int>(setup.positions.size()))
                 DrawUnits(setup.positions[static_cast<size_t>(k)].unit, 0);
@@ -118,6 +153,13 @@ void FindBestSites(const QString& route, float minPercent, bool saveFrames, bool
     ClearOverlays();
 
     const bool failed = out.failedRuns > 0;
+    if (frameFailed) {
+        // The frames written so far stay; the search ends without painting.
+        EndTaskSaying(QStringLiteral("A frame picture could not be written in ") + frames.path);
+        MsgBox(QStringLiteral("A frame picture could not be written in ") + frames.path, MsgButtons::Ok,
+               MsgIcon::Warning);
+        return;
+    }
     if (!out.stopped && TaskState >= 1) {
         // The cells mask the picture's own pixels: paint on an opaque copy of what it shows.
         surface->layer() = surface->currentImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -199,8 +199,6 @@ frmBestSites::frmBestSites(QWidget* owner)
     const int mode = WayUseNet != 0 ? 1 : 0;
     modeOptions[static_cast<size_t>(mode)]->setChecked(true);
     saveFramesCheck->setChecked(SavMobPic != 0);
-    // The coverage frame pictures are not part of this build: their box stays greyed.
-    saveFramesCheck->setEnabled(false);
     routeElevationCheck->setChecked(UseMobElv != 0);
     if (centreList->count() > 0)
         centreList->setCurrentIndex(std::min<int>(Max(0, LinkUnitA - 1), centreList->count() - 1));
