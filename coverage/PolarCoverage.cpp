@@ -318,20 +318,30 @@ PolarOutcome RunPolarSweep(const PolarSetup& setup, QImage& canvas, const Progre
 }
 
 void DrawPatternMark(const PolarSetup& s, QImage& canvas) {
+    DrawPatternDisc(canvas, s.x0, s.y0);
+    DrawPatternOutline(canvas, s.x0, s.y0, s.pattern, s.antennaAzimuth);
+}
+
+void DrawPatternDisc(QImage& canvas, double x0, double y0) {
     QPainter p(&canvas);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(128, 128, 128));
-    p.drawEllipse(QPointF(s.x0, s.y0), 60.0, 60.0);
+    p.drawEllipse(QPointF(x0, y0), 60.0, 60.0);
+}
+
+void DrawPatternOutline(QImage& canvas, double x0, double y0, const PatternGains& pattern, float antennaAzimuth) {
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setPen(QPen(QColor(255, 255, 0), 1, Qt::SolidLine));
     p.setBrush(Qt::NoBrush);
     QPoint last;
     for (int b = 0; b <= 360; ++b) {
-        const double rho = std::max(0.0, 3.0 * PatternGainToward(s.pattern, b, s.antennaAzimuth) + 60.0);
+        const double rho = std::max(0.0, 3.0 * PatternGainToward(pattern, b, antennaAzimuth) + 60.0);
         const QPointF d = Direction(rho, b);
-        const QPoint at = RoundedPoint(s.x0 + d.x(), s.y0 + d.y());
+        const QPoint at = RoundedPoint(x0 + d.x(), y0 + d.y());
         if (b == 0)
             p.drawPoint(at);
         else

@@ -111,6 +111,9 @@ PolarOutcome RunPolarSweep(const PolarSetup& setup, QImage& canvas, const Progre
 
 // Marks the centre unit with its pattern: a darkened disc of 60 pixels and the outline, 3 pixels a dB.
 void DrawPatternMark(const PolarSetup& setup, QImage& canvas);
+// Its two parts at any pixel: the grey disc (mask mode), and the yellow outline of the pattern.
+void DrawPatternDisc(QImage& canvas, double x0, double y0);
+void DrawPatternOutline(QImage& canvas, double x0, double y0, const PatternGains& pattern, float antennaAzimuth);
 
 // "Area covered is <n> square km".
 QString CoveredAreaText(double areaKm2);

@@ -413,6 +413,23 @@ def unit_list_seeds():
     write("unit_list", "bad_colour.txt", crlf([title, "Delta\t1\t57.5\t11.5\t 5\t1\tXYZ\t0\t0", lines[1]]))
 
 
+def route_seeds():
+    plt_head = ["OziExplorer Track Point File Version 2.1", "WGS 84", "Altitude is in Feet",
+                "Reserved 3", "0,2,255,Track,0,0,2,8421376", "4"]
+    write("route_file", "track.plt", crlf(plt_head + [
+        "  57.500000,  11.500000,1, 328.1,40000.0,01-Jan-26, 10:00:00",
+        "  57.510000,  11.520000,0,-777.0,40000.0,01-Jan-26, 10:01:00",
+        "  57.520000,  11.540000,0",
+        "  60.000000,  11.500000,0, 100.0,40000.0,01-Jan-26, 10:02:00"]))
+    write("route_file", "labels.dat", crlf(["Label file", "255,57.5,11.5,Hill,1,16777215", "0,57.6,11.6",
+                                             '"65280","58.0","12.0","Quoted",0,0']))
+    title = "Unit name\tEnabled\tLatitude(\u00b0)\tLongitude(\u00b0)\tElevation(m)\tIcon\tForecolor\tTransparent\tBackcolor"
+    write("route_file", "units.txt", crlf([title, "Alpha\t1\t57.45\t11.4\t 100\t3\t0\t1\tFFFFFF",
+                                            "Bravo\t1\t57,5\t11,5\t12,5\t0\t0\t0\t0\t1\t2\t3",
+                                            "Short\t1\t57.5\t11.5\t0\t0\t0"]))
+    write("route_file", "bad_unit.txt", crlf([title, "Alpha\t1\tnorth\t11.4\t 100\t3\t0\t1\tFFFFFF"]))
+
+
 def radio_seeds():
     write("radio_systems", "library.dat",
           crlf(["VHF handheld", "5", "0.5", "1", "2.15", "1.5\t0.1", "VHF base", "50", "0.35", "2", "6",
@@ -642,6 +659,65 @@ def object_seeds():
     write("object_document", "labels.bin", b"\x01" + crlf(labels))
     write("object_document", "headerless.bin", b"\x01" + crlf(["", "FF,49,11.5,Town", "0,48,-2,\"Q\",1,FFFFFF",
                                                                 "a,b,c", "1,2,3,4,5,6,7,8,9,10,11"]))
+# ---------------------------------------------------------------------------------------------
+# Combined coverage settings (".cov"): the text form (CR LF lines: marker 1223.122, net name padded
+# to 30, mobile name, signal unit, draw size, eight range values, colour in hex, count, unit lines
+# name TAB flag TAB azimuth TAB pattern TAB) and the old binary form (float marker 1223.1223, int16
+# draw size and signal unit, eight floats, int32 colour, int16 net and mobile, two array records of
+# floats: int16 dimensions, int32 count, int32 lower bound, elements; then int16-length names).
+
+
+def cov_text(units, marker="1223.122", net="Coverage net", mobile="Car", comma=False):
+    lines = [marker, net.ljust(30), mobile, "1", "5", "1", "40", "-107", "-67", "1", "100", "50", "200", "00FF00",
+             str(len(units))]
+    lines += ["%s\t%d\t%s\t%s\t" % u for u in units]
+    text = "\r\n".join(lines) + "\r\n"
+    if comma:
+        text = text.replace(".", ",")
+    return text.encode("cp1252")
+
+
+def cov_binary(flags, azimuths, names, lower=1):
+    def array(values):
+        return struct.pack("<hii", 1, len(values), lower) + b"".join(struct.pack("<f", v) for v in values)
+    data = struct.pack("<fhh", 1223.1223, 9, 2)
+    data += b"".join(struct.pack("<f", v) for v in (1.0, -107.0, 1.0, 50.0, 40.0, -67.0, 100.0, 200.0))
+    data += struct.pack("<ihh", 0x00FF00, 1, 2) + array(flags) + array(azimuths)
+    for n in names:
+        data += struct.pack("<h", len(n)) + n
+    return data
+
+
+def cov_seeds():
+    write("coverage_file", "text.cov", cov_text([("Hill", 1, "45", "yagi.ant"), ("Tower", 0, "270.5", "omni.ant")]))
+    write("coverage_file", "comma.cov", cov_text([("Hill", 1, "45.25", "yagi.ant")], comma=True))
+    write("coverage_file", "missing.cov", cov_text([("Gone", 0, "0", ""), ("Hill", 1, "10", "..\\x.ant")]))
+    write("coverage_file", "no_net.cov", cov_text([], net="Elsewhere"))
+    write("coverage_file", "binary.cov", cov_binary([3.0, 0.0, 1.0] + [0.0] * 9, [45.0, 0.0, 90.0] + [0.0] * 9,
+                                                    [b"yagi.ant", b"", b"omni.ant"]))
+    write("coverage_file", "binary_short.cov", cov_binary([1.0] * 4, [10.0] * 4, [], lower=0)[:70])
+
+
+# ---------------------------------------------------------------------------------------------
+# Coverage data files: CR LF lines, "Range" TAB range "0.0dB", the mobile and fixed units, the column
+# titles, then cells: latitude " 00.00000", longitude " 000.00000", Rx " 000.0", best unit.
+
+
+def data_line(lat, lon, rx, unit):
+    def signed(v, digits, decimals):
+        text = "%0*.*f" % (digits + decimals + 1, decimals, abs(v))
+        return ("-" if v < 0 else " ") + text
+    return "%s\t%s\t%s\t%d" % (signed(lat, 2, 5), signed(lon, 3, 5), signed(rx, 3, 1), unit)
+
+
+def coverage_data_seeds():
+    head = ["Range\t40.0dB", "Mobile unit\t2\tCar", "Fixed unit\t1\tHill", "Latitude\tLongitude\tRx(dB)\tBest unit"]
+    cells = [data_line(45.31 + 0.02 * r, -73.49 + 0.02 * c, (r * 7 + c * 3) % 60 - 10, 1 + (r + c) % 2)
+             for r in range(20) for c in range(20)]
+    write("coverage_data", "plot.txt", crlf(head + cells))
+    write("coverage_data", "comma.txt", crlf([l.replace(".", ",") for l in head + cells[:40]]))
+    write("coverage_data", "broken.txt", crlf(head + cells[:5] + [""] + cells[5:10]))
+    write("coverage_data", "zero_range.txt", crlf(["RANGE\t0.0dB"] + cells[:5]))
 
 
 def main():
@@ -657,6 +733,7 @@ def main():
     color_seeds()
     side_seeds()
     unit_list_seeds()
+    route_seeds()
     radio_seeds()
     geosys_seeds()
     internet_seeds()
@@ -668,6 +745,8 @@ def main():
     cadrg_seeds()
     cal_seeds()
     object_seeds()
+    cov_seeds()
+    coverage_data_seeds()
 
 
 if __name__ == "__main__":

@@ -167,6 +167,25 @@ int16_t ProfileFromMap(LinkContext& ctx, int16_t unitA, int16_t unitB) {
         return int16_t{0};
     };
     if (!Units.contains(unitA) || !Units.contains(unitB)) return none();
+    const UnitRecord& a = Units(unitA);
+    const UnitRecord& b = Units(unitB);
+    return ProfileFromMapAt(ctx, a.Longitude, a.Latitude, b.Longitude, b.Latitude);
+}
+
+int16_t ProfileFromMapAt(LinkContext& ctx, float lonA, float latA, float lonB, float latB) {
+    std::array<double, ProfileSize>& Profile = ctx.Profile;
+    double& PathAzimuth = ctx.PathAzimuth;
+    double& PathDistance = ctx.PathDistance;
+    float& ProfileMin = ctx.ProfileMin;
+    float& ProfileMax = ctx.ProfileMax;
+    Profile.fill(0.0);
+    PathAzimuth = -1;
+    const auto none = [&] {
+        Profile[1] = 0;
+        ProfileMin = ProfileMax = 0;
+        PathDistance = 0;
+        return int16_t{0};
+    };
     const int W = MapGrid.width(), H = MapGrid.height();
     if (!(MapInfo.heightKm > 0) || W < 2 || H < 2) return none();
 
@@ -182,10 +201,8 @@ int16_t ProfileFromMap(LinkContext& ctx, int16_t unitA, int16_t unitB) {
         if (d < -180.0f) d += 360.0f;
         return d * sx;
     };
-    const UnitRecord& a = Units(unitA);
-    const UnitRecord& b = Units(unitB);
-    const float x0 = gridX(a.Longitude), y0 = (a.Latitude - MapBounds.lat3) * sy;
-    const float x1 = gridX(b.Longitude), y1 = (b.Latitude - MapBounds.lat3) * sy;
+    const float x0 = gridX(lonA), y0 = (latA - MapBounds.lat3) * sy;
+    const float x1 = gridX(lonB), y1 = (latB - MapBounds.lat3) * sy;
     const auto onGrid = [&](float x, float y) { return x >= 0 && x <= W - 1 && y >= 0 && y <= H - 1; };
     if (!onGrid(x0, y0) || !onGrid(x1, y1)) return none();
 

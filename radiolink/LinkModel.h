@@ -104,6 +104,9 @@ double Azimuth(double dNorth, double dEast);
 // ProfileMax.
 int16_t ProfileFromMap(int16_t unitA, int16_t unitB);
 int16_t ProfileFromMap(LinkContext& ctx, int16_t unitA, int16_t unitB);
+// The same between two positions (degrees) instead of two units' records: for engines whose
+// moving end visits many places while the unit table stays as it is.
+int16_t ProfileFromMapAt(LinkContext& ctx, float lonA, float latA, float lonB, float latB);
 
 // The great-circle profile between the two units' antenna tops (ground elevation plus heightA /
 // heightB) from the elevation files, for when SRTMuse is set. The number of intervals, 0 when there

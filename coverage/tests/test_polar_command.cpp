@@ -243,19 +243,19 @@ TEST_F(PolarCommand, TheMainWindowOffersTheBuiltCommandsAndWindows) {
     ConnectCoverage();
     frmMain main;
     EXPECT_TRUE(main.action("mnuCov(0)")->isEnabled());
+    EXPECT_TRUE(main.action("mnuCov(1)")->isEnabled());
     EXPECT_TRUE(main.action("mnuAntenna")->isEnabled());
-    for (const char* missing : {"mnuCov(1)", "mnuCov(2)", "mnuCov(4)"})
-        EXPECT_FALSE(main.action(missing)->isEnabled()) << missing;
+    for (const char* built : {"mnuCov(2)", "mnuCov(4)"}) EXPECT_TRUE(main.action(built)->isEnabled()) << built;
     for (int i = 0; i < ToolIconCount; ++i) {
         const ToolIconInfo& info = ToolIcons()[static_cast<size_t>(i)];
         const QString tip = QString::fromLatin1(info.tooltip);
         if (tip == "Polar radio coverage" || tip == "Cartesian radio coverage") {
-            EXPECT_EQ(main.toolStrip()->iconEnabled(i), tip == "Polar radio coverage") << tip.toStdString();
+            EXPECT_TRUE(main.toolStrip()->iconEnabled(i)) << tip.toStdString();
         }
     }
     QStringList names;
     for (const WindowFactory& f : RegisteredWindows()) names << f.name;
-    for (const char* name : {"frmCoverage", "frmAntenna", "frmKeep"})
+    for (const char* name : {"frmCoverage", "frmAntenna", "frmCombine", "frmKeep", "frmInterference", "frmBestSites"})
         EXPECT_TRUE(names.contains(name)) << name;
     // The viewer opens modeless from the Tools menu.
     main.runMenuCommand("mnuAntenna");

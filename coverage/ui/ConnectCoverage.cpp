@@ -2,13 +2,19 @@
 
 #include <QDialog>
 
+#include "CombinedCoverageRun.h"
+#include "ConnectInterference.h"
 #include "ConnectVisual.h"
 #include "MapPicture.h"
+#include "CombinedSettings.h"
 #include "NetModel.h"
+#include "NetworksFile.h"
+#include "frmPic.h"
 #include "PolarCoverageRun.h"
 #include "ProgramHooks.h"
 #include "WindowRegistry.h"
 #include "frmAntenna.h"
+#include "frmCombine.h"
 #include "frmCoverage.h"
 #include "frmMain.h"
 
@@ -40,6 +46,24 @@ void OpenPolarCoverage() {
     if (start) ComputePolarCoverage();
 }
 
+void OpenCombinedCoverage() {
+    frmPic* active = ActivePicture();
+    if (!active || (active->Pictype != PicMap && active->Pictype != PicCalibrated)) return;
+    CurrentPicture = active;
+    frmCombine::Next next = frmCombine::Next::Nothing;
+    QString plot;
+    {
+        frmCombine options(MainWindow());
+        RunCoverageDialog(options);
+        next = options.next();
+        plot = options.plotPath();
+    }
+    if (next == frmCombine::Next::Compute)
+        ComputeCombinedCoverage();
+    else if (next == frmCombine::Next::LoadPlot)
+        LoadSignalPlot(plot);
+}
+
 void OpenAntennaViewer() {
     auto* viewer = new frmAntenna(MainWindow());
     viewer->setAttribute(Qt::WA_DeleteOnClose);
@@ -49,11 +73,15 @@ void OpenAntennaViewer() {
 
 void ConnectCoverage() {
     RegisterCommand(QStringLiteral("mnuCov(0)"), [](int) { OpenPolarCoverage(); });
+    RegisterCommand(QStringLiteral("mnuCov(1)"), [](int) { OpenCombinedCoverage(); });
     RegisterCommand(QStringLiteral("mnuAntenna"), [](int) { OpenAntennaViewer(); });
     SetLegendUnitSource([] { return CoverageRecord.ThresholdUnit; });
     RegisterWindow(QStringLiteral("frmCoverage"), [] { return new frmCoverage(MainWindow()); });
     RegisterWindow(QStringLiteral("frmAntenna"), [] { return new frmAntenna(MainWindow()); });
+    RegisterWindow(QStringLiteral("frmCombine"), [] { return new frmCombine(MainWindow()); });
+    AddNewProjectStep(SetCombinedDefaults);
     ConnectVisual();
+    ConnectInterference();
 }
 
 }  // namespace orv

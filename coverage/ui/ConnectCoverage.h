@@ -12,6 +12,9 @@ void ConnectCoverage();
 
 // Tools, Radio coverage, Single polar: the 2D map picture, then the options window, then the run.
 void OpenPolarCoverage();
+// Tools, Radio coverage, Combined cartesian: on the active map picture (kind 1 or 2) only; the
+// options window, then the run or the signal plot it asks for.
+void OpenCombinedCoverage();
 // Tools, Antenna pattern viewer: modeless.
 void OpenAntennaViewer();
 

@@ -1,0 +1,290 @@
+// The combined coverage from its command and its window: a mobile, a net and two fixed units run
+// with frames and the data export, the export painted again as a signal plot, the settings saved
+// and loaded; the window's rules (selection mode, ranges per signal unit, clamped boxes, legend
+// thresholds, the unit frame); a stop and the refused range.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "AppSettings.h"
+#include "CellWalker.h"
+#include "ColorScale.h"
+#include "CombinedCoverageRun.h"
+#include "CombinedSettings.h"
+#include "CommonDialogs.h"
+#include "ConnectCoverage.h"
+#include "ConnectOverlays.h"
+#include "CoverageWorld.h"
+#include "KeepDrawing.h"
+#include "MapPicture.h"
+#include "Paths.h"
+#include "PictureOpen.h"
+#include "PictureSurface.h"
+#include "RecordingTaskView.h"
+#include "ScriptedAnswers.h"
+#include "Utilities.h"
+#include "frmCombine.h"
+#include "frmPic.h"
+
+using namespace orv;
+using namespace orv::covtest;
+
+namespace {
+
+class CombinedCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StartCoverageWorld();
+        ResetCombinedSettings();
+        ResetMapPicture();
+        ResetPictureOpen();
+        ApplyElevationDefaults();
+        for (int k = 0; k <= 10; ++k) ElevationThresholds[k] = int16_t(250 + 50 * k);
+        MapInfo.Mapmode = 0;
+        MapInfo.bri = 100;
+        MapInfo.minx = 0;
+        MapInfo.maxx = 1000;
+        LegendCorner = 0;
+        SetTaskView(&rec);
+        QFile::remove(CovLogPath());
+        Units(3) = Units(1);
+        Units(3).Longitude = WestEdge() + 0.04f;
+        Units(3).Latitude = 46.57f;
+        Units(3).Name = FixedName("North site", UnitRecord::NameLength);
+        Membership(1, 3) = MemberBit;
+        MemberSystem(1, 3) = 1;
+        CoverageDrawSize = 10;
+        SetKeepDialogRunner([this](QDialog&) {
+            ++keepQuestions;
+            KeepChoice = KeepInActualPicture;
+            return int(QDialog::Accepted);
+        });
+    }
+    void TearDown() override {
+        SetCoverageDialogRunner({});
+        SetKeepDialogRunner({});
+        SetDialogRunner(nullptr);
+        for (frmPic* w : PictureWindows()) delete w;
+        SetTaskView(nullptr);
+        TaskState = 0;
+        lib32::Unload();
+    }
+    frmPic* drawnMap() {
+        frmPic* w = OpenPicture(QString(), -1);
+        EXPECT_TRUE(DrawMapPicture(w, true));
+        ActivatePictureWindow(w);
+        rec.status.clear();
+        return w;
+    }
+    // Every file dialog answers with `path`.
+    static void chooseFile(const QString& path) {
+        SetDialogRunner([path](QDialog& d) {
+            if (auto* f = qobject_cast<QFileDialog*>(&d)) f->selectFile(path);
+            return int(QDialog::Accepted);
+        });
+    }
+    // The window opened by the command is handed to `act`.
+    void answerWindow(std::function<void(frmCombine&)> act) {
+        SetCoverageDialogRunner([act](QDialog& d) {
+            if (auto* w = qobject_cast<frmCombine*>(&d)) act(*w);
+            return d.result();
+        });
+    }
+    QString covlog() {
+        QFile f(CovLogPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+
+    testkit::TempWorkspace ws;
+    testkit::ScriptedAnswers answers;
+    testkit::RecordingTaskView rec;
+    int keepQuestions = 0;
+};
+
+TEST_F(CombinedCommand, RunWithFramesExportReloadAndSettings) {
+    frmPic* map = drawnMap();
+    const QImage before = map->Picture1->currentImage();
+    const UnitRecord mobile = Units(2);
+    const QString data = ws.file("CoverageData.txt");
+    chooseFile(data);
+    answerWindow([](frmCombine& w) {
+        w.mobileList->setCurrentIndex(1);
+        w.netList->setCurrentIndex(0);
+        w.unitList->item(0)->setCheckState(Qt::Checked);
+        w.unitList->item(2)->setCheckState(Qt::Checked);
+        w.unitOptions[1]->click();
+        w.fromBox->setText("-100");
+        w.toBox->setText("-60");
+        w.framesCheck->click();
+        w.rasterCheck->click();
+        w.applyButton->click();
+    });
+    OpenCombinedCoverage();
+
+    EXPECT_EQ(CombinedMobile, 2);
+    EXPECT_EQ(CombinedNet, 1);
+    EXPECT_EQ(UnitFlags(1) & 1, 1);
+    EXPECT_EQ(UnitFlags(3) & 1, 1);
+    EXPECT_TRUE(answers.shown().isEmpty()) << answers.shown().join('|').toStdString();
+    EXPECT_EQ(keepQuestions, 1);
+    // The coverage, then the export as a task of its own.
+    ASSERT_GE(rec.status.size(), 2);
+    EXPECT_TRUE(rec.status.contains(TaskStatusText(11) + " with " + Units(1).Name));
+    EXPECT_TRUE(rec.status.contains(TaskStatusText(11) + " with " + Units(3).Name));
+    EXPECT_TRUE(rec.status.contains(TaskStatusText(11) + " combined"));
+    EXPECT_TRUE(rec.status.contains(TaskStatusText(11) + " combined (Saving data to file)"));
+    EXPECT_EQ(rec.lastStatus(), "Completed.");
+    // The area went to the log; the export's own task end replaced it in the status bar.
+    const QString log = covlog();
+    EXPECT_TRUE(log.contains("Combined cartesian coverage\r\nArea covered is ")) << log.toStdString();
+    EXPECT_TRUE(log.contains(" square km on " + map->caption())) << log.toStdString();
+    // Kept in the picture, with a frame per fixed unit.
+    EXPECT_NE(map->Picture1->kept(), before);
+    const QString frames = UserDataFolder() + "frames001/";
+    EXPECT_TRUE(QFile::exists(frames + "cov0001.bmp"));
+    EXPECT_TRUE(QFile::exists(frames + "cov0002.bmp"));
+    EXPECT_FALSE(QFile::exists(frames + "cov0003.bmp"));
+    // The mobile is where it was.
+    EXPECT_EQ(Units(2).Longitude, mobile.Longitude);
+    EXPECT_EQ(Units(2).Latitude, mobile.Latitude);
+
+    QFile f(data);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    f.close();
+    EXPECT_TRUE(text.startsWith("Range\t40.0dB\r\nMobile unit\t2\t"));
+    EXPECT_TRUE(text.contains("Fixed unit\t1\t"));
+    EXPECT_TRUE(text.contains("Fixed unit\t3\tNorth site\r\n"));
+    EXPECT_GT(text.count("\r\n"), 400);
+
+    // The export painted again on a fresh copy of the map.
+    frmPic* other = drawnMap();
+    const QImage plain = other->Picture1->currentImage();
+    keepQuestions = 0;
+    answerWindow([](frmCombine& w) { w.loadDataButton->click(); });
+    OpenCombinedCoverage();
+    EXPECT_EQ(keepQuestions, 1);
+    EXPECT_NE(other->Picture1->kept(), plain);
+    EXPECT_EQ(rec.lastStatus(), "Completed.");
+
+    // Settings saved, changed, loaded back.
+    const QString cov = ws.file("set.cov");
+    chooseFile(cov);
+    answerWindow([](frmCombine& w) {
+        w.saveSettingsButton->click();
+        w.reject();
+    });
+    OpenCombinedCoverage();
+    ASSERT_TRUE(QFile::exists(cov));
+    UnitFlags(1) = 0;
+    UnitFlags(3) = 0;
+    CombinedRange[1] = {-120.0f, -20.0f};
+    CoverageDrawSize = 3;
+    bool checked[3] = {};
+    answerWindow([&](frmCombine& w) {
+        w.loadSettingsButton->click();
+        for (int i = 0; i < 3; ++i) checked[i] = w.unitList->item(i)->checkState() == Qt::Checked;
+        EXPECT_EQ(w.unitList->count(), Units.upper());
+        w.reject();
+    });
+    OpenCombinedCoverage();
+    EXPECT_TRUE(checked[0]);
+    EXPECT_FALSE(checked[1]);
+    EXPECT_TRUE(checked[2]);
+    EXPECT_FLOAT_EQ(CombinedRange[1][0], -100.0f);
+    EXPECT_FLOAT_EQ(CombinedRange[1][1], -60.0f);
+    EXPECT_EQ(CoverageDrawSize, 10);
+}
+
+TEST_F(CombinedCommand, WindowRules) {
+    frmPic* map = drawnMap();
+    CurrentPicture = map;
+    CombinedNet = 1;
+    CombinedMobile = 2;
+    UnitFlags(1) = UnitSelectedFlag;
+    {
+        frmCombine w;
+        EXPECT_FALSE(w.modeOptions[1]->isEnabled());
+        EXPECT_TRUE(w.modeOptions[0]->isChecked());
+        EXPECT_EQ(CoverageSelectionOnly, 0);
+        EXPECT_TRUE(w.unitFrame->isVisibleTo(&w));  // unit 1: checked and a member
+        // Ranges per signal unit, clamped into each unit's bounds.
+        w.unitOptions[1]->click();
+        w.fromBox->setText("-250");
+        EXPECT_FLOAT_EQ(CombinedRange[1][0], -200.0f);
+        w.unitOptions[0]->click();
+        EXPECT_EQ(w.fromBox->text().toStdString(), "1");
+        w.unitOptions[1]->click();
+        EXPECT_EQ(w.fromBox->text().toStdString(), "-200");
+        w.drawSizeBox->setText("2.5");
+        EXPECT_EQ(CoverageDrawSize, 2);
+        w.drawSizeBox->setText("60");
+        EXPECT_EQ(CoverageDrawSize, 50);
+        // Unit 4 is no member of the net: no frame for it, checked or not.
+        w.unitList->setCurrentRow(3);
+        w.unitList->item(3)->setCheckState(Qt::Checked);
+        EXPECT_FALSE(w.unitFrame->isVisibleTo(&w));
+        // A stored pattern name that is no entry of the list becomes "omni.ant".
+        UnitAntennaFile(1) = "OMNI.ANT";
+        w.unitList->setCurrentRow(0);
+        EXPECT_EQ(UnitAntennaFile(1).toStdString(), "omni.ant");
+        w.heightBox->setText("33");
+        EXPECT_FLOAT_EQ(MemberHeight(1, 1), 33.0f);
+    }
+    // A visible selection chooses "Selection"; the uV thresholds are spaced logarithmically.
+    map->Picture1->Shape2.visible = true;
+    map->Picture1->Shape2.rect = QRect(10, 10, 50, 50);
+    frmCombine w;
+    EXPECT_TRUE(w.modeOptions[1]->isChecked());
+    EXPECT_EQ(CoverageSelectionOnly, 1);
+    w.unitOptions[2]->click();
+    w.fromBox->setText("1");
+    w.toBox->setText("100");
+    w.rainbowCheck->setChecked(true);
+    w.apply();
+    const float expected[] = {1, 1.58f, 2.51f, 3.98f, 6.31f, 10, 15.85f, 25.12f, 39.81f, 63.1f, 100};
+    for (int i = 0; i <= 10; ++i) EXPECT_FLOAT_EQ(SignalThresholds[static_cast<size_t>(i)], expected[i]) << i;
+    EXPECT_EQ(LegendKind, 1);
+    EXPECT_TRUE(CombinedRainbow);
+    EXPECT_EQ(w.next(), frmCombine::Next::Compute);
+}
+
+TEST_F(CombinedCommand, StopAndRefusedRange) {
+    frmPic* map = drawnMap();
+    CurrentPicture = map;
+    CombinedNet = 1;
+    CombinedMobile = 2;
+    UnitFlags(1) = UnitSelectedFlag;
+    UnitFlags(3) = UnitSelectedFlag;
+    CombinedSignalUnit = 1;
+    int statusSeen = 0;
+    rec.onStatus = [&](const QString& s) {
+        if (s.contains(" with ")) ++statusSeen;
+    };
+    rec.onPercent = [&](int) {
+        if (statusSeen == 2) TaskState = 0;  // Stop during the second unit
+    };
+    ComputeCombinedCoverage();
+    EXPECT_EQ(rec.lastStatus(), "Stopped by user.");
+    EXPECT_EQ(keepQuestions, 0);
+    EXPECT_FALSE(covlog().contains("Combined"));
+
+    rec.onStatus = nullptr;
+    rec.onPercent = nullptr;
+    rec.status.clear();
+    CombinedRange[1] = {-80.0f, -80.0f};
+    ComputeCombinedCoverage();
+    EXPECT_EQ(answers.last().toStdString(), "From and To are equal: there is no range of signal to paint.");
+    EXPECT_TRUE(rec.status.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// The ".cov" settings file: the text form's exact lines, a round trip, names found without regard to
+// case, missing units, hostile counts and pattern names, and the old binary form written by an
+// independent Python struct writer.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "AppSettings.h"
+#include "CombinedSettings.h"
+#include "CoverageFile.h"
+#include "CoverageWorld.h"
+
+using namespace orv;
+using namespace orv::covtest;
+
+namespace {
+
+class CoverageFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StartCoverageWorld();
+        ResetCombinedSettings();
+        Units(1).Name = FixedName("Hill", UnitRecord::NameLength);
+        Units(2).Name = FixedName("Car", UnitRecord::NameLength);
+        Units(3).Name = FixedName("Tower", UnitRecord::NameLength);
+        Membership(1, 3) = MemberBit;
+        CombinedNet = 1;
+        CombinedMobile = 2;
+        CombinedSignalUnit = 1;
+        CoverageDrawSize = 5;
+        UnitFlags(1) = UnitSelectedFlag | UnitPatternFlag;
+        UnitAntennaAzimuth(1) = 45;
+        UnitAntennaFile(1) = "yagi.ant";
+    }
+    void TearDown() override { lib32::Unload(); }
+};
+
+TEST_F(CoverageFileTest, TextFormLines) {
+    const QByteArray text = CoverageFileText();
+    const QByteArray expected = "1223.122\r\nCoverage net                  \r\nCar\r\n1\r\n5\r\n1\r\n40\r\n-107\r\n-67\r\n1\r\n"
+                                "100\r\n50\r\n200\r\n00FF00\r\n1\r\nHill\t1\t45\tyagi.ant\t\r\n";
+    EXPECT_EQ(text.toStdString(), expected.toStdString());
+}
+
+TEST_F(CoverageFileTest, RoundTripAndNamesWithoutCase) {
+    UnitFlags(3) = UnitSelectedFlag;
+    UnitAntennaAzimuth(3) = 270.5f;
+    UnitAntennaFile(3) = "";
+    CombinedRange[2] = {1e-20f, 3.5e7f};
+    CombinedColor = 0x123456;
+    CombinedSignalUnit = 3;
+    CoverageDrawSize = 17;
+    QByteArray text = CoverageFileText();
+    // Another locale wrote it with decimal commas, names in other letter case.
+    text.replace("270.5", "270,5").replace("Car", "CAR").replace("Coverage net", "COVERAGE NET");
+
+    const auto saved = CombinedRange;
+    ResetCombinedSettings();
+    CoverageDrawSize = 5;
+    for (int u = 1; u <= 3; ++u) UnitFlags(u) = 0, UnitAntennaAzimuth(u) = 0, UnitAntennaFile(u) = "x.ant";
+    QStringList messages;
+    ASSERT_TRUE(LoadCoverageFile(text, messages));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(CombinedNet, 1);
+    EXPECT_EQ(CombinedMobile, 2);
+    EXPECT_EQ(CombinedSignalUnit, 3);
+    EXPECT_EQ(CoverageDrawSize, 17);
+    EXPECT_EQ(CombinedColor, 0x123456u);
+    for (size_t u = 0; u < 4; ++u)
+        for (size_t k = 0; k < 2; ++k) EXPECT_FLOAT_EQ(CombinedRange[u][k], saved[u][k]);
+    EXPECT_EQ(UnitFlags(1), 3);
+    EXPECT_EQ(UnitFlags(3), 1);
+    EXPECT_EQ(UnitFlags(2), 0);  // not named: left as it was
+    EXPECT_EQ(UnitAntennaFile(2).toStdString(), "x.ant");
+    EXPECT_FLOAT_EQ(UnitAntennaAzimuth(3), 270.5f);
+    EXPECT_EQ(UnitAntennaFile(1).toStdString(), "yagi.ant");
+    EXPECT_EQ(UnitAntennaFile(3).toStdString(), "");
+}
+
+TEST_F(CoverageFileTest, MissingNamesCountsAndHostileValues) {
+    const QByteArray head = "1223.122\r\nCoverage net\r\nCar\r\n1\r\n5\r\n1\r\n40\r\n-107\r\n-67\r\n1\r\n100\r\n50\r\n200\r\n00FF00\r\n";
+    struct Case {
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {"1223.122\r\nNo such net\r\nCar\r\n", "Net No such net not found"},
+        {"1223.122\r\n\"Coverage net\"\r\nNobody\r\n", "Mobile Nobody not found"},
+        {head + "3\r\nHill\t0\t10\tomni.ant\t\r\nGone\t0\t0\t\t\r\nTower\t1\t20\t..\\..\\etc\\x.ant\t\r\n",
+         "1 units are missing"},
+        // The stated count cannot reach beyond the lines that follow.
+        {head + "1000000000\r\nHill\t0\t10\tomni.ant\t\r\n", ""},
+        // A short line counts toward n and sets nothing.
+        {head + "2\r\nHill\t1\r\nTower\t0\t5\tomni.ant\t\r\n", "1 units are missing"},
+        {"not a coverage file", nullptr},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        QStringList messages;
+        const bool read = LoadCoverageFile(c.bytes, messages);
+        EXPECT_EQ(read, c.message != nullptr);
+        if (!c.message) continue;
+        EXPECT_EQ(messages.join('|').toStdString(), c.message);
+    }
+    // The path in a pattern name is refused; the unit gets no pattern.
+    EXPECT_EQ(UnitFlags(3), 0);  // the last file set nothing
+    SetUp();
+    QStringList messages;
+    LoadCoverageFile(head + "1\r\nTower\t1\t20\t../../etc/x.ant\t\r\n", messages);
+    EXPECT_EQ(UnitFlags(3), 3);
+    EXPECT_TRUE(UnitAntennaFile(3).isEmpty());
+    // A signal unit outside 0..3 and a huge draw size.
+    SetUp();
+    QByteArray odd = head;
+    odd.replace("\r\n1\r\n5\r\n", "\r\n7\r\n5000\r\n");
+    LoadCoverageFile(odd + "0\r\n", messages);
+    EXPECT_EQ(CombinedSignalUnit, 1);
+    EXPECT_EQ(CoverageDrawSize, 50);
+}
+
+TEST_F(CoverageFileTest, OldBinaryFormFromAnIndependentWriter) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.cov");
+    // Marker, draw size, signal unit, From x4, To x4, colour, net, mobile, then two array records
+    // (dims int16, count int32, lower bound int32, floats) and the pattern names (int16 length + bytes).
+    const QString script = QStringLiteral(R"PY(
+import struct, sys
+def f(x): return struct.pack('<f', x)
+def h(x): return struct.pack('<h', x)
+def i(x): return struct.pack('<i', x)
+def array(values, lower=1): return h(1) + i(len(values)) + i(lower) + b''.join(f(v) for v in values)
+data = f(1223.1223) + h(9) + h(2)
+data += b''.join(f(v) for v in (2.0, -100.0, 3.0, 40.0)) + b''.join(f(v) for v in (30.0, -60.0, 300.0, 150.0))
+data += i(0x0000FF) + h(1) + h(2)
+data += array([3.0, 0.0, 1.0] + [0.0] * 7)
+data += array([45.0, 0.0, 123.25] + [0.0] * 7)
+names = [b'yagi.ant', b'', b'..\\evil.ant']
+for n in names: data += h(len(n)) + n
+open(sys.argv[1], 'wb').write(data)
+)PY");
+    QProcess python;
+    python.start("python3", {"-c", script, path});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+
+    ResetCombinedSettings();
+    for (int u = 1; u <= 3; ++u) UnitFlags(u) = 0, UnitAntennaFile(u) = "";
+    QStringList messages;
+    ASSERT_TRUE(LoadCoverageFile(bytes, messages));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(CoverageDrawSize, 9);
+    EXPECT_EQ(CombinedSignalUnit, 2);
+    EXPECT_FLOAT_EQ(CombinedRange[0][0], 2.0f);
+    EXPECT_FLOAT_EQ(CombinedRange[0][1], 30.0f);
+    EXPECT_FLOAT_EQ(CombinedRange[1][0], -100.0f);
+    EXPECT_FLOAT_EQ(CombinedRange[1][1], -60.0f);
+    EXPECT_FLOAT_EQ(CombinedRange[2][1], 300.0f);
+    EXPECT_FLOAT_EQ(CombinedRange[3][0], 40.0f);
+    EXPECT_EQ(CombinedColor, 0x0000FFu);
+    EXPECT_EQ(CombinedNet, 1);
+    EXPECT_EQ(CombinedMobile, 2);
+    EXPECT_EQ(UnitFlags(1), 3);
+    EXPECT_EQ(UnitFlags(3), 1);
+    EXPECT_FLOAT_EQ(UnitAntennaAzimuth(1), 45.0f);
+    EXPECT_FLOAT_EQ(UnitAntennaAzimuth(3), 123.25f);
+    EXPECT_EQ(UnitAntennaFile(1).toStdString(), "yagi.ant");
+    EXPECT_TRUE(UnitAntennaFile(3).isEmpty());  // a name with a path is refused
+
+    // Cut anywhere, with a count beyond the file: read no further than the bytes there are.
+    for (qsizetype cut = 0; cut < bytes.size(); cut += 3) {
+        QByteArray part = bytes.left(cut);
+        if (cut > 60) part[53] = '\x7f';  // a huge element count in the first array
+        LoadCoverageFile(part, messages);
+    }
+}
+
+}  // namespace

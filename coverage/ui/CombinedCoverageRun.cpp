@@ -1,0 +1,232 @@
+#include "CombinedCoverageRun.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QSoundEffect>
+#include <QUrl>
+#include <memory>
+
+#include "AppSettings.h"
+#include "ColorScale.h"
+#include "CombinedCoverage.h"
+#include "CombinedSettings.h"
+#include "CommonDialogs.h"
+#include "CoverageDataFile.h"
+#include "CoverageFrames.h"
+#include "KeepDrawing.h"
+#include "MapPicture.h"
+#include "MsgBox.h"
+#include "NetModel.h"
+#include "Paths.h"
+#include "PictureSurface.h"
+#include "PolarCoverage.h"
+#include "Task.h"
+#include "UnitOverlays.h"
+#include "Utilities.h"
+#include "WorldMap.h"
+#include "frmMain.h"
+#include "frmPic.h"
+
+namespace orv {
+
+namespace {
+
+void SetStatus(const QString& suffix) {
+    if (TaskView* view = CurrentTaskView()) view->setStatusText(TaskStatusText(11) + suffix);
+}
+
+void PlayCompletionSound() {
+    const QString path = CompletionSoundPath();
+    if (path.isEmpty()) return;
+    // Played asynchronously; without a sound device nothing is heard and nothing is reported.
+    static std::unique_ptr<QSoundEffect> effect;
+    if (!effect) effect = std::make_unique<QSoundEffect>();
+    effect->setSource(QUrl::fromLocalFile(path));
+    effect->play();
+}
+
+// The export of the cells: a file the user names, written row by row as task 11.
+void ExportCoverageData(frmPic* pic, const CombinedSetup& setup, const CombinedOutcome& out) {
+    const QString path =
+        SaveFileDialog(MainWindow(), QString::fromLatin1(CoverageDataFileName), QStringLiteral("Text File (TXT)"),
+                       QStringLiteral("*.txt"), QStringLiteral("Save coverage data"), QStringLiteral("txt"));
+    QCoreApplication::processEvents();
+    BeginTask(11);
+    TaskStepTotal = static_cast<float>(setup.walk.grid.ny);
+    SetStatus(QStringLiteral(" combined (Saving data to file)"));
+
+    CoverageDataExport data;
+    data.F = out.F;
+    data.T = out.T;
+    data.mobile = setup.mobile;
+    data.mobileName = Units(setup.mobile).Name;
+    for (int u = 1; u <= UnitFlags.upper() && u <= Units.upper(); ++u) {
+        if ((UnitFlags(u) & UnitSelectedFlag) == 0 || u == setup.mobile) continue;
+        if (!Membership.contains(setup.net, u) || (Membership(setup.net, u) & MemberBit) == 0) continue;
+        data.fixedUnits.emplace_back(static_cast<int16_t>(u), Units(u).Name);
+    }
+    data.grid = setup.walk.grid;
+    data.picture = setup.walk.picture;
+    data.pictureWidth = setup.walk.pictureWidth;
+    data.pictureHeight = setup.walk.pictureHeight;
+    data.BestValue = &out.BestValue;
+    data.BestUnit = &out.BestUnit;
+
+    bool failed = false;
+    if (!path.isEmpty()) {
+        QSaveFile file(path);
+        failed = !file.open(QIODevice::WriteOnly) || file.write(CoverageDataHeader(data)) < 0;
+        for (int32_t y = 0; !failed && y < data.grid.rows(); ++y) {
+            if (!data.grid.rowInside(y)) continue;
+            const QByteArray row = CoverageDataRow(data, y);
+            if (file.write(row) != row.size()) failed = true;
+            if (ProgressCallback(y) == 0 || TaskState == 0) break;
+        }
+        // A stopped export keeps the rows written so far; a failed one leaves the old file whole.
+        if (failed || !file.commit()) {
+            failed = true;
+            file.cancelWriting();
+        }
+    }
+    if (failed) {
+        EndTaskSaying(QStringLiteral("Coverage data not saved."));
+        MsgBox(QStringLiteral("The coverage data could not be written to ") + path, MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+    if (TaskState > 0 && pic) pic->PicIsNew = true;
+    EndTask();
+}
+
+}  // namespace
+
+QString CompletionSoundPath() {
+    const QString found = FindCaseInsensitive(ProgramFolder(), QStringLiteral("complete.wav"));
+    return found.isEmpty() || !QFile::exists(found) ? QString() : found;
+}
+
+void ComputeCombinedCoverage() {
+    frmPic* pic = CurrentPicture;
+    if (!pic || (pic->Pictype != PicMap && pic->Pictype != PicCalibrated)) return;
+    PictureSurface* surface = pic->Picture1;
+    const int32_t W = surface->ScaleWidth(), H = surface->ScaleHeight();
+    std::optional<QRect> selection;
+    if (CoverageSelectionOnly != 0 && surface->Shape2.visible) selection = surface->Shape2.rect;
+    const CombinedSetupResult made = MakeCombinedSetup(*pic, W, H, selection, PictureAreaKm2(pic));
+    if (!made.setup) {
+        if (!made.message.isEmpty()) MsgBox(made.message, MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+    const CombinedSetup& setup = *made.setup;
+
+    FrameFolder frames;
+    if ((CombinedOutputs & CombinedFramesBit) != 0) {
+        frames = PrepareFrameFolder([] {
+            return MsgBox(QStringLiteral("Overwrite cov BMP files ?"), MsgButtons::YesNo, MsgIcon::Question) ==
+                   MsgResult::Yes;
+        });
+        if (frames.declined) return;
+        if (frames.failed) {
+            MsgBox(QStringLiteral("The frames folder could not be prepared in ") + UserDataFolder(), MsgButtons::Ok,
+                   MsgIcon::Warning);
+            return;
+        }
+    }
+
+    ActivatePictureWindow(pic);
+    ClearOverlays();
+    surface->clearLayer();
+    const QImage base = surface->currentImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    surface->layer() = base;
+    BeginTask(11);
+
+    CombinedHooks hooks;
+    hooks.beginPass = [&](const QString& suffix) {
+        TaskStepTotal = static_cast<float>(setup.walk.grid.ny);
+        SetStatus(suffix);
+        surface->update();
+        QCoreApplication::processEvents();
+    };
+    hooks.sink = TaskProgressSink();
+    hooks.refresh = [surface] { surface->update(); };
+    if (!frames.path.isEmpty()) {
+        hooks.frame = [&](int number) {
+            surface->update();
+            QCoreApplication::processEvents();
+            return SaveCoverageFrame(surface->currentImage(), frames.path, number);
+        };
+    }
+    const CombinedOutcome out = RunCombinedCoverage(setup, base, surface->layer(), hooks, CoverageThreads);
+    surface->update();
+
+    const bool failed = out.libraryMissing || out.frameFailed || out.failedLinks > 0;
+    if (out.finalPass && !out.frameFailed && ProgressCallback(setup.walk.grid.ny) > 0 && TaskState > 0) {
+        if (LegendKind == 1 && LegendCorner > 0) {
+            CoverageRecord.ThresholdUnit = CombinedSignalUnit;
+            DrawLegend(pic);
+            LegendKind = 1;
+        }
+        DrawCombinedMarks(setup, surface->layer());
+        surface->update();
+        QCoreApplication::processEvents();
+        PlayCompletionSound();
+        AskKeepDrawing(surface, QStringLiteral("combined coverage"));
+    }
+    if (out.libraryMissing) {
+        EndTaskSaying(QStringLiteral("Coverage not computed."));
+        MsgBox(QStringLiteral("DLL error\rCannot compute."), MsgButtons::Ok, MsgIcon::Warning);
+    } else if (out.frameFailed) {
+        EndTaskSaying(QStringLiteral("Coverage incomplete."));
+        MsgBox(QStringLiteral("The frame picture could not be written in ") + frames.path, MsgButtons::Ok,
+               MsgIcon::Warning);
+    } else if (failed) {
+        EndTaskSaying(QStringLiteral("Coverage incomplete."));
+        MsgBox(QStringLiteral("The propagation model could not compute %1 cells (%2); they count as not computed.")
+                   .arg(out.failedLinks)
+                   .arg(out.failure),
+               MsgButtons::Ok, MsgIcon::Warning);
+    } else {
+        EndTask();
+    }
+    if (out.areaKm2 > 0) {
+        const frmPic* shown = CurrentPicture ? CurrentPicture.data() : pic;
+        if (TaskView* view = CurrentTaskView()) view->setProgressText(CoveredAreaText(out.areaKm2));
+        AppendCovLog(CombinedLogText(out.areaKm2, shown->caption()));
+    }
+    if ((CombinedOutputs & CombinedExportBit) != 0 && !out.libraryMissing) ExportCoverageData(pic, setup, out);
+}
+
+void LoadSignalPlot(const QString& path) {
+    frmPic* pic = CurrentPicture;
+    if (!pic) return;
+    PictureSurface* surface = pic->Picture1;
+    ActivatePictureWindow(pic);
+    ClearOverlays();
+    BeginTask(11);
+    SetStatus(QStringLiteral(" (Loading data from file)"));
+    TaskStepTotal = 100;
+    surface->clearLayer();
+    surface->layer() = surface->currentImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+    SignalPlotStyle style;
+    style.rainbow = LegendKind == 1;
+    style.color = CombinedColor;
+    style.size = CoverageDrawSize;
+    style.signalColors = SignalColors;
+    SignalPlotOutcome out;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        out = PaintSignalPlot(
+            file, file.size(), style,
+            [pic](float lon, float lat, float& x, float& y) { return LonLatToPixel(pic, lon, lat, x, y); },
+            surface->layer(), [surface](int percent) {
+                surface->update();
+                return ProgressCallback(percent) > 0 && TaskState > 0;
+            });
+    }
+    surface->update();
+    if (!out.stopped) AskKeepDrawing(surface, QStringLiteral("signal plot"));
+    EndTask();
+}
+
+}  // namespace orv
