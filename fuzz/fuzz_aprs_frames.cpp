@@ -36,8 +36,8 @@ std::vector<Seen> Decode(const QByteArray& bytes, qsizetype split) {
         fuzz::Check(last >= 0 && last < AprsFrameBuffer::Size, "a frame ended outside the buffer");
         const AprsDecodeResult r = DecodeAprsFrame(buffer, last);
         const AprsStationReport& s = r.report;
-        seen.push_back({static_cast<int>(r.kind), r.statusText, s.source, s.monitorHeader, s.payload, s.latitude,
-                        s.longitude, s.icon});
+        seen.push_back({static_cast<int>(r.kind), r.statusText, s.source, s.monitorHeader, s.payload,
+                        s.latitude, s.longitude, s.icon});
         fuzz::Check(Printable(r.statusText), "a status text holds a control character");
         if (r.kind == AprsDecodeResult::Kind::Dropped) return;
         fuzz::Check(!s.source.isEmpty() && s.source.size() <= 9, "a decoded call is empty or too long");
@@ -55,7 +55,8 @@ std::vector<Seen> Decode(const QByteArray& bytes, qsizetype split) {
     CutAprsFrames(buffer, bytes.constData(), split, onFrame);
     CutAprsFrames(buffer, bytes.constData() + split, bytes.size() - split, onFrame);
     // Whatever the buffer holds at the end, decoding it at any last index stays within it.
-    for (const int16_t last : {int16_t(0), int16_t(buffer.count - 1), int16_t(AprsFrameBuffer::Size - 1), int16_t(32767)})
+    for (const int16_t last :
+         {int16_t(0), int16_t(buffer.count - 1), int16_t(AprsFrameBuffer::Size - 1), int16_t(32767)})
         DecodeAprsFrame(buffer, last);
     return seen;
 }
@@ -81,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Mic-E with the first six bytes as destination and the rest as the information field.
     float lat = 1000, lon = 1000;
     if (DecodeMicE(QString::fromLatin1(bytes.left(6)), QString::fromLatin1(bytes.mid(6)), lat, lon))
-        fuzz::Check(lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180, "a Mic-E position lies outside the globe");
+        fuzz::Check(lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180,
+                    "a Mic-E position lies outside the globe");
     else
         fuzz::Check(lat == 1000 && lon == 1000, "a refused Mic-E payload changed the position");
     return 0;

@@ -14,7 +14,8 @@ constexpr char CR = 13;
 // The frame's bytes as 8-bit characters; anything outside 0..last reads as NUL (absent).
 class Frame {
 public:
-    Frame(const AprsFrameBuffer& b, int16_t last) : b_(b), last_(std::min<int>(last, AprsFrameBuffer::Size - 1)) {}
+    Frame(const AprsFrameBuffer& b, int16_t last)
+        : b_(b), last_(std::min<int>(last, AprsFrameBuffer::Size - 1)) {}
     int last() const { return last_; }
     uint8_t at(int i) const { return i >= 0 && i <= last_ ? b_.bytes[static_cast<size_t>(i)] : 0; }
     QChar chr(int i) const { return QChar(static_cast<char16_t>(at(i))); }
@@ -64,12 +65,20 @@ bool OnGlobe(double lat, double lon) {
 
 bool IsHeaderEnd(QChar c, QChar previous) {
     switch (c.unicode()) {
-    case ':': case '\'': case '$': case '!': case '=': case '@': case '/': case '}': case '`':
-        return true;
-    case '*':
-        return previous == QLatin1Char(',');
-    default:
-        return false;
+        case ':':
+        case '\'':
+        case '$':
+        case '!':
+        case '=':
+        case '@':
+        case '/':
+        case '}':
+        case '`':
+            return true;
+        case '*':
+            return previous == QLatin1Char(',');
+        default:
+            return false;
     }
 }
 
@@ -97,100 +106,181 @@ void CutAprsFrames(AprsFrameBuffer& buffer, const char* data, qsizetype n,
 }
 
 int16_t AprsSsidIcon(int ssid) {
-    static constexpr std::array<int16_t, 16> icons{-1, 23, 32, 10, 33, 34, 35, 36, 3, 1, 37, 38, 9, 39, 12, 40};
+    static constexpr std::array<int16_t, 16> icons{-1, 23, 32, 10, 33, 34, 35, 36,
+                                                   3,  1,  37, 38, 9,  39, 12, 40};
     return ssid >= 0 && ssid < static_cast<int>(icons.size()) ? icons[static_cast<size_t>(ssid)] : 0;
 }
 
 int16_t AprsSymbolIcon(QChar symbolCode, QChar symbolTable) {
     switch (symbolCode.unicode()) {
-    case '!': return 13;
-    case '#':
-        switch (symbolTable.unicode()) {
-        case 'N': return 28;
-        case 'T': return 30;
-        case 'R': return 29;
-        default: return 22;
-        }
-    case '$': return 14;
-    case '%': return 42;
-    case '&': return 43;
-    case '\'': return 36;
-    case '(': return 44;
-    case '*': return 45;
-    case '+': return 23;
-    case ',': return 46;
-    case '-': return 24;
-    case '.': return 25;
-    case '/': return 26;
-    case ':': return 10;
-    case ';': return 47;
-    case '<': return 37;
-    case '=': return 41;
-    case '>': return 1;
-    case '?': return 48;
-    case '@': return 49;
-    case 'A': return 50;
-    case 'B': return 51;
-    case 'C': return 52;
-    case 'E': return 53;
-    case 'G': return 54;
-    case 'H': return 55;
-    case 'I': return 56;
-    case 'K': return 57;
-    case 'M': return 58;
-    case 'N': return 59;
-    case 'O': return 38;
-    case 'P': return 13;
-    case 'R': return 39;
-    case 'S': return 60;
-    case 'T': return 61;
-    case 'U': return 32;
-    case 'V': return 62;
-    case 'W': return 63;
-    case 'X': return 35;
-    case 'Y': return 64;
-    case 'Z': return 65;
-    case '[': return 66;
-    case '\\': return 67;
-    case ']': return 68;
-    case '^': return 69;
-    case '_': return 27;
-    case '`': return 70;
-    case 'a': return 71;
-    case 'b': return 33;
-    case 'c': return 72;
-    case 'd': return 73;
-    case 'e': return 74;
-    case 'f': return 10;
-    case 'g': return 75;
-    case 'h': return 78;
-    case 'i': return 77;
-    case 'j': return 9;
-    case 'k': return 12;
-    case 'm': return 78;
-    case 'n': return 79;
-    case 'o': return 80;
-    case 'p': return 81;
-    case 'q': return 82;
-    case 'r': return 0;
-    case 's': return 3;
-    case 't': return 83;
-    case 'u': return 40;
-    case 'v': return 11;
-    case 'w': return 84;
-    case 'x': return 85;
-    case 'y': return 31;
-    case '{': return 86;
-    case '|': return 87;
-    case '}': return 56;
-    case '~': return 88;
-    default: return 0;
+        case '!':
+            return 13;
+        case '#':
+            switch (symbolTable.unicode()) {
+                case 'N':
+                    return 28;
+                case 'T':
+                    return 30;
+                case 'R':
+                    return 29;
+                default:
+                    return 22;
+            }
+        case '$':
+            return 14;
+        case '%':
+            return 42;
+        case '&':
+            return 43;
+        case '\'':
+            return 36;
+        case '(':
+            return 44;
+        case '*':
+            return 45;
+        case '+':
+            return 23;
+        case ',':
+            return 46;
+        case '-':
+            return 24;
+        case '.':
+            return 25;
+        case '/':
+            return 26;
+        case ':':
+            return 10;
+        case ';':
+            return 47;
+        case '<':
+            return 37;
+        case '=':
+            return 41;
+        case '>':
+            return 1;
+        case '?':
+            return 48;
+        case '@':
+            return 49;
+        case 'A':
+            return 50;
+        case 'B':
+            return 51;
+        case 'C':
+            return 52;
+        case 'E':
+            return 53;
+        case 'G':
+            return 54;
+        case 'H':
+            return 55;
+        case 'I':
+            return 56;
+        case 'K':
+            return 57;
+        case 'M':
+            return 58;
+        case 'N':
+            return 59;
+        case 'O':
+            return 38;
+        case 'P':
+            return 13;
+        case 'R':
+            return 39;
+        case 'S':
+            return 60;
+        case 'T':
+            return 61;
+        case 'U':
+            return 32;
+        case 'V':
+            return 62;
+        case 'W':
+            return 63;
+        case 'X':
+            return 35;
+        case 'Y':
+            return 64;
+        case 'Z':
+            return 65;
+        case '[':
+            return 66;
+        case '\\':
+            return 67;
+        case ']':
+            return 68;
+        case '^':
+            return 69;
+        case '_':
+            return 27;
+        case '`':
+            return 70;
+        case 'a':
+            return 71;
+        case 'b':
+            return 33;
+        case 'c':
+            return 72;
+        case 'd':
+            return 73;
+        case 'e':
+            return 74;
+        case 'f':
+            return 10;
+        case 'g':
+            return 75;
+        case 'h':
+            return 78;
+        case 'i':
+            return 77;
+        case 'j':
+            return 9;
+        case 'k':
+            return 12;
+        case 'm':
+            return 78;
+        case 'n':
+            return 79;
+        case 'o':
+            return 80;
+        case 'p':
+            return 81;
+        case 'q':
+            return 82;
+        case 'r':
+            return 0;
+        case 's':
+            return 3;
+        case 't':
+            return 83;
+        case 'u':
+            return 40;
+        case 'v':
+            return 11;
+        case 'w':
+            return 84;
+        case 'x':
+            return 85;
+        case 'y':
+            return 31;
+        case '{':
+            return 86;
+        case '|':
+            return 87;
+        case '}':
+            return 56;
+        case '~':
+            return 88;
+        default:
+            return 0;
     }
 }
 
 bool DecodeMicE(const QString& destination, const QString& payload, float& latitude, float& longitude) {
     const QChar first = CharAt(payload, 1);
-    if ((first != QLatin1Char('`') && first != QLatin1Char('\'')) || destination.size() <= 5 || payload.size() <= 3)
+    if ((first != QLatin1Char('`') && first != QLatin1Char('\'')) || destination.size() <= 5 ||
+        payload.size() <= 3)
         return false;
     bool north = false, offset = false, west = false;
     QString digits;
@@ -210,7 +300,8 @@ bool DecodeMicE(const QString& destination, const QString& payload, float& latit
         else
             digits.append(QLatin1Char(' '));
     }
-    double lat = LeadNumber(digits.mid(0, 2)) + LeadNumber(digits.mid(2, 2)) / 60 + LeadNumber(digits.mid(4, 2)) / 6000;
+    double lat = LeadNumber(digits.mid(0, 2)) + LeadNumber(digits.mid(2, 2)) / 60 +
+                 LeadNumber(digits.mid(4, 2)) / 6000;
     if (!north) lat = -lat;
 
     int degrees = CharAt(payload, 2).unicode() - 28;
@@ -301,8 +392,16 @@ AprsDecodeResult DecodeAprsFrame(const AprsFrameBuffer& buffer, int16_t lastInde
             } else {
                 if (c == QLatin1Char('`') || c == QLatin1Char('\'')) latDot = -1;
                 switch (c.unicode()) {
-                case '$': case '!': case '=': case '@': case '*': case '/': dataState = i; break;
-                default: break;
+                    case '$':
+                    case '!':
+                    case '=':
+                    case '@':
+                    case '*':
+                    case '/':
+                        dataState = i;
+                        break;
+                    default:
+                        break;
                 }
             }
             if (c == QLatin1Char('}')) dataState = -1;
@@ -343,8 +442,8 @@ AprsDecodeResult DecodeAprsFrame(const AprsFrameBuffer& buffer, int16_t lastInde
         int t = 0;
         for (const int pos : {2, 9}) {
             const QChar c = CharAt(payload, pos);
-            if (c == QLatin1Char('\\') || c == QLatin1Char('/') || c == QLatin1Char('N') || c == QLatin1Char('T') ||
-                c == QLatin1Char('R')) {
+            if (c == QLatin1Char('\\') || c == QLatin1Char('/') || c == QLatin1Char('N') ||
+                c == QLatin1Char('T') || c == QLatin1Char('R')) {
                 t = pos;
                 break;
             }
@@ -372,7 +471,8 @@ AprsDecodeResult DecodeAprsFrame(const AprsFrameBuffer& buffer, int16_t lastInde
     bool position = lonLetter >= 1;
     if (position && lonLetter != Decoded) {
         // Letters out of order, or a latitude without its degrees, are no position (never 0, 0).
-        position = 0 < latDot && latDot < latLetter && latLetter < lonDot && lonDot < lonLetter && latDot - 4 >= 1;
+        position =
+            0 < latDot && latDot < latLetter && latLetter < lonDot && lonDot < lonLetter && latDot - 4 >= 1;
         if (position) {
             double la = LeadNumber(Mid(payload, latDot - 4, latDot - 3)) +
                         LeadNumber(Mid(payload, latDot - 2, latLetter - 1)) / 60;
@@ -397,12 +497,14 @@ AprsDecodeResult DecodeAprsFrame(const AprsFrameBuffer& buffer, int16_t lastInde
         result.statusText = tag + shownPayload;
         r.icon = 0;
         const int dash = source.indexOf(QLatin1Char('-'));
-        if (dash >= 0) r.icon = AprsSsidIcon(static_cast<int>(std::min(LeadNumber(source.mid(dash + 1)), 1e6)));
+        if (dash >= 0)
+            r.icon = AprsSsidIcon(static_cast<int>(std::min(LeadNumber(source.mid(dash + 1)), 1e6)));
     } else {
         if (lonLetter == Decoded) {
             result.statusText = tag + shownPayload;
         } else {
-            result.statusText = tag + PrintableText(Mid(payload, lonLetter + 2, static_cast<int>(payload.size())));
+            result.statusText =
+                tag + PrintableText(Mid(payload, lonLetter + 2, static_cast<int>(payload.size())));
             r.symbolCode = CharAt(payload, lonLetter + 1);
             r.symbolTable = CharAt(payload, latLetter + 1);
         }

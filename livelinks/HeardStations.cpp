@@ -24,7 +24,8 @@ HeardStation& EntryOf(const QString& call) {
 
 void DrawUnit(int unit) {
     // Only units of the table are drawn.
-    if (Units.contains(unit) && LinkServices().drawUnits) LinkServices().drawUnits(static_cast<int16_t>(unit), 0);
+    if (Units.contains(unit) && LinkServices().drawUnits)
+        LinkServices().drawUnits(static_cast<int16_t>(unit), 0);
 }
 
 void Resolve(const QString& name, AprsPathPoint& point) {
@@ -85,8 +86,8 @@ void PlaceAprsStation(const AprsStationReport& r) {
     entry.Call = r.source;
     entry.Lat = r.latitude;
     entry.Lon = r.longitude;
-    entry.Info = FormatLatDms(r.latitude) + QLatin1Char('/') + FormatLonDms(r.longitude) + QStringLiteral("\r\n") +
-                 r.monitorHeader + QStringLiteral("\r\n") + r.payload;
+    entry.Info = FormatLatDms(r.latitude) + QLatin1Char('/') + FormatLonDms(r.longitude) +
+                 QStringLiteral("\r\n") + r.monitorHeader + QStringLiteral("\r\n") + r.payload;
     if (r.icon >= 0) entry.Icon = static_cast<uint8_t>(r.icon);
     if (TaskState != 0) return;
 
@@ -130,8 +131,7 @@ void PlaceAprsStation(const AprsStationReport& r) {
 QString AprsUnitInfo(const QString& unitName) {
     const QString wanted = unitName.trimmed().toLower();
     for (const HeardStation& s : HeardStations)
-        if (s.Call.trimmed().toLower() == wanted)
-            return unitName.trimmed() + QStringLiteral("\r\n") + s.Info;
+        if (s.Call.trimmed().toLower() == wanted) return unitName.trimmed() + QStringLiteral("\r\n") + s.Info;
     return unitName + QStringLiteral("\r\n") + QStringLiteral("Not received yet");
 }
 

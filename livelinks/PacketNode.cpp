@@ -116,17 +116,17 @@ bool PollPacketNode() {
 void DecodeAprsPacket(int16_t last) {
     const AprsDecodeResult r = DecodeAprsFrame(AprsFrame, last);
     switch (r.kind) {
-    case AprsDecodeResult::Kind::Dropped:
-        qCInfo(lcAprs) << "frame without a usable source call dropped";
-        return;
-    case AprsDecodeResult::Kind::NoPosition:
-        qCInfo(lcAprs).noquote() << "no position:" << r.statusText;
-        links::Status(r.statusText);
-        return;
-    case AprsDecodeResult::Kind::Position:
-        links::Status(r.statusText);
-        PlaceAprsStation(r.report);
-        return;
+        case AprsDecodeResult::Kind::Dropped:
+            qCInfo(lcAprs) << "frame without a usable source call dropped";
+            return;
+        case AprsDecodeResult::Kind::NoPosition:
+            qCInfo(lcAprs).noquote() << "no position:" << r.statusText;
+            links::Status(r.statusText);
+            return;
+        case AprsDecodeResult::Kind::Position:
+            links::Status(r.statusText);
+            PlaceAprsStation(r.report);
+            return;
     }
 }
 

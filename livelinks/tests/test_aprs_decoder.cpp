@@ -19,7 +19,8 @@ std::vector<AprsDecodeResult> DecodeStream(const QByteArray& bytes, AprsFrameBuf
     AprsFrameBuffer local;
     AprsFrameBuffer& b = buffer ? *buffer : local;
     std::vector<AprsDecodeResult> out;
-    CutAprsFrames(b, bytes.constData(), bytes.size(), [&](int16_t last) { out.push_back(DecodeAprsFrame(b, last)); });
+    CutAprsFrames(b, bytes.constData(), bytes.size(),
+                  [&](int16_t last) { out.push_back(DecodeAprsFrame(b, last)); });
     return out;
 }
 
@@ -85,10 +86,10 @@ std::vector<PeerDecode> RunDecodeAprs(const QStringList& lines) {
 struct Vector {
     const char* line;
     const char* call;
-    const char* symbol;        // table and code as sent; "" for NMEA text
-    const char* peerSymbol;    // how direwolf names that symbol
+    const char* symbol;      // table and code as sent; "" for NMEA text
+    const char* peerSymbol;  // how direwolf names that symbol
     int icon;
-    const char* status;        // the status line after "[call] "
+    const char* status;  // the status line after "[call] "
 };
 
 const std::vector<Vector>& Vectors() {
@@ -99,8 +100,8 @@ const std::vector<Vector>& Vectors() {
         {"N0CALL-4>APRS:/092345z4903.50N/07201.75W[walk", "N0CALL-4", "/[", "Human", 66, "walk"},
         {"VK2ABC>APRS:=3352.12S/15112.34E_weather", "VK2ABC", "/_", "WEATHER Station (blue)", 27, "weather"},
         {"N0CALL-2>APRS,WIDE2-1:!4903.50N\\07201.75Wk", "N0CALL-2", "\\k", "SUV", 26, ""},
-        {"N0CALL-3>APRS,WIDE2-1:!4903.50NN07201.75W#digi", "N0CALL-3", "N#", "OVERLAY DIGI (green star) w/overlay N",
-         28, "digi"},
+        {"N0CALL-3>APRS,WIDE2-1:!4903.50NN07201.75W#digi", "N0CALL-3", "N#",
+         "OVERLAY DIGI (green star) w/overlay N", 28, "digi"},
         {"N0CALL>APRS,WIDE1-1:=/5L!!<*e7>7P[", "N0CALL", "/>", "normal car (side view)", 1, "=/5L!!<*e7>7P["},
         {"N0CALL>APRS:=/5L!!<*e7>7P[", "N0CALL", "/>", "normal car (side view)", 1, "=/5L!!<*e7>7P["},
         {"N0CALL>S32U6T,WIDE1-1:`(_fn\"Oj/]test", "N0CALL", "/j", "JEEP", 9, "`(_fn\"Oj/]test"},
@@ -149,8 +150,9 @@ TEST(AprsDecoder, MonitorHeaderCarriesThePath) {
 }
 
 TEST(AprsDecoder, AgwMonitorFrames) {
-    const QByteArray data = " 1:Fm NOCALL To APRS Via WIDE2-1 <UI pid=F0 Len=25 PF=0 >[11:01:03]\r"
-                            "!4903.50N/07201.75W-Test\r";
+    const QByteArray data =
+        " 1:Fm NOCALL To APRS Via WIDE2-1 <UI pid=F0 Len=25 PF=0 >[11:01:03]\r"
+        "!4903.50N/07201.75W-Test\r";
     const QByteArray frame = AgwFrame('U', "nocall", "APRS", data + QByteArray(1, '\0'));
     // Two frames back to back, the second split over two reads.
     AprsFrameBuffer b;
@@ -209,8 +211,17 @@ TEST(AprsDecoder, IconTables) {
         char code, table;
         int icon;
     };
-    for (const Case c : {Case{'!', '/', 13}, {'P', '/', 13}, {'#', 'T', 30}, {'#', 'R', 29}, {'#', '/', 22},
-                         {'D', '/', 0}, {'l', '/', 0}, {'1', '/', 0}, {'~', '/', 88}, {'r', '/', 0}, {'y', '/', 31}})
+    for (const Case c : {Case{'!', '/', 13},
+                         {'P', '/', 13},
+                         {'#', 'T', 30},
+                         {'#', 'R', 29},
+                         {'#', '/', 22},
+                         {'D', '/', 0},
+                         {'l', '/', 0},
+                         {'1', '/', 0},
+                         {'~', '/', 88},
+                         {'r', '/', 0},
+                         {'y', '/', 31}})
         EXPECT_EQ(AprsSymbolIcon(QChar(c.code), QChar(c.table)), c.icon) << c.code << c.table;
     EXPECT_EQ(AprsSsidIcon(0), -1);
     EXPECT_EQ(AprsSsidIcon(5), 34);
@@ -225,7 +236,8 @@ TEST(AprsDecoder, IconTables) {
 }
 
 TEST(AprsDecoder, RelayedTrafficKeepsTheOuterStation) {
-    const AprsDecodeResult r = DecodeLine("W1ABC>APRS,TCPIP,W1XYZ*:}N0CALL>APRS,TCPIP:!4903.50N/07201.75W-relayed");
+    const AprsDecodeResult r =
+        DecodeLine("W1ABC>APRS,TCPIP,W1XYZ*:}N0CALL>APRS,TCPIP:!4903.50N/07201.75W-relayed");
     ASSERT_EQ(r.kind, AprsDecodeResult::Kind::Position);
     EXPECT_EQ(r.report.source, "W1ABC");
     EXPECT_NEAR(r.report.latitude, 49.058333, 1e-5);
@@ -239,12 +251,12 @@ TEST(AprsDecoder, MalformedFramesNeverGiveAPosition) {
         K kind;
     };
     const std::vector<Case> cases{
-        {"N1>APRS,W:!4903.50W/07201.75N-", K::NoPosition},   // letters in the wrong order
-        {"N1>APRS,W:!03.50N/07201.75W-", K::NoPosition},     // no latitude degrees
-        {"N1>APRS,W:!4903.5", K::NoPosition},                // truncated
-        {"N1>APRS,W:!9903.50N/07201.75W-", K::NoPosition},   // beyond the pole
-        {"N1>APRS,W:!4903.50N/19901.75W-", K::NoPosition},   // beyond 180 degrees
-        {"N1>APRS,W:`", K::NoPosition},                      // Mic-E cut short
+        {"N1>APRS,W:!4903.50W/07201.75N-", K::NoPosition},  // letters in the wrong order
+        {"N1>APRS,W:!03.50N/07201.75W-", K::NoPosition},    // no latitude degrees
+        {"N1>APRS,W:!4903.5", K::NoPosition},               // truncated
+        {"N1>APRS,W:!9903.50N/07201.75W-", K::NoPosition},  // beyond the pole
+        {"N1>APRS,W:!4903.50N/19901.75W-", K::NoPosition},  // beyond 180 degrees
+        {"N1>APRS,W:`", K::NoPosition},                     // Mic-E cut short
         {"N1>APRS,W:", K::NoPosition},
         {"N123456789>APRS,W:!4903.50N/07201.75W-", K::Dropped},  // ten-character call
         {">APRS,W:!4903.50N/07201.75W-", K::Dropped},
@@ -259,14 +271,16 @@ TEST(AprsDecoder, MalformedFramesNeverGiveAPosition) {
 }
 
 TEST(AprsDecoder, ControlCharactersNeverReachTheTexts) {
-    const AprsDecodeResult r = DecodeLine("N1\x7f>APRS,WI\x1b[2JDE:!4903.50N/07201.75W-hi\x07\x1b[31mthere\x0b");
+    const AprsDecodeResult r =
+        DecodeLine("N1\x7f>APRS,WI\x1b[2JDE:!4903.50N/07201.75W-hi\x07\x1b[31mthere\x0b");
     ASSERT_EQ(r.kind, AprsDecodeResult::Kind::Position);
     for (const QString& s : {r.statusText, r.report.source, r.report.payload, r.report.monitorHeader})
         for (const QChar c : s) EXPECT_TRUE(c == ' ' || c.isPrint()) << s.toStdString();
     EXPECT_EQ(r.report.source, "N1");
     EXPECT_EQ(r.statusText, "[N1] hi[31mthere");
     // An AGW source with control bytes in its field.
-    const QByteArray frame = AgwFrame('U', "N\x01\x02X", "APRS", " 1:Fm N\r!4903.50N/07201.75W-x\r" + QByteArray(1, '\0'));
+    const QByteArray frame =
+        AgwFrame('U', "N\x01\x02X", "APRS", " 1:Fm N\r!4903.50N/07201.75W-x\r" + QByteArray(1, '\0'));
     const auto agw = DecodeStream(frame);
     ASSERT_EQ(agw.size(), 1u);
     EXPECT_EQ(agw.front().report.source, "NX");

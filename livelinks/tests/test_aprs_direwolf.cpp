@@ -79,7 +79,8 @@ protected:
 bool ColourNear(const QImage& layer, int x, int y, QRgb colour) {
     for (int dy = -3; dy <= 3; ++dy)
         for (int dx = -3; dx <= 3; ++dx)
-            if (layer.valid(x + dx, y + dy) && (layer.pixel(x + dx, y + dy) & 0xFFFFFF) == (colour & 0xFFFFFF))
+            if (layer.valid(x + dx, y + dy) &&
+                (layer.pixel(x + dx, y + dy) & 0xFFFFFF) == (colour & 0xFFFFFF))
                 return true;
     return false;
 }
@@ -102,10 +103,11 @@ TEST_F(DirewolfTest, StationsHeardByDirewolfBecomeUnitsWithTheirPaths) {
                        .toLatin1());
         QFile packets(dir.filePath("packets.txt"));
         ASSERT_TRUE(packets.open(QIODevice::WriteOnly));
-        packets.write("DIGI1>APRS,WIDE2-1:!4820.00N/01140.00E#digipeater\n"
-                      "BAD>APRS,WIDE2-1:!4815.00E/01130.00N-wrong order\n"
-                      "N0CALL-9>APRS,WIDE1-1,DIGI1*:!4815.00N/01130.00E>car\n"
-                      "W1MIC>T2SP0W:'c.l+ Lk/]\"4U}\n");
+        packets.write(
+            "DIGI1>APRS,WIDE2-1:!4820.00N/01140.00E#digipeater\n"
+            "BAD>APRS,WIDE2-1:!4815.00E/01130.00N-wrong order\n"
+            "N0CALL-9>APRS,WIDE1-1,DIGI1*:!4815.00N/01130.00E>car\n"
+            "W1MIC>T2SP0W:'c.l+ Lk/]\"4U}\n");
     }
     QProcess gen;
     gen.setWorkingDirectory(dir.path());
@@ -138,7 +140,8 @@ TEST_F(DirewolfTest, StationsHeardByDirewolfBecomeUnitsWithTheirPaths) {
     EXPECT_EQ(statusLine->text(), "Listening to Packet node");
     EXPECT_TRUE(main.statusStrip()->lamp(2)->isVisibleTo(&main));
     // Direwolf read our monitor request as one well-formed header.
-    ASSERT_TRUE(waitForOutput(QStringLiteral("Enable Reception of Monitoring Frames"))) << output.toStdString();
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Enable Reception of Monitoring Frames")))
+        << output.toStdString();
     EXPECT_TRUE(waitForOutput(QStringLiteral("data_len = 0"))) << output.toStdString();
 
     direwolf.write(audio + QByteArray(88200, '\0'));
@@ -150,7 +153,8 @@ TEST_F(DirewolfTest, StationsHeardByDirewolfBecomeUnitsWithTheirPaths) {
     EXPECT_EQ(HeardStations[1].Call, "N0CALL-9");
     EXPECT_EQ(HeardStations[2].Call, "W1MIC");
     // Direwolf's monitor header names the path without marking the digipeater that passed it on.
-    EXPECT_TRUE(HeardStations[1].Info.contains(" Via WIDE1-1,DIGI1 <UI")) << HeardStations[1].Info.toStdString();
+    EXPECT_TRUE(HeardStations[1].Info.contains(" Via WIDE1-1,DIGI1 <UI"))
+        << HeardStations[1].Info.toStdString();
 
     // Units 5, 6 and 7 in the order heard; the malformed frame took none.
     EXPECT_EQ(Units(5).Name.trimmed(), "DIGI1");

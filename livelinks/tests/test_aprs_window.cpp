@@ -89,8 +89,9 @@ TEST_F(AprsWindowTest, OpensWithEveryValueAndTheBlockChecked) {
     EXPECT_EQ(w.portBox()->text(), QString::number(AprsPort));
     EXPECT_TRUE(w.enableBox()->isChecked());
     EXPECT_TRUE(w.filterBox()->isChecked());
-    for (QWidget* c : std::initializer_list<QWidget*>{w.stationList(), w.unitList(), w.assignButton(), w.heardButton(),
-                                                      w.clearButton(), w.hostBox(), w.portBox()})
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{w.stationList(), w.unitList(), w.assignButton(), w.heardButton(),
+                                         w.clearButton(), w.hostBox(), w.portBox()})
         EXPECT_TRUE(c->isEnabled());
     EXPECT_EQ(w.infoLabel()->text(), " 1 entrées");
     ASSERT_EQ(w.unitList()->count(), 10);
@@ -127,7 +128,8 @@ TEST_F(AprsWindowTest, ApplyTakesPortsWithinRangeOnly) {
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     const QString open = QString::number(server.serverPort());
     for (const Case& c : {Case{"70000", 0}, Case{"0", 0}, Case{"-1", 0}, Case{"abc", 0}, Case{"65536", 0},
-                          Case{" " + open + " ", int32_t(server.serverPort())}, Case{open + ".4", int32_t(server.serverPort())}}) {
+                          Case{" " + open + " ", int32_t(server.serverPort())},
+                          Case{open + ".4", int32_t(server.serverPort())}}) {
         frmAPRS w;
         w.hostBox()->setText("  127.0.0.1 ");
         w.portBox()->setText(c.text);
@@ -136,7 +138,8 @@ TEST_F(AprsWindowTest, ApplyTakesPortsWithinRangeOnly) {
         EXPECT_EQ(AprsPort, c.port) << c.text.toStdString();
         EXPECT_EQ(AprsHost, "127.0.0.1");
         EXPECT_EQ(PacketNodeOpen(), c.port != 0) << c.text.toStdString();
-        EXPECT_EQ(rec.status.last(), c.port ? "Listening to Packet node" : "Not able to connect to Packet node");
+        EXPECT_EQ(rec.status.last(),
+                  c.port ? "Listening to Packet node" : "Not able to connect to Packet node");
     }
     // No line checked keeps the block; APRS disabled keeps host and port and closes the link.
     AprsMinUnit = 99;
@@ -233,9 +236,9 @@ TEST_F(AprsWindowTest, InfoLabelShowsWhatWasHeardAndExpires) {
 TEST_F(AprsWindowTest, PathRingsLabelsAndLines) {
     frmPic* map = MapPicture();
     AprsPath path;
-    path[0] = {48.25f, 11.5f, 0, {}, false};     // heard through a digipeater
+    path[0] = {48.25f, 11.5f, 0, {}, false};        // heard through a digipeater
     path[1] = {48.375f, 11.75f, 0, "DIGI2", true};  // the one that passed it on
-    path[2] = {60, 30, 0, {}, false};             // outside the picture: breaks the line
+    path[2] = {60, 30, 0, {}, false};               // outside the picture: breaks the line
     path[3] = {48.125f, 11.25f, 0, {}, false};
     DrawAprsPath(path);
     const QImage& layer = map->Picture1->layer();
@@ -261,7 +264,7 @@ TEST_F(AprsWindowTest, PathRingsLabelsAndLines) {
     EXPECT_TRUE(mid == 0 || mid == (qRgb(255, 255, 128) & 0xFFFFFF) || mid2 == 0 ||
                 mid2 == (qRgb(255, 255, 128) & 0xFFFFFF));
     // Not joined across the point outside the picture.
-    EXPECT_EQ(at(11.5f, 48.25f, -50, 25) , qRgba(0, 0, 0, 0) & 0xFFFFFF);
+    EXPECT_EQ(at(11.5f, 48.25f, -50, 25), qRgba(0, 0, 0, 0) & 0xFFFFFF);
 }
 
 TEST_F(AprsWindowTest, MenuCommandAndWindowRegistered) {
@@ -301,7 +304,8 @@ TEST_F(AprsWindowTest, ShowsItsTextsWhole) {
         QApplication::setFont(f);
         frmAPRS w;
         w.show();
-        for (int round = 0; round < 4; ++round) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (int round = 0; round < 4; ++round)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         for (QWidget* c : w.findChildren<QWidget*>()) {
             if (!c->isVisible()) continue;
             QString text;
@@ -313,7 +317,8 @@ TEST_F(AprsWindowTest, ShowsItsTextsWhole) {
         }
         const QListWidget* units = w.unitList();
         EXPECT_GE(units->viewport()->width(), units->fontMetrics().horizontalAdvance(Units(3).Name));
-        EXPECT_GE(w.hostBox()->contentsRect().width() - 4, w.hostBox()->fontMetrics().horizontalAdvance(AprsHost));
+        EXPECT_GE(w.hostBox()->contentsRect().width() - 4,
+                  w.hostBox()->fontMetrics().horizontalAdvance(AprsHost));
     }
     QApplication::setFont(appFont);
 }

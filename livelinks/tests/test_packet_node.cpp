@@ -79,9 +79,9 @@ TEST_F(PacketNodeTest, TextServerLinesBecomeUnitsAndBadLinesMoveNothing) {
         "# aprsc 2.1.14 server banner\r\n"
         "N0CALL-9>APRS,WIDE1-1,DIGI1*,WIDE2-1:!4903.50N/07201.75W>moving\r\n"
         "BAD1>APRS,WIDE2-1:!4903.50W/07201.75N-wrong order\r\n"  // letters out of order
-        "BAD2>APRS,WIDE2-1:!4903.5\r\n"                           // truncated
-        "BAD3>APRS,WIDE2-1:!9903.50N/07201.75W-\r\n"              // beyond the pole
-        "TOOLONGCALL>APRS:!4903.50N/07201.75W-\r\n"               // ten characters and more
+        "BAD2>APRS,WIDE2-1:!4903.5\r\n"                          // truncated
+        "BAD3>APRS,WIDE2-1:!9903.50N/07201.75W-\r\n"             // beyond the pole
+        "TOOLONGCALL>APRS:!4903.50N/07201.75W-\r\n"              // ten characters and more
         "\x01\x02\x03\xff\xfe\r\n"
         "DIGI1>APRS,WIDE2-1:!4910.00N/07210.00W#digipeater\r\n"
         "N0CALL>S32U6T,WIDE1-1:`(_fn\"Oj/]mic-e\r\n"
@@ -138,8 +138,9 @@ TEST_F(PacketNodeTest, RefusedPortsAndHostsSaySo) {
         bool tries;
     };
     const quint16 nobody = FreeTcpPort();
-    for (const Case& c : {Case{"127.0.0.1", 70000, false}, Case{"127.0.0.1", 0, false}, Case{"127.0.0.1", -5, false},
-                          Case{"no-such-host.invalid", nobody, false}, Case{" 127.0.0.1 ", nobody, true}}) {
+    for (const Case& c :
+         {Case{"127.0.0.1", 70000, false}, Case{"127.0.0.1", 0, false}, Case{"127.0.0.1", -5, false},
+          Case{"no-such-host.invalid", nobody, false}, Case{" 127.0.0.1 ", nobody, true}}) {
         rec.status.clear();
         AprsHost = c.host;
         AprsPort = c.port;
@@ -179,7 +180,8 @@ TEST_F(PacketNodeTest, ReconnectingSendsTheRequestOncePerConnection) {
 
 // ---- Heard stations and APRS units.
 
-AprsStationReport Report(const QString& call, float lat, float lon, const QString& header = {}, int16_t icon = 24) {
+AprsStationReport Report(const QString& call, float lat, float lon, const QString& header = {},
+                         int16_t icon = 24) {
     AprsStationReport r;
     r.source = call;
     r.latitude = lat;

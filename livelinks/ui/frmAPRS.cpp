@@ -156,7 +156,8 @@ void frmAPRS::update() {
     for (const HeardStation& s : HeardStations)
         if (!s.Call.isEmpty()) stationList_->addItem(s.Call);
     busy_ = false;
-    infoLabel_->setText(QLatin1Char(' ') + QString::number(stationList_->count()) + QStringLiteral(" entrées"));
+    infoLabel_->setText(QLatin1Char(' ') + QString::number(stationList_->count()) +
+                        QStringLiteral(" entrées"));
     if (QListWidgetItem* first = unitList_->item(AprsMinUnit - 1)) {
         // The check handler rewrites every mark from this line on, as for a click.
         first->setCheckState(Qt::Checked);

@@ -22,10 +22,10 @@ public:
 
     // Both lists again from the heard stations and the units.
     void update();
-    void apply();         // Apply
+    void apply();          // Apply
     void clearStations();  // Clear
-    void assign();        // "->"
-    void showStation();   // a click in the list of stations
+    void assign();         // "->"
+    void showStation();    // a click in the list of stations
 
     QCheckBox* enableBox() const { return enableCheck_; }
     QLineEdit* hostBox() const { return hostEdit_; }
@@ -43,18 +43,18 @@ private:
     void enableChanged();
     void unitChecked(QListWidgetItem* item);
 
-    QCheckBox* enableCheck_ = nullptr;   // Check1 "Enable APRS"
-    QLineEdit* hostEdit_ = nullptr;      // Text1
-    QLineEdit* portEdit_ = nullptr;      // Text2
-    QPushButton* heardButton_ = nullptr;  // Command3 "APRS stations heard"
-    QPushButton* clearButton_ = nullptr;  // Command4 "Clear"
-    QLabel* unitsCaption_ = nullptr;      // Label3
-    QListWidget* stationList_ = nullptr;  // List1
+    QCheckBox* enableCheck_ = nullptr;     // Check1 "Enable APRS"
+    QLineEdit* hostEdit_ = nullptr;        // Text1
+    QLineEdit* portEdit_ = nullptr;        // Text2
+    QPushButton* heardButton_ = nullptr;   // Command3 "APRS stations heard"
+    QPushButton* clearButton_ = nullptr;   // Command4 "Clear"
+    QLabel* unitsCaption_ = nullptr;       // Label3
+    QListWidget* stationList_ = nullptr;   // List1
     QPushButton* assignButton_ = nullptr;  // Command2 "->"
-    QListWidget* unitList_ = nullptr;     // List2
-    QLabel* infoLabel_ = nullptr;         // Label5
-    QCheckBox* filterCheck_ = nullptr;    // Check2
-    QPushButton* applyButton_ = nullptr;  // Command1
+    QListWidget* unitList_ = nullptr;      // List2
+    QLabel* infoLabel_ = nullptr;          // Label5
+    QCheckBox* filterCheck_ = nullptr;     // Check2
+    QPushButton* applyButton_ = nullptr;   // Command1
     QPushButton* cancelButton_ = nullptr;  // Command5
 
     int16_t pendingFirstUnit_ = 0;  // the unit of the first checked line; AprsMinUnit on Apply
