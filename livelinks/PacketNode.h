@@ -12,8 +12,9 @@ namespace orv {
 // The frame being assembled; kept across reconnections.
 extern AprsFrameBuffer AprsFrame;
 
-// What one poll reads at most; the tick polls at most MaxPacketPollsPerTick times.
-constexpr qint64 MaxPacketBytesPerPoll = 2048;
+// What one poll reads at most; the tick polls at most MaxPacketPollsPerTick times, so that a flood of
+// short frames (each one a status line) cannot hold the window. The rest waits in the socket.
+constexpr qint64 MaxPacketBytesPerPoll = 512;
 constexpr int MaxPacketPollsPerTick = 8;
 
 // The AGW header that switches monitoring on: 36 bytes, data kind "m", data length 0.
