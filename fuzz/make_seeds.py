@@ -720,6 +720,32 @@ def coverage_data_seeds():
     write("coverage_data", "zero_range.txt", crlf(["RANGE\t0.0dB"] + cells[:5]))
 
 
+def aprs_frames_seeds():
+    def agw(kind, src, dst, header, info):
+        data = header.encode("latin-1") + b"\r" + info.encode("latin-1") + b"\r\x00"
+        head = struct.pack("<B3xc3x10s10sII", 0, kind, src.encode(), dst.encode(), len(data), 0)
+        return head + data
+
+    tnc2 = [
+        "NOCALL>APRS,WIDE2-1:!4903.50N/07201.75W-Test comment",
+        "N0CALL-1>APRS,WIDE1-1,DIGI1*,WIDE2-1:@092345z4903.50N/07201.75W>car",
+        "VK2ABC>APRS:=3352.12S/15112.34E_weather",
+        "N0CALL>APRS,WIDE1-1:=/5L!!<*e7>7P[",
+        "N0CALL>S32U6T,WIDE1-1:`(_fn\"Oj/]test",
+        "N0CALL-9>APRS,WIDE1-1,DIGI1*:$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A",
+        "W1ABC>APRS,TCPIP,W1XYZ*:}N0CALL>APRS,TCPIP:!4903.50N/07201.75W-relayed",
+    ]
+    write("aprs_frames", "tnc2.txt", "".join(l + "\r\n" for l in tnc2).encode("latin-1"))
+    write("aprs_frames", "malformed.txt",
+          b"N1>APRS,W:!4903.50W/07201.75N-\r\nN1>APRS,W:!4903.5\r\nN123456789>APRS:!4903.50N/07201.75W-\r\n"
+          b"\x01\x02\xff\r\n" + b"x" * 600 + b"\r\nLF>ONLY:!4903.50N/07201.75W-\n")
+    write("aprs_frames", "agw.bin",
+          agw(b"U", "NOCALL", "APRS", " 1:Fm NOCALL To APRS Via WIDE2-1 <UI pid=F0 Len=24 PF=0 >[11:01:03]",
+              "!4903.50N/07201.75W-Test")
+          + agw(b"T", "N0CALL", "S32U6T", " 1:Fm N0CALL To S32U6T <UI pid=F0 Len=15 PF=0 >[11:01:03]",
+                "`(_fn\"Oj/]test"))
+
+
 def main():
     if os.path.isdir(CORPUS):
         shutil.rmtree(CORPUS)
@@ -747,6 +773,7 @@ def main():
     object_seeds()
     cov_seeds()
     coverage_data_seeds()
+    aprs_frames_seeds()
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 
 #include "LinkClock.h"
 #include "LinkHandles.h"
+#include "PacketNode.h"
 
 namespace orv {
 
@@ -157,6 +158,7 @@ void ResetLiveLinks() {
     LastGpsTime.clear();
     MonitorOpen = false;
     Nmea.reset();
+    ResetAprs();
 }
 
 }  // namespace orv

@@ -1,6 +1,6 @@
 // The live position links as the program runs them: the program-wide state of the GPS input, the
 // GPS log, the multicast position channel and the simulated GPS output, the status lamps, and the
-// poll tick that drives them all from the main window's timer. The windows and the map drawing are
+// poll tick that drives them all from the main window's timer. The APRS link is in PacketNode.h. The windows and the map drawing are
 // reached through LiveLinkServices, so that everything here runs without them.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "HeardStations.h"
 #include "LiveLinkSettings.h"
 #include "Nmea.h"
 
@@ -26,6 +27,8 @@ struct LiveLinkServices {
     std::function<void(int row, const QString& text)> monitorChange;  // the channel monitor's row
     std::function<void(bool armed)> pollTimer;                        // 200 ms ticks on or off
     std::function<void()> hideInfoLabels;                             // every picture window's info label
+    std::function<void(const AprsPath& path)> drawAprsPath;           // an APRS report's path, every map
+    std::function<void()> raiseInfoLabels;                            // visible info labels to the front
 };
 void SetLiveLinkServices(LiveLinkServices services);
 const LiveLinkServices& LinkServices();

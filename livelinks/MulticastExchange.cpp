@@ -7,6 +7,7 @@
 
 #include "LinkClock.h"
 #include "LinkHandles.h"
+#include "PacketNode.h"
 #include "LiveLinks.h"
 #include "MapData.h"
 #include "NetModel.h"
@@ -87,11 +88,13 @@ void OpenMulticast() {
 
 void CloseMulticast() {
     ColourLamp(1, LampRed);
-    ColourLamp(2, LampRed);
     Open().channel.reset();
     ShowLamp(1, false);
     // The packet-node link, when there is one, keeps the "Rx" lamp.
-    ShowLamp(2, false);
+    if (!PacketNodeOpen()) {
+        ColourLamp(2, LampRed);
+        ShowLamp(2, false);
+    }
     Open().localGps.reset();
 }
 

@@ -1,11 +1,12 @@
 // The poll tick: every 200 ms, in a fixed order, the lamps, the info labels, the GPS log playback or
-// the live GPS and multicast links, the simulated output and the network redraw.
+// the live GPS and multicast links, the simulated output, the network redraw and the packet node.
 #include <cmath>
 
 #include "LinkClock.h"
 #include "LinkHandles.h"
 #include "LiveLinks.h"
 #include "NetModel.h"
+#include "PacketNode.h"
 #include "Task.h"
 
 namespace orv {
@@ -92,6 +93,9 @@ void PollTick() {
     else
         Live(now);
     Redraw(now);
+    if (TaskState == 0 && AprsMode > 0)
+        for (int i = 0; i < MaxPacketPollsPerTick && PollPacketNode(); ++i) {
+        }
     gTicking = false;
 }
 

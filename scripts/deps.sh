@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
   gdal-bin libgdal-dev geographiclib-tools splat
-  socat gpsd gpsd-clients
+  socat gpsd gpsd-clients direwolf
   imagemagick xclip poppler-utils
   clang libclang-rt-dev llvm
   python3 git

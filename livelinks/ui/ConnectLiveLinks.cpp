@@ -4,13 +4,17 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "AprsDrawing.h"
 #include "ConnectNetworkWindows.h"
+#include "LinkClock.h"
 #include "LiveLinks.h"
 #include "NetworkLines.h"
 #include "ProgramHooks.h"
+#include "PacketNode.h"
 #include "StatusStrip.h"
 #include "UnitOverlays.h"
 #include "WindowRegistry.h"
+#include "frmAPRS.h"
 #include "frmDebug.h"
 #include "frmGPS.h"
 #include "frmLink.h"
@@ -64,6 +68,9 @@ LiveLinkServices WindowServices() {
     s.monitorChange = [](int row, const QString& text) {
         if (frmDebug* w = MulticastMonitor()) w->change(row, text);
     };
+    s.hideInfoLabels = HideInfoLabels;
+    s.drawAprsPath = DrawAprsPath;
+    s.raiseInfoLabels = RaiseInfoLabels;
     s.pollTimer = [](bool armed) {
         frmMain* main = MainWindow();
         if (!main || !main->pollTimer()) return;
@@ -84,6 +91,14 @@ void RunGpsOptions() {
         dialog.exec();
 }
 
+void RunAprsOptions() {
+    frmAPRS dialog(MainWindow());
+    if (Runner())
+        Runner()(dialog);
+    else
+        dialog.exec();
+}
+
 }  // namespace
 
 void SetLiveLinkDialogRunner(DialogRunner runner) {
@@ -94,6 +109,13 @@ void ConnectLiveLinks() {
     SetLiveLinkServices(WindowServices());
     RegisterCommand(QStringLiteral("mnuGPS"), [](int) { RunGpsOptions(); });
     RegisterCommand(QStringLiteral("mnuMonitor"), [](int) { ShowMulticastMonitor(); });
+    RegisterCommand(QStringLiteral("mnuAPRS"), [](int) { RunAprsOptions(); });
+    RegisterWindow(QStringLiteral("frmAPRS"), [] { return new frmAPRS(MainWindow()); });
+    // A press on a unit's label shows what was heard of it; the poll tick hides it 20 s later.
+    UnitInfoServices info;
+    info.info = [](const QString& name) { return AprsUnitInfo(name); };
+    info.shown = [] { InfoLabelTime = LinkNow(); };
+    SetUnitInfoServices(std::move(info));
     SetToolWindowCloser(ToolWindow::Debug, [] { CloseMulticastMonitor(); });
     RegisterWindow(QStringLiteral("frmGPS"), [] { return new frmGPS(MainWindow()); });
     RegisterWindow(QStringLiteral("frmDebug"), [] { return new frmDebug(MainWindow()); });
@@ -108,10 +130,13 @@ void ConnectLiveLinks() {
         StartNetwork();
         StartGps();
     });
+    // Then the APRS settings were read: the packet-node link.
+    AddStartupHook(StartupStep::PacketNode, [] { ConnectPacketNode(); });
     AddExitHook(ExitStep::CloseFiles, [] { CloseGpsLog(); });
     AddExitHook(ExitStep::CloseLinks, [] {
         CloseGpsPort();
         CloseMulticast();
+        ClosePacketNode();
         StopNetwork();
     });
     // The main window may exist already (tests connect after creating it).

@@ -341,8 +341,41 @@ void UnitLabelMouseDown(frmPic* window, int unit, Qt::MouseButton button, int sh
             CurrentUnit = static_cast<int16_t>(unit);
             PlaceUnit(CursorLon, CursorLat);
         }
+    } else if (AprsMode > 0) {
+        ShowUnitInfo(window, unit);
     }
     if (guard) guard->lastShift = static_cast<int16_t>(shift);
+}
+
+static UnitInfoServices& InfoServices() {
+    static UnitInfoServices services;
+    return services;
+}
+
+void SetUnitInfoServices(UnitInfoServices services) {
+    InfoServices() = std::move(services);
+}
+
+void ShowUnitInfo(frmPic* window, int unit) {
+    if (!window || !window->Label1 || !window->Picture1 || !Units.contains(unit)) return;
+    const QString name = Units(unit).Name;
+    QString s = InfoServices().info ? InfoServices().info(name) : QString();
+    if (s.isEmpty()) s = name + QStringLiteral("\r\n") + QStringLiteral("Not received yet");
+    UnitOverlaySet* set = UnitOverlaysOf(window, true);
+    set->resize(Units.upper());
+    QLabel* label4 = set->Label4[static_cast<size_t>(unit)];
+    set->Image1[static_cast<size_t>(unit)]->raise();
+    label4->raise();
+    QLabel* info = window->Label1;
+    // The label shows lines; the CR of each CR LF has no glyph of its own.
+    info->setText(QString(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    info->adjustSize();
+    const int width = window->Picture1->ScaleWidth();
+    const int left = label4->x() <= width / 2 ? std::max(0, width - info->width() - 10) : 10;
+    info->move(left, 10);
+    info->show();
+    info->raise();
+    if (InfoServices().shown) InfoServices().shown();
 }
 
 void UnitLabelDoubleClick(frmPic* window, int unit) {

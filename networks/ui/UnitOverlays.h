@@ -50,6 +50,16 @@ void UnitLabelMouseDown(frmPic* window, int unit, Qt::MouseButton button, int sh
 // button), 1 the second (right button); `open` asks for the link window on the pair once both ends
 // are named and differ. Set at start-up by the radio link code, which this folder does not link.
 void SetLinkUnitPressHandler(std::function<void(int side, int unit, bool open)> handler);
+// What a press on a unit's label shows while APRS is on: `info` gives the text for a unit name (the
+// name, a line break and what was heard of it), `shown` notes the time the label appeared. Set by the
+// live links, which this folder does not link.
+struct UnitInfoServices {
+    std::function<QString(const QString& unitName)> info;
+    std::function<void()> shown;
+};
+void SetUnitInfoServices(UnitInfoServices services);
+// Shows the information label of `window` for unit i, at the side away from the unit's label.
+void ShowUnitInfo(frmPic* window, int unit);
 // A double click on unit i's label or icon: the unit window on that unit, unless the press before it
 // had a modifier.
 void UnitLabelDoubleClick(frmPic* window, int unit);

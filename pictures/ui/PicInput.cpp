@@ -2,6 +2,7 @@
 // with their distance and azimuth, and zoom pictures made from a selection.
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMouseEvent>
@@ -118,6 +119,10 @@ void frmPic::keyPressEvent(QKeyEvent* e) {
 }
 
 bool frmPic::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == Label1 && e->type() == QEvent::MouseButtonPress) {
+        Label1->hide();
+        return true;
+    }
     if (watched == Picture1) {
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);

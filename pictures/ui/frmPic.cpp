@@ -1,6 +1,8 @@
 // The picture window: layout, scrolling, activation and closing.
 #include "frmPic.h"
 
+#include <QLabel>
+
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -52,6 +54,18 @@ frmPic::frmPic(QWidget* parent) : QWidget(parent) {
     connect(HScroll1, &QScrollBar::valueChanged, this, [this](int v) { Picture1->move(-v, Picture1->y()); });
     connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) { Picture1->move(Picture1->x(), -v); });
     Picture1->installEventFilter(this);
+    Label1 = new QLabel(Picture1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFrameShape(QFrame::Box);
+    Label1->setAutoFillBackground(true);
+    QPalette infoPalette = Label1->palette();
+    infoPalette.setColor(QPalette::Window, QColor(255, 255, 192));
+    infoPalette.setColor(QPalette::WindowText, Qt::black);
+    Label1->setPalette(infoPalette);
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->move(0, 10);
+    Label1->hide();
+    Label1->installEventFilter(this);
     Registry().push_back(this);
 }
 

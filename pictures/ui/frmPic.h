@@ -10,6 +10,7 @@
 #include "PicData.h"
 #include "PictureSurface.h"
 
+class QLabel;
 class QMdiArea;
 class QScrollBar;
 class QSizeGrip;
@@ -26,6 +27,9 @@ public:
     QScrollBar* HScroll1 = nullptr;
     QScrollBar* VScroll1 = nullptr;
     QSizeGrip* Picture2 = nullptr;
+    // The APRS information of a unit: light yellow, bordered, sized to its text, hidden; a click
+    // hides it. It lies on Picture1, its top 10 pixels below the picture's top.
+    QLabel* Label1 = nullptr;
 
     // Private drag state, kept between input events.
     int32_t dragX0 = 0, dragY0 = 0, dragX1 = 0, dragY1 = 0;
