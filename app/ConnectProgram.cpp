@@ -7,6 +7,7 @@
 #include "ConnectOverlays.h"
 #include "ConnectPictures.h"
 #include "ConnectRadioLink.h"
+#include "ConnectView3D.h"
 #include "CoreWindows.h"
 #include "KeepDrawing.h"
 #include "PictureWarp.h"
@@ -45,6 +46,7 @@ void ConnectProgram() {
     // Merges and the redrawn legend end with the same keep question as every other drawing.
     SetKeepDrawingQuestion(AskKeepDrawing);
     ConnectCoverage();
+    ConnectView3D();
     ConnectMapBuild();
     ConnectVersionCheck();
     AddStartupHook(StartupStep::SettingsA, [] {
