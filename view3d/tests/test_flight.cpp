@@ -103,10 +103,11 @@ protected:
         PlaceUnitAt(1, 50, 5, "Alpha");
         PlaceUnitAt(2, 50, 95, "Bravo");
         SourcePicture([](int, int) { return qRgb(0, 200, 0); });
-        // The link's profile: 9 km in 90 steps of 100 m.
-        Profile[1] = 90;
+        // A profile of another pair: the flight takes its own path, not this one.
+        Profile[1] = 900;
         Profile[2] = 100;
-        FlightSpeed = 1000;  // 9 s at 3 frames a second: 27 frames
+        FlightSpeed = 1000;  // 10 km (0.09 degree of latitude) in 10 s at 3 frames a second: 30
+                             // frames
     }
     void TearDown() override {
         CloseAnimationWindow();
@@ -132,8 +133,10 @@ TEST_F(FlightRecording, FramesAreSavedAndPlayedBack) {
     frmAnimate* w = AnimationWindow();
     CreateFlight(40, 1, 2, 0, false);
     EXPECT_EQ(answers.last(), "Overwrite flig BMP files ?");
-    EXPECT_EQ(FlightFrameFiles(FlightFolder()).size(), 27);
-    EXPECT_TRUE(QFile::exists(QDir(FlightFolder()).filePath("flig0027.bmp")));
+    const int n = int(std::nearbyint(3 * 2 * MapEarthRadiusKm * 1000 * std::asin(std::sin(0.09 * M_PI / 360)) / 1000));
+    ASSERT_EQ(n, 30);
+    EXPECT_EQ(FlightFrameFiles(FlightFolder()).size(), n);
+    EXPECT_TRUE(QFile::exists(QDir(FlightFolder()).filePath("flig0030.bmp")));
     EXPECT_FALSE(QFile::exists(QDir(FlightFolder()).filePath("flig0400.bmp")));
     EXPECT_TRUE(QFile::exists(QDir(FlightFolder()).filePath("notes.bmp")));
     EXPECT_EQ(rec.lastStatus(), "Completed.");
@@ -142,11 +145,11 @@ TEST_F(FlightRecording, FramesAreSavedAndPlayedBack) {
     w->play(3);
     for (int i = 0; i < 40 && w->player().state() == FlightPlayer::State::Playing; ++i) w->tick();
     EXPECT_EQ(w->player().state(), FlightPlayer::State::Paused);
-    EXPECT_EQ(w->frameBar->maximum(), 28);
+    EXPECT_EQ(w->frameBar->maximum(), 31);
     EXPECT_EQ(w->playButton->text(), "Play");
     EXPECT_EQ(TaskState, 0);  // the player keeps its own state
     QImage last;
-    ASSERT_TRUE(last.load(QDir(FlightFolder()).filePath("flig0027.bmp")));
+    ASSERT_TRUE(last.load(QDir(FlightFolder()).filePath("flig0030.bmp")));
     EXPECT_EQ(w->shown().convertToFormat(QImage::Format_RGB32), last.convertToFormat(QImage::Format_RGB32));
 }
 

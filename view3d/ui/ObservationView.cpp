@@ -37,6 +37,15 @@ int16_t gObservationViewNumber = 0;
 ObservationCanvas* gCanvas = nullptr;
 QImage* gDrawing = nullptr;
 
+// Great-circle distance between two units on the map's earth, metres.
+double PathMetres(const UnitRecord& a, const UnitRecord& b) {
+    const double rad = kDegToRad;
+    const double la1 = a.Latitude * rad, la2 = b.Latitude * rad;
+    const double dla = la2 - la1, dlo = (double(b.Longitude) - a.Longitude) * rad;
+    const double h = std::sin(dla / 2) * std::sin(dla / 2) + std::cos(la1) * std::cos(la2) * std::sin(dlo / 2) * std::sin(dlo / 2);
+    return 2 * MapEarthRadiusKm * 1000 * std::asin(std::min(1.0, std::sqrt(h)));
+}
+
 OrvSurface SurfaceOf(QImage& img) {
     return OrvSurface{img.width(), img.height(), int32_t(img.bytesPerLine() / 4),
                       reinterpret_cast<uint32_t*>(img.bits())};
@@ -173,7 +182,8 @@ void DrawObservationView(ObservationCanvas canvas, int16_t net, int16_t A, int16
     float dx = 0, dy = 0, dh = 0;
     QString folder;
     if (frames > 0) {
-        const double L = Profile[1] * Profile[2];
+        // The path from A to B itself (the last link profile may belong to another pair).
+        const double L = PathMetres(ua, ub);
         PathDistance = L / 1000;
         const std::optional<int16_t> frameCount = FlightFrameCount(L, FlightFrameRate, FlightSpeed);
         if (!frameCount || *frameCount == 0) return finish(nullptr);
