@@ -12,10 +12,12 @@
 #include "ProgramHooks.h"
 #include "Task.h"
 #include "WorldMap.h"
+#include "frm3Dpic.h"
 #include "frmCustom.h"
 #include "frmFull.h"
 #include "frmMain.h"
 #include "frmPic.h"
+#include "frm3Dpic.h"
 #include "frmPicPro.h"
 #include "frmPrint.h"
 #include "frmRotate.h"
@@ -53,8 +55,11 @@ void PicturePropertiesCommand() {
         if (PictureProperties()) DrawMapPicture(ActivePicture(), true);
         // Left set, the next drawing of the map (a map build) would open a new window as well.
         DrawToNewPicture = false;
-    } else if (kind == Pic3D || kind == PicObservation) {
-        // The 3D pictures' own dialog belongs to the 3D views.
+    } else if (kind == Pic3D) {
+        DrawToNewPicture = false;
+        Show3DDialog(false);
+    } else if (kind == PicObservation) {
+        // An observation view has no properties to edit.
     } else {
         ShowCustomGeoref();
     }

@@ -8,6 +8,7 @@
 #include "ConnectOverlays.h"
 #include "ConnectPictures.h"
 #include "ConnectRadioLink.h"
+#include "ConnectView3D.h"
 #include "CoreWindows.h"
 #include "KeepDrawing.h"
 #include "PolarCoverageRun.h"
@@ -51,6 +52,7 @@ void ConnectProgram() {
     ConnectCoverage();
     // The terrain effects paint the 2D picture of the current map, found as the coverages find it.
     SetSourcePictureFinder(FindSourcePicture);
+    ConnectView3D();
     ConnectMapBuild();
     // After the map build: the merge window plugs into its services.
     ConnectMapSources();

@@ -128,5 +128,17 @@ int32_t mergemultiply(OrvSurface* hdcDst, int32_t x0, int32_t y0, int32_t width,
                  brightness)
              : 0;
 }
+int32_t drawpic3D(const OrvGrid* grid, const OrvSurface* hdcSrc, OrvSurface* hdcDst, int32_t width, int32_t height,
+                  float sizeKm, float fov, float step, float obsX, float obsY, float obsZ, float tgtX, float tgtY,
+                  float tgtZ, uint32_t sky, uint32_t far, uint32_t mask) {
+    auto f = Bind<decltype(&::drawpic3D)>("drawpic3D");
+    return f ? f(grid, hdcSrc, hdcDst, width, height, sizeKm, fov, step, obsX, obsY, obsZ, tgtX, tgtY, tgtZ, sky,
+                 far, mask)
+             : 0;
+}
+int32_t top3d(const OrvGrid* grid, const OrvSurface* hdcSrc, OrvSurface* hdcDst, float scale, float base) {
+    auto f = Bind<decltype(&::top3d)>("top3d");
+    return f ? f(grid, hdcSrc, hdcDst, scale, base) : 0;
+}
 
 }  // namespace orv::lib32

@@ -39,6 +39,10 @@ int32_t LR(double* profile, double* pathLoss, PropagationParams* params);
 int32_t mergemultiply(OrvSurface* hdcDst, int32_t x0, int32_t y0, int32_t width, int32_t height,
                       const OrvSurface* hdcSrc, float tlx, float tly, float trx, float trY, float brx, float bry,
                       float blx, float bly, int32_t mode, float contrast, float brightness);
+int32_t drawpic3D(const OrvGrid* grid, const OrvSurface* hdcSrc, OrvSurface* hdcDst, int32_t width, int32_t height,
+                  float sizeKm, float fov, float step, float obsX, float obsY, float obsZ, float tgtX, float tgtY,
+                  float tgtZ, uint32_t sky, uint32_t far, uint32_t mask);
+int32_t top3d(const OrvGrid* grid, const OrvSurface* hdcSrc, OrvSurface* hdcDst, float scale, float base);
 
 // The library's fastdraw itself, bound by this call; null when it cannot be bound. For drawing on
 // several threads at once: calls through it do not touch the binding.

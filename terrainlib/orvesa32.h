@@ -104,6 +104,17 @@ ORV_EXPORT int32_t LR(double* profile, double* pathLoss, struct PropagationParam
 ORV_EXPORT int32_t mergemultiply(OrvSurface* hdcDst, int32_t x0, int32_t y0, int32_t width, int32_t height,
                                  const OrvSurface* hdcSrc, float tlx, float tly, float trx, float trY, float brx,
                                  float bry, float blx, float bly, int32_t mode, float contrast, float brightness);
+// The view from an observer (column, row from the north, metres above sea level) toward a target
+// over the grid, textured with hdcSrc (one pixel per cell); fov in radians; sky, far and mask are
+// COLORREFs (mask 0: coloured, else the grey kept in the mask's channels). Returns the screen row of
+// the terrain in the centre column at the target's distance, or 0 (refused or never reached).
+ORV_EXPORT int32_t drawpic3D(const OrvGrid* grid, const OrvSurface* hdcSrc, OrvSurface* hdcDst, int32_t width,
+                             int32_t height, float sizeKm, float fov, float step, float obsX, float obsY, float obsZ,
+                             float tgtX, float tgtY, float tgtZ, uint32_t sky, uint32_t far, uint32_t mask);
+// The red/cyan anaglyph of hdcSrc (a picture of the grid's size) into hdcDst: parallax
+// trunc((elevation - base) * 2 * scale) pixels, red shifted right and green-blue left by half each.
+// Returns the number of rows drawn.
+ORV_EXPORT int32_t top3d(const OrvGrid* grid, const OrvSurface* hdcSrc, OrvSurface* hdcDst, float scale, float base);
 
 #ifdef __cplusplus
 }  // extern "C"

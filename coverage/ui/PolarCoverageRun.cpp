@@ -23,13 +23,16 @@ namespace orv {
 namespace {
 
 bool IsSourcePicture(const frmPic* w) {
-    if (!w || w->Pictype != PicMap || w->isStereo() || w->Source == QLatin1String("World Map")) return false;
-    const auto near = [](float a, float b) { return std::fabs(a - b) <= 0.0001f; };
+    if (!w || !w->Picture1 || w->Pictype != PicMap || w->isStereo() || w->Source == QLatin1String("World Map"))
+        return false;
+    const auto near = [](float a, float b) { return std::fabs(a - b) < 0.0001f; };
     if (!near(w->lon1, MapBounds.lon1) || !near(w->lon3, MapBounds.lon3) || !near(w->lat1, MapBounds.lat1) ||
         !near(w->lat3, MapBounds.lat3))
         return false;
-    return std::abs(w->Picture1->ScaleWidth() - MapGrid.width()) <= 2 &&
-           std::abs(w->Picture1->ScaleHeight() - MapGrid.height()) <= 2;
+    // The picture box is as large as the grid's last indices within a pixel: the grid's own size, or
+    // one or two pixels smaller.
+    return std::abs(MapGrid.upperX() - w->Picture1->ScaleWidth()) < 2 &&
+           std::abs(MapGrid.upperY() - w->Picture1->ScaleHeight()) < 2;
 }
 
 }  // namespace

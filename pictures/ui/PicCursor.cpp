@@ -81,6 +81,19 @@ void ResetCursor() {
 void SetMapTo3DPicture(MapTo3DFn fn) {
     gMapTo3D = std::move(fn);
 }
+const MapTo3DFn& MapTo3DPictureHook() {
+    return gMapTo3D;
+}
+
+namespace {
+StereoCursorFn gStereoCursor;
+}
+void SetStereoCursorMover(StereoCursorFn fn) {
+    gStereoCursor = std::move(fn);
+}
+void MoveStereoCursorHook(frmPic* window, float x, float y, float dz, bool relative) {
+    if (gStereoCursor) gStereoCursor(window, x, y, dz, relative);
+}
 
 void MoveCursor(float lon, float lat) {
     if (TaskState > 0) return;

@@ -22,6 +22,14 @@ using MapTo3DFn =
     std::function<bool(frmPic* window, float lon, float lat, float elevation, float& x, float& y)>;
 void SetMapTo3DPicture(MapTo3DFn fn);
 
+// The stereo cursor of the 3D views (they install it): (window, x, y, dz, relative). Without it
+// nothing happens.
+using StereoCursorFn = std::function<void(frmPic* window, float x, float y, float dz, bool relative)>;
+void SetStereoCursorMover(StereoCursorFn fn);
+void MoveStereoCursorHook(frmPic* window, float x, float y, float dz, bool relative);
+// The projection installed with SetMapTo3DPicture (null when none), for the drawings on 3D views.
+const MapTo3DFn& MapTo3DPictureHook();
+
 // Back to the start values (tests).
 void ResetCursor();
 

@@ -26,6 +26,7 @@ std::function<bool()> gMouseCoordinates;
 std::function<void()> gClearUnitSelection;
 std::function<void(frmPic*, float, float, float, float)> gObjectPoint;
 
+constexpr int kPadPlus = 107, kPadMinus = 109;
 constexpr int kPgUp = 33, kPgDn = 34, kEsc = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 
 int Round(double v) {
@@ -59,6 +60,11 @@ int KeyCode(const QKeyEvent* e) {
             return 13;
         default:
             break;
+    }
+    // The keypad's plus and minus move the stereo cursor in depth.
+    if (e->modifiers() & Qt::KeypadModifier) {
+        if (e->key() == Qt::Key_Plus) return kPadPlus;
+        if (e->key() == Qt::Key_Minus) return kPadMinus;
     }
     if (e->key() >= Qt::Key_0 && e->key() <= Qt::Key_9) return 48 + (e->key() - Qt::Key_0);
     if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) return 65 + (e->key() - Qt::Key_A);
@@ -190,12 +196,23 @@ void frmPic::KeyDown(int key, int shift) {
             if (PixelToLonLat(this, x, y, lon, lat)) MoveCursor(lon, lat);
         }
     }
+    // The stereo cursor: the keypad's plus and minus change its depth, any other key puts it at the
+    // cross-hairs the key may have moved.
+    if (key != kEsc) {
+        if (key == kPadPlus) MoveStereoCursorHook(this, 0, 0, 1, true);
+        else if (key == kPadMinus) MoveStereoCursorHook(this, 0, 0, -1, true);
+        else if (TaskState == 0)
+            MoveStereoCursorHook(this, float(Picture1->Line1.line.x1()), float(Picture1->Line2.line.y1()), 0, false);
+    }
 }
 
 void frmPic::PictureMouseDown(Qt::MouseButton button, int shift, float X, float Y) {
     inFocus = true;
     float lon = 0, lat = 0;
-    if (!PixelToLonLat(this, X, Y, lon, lat)) return;
+    if (!PixelToLonLat(this, X, Y, lon, lat)) {
+        if (TaskState == 0) MoveStereoCursorHook(this, X, Y, 0, false);
+        return;
+    }
     PictureSurface* s = Picture1;
     if (button == Qt::RightButton && s->Shape2.visible) {
         if (shift == 1) {
@@ -251,6 +268,7 @@ void frmPic::PictureMouseDown(Qt::MouseButton button, int shift, float X, float 
     dragY0 = dragY1 = Round(Y);
     MoveCursor(lon, lat);
     if (gObjectPoint) gObjectPoint(this, lon, lat, X, Y);
+    if (TaskState == 0) MoveStereoCursorHook(this, X, Y, 0, false);
 }
 
 void frmPic::PictureMouseMove(Qt::MouseButtons buttons, int /*shift*/, float X, float Y) {

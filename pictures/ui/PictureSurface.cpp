@@ -56,13 +56,35 @@ void PictureSurface::commit() {
 
 void PictureSurface::hideMarks() {
     Line1.visible = Line2.visible = Line3.visible = Shape2.visible = false;
+    for (Mark& m : Shape1) m.visible = false;
     update();
+}
+
+QImage PictureSurface::shownImage() const {
+    QImage img = currentImage();
+    const bool stereoMarks = Shape1[0].visible || Shape1[1].visible || Shape1[2].visible || Shape1[3].visible;
+    if (!stereoMarks) return img;
+    QPainter q(&img);
+    const QColor colours[4] = {QColor(255, 0, 0), QColor(0, 255, 255), QColor(0, 255, 255), QColor(255, 0, 0)};
+    for (int i = 0; i < 4; ++i) {
+        if (!Shape1[i].visible) continue;
+        q.setCompositionMode(i < 2 ? QPainter::RasterOp_SourceOrDestination
+                                   : QPainter::RasterOp_SourceAndDestination);
+        q.setPen(QPen(colours[i], 1));
+        q.setBrush(Qt::NoBrush);
+        q.drawRect(Shape1[i].rect.adjusted(0, 0, -1, -1));
+    }
+    return img;
 }
 
 void PictureSurface::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.drawImage(0, 0, kept_);
-    p.drawImage(0, 0, layer_);
+    if (Shape1[0].visible || Shape1[1].visible || Shape1[2].visible || Shape1[3].visible) {
+        p.drawImage(0, 0, shownImage());
+    } else {
+        p.drawImage(0, 0, kept_);
+        p.drawImage(0, 0, layer_);
+    }
     QPen red(QColor(255, 0, 0), 1, Qt::DotLine);
     QPen yellow(QColor(255, 255, 0), 1, Qt::DotLine);
     p.setPen(red);

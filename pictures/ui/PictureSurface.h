@@ -26,6 +26,8 @@ public:
     QImage& layer() { return layer_; }
     // Kept picture with the layer over it.
     QImage currentImage() const;
+    // What the window shows of the picture: the current image with the stereo marks over it.
+    QImage shownImage() const;
     // Drops the volatile drawings.
     void clearLayer();
     // The current image becomes the kept picture.
@@ -39,6 +41,9 @@ public:
         QRect rect;
     };
     Mark Line1, Line2, Line3, Shape2;
+    // The stereo cursor's marks (Shape1(0..3)): square outlines at `rect`, 0 and 1 ORed with the
+    // picture (red, cyan), 2 and 3 ANDed with it (cyan, red), so that each eye sees its own mark.
+    Mark Shape1[4];
     void hideMarks();
     void updateMarks() { update(); }
 

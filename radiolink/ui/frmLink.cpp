@@ -128,6 +128,13 @@ ReadoutLayout FitReadout(const CursorReadout& r, int width, QFont font) {
     return layout;
 }
 
+namespace {
+ObserveMenuFiller& ObserveFiller() {
+    static ObserveMenuFiller filler;
+    return filler;
+}
+}  // namespace
+
 frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(QStringLiteral("Radio Link"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -151,9 +158,9 @@ frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedS
     for (int i : {1, 4, 5, 6}) viewActions_[static_cast<size_t>(i)]->setCheckable(true);
     viewActions_[1]->setChecked(true);
     view->addSeparator();
-    // The observation views wait for the 3D views.
     observeMenu_ = view->addMenu(QStringLiteral("&Observe"));
-    observeMenu_->setEnabled(false);
+    if (ObserveFiller()) ObserveFiller()(this, observeMenu_);
+    else observeMenu_->setEnabled(false);
     swapAction_ = bar->addAction(QStringLiteral("S&wap"), this, &frmLink::swap);
     stopAction_ = bar->addAction(QStringLiteral("&Stop"), this, [] { TaskState = 0; });
     stopAction_->setVisible(false);
@@ -560,6 +567,18 @@ void frmLink::cursorAt(int button, int shift, double x) {
     if (button > 0 && r.cursorLon && r.cursorLat)
         MoveCursor(static_cast<float>(*r.cursorLon), static_cast<float>(*r.cursorLat));
     refreshPicture();
+}
+
+void frmLink::showObservation(const QImage& view, const QString& caption) {
+    picture_ = view.convertToFormat(picture_.format());
+    cursorShown_ = false;
+    hasReadout_ = false;
+    setWindowTitle(caption);
+    refreshPicture();
+}
+
+void SetObserveMenuFiller(ObserveMenuFiller filler) {
+    ObserveFiller() = std::move(filler);
 }
 
 void frmLink::refreshPicture() {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -77,6 +78,10 @@ public:
     int16_t txUnit() const { return TxUnit; }
     int16_t rxUnit() const { return RxUnit; }
     double requiredField() const { return RequiredField; }
+    // An observation view in place of the chart: the picture box's size, and the view shown there
+    // with its caption.
+    QSize pictureSize() const { return picture_.size(); }
+    void showObservation(const QImage& view, const QString& caption);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -127,6 +132,10 @@ private:
     std::array<std::array<float, 3>, 2> drawnEnds_{};
     bool selecting_ = false;
 };
+
+// The 3D views fill the View > "&Observe" menu of each new window; without them it stays disabled.
+using ObserveMenuFiller = std::function<void(frmLink* window, QMenu* menu)>;
+void SetObserveMenuFiller(ObserveMenuFiller filler);
 
 // The window, created on first use with the main window as owner.
 frmLink* LinkWindow();
