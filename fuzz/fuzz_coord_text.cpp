@@ -31,21 +31,21 @@ void TypeBack(const frmDMS& from, Group group, float& lon, float& lat) {
     // Each box is emptied first, as a user would, so that a text equal to the box's own is still read.
     switch (group) {
         case Group::Dms:
-            for (QLineEdit* box : to.Text1) box->clear();
+            for (QLineEdit* box : to.dmsEdits) box->clear();
             // The hemisphere buttons before the numbers: pressing one reads the boxes again.
-            if (to.Command1->text() != from.Command1->text()) to.Command1->click();
-            if (to.Command2->text() != from.Command2->text()) to.Command2->click();
-            for (size_t i = 0; i < 6; ++i) to.Text1[i]->setText(from.Text1[i]->text());
+            if (to.longitudeHemisphereButton->text() != from.longitudeHemisphereButton->text()) to.longitudeHemisphereButton->click();
+            if (to.latitudeHemisphereButton->text() != from.latitudeHemisphereButton->text()) to.latitudeHemisphereButton->click();
+            for (size_t i = 0; i < 6; ++i) to.dmsEdits[i]->setText(from.dmsEdits[i]->text());
             break;
         case Group::Decimal:
             for (size_t i = 0; i < 2; ++i) {
-                to.Text3[i]->clear();
-                to.Text3[i]->setText(from.Text3[i]->text());
+                to.decimalEdits[i]->clear();
+                to.decimalEdits[i]->setText(from.decimalEdits[i]->text());
             }
             break;
         case Group::Locator:
-            to.Text2->clear();
-            to.Text2->setText(from.Text2->text());
+            to.locatorEdit->clear();
+            to.locatorEdit->setText(from.locatorEdit->text());
             break;
     }
     lon = to.workingLon();
@@ -83,13 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QString text = QString::fromUtf8(QByteArray::fromStdString(in.ConsumeRandomLengthString(24)));
         const int box = in.ConsumeIntegralInRange<int>(0, 10);
         if (box < 6)
-            window.Text1[static_cast<size_t>(box)]->setText(text);
+            window.dmsEdits[static_cast<size_t>(box)]->setText(text);
         else if (box < 8)
-            window.Text3[static_cast<size_t>(box - 6)]->setText(text);
+            window.decimalEdits[static_cast<size_t>(box - 6)]->setText(text);
         else if (box == 8)
-            window.Text2->setText(text);
+            window.locatorEdit->setText(text);
         else
-            (box == 9 ? window.Command1 : window.Command2)->click();
+            (box == 9 ? window.longitudeHemisphereButton : window.latitudeHemisphereButton)->click();
     }
 
     // Typing keeps a position on the globe there; the window opened on where it ended shows texts
@@ -111,10 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double dLon = std::remainder(backLon - shownLon, 360.0);
     if (!(std::fabs(dLon) <= 0.06 / 3600 + 1e-5 && std::fabs(backLat - shownLat) <= 0.06 / 3600 + 1e-5)) {
         QStringList boxes;
-        for (const QLineEdit* box : shown.Text1) boxes << box->text();
+        for (const QLineEdit* box : shown.dmsEdits) boxes << box->text();
         std::fprintf(stderr, "shown %.9g %.9g as %s %s %s, read back %.9g %.9g\n", shownLon, shownLat,
-                     qPrintable(boxes.join(QLatin1Char('|'))), qPrintable(shown.Command1->text()),
-                     qPrintable(shown.Command2->text()), backLon, backLat);
+                     qPrintable(boxes.join(QLatin1Char('|'))), qPrintable(shown.longitudeHemisphereButton->text()),
+                     qPrintable(shown.latitudeHemisphereButton->text()), backLon, backLat);
     }
     fuzz::Check(std::fabs(dLon) <= 0.06 / 3600 + 1e-5 && std::fabs(backLat - shownLat) <= 0.06 / 3600 + 1e-5,
                 "degrees, minutes and seconds shown by the window read back elsewhere");
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!(std::fabs(std::remainder(backLon - shownLon, 360.0)) <= 2.5 / 60 + 1e-4 &&
               std::fabs(backLat - shownLat) <= 1.25 / 60 + 1e-4))
             std::fprintf(stderr, "shown %.9g %.9g as %s, read back %.9g %.9g\n", shownLon, shownLat,
-                         qPrintable(shown.Text2->text()), backLon, backLat);
+                         qPrintable(shown.locatorEdit->text()), backLon, backLat);
         // The centre of the locator's sub-square: 5' by 2.5'.
         fuzz::Check(std::fabs(std::remainder(backLon - shownLon, 360.0)) <= 2.5 / 60 + 1e-4 &&
                         std::fabs(backLat - shownLat) <= 1.25 / 60 + 1e-4,

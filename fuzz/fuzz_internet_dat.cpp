@@ -26,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetSrtmSettings();
     frmPreferences window;
     fuzz::Check(window.servers().size() == servers.size(), "the window lists other servers than the file");
-    fuzz::Check(window.Combo1->count() == static_cast<int>(servers.size()) + 1,
+    fuzz::Check(window.srtmServerCombo->count() == static_cast<int>(servers.size()) + 1,
                 "the server list is not the file's servers and \"Other\"");
     const int shown = std::min<int>(static_cast<int>(servers.size()), 8);
     for (int i = 0; i < shown; ++i) {
-        window.Combo1->setCurrentIndex(i);
+        window.srtmServerCombo->setCurrentIndex(i);
         window.apply();
         const SrtmServer& s = servers[static_cast<size_t>(i)];
         fuzz::Check(SRTMinternetPath == s.address && SRTMunzip == s.zip, "the chosen server was not applied");
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         "the settings read back hold another server than the one applied");
         }
         frmPreferences again;
-        const int chosen = again.Combo1->currentIndex();
+        const int chosen = again.srtmServerCombo->currentIndex();
         fuzz::Check(chosen >= 0 && chosen < static_cast<int>(servers.size()) &&
                         servers[static_cast<size_t>(chosen)].address == s.address &&
                         servers[static_cast<size_t>(chosen)].zip == s.zip,

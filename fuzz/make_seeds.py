@@ -744,6 +744,90 @@ def aprs_frames_seeds():
               "!4903.50N/07201.75W-Test")
           + agw(b"T", "N0CALL", "S32U6T", " 1:Fm N0CALL To S32U6T <UI pid=F0 Len=15 PF=0 >[11:01:03]",
                 "`(_fn\"Oj/]test"))
+# ---------------------------------------------------------------------------------------------
+# City list: a header line, then "colour",latitude,longitude,"name" lines with CR LF.
+
+
+def city_seeds():
+    write("city_list", "east.dat", crlf(['Orvessa Cities', '"FF",52.3676,4.9041,"Amsterdam"',
+                                         '"FF",-36.8485,174.7633,"Auckland"', '"00",-33.9249,-18.4241,"Cape Town"',
+                                         '"FF",90,180,"Pole corner"', '"FF",64.1466,-21.9426,"Reykjav\xedk"']))
+    write("city_list", "west.dat", crlf(['Cities of the old list', '"FF",45.5017,73.5673,"Montreal, QC"',
+                                         '"FF",1.5e1,-0.5D2,"Exponents"', '"FF",91,0,"Off the globe"',
+                                         '"FF", 40.7128 ,74.0060x,"Trailing letters",extra,fields', 'no commas']))
+    write("city_list", "header_only.dat", b"Orvessa\n")
+
+
+# ---------------------------------------------------------------------------------------------
+# Version page: a short web page with the published version somewhere in its text.
+
+
+def version_page_seeds():
+    write("version_page", "page.html", b"<html><body><h1>ORVESA</h1><p>Version 2.7.16 of 2005</p></body></html>\r\n")
+    write("version_page", "no_version.html", b"<p>4.01 and 1.2.3.4 and 10.20.30.</p>")
+    write("version_page", "long_parts.html", b"v 123456789.0.999999999 then 1234567890.1.1")
+
+
+# ---------------------------------------------------------------------------------------------
+# NMEA: the first byte holds the options (1 checksums checked, 2 GGA instead of RMC), then the
+# source's stream of sentences with CR LF.
+
+
+def nmea_sentence(body):
+    x = 0
+    for c in body.encode("ascii"):
+        x ^= c
+    return ("$%s*%02X\r\n" % (body, x)).encode("ascii")
+
+
+def nmea_seeds():
+    rmc = nmea_sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")
+    rmc_sw = nmea_sentence("GPRMC,000000.00,A,3356.500,S,15112.750,W,0.0,359.9,010100,,")
+    gga = nmea_sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,")
+    write("nmea", "rmc_checked.bin", b"\x01" + rmc + rmc_sw)
+    write("nmea", "gga.bin", b"\x03" + gga)
+    write("nmea", "noise_unchecked.bin", b"\x00garbage$GPRMC,1235" + b"\n" + rmc.replace(b"*", b"*0")
+          + b"$GPRMC,235960,A,9000.000,N,18000.000,W,,,,*00\n")
+    write("nmea", "void_fix.bin", b"\x01" + nmea_sentence("GPRMC,123519,V,4807.038,N,01131.000,E,,,230394,,"))
+
+
+# ---------------------------------------------------------------------------------------------
+# Position datagrams: unit, TAB, ddd\xb0mm'ss.s"E, TAB, dd\xb0mm'ss.s"N, TAB, 20-character name,
+# TAB, hh:mm:ss, TAB (62 bytes, Windows-1252).
+
+
+def datagram(unit, lon, lat, name, time):
+    def dms(v, width, pos, neg):
+        t = int(round(abs(v) * 36000))
+        return b"%0*d\xb0%02d'%02d.%d\"%s" % (width, t // 36000, t // 600 % 60, t // 10 % 60, t % 10,
+                                               pos if v >= 0 else neg)
+    d = b"%04d\t%s\t%s\t%s\t%s\t" % (unit, dms(lon, 3, b"E", b"W"), dms(lat, 2, b"N", b"S"),
+                                       name.ljust(20)[:20], time)
+    assert len(d) == 62, d
+    return d
+
+
+def datagram_seeds():
+    write("position_datagram", "alpha.bin", datagram(7, -1.5, 45.25, b"Alpha", b"00:00:00"))
+    write("position_datagram", "edges.bin", datagram(9999, 180.0, -90.0, b"K\xe4the \x80", b"23:59:60"))
+    write("position_datagram", "nmea_line.bin", b"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,00")
+
+
+# ---------------------------------------------------------------------------------------------
+# Clipboard georeference: eight corners, the kind and the source, each field ended by a TAB.
+
+
+def clipboard_seeds():
+    def georef(fields):
+        return "".join(f + "\t" for f in fields).encode("utf-8")
+    write("clipboard_georef", "calibrated.txt",
+          georef(["011.40000", "57.55000", "011.60000", "57.55000", "011.60000", "57.45000", "011.40000",
+                  "57.45000", "01", "alps.map"]))
+    write("clipboard_georef", "comma_marks.txt",
+          georef(["-073,01", "45,002", "-72,99", "45,002", "-72.99", "44.998", "-73.01", "44.998", "3.6",
+                  "Source with \u00e9"]))
+    write("clipboard_georef", "off_globe.txt", georef(["400", "-91", "nan", "1e400", "x", "", "", "", "9"]))
+    write("clipboard_georef", "no_tabs.txt", b"just a pasted text")
 
 
 def main():
@@ -774,6 +858,11 @@ def main():
     cov_seeds()
     coverage_data_seeds()
     aprs_frames_seeds()
+    city_seeds()
+    version_page_seeds()
+    nmea_seeds()
+    datagram_seeds()
+    clipboard_seeds()
 
 
 if __name__ == "__main__":

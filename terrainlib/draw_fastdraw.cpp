@@ -233,8 +233,10 @@ constexpr uint32_t Band100(int e) {
 constexpr uint32_t Band500(int e) {
     return (((Halved(e) >> 1) * 33555u) >> 16) >> 6;
 }
-constexpr bool LineBandsExact() {
-    for (int32_t v = -32768; v <= 32767; ++v) {
+// Checked in slices of 4096 values: each stays within every compiler's constant-evaluation limit
+// (clang stops after about a million steps).
+constexpr bool LineBandsExact(int32_t from) {
+    for (int32_t v = from; v < from + 4096; ++v) {
         if (Halved(v) > 0xFFFFu) return false;
         if (static_cast<int64_t>(Band10(v)) - kLineOffset / 10 != FloorDiv(v, 10)) return false;
         if (static_cast<int64_t>(Band100(v)) - kLineOffset / 100 != FloorDiv(v, 100)) return false;
@@ -242,7 +244,14 @@ constexpr bool LineBandsExact() {
     }
     return true;
 }
-static_assert(LineBandsExact(), "contour bands by multiplication");
+// One static_assert (one constant evaluation) for each slice.
+template <int Slice>
+constexpr bool LineBandsExactBelow() {
+    static_assert(LineBandsExact(-32768 + Slice * 4096), "contour bands by multiplication");
+    if constexpr (Slice > 0) return LineBandsExactBelow<Slice - 1>();
+    return true;
+}
+static_assert(LineBandsExactBelow<15>());
 
 enum class Kind { Grey, ByElevation, ByRelativeHeight, XRay, XRayInverted, Bands };
 

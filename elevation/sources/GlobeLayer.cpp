@@ -118,8 +118,10 @@ bool ExtractGlobe(const QString& path, LayerReport* report) {
         const int rows = (i == 0 || i == 3) ? 4800 : 6000;
         // Tile columns from the map's west edge, at most one turn of the globe (counted in doubles:
         // a map close to a pole reaches beyond any int).
-        const double east = TileWalkEastEdge(lon1, lon3);
-        for (double west = std::floor((lon1 + 180) / 90) * 90 - 180; !stop && west < east; west += 90) {
+        const double firstWest = std::floor((lon1 + 180) / 90) * 90 - 180;
+        const int columns = TileWalkColumns(firstWest, TileWalkEastEdge(lon1, lon3), 90);
+        for (int k = 0; !stop && k < columns; ++k) {
+            const double west = firstWest + 90.0 * k;
             const double x0 = (west - lon1) * colsPerDegree;
             const double y0 = (lat1 - top) * rowsPerDegree;
             // Beyond 180 E the tiles of the first column come round again, beyond 180 W the last.

@@ -55,8 +55,10 @@ bool ExtractGtopo30(const QString& path, LayerReport* report) {
     for (; !stop && north > std::max(-90.0, lat3); north -= 50) {
         const bool polar = north <= -60;
         const int width = polar ? 60 : 40;
-        double west = std::floor((lon1 + 180) / width) * width - 180;
-        for (; !stop && west < east; west += width) {
+        const double firstWest = std::floor((lon1 + 180) / width) * width - 180;
+        const int columns = TileWalkColumns(firstWest, east, width);
+        for (int k = 0; !stop && k < columns; ++k) {
+            const double west = firstWest + static_cast<double>(width) * k;
             const double x0 = (west - lon1) * colsPerDegree;
             QCoreApplication::processEvents();
             const double y0 = (lat1 - north) * rowsPerDegree;

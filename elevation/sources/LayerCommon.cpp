@@ -71,6 +71,12 @@ double TileWalkEastEdge(double west, double east) {
     return east - west > 360.0 ? west + 360.0 : east;
 }
 
+int TileWalkColumns(double firstWest, double east, double width) {
+    const double columns = std::ceil((east - firstWest) / width);
+    if (!(columns >= 1)) return 0;
+    return static_cast<int>(std::min(columns, std::ceil(360.0 / width) + 1));
+}
+
 DegreeTiles DegreeTilesOf(const MapCorners& c, bool usable) {
     DegreeTiles t;
     if (!usable) return t;

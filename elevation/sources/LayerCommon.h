@@ -51,6 +51,11 @@ void ShowLayerStatus(const QString& text);
 // millions of degrees), so that no walk visits more tiles than the globe has.
 double TileWalkEastEdge(double west, double east);
 
+// The tile columns of `width` degrees a walk visits from the column whose west edge is `firstWest` up
+// to `east` (from TileWalkEastEdge): at most one turn of the globe and one more. Counted, not walked
+// by adding widths, since far out a double does not change when a tile's width is added.
+int TileWalkColumns(double firstWest, double east, double width);
+
 // The whole-degree tiles (SRTM tiles, DTED cells) under a map's corners: columns from the one that
 // holds the west edge up to TileWalkEastEdge, rows from the south edge to the north edge within
 // -90..89. Counted in doubles first, since the corners of a map close to a pole lie beyond any int.

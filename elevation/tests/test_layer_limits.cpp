@@ -13,6 +13,7 @@
 #include "GlobeLayer.h"
 #include "Gtopo30Layer.h"
 #include "HgtReader.h"
+#include "LayerCommon.h"
 #include "MapData.h"
 #include "ScriptedAnswers.h"
 #include "SourcesSupport.h"
@@ -199,4 +200,39 @@ TEST_F(LayerLimitsTest, EveryTiledLayerPlansAtMostTheTilesOfTheGlobe) {
     EXPECT_TRUE(ExtractGlobe(dir.path()));
     EXPECT_FALSE(answers.shown().isEmpty());
     EXPECT_LE(answers.shown().size(), 4 * 5);
+}
+
+TEST_F(LayerLimitsTest, TileWalksEndForCornersWhereATileWidthIsLost) {
+    // A centre and height no window or file lets through, handed to the layers directly: the
+    // corners lie some 2e18 degrees east, where adding a tile's width to a double changes nothing.
+    // Each walk still ends after at most one turn of tiles a row.
+    const auto farMap = [] { testkit::SetUpMap(2e18, 0, 1e16, 20, 20); };
+    farMap();
+    ASSERT_TRUE(ComputeMapCorners(MapInfo));
+    ASSERT_GT(MapBounds.lon3, MapBounds.lon1);
+    ASSERT_EQ(double(MapBounds.lon1) + 90.0, double(MapBounds.lon1));
+
+    EXPECT_TRUE(ExtractGlobe(dir.path()));
+    EXPECT_FALSE(answers.shown().isEmpty());
+    EXPECT_LE(answers.shown().size(), 4 * 5);
+
+    ResetTaskState();
+    answers.clear();
+    farMap();
+    EXPECT_TRUE(ExtractGtopo30(dir.path()));
+    EXPECT_FALSE(answers.shown().isEmpty());
+    EXPECT_LE(answers.shown().size(), 4 * 10);
+}
+
+TEST(TileWalkColumns, CountedFromTheFirstColumnUpToOneTurnAndOneMore) {
+    const struct {
+        double firstWest, east, width;
+        int columns;
+    } cases[] = {
+        {-180, -100, 90, 1}, {-180, 180, 90, 4},  {0, 90, 90, 1},        {0, 90.5, 90, 2},
+        {0, 0, 90, 0},       {10, 0, 90, 0},      {-180, 180, 40, 9},    {-200, 180, 40, 10},
+        {2e18, 2e18 + 1e6, 90, 5}, {0, 1e300, 60, 7}, {std::nan(""), 0, 90, 0}, {0, std::nan(""), 90, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TileWalkColumns(c.firstWest, c.east, c.width), c.columns) << c.firstWest << " " << c.east;
 }
