@@ -152,21 +152,24 @@ int16_t ProfileFromMap(int16_t unitA, int16_t unitB) {
     return ProfileFromMap(LinkState, unitA, unitB);
 }
 
+namespace {
+
+// No profile: no intervals, no distance, no heights. The direction found so far stays.
+int16_t NoProfile(LinkContext& ctx) {
+    ctx.Profile[1] = 0;
+    ctx.ProfileMin = ctx.ProfileMax = 0;
+    ctx.PathDistance = 0;
+    return 0;
+}
+
+}  // namespace
+
 int16_t ProfileFromMap(LinkContext& ctx, int16_t unitA, int16_t unitB) {
-    std::array<double, ProfileSize>& Profile = ctx.Profile;
-    double& PathAzimuth = ctx.PathAzimuth;
-    double& PathDistance = ctx.PathDistance;
-    float& ProfileMin = ctx.ProfileMin;
-    float& ProfileMax = ctx.ProfileMax;
-    Profile.fill(0.0);
-    PathAzimuth = -1;
-    const auto none = [&] {
-        Profile[1] = 0;
-        ProfileMin = ProfileMax = 0;
-        PathDistance = 0;
-        return int16_t{0};
-    };
-    if (!Units.contains(unitA) || !Units.contains(unitB)) return none();
+    if (!Units.contains(unitA) || !Units.contains(unitB)) {
+        ctx.Profile.fill(0.0);
+        ctx.PathAzimuth = -1;
+        return NoProfile(ctx);
+    }
     const UnitRecord& a = Units(unitA);
     const UnitRecord& b = Units(unitB);
     return ProfileFromMapAt(ctx, a.Longitude, a.Latitude, b.Longitude, b.Latitude);
@@ -180,12 +183,7 @@ int16_t ProfileFromMapAt(LinkContext& ctx, float lonA, float latA, float lonB, f
     float& ProfileMax = ctx.ProfileMax;
     Profile.fill(0.0);
     PathAzimuth = -1;
-    const auto none = [&] {
-        Profile[1] = 0;
-        ProfileMin = ProfileMax = 0;
-        PathDistance = 0;
-        return int16_t{0};
-    };
+    const auto none = [&] { return NoProfile(ctx); };
     const int W = MapGrid.width(), H = MapGrid.height();
     if (!(MapInfo.heightKm > 0) || W < 2 || H < 2) return none();
 

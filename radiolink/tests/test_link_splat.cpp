@@ -17,6 +17,7 @@
 
 #include "AppSettings.h"
 #include "HgtReader.h"
+#include "HgtTile.h"
 #include "LinkModel.h"
 #include "MapData.h"
 #include "NetModel.h"
@@ -38,18 +39,7 @@ double TerrainAt(double lat, double lon) {
 }
 
 bool WriteTile(const QString& file) {
-    QByteArray bytes(1201 * 1201 * 2, '\0');
-    for (int r = 0; r < 1201; ++r) {
-        const double lat = 47.0 - r / 1200.0;
-        for (int c = 0; c < 1201; ++c) {
-            const auto h = static_cast<uint16_t>(static_cast<int16_t>(TerrainAt(lat, -75.0 + c / 1200.0)));
-            const qsizetype at = (static_cast<qsizetype>(r) * 1201 + c) * 2;
-            bytes[at] = static_cast<char>(h >> 8);
-            bytes[at + 1] = static_cast<char>(h & 0xff);
-        }
-    }
-    QFile f(file);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    return testkit::WriteHgtTile(file, 47.0, -75.0, TerrainAt);
 }
 
 struct SplatPath {
