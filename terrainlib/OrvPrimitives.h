@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "orvesa32.h"
 
@@ -23,6 +24,20 @@ inline bool GridHas(const OrvGrid& g, int32_t x, int32_t y) {
 }
 inline int16_t& GridAt(const OrvGrid& g, int32_t x, int32_t y) {
     return g.elements[static_cast<int64_t>(y - g.lower[1]) * GridWidth(g) + (x - g.lower[0])];
+}
+
+// A surface with pixels, a positive size and rows at least as long as its width.
+inline bool UsableSurface(const OrvSurface* s) {
+    return s && s->pixels && s->width > 0 && s->height > 0 && s->stride >= s->width;
+}
+
+// Whether the pixel memory of two surfaces overlaps.
+inline bool Overlaps(const OrvSurface& p, const OrvSurface& q) {
+    const auto* pb = p.pixels;
+    const auto* pe = p.pixels + static_cast<int64_t>(p.height) * p.stride;
+    const auto* qb = q.pixels;
+    const auto* qe = q.pixels + static_cast<int64_t>(q.height) * q.stride;
+    return std::less<const uint32_t*>()(pb, qe) && std::less<const uint32_t*>()(qb, pe);
 }
 
 // COLORREF (0x00BBGGRR) <-> surface pixel (0xFFRRGGBB).

@@ -199,18 +199,6 @@ void MergeThreaded(const MergeArgs& a, int threads) {
     for (std::thread& t : pool) t.join();
 }
 
-bool Overlaps(const OrvSurface& p, const OrvSurface& q) {
-    const auto* pb = p.pixels;
-    const auto* pe = p.pixels + static_cast<int64_t>(p.height) * p.stride;
-    const auto* qb = q.pixels;
-    const auto* qe = q.pixels + static_cast<int64_t>(q.height) * q.stride;
-    return std::less<const uint32_t*>()(pb, qe) && std::less<const uint32_t*>()(qb, pe);
-}
-
-bool UsableSurface(const OrvSurface* s) {
-    return s && s->pixels && s->width > 0 && s->height > 0 && s->stride >= s->width;
-}
-
 }  // namespace
 
 int32_t MergeMultiply(const MergeArgs& a, int threads) {

@@ -46,18 +46,6 @@ int ThreadsFor(int threads, int64_t pixels) {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-bool Overlaps(const OrvSurface& p, const OrvSurface& q) {
-    const auto* pb = p.pixels;
-    const auto* pe = p.pixels + static_cast<int64_t>(p.height) * p.stride;
-    const auto* qb = q.pixels;
-    const auto* qe = q.pixels + static_cast<int64_t>(q.height) * q.stride;
-    return std::less<const uint32_t*>()(pb, qe) && std::less<const uint32_t*>()(qb, pe);
-}
-
-bool UsableSurface(const OrvSurface* s) {
-    return s && s->pixels && s->width > 0 && s->height > 0 && s->stride >= s->width;
-}
-
 // Runs job(0 .. count - 1), each with the state of its worker, and reports each finished job in
 // order on this thread; a false report stops the rest. Returns the jobs reported.
 template <typename State>
