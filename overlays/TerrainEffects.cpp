@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 namespace orv {
 
@@ -12,6 +15,92 @@ constexpr double kDeg = 3.14159265358979 / 180;
 
 int Channel(double v) {
     return std::clamp(int(std::nearbyint(v)), 0, 255);
+}
+
+// Below this many cells starting threads costs more than it saves.
+constexpr int64_t kThreadedCells = 64 * 1024;
+
+int ShadowThreads(int threads, int64_t cells) {
+    if (threads > 0) return threads;
+    if (cells < kThreadedCells) return 1;
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Marches rays 0..count-1 on `threads` workers (each ray's shaded cells into a list of its own) and
+// hands every list to take() on the calling thread in ray order, so the mask built from them is the
+// same whatever the thread count. Workers run a few rays ahead at most. A false take() stops the
+// rest; the result is then false.
+bool MarchInOrder(int count, int threads, const std::function<void(int, std::vector<size_t>&)>& march,
+                  const std::function<bool(int, const std::vector<size_t>&)>& take) {
+    std::vector<size_t> cells;
+    if (threads <= 1 || count < 2) {
+        for (int r = 0; r < count; ++r) {
+            cells.clear();
+            march(r, cells);
+            if (!take(r, cells)) return false;
+        }
+        return true;
+    }
+    std::vector<std::vector<size_t>> results(static_cast<size_t>(count));
+    std::vector<uint8_t> ready(size_t(count), 0);
+    int claimed = 0, consumed = 0;
+    bool stopping = false;
+    const int ahead = 2 * threads + 2;
+    std::mutex m;
+    std::condition_variable room, done;
+    const auto work = [&] {
+        for (;;) {
+            int r;
+            {
+                std::unique_lock lock(m);
+                room.wait(lock, [&] { return stopping || claimed >= count || claimed < consumed + ahead; });
+                if (stopping || claimed >= count) return;
+                r = claimed++;
+            }
+            std::vector<size_t> out;
+            march(r, out);
+            {
+                std::lock_guard lock(m);
+                results[size_t(r)] = std::move(out);
+                ready[size_t(r)] = 1;
+            }
+            done.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
+    try {
+        for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+    } catch (...) {
+        // Fewer threads than asked: those started do the work.
+    }
+    const auto finish = [&](bool stop) {
+        if (stop) {
+            std::lock_guard lock(m);
+            stopping = true;
+        }
+        room.notify_all();
+        for (std::thread& t : pool) t.join();
+    };
+    if (pool.empty()) {
+        finish(false);
+        return MarchInOrder(count, 1, march, take);
+    }
+    for (int r = 0; r < count; ++r) {
+        {
+            std::unique_lock lock(m);
+            done.wait(lock, [&] { return ready[size_t(r)] != 0; });
+            cells = std::move(results[size_t(r)]);
+            results[size_t(r)] = std::vector<size_t>();
+            ++consumed;
+        }
+        room.notify_all();
+        if (!take(r, cells)) {
+            finish(true);
+            return false;
+        }
+    }
+    finish(false);
+    return true;
 }
 }  // namespace
 
@@ -77,7 +166,7 @@ uint32_t ContourBlend(uint32_t colour, uint32_t pixel, bool add) {
 }
 
 std::vector<uint8_t> ShadowMask(const ElevationGrid& grid, double azimuthDeg, double elevationDeg, double cellM,
-                                const std::function<bool(int, int)>& ray) {
+                                const std::function<bool(int, int)>& ray, int threads) {
     std::vector<uint8_t> mask;
     const int Wmax = grid.upperX(), Hmax = grid.upperY();
     if (grid.empty() || Wmax < 1 || Hmax < 1 || !std::isfinite(cellM) || !std::isfinite(azimuthDeg) ||
@@ -98,10 +187,11 @@ std::vector<uint8_t> ShadowMask(const ElevationGrid& grid, double azimuthDeg, do
     // Grid reads clamped inside the grid (the row beyond the north edge is the edge row).
     const auto G = [&](int i, int j) { return double(grid.at(std::min(i, Wmax), std::min(j, Hmax))); };
     const int rays = int((vMax - vMin + 2) / 0.707) + 1;
-    for (int r = 0; r < rays; ++r) {
+    const int steps = int((uMax - uMin + 2) / 0.707) + 1;
+    // One ray: the cells it finds below the highest sight line so far, in marching order. Reads only.
+    const auto march = [&](int r, std::vector<size_t>& shaded) {
         const double v = vMin - 1 + r * 0.707;
         double top = -100000000.0;
-        const int steps = int((uMax - uMin + 2) / 0.707) + 1;
         for (int k = 0; k < steps; ++k) {
             const double u = uMin - 1 + k * 0.707;
             const double x = -u * sA - v * cA, y = u * cA - v * sA;
@@ -115,10 +205,14 @@ std::vector<uint8_t> ShadowMask(const ElevationGrid& grid, double azimuthDeg, do
             if (t >= top)
                 top = t;
             else
-                mask[size_t(std::nearbyint(y)) * stride + size_t(std::nearbyint(x))] = 1;
+                shaded.push_back(size_t(std::nearbyint(y)) * stride + size_t(std::nearbyint(x)));
         }
-        if (ray && !ray(r, rays)) return {};
-    }
+    };
+    const auto take = [&](int r, const std::vector<size_t>& shaded) {
+        for (const size_t c : shaded) mask[c] = 1;
+        return !ray || ray(r, rays);
+    };
+    if (!MarchInOrder(rays, ShadowThreads(threads, int64_t(stride) * (int64_t(Hmax) + 1)), march, take)) return {};
     return mask;
 }
 

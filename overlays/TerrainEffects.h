@@ -37,10 +37,12 @@ uint32_t ContourBlend(uint32_t colour, uint32_t pixel, bool add);
 
 // The shadow mask (1 = in shadow), indexed x + y * (Wmax + 1) in picture pixels, of a sun from
 // `azimuthDeg` (clockwise from north) at `elevationDeg`, with the earth's curvature, on cells of
-// `cellM` metres. `ray` is told each finished ray (0..rays-1) and may stop the march by returning
-// false (the mask is then empty). Empty for a grid of one row or column.
+// `cellM` metres. The rays are marched on `threads` worker threads (0: every core for a large grid)
+// and the mask is the same whatever their number. `ray` is told each finished ray (0..rays-1) in
+// order, on the calling thread, and may stop the march by returning false (the mask is then empty).
+// Empty for a grid of one row or column.
 std::vector<uint8_t> ShadowMask(const ElevationGrid& grid, double azimuthDeg, double elevationDeg, double cellM,
-                                const std::function<bool(int ray, int rays)>& ray = {});
+                                const std::function<bool(int ray, int rays)>& ray = {}, int threads = 0);
 // Channel kept in shadow: round(v * f), f = clamp(100 - reduction, 0, 100) / 100.
 uint32_t Darken(uint32_t pixel, double reductionPercent);
 

@@ -1,5 +1,9 @@
 // Terrain effects on synthetic grids: a ridge's shadow, a flood basin, contour edges and blends, the
 // grey rule, peak ties, and the effects painted on a picture with their keep questions and refusals.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "MapData.h"
 #include "OverlayWorld.h"
 #include "PicCursor.h"
@@ -45,6 +49,47 @@ TEST(Shadow, RidgeShadesTheGroundAwayFromTheLight) {
     EXPECT_TRUE(ShadowMask(ElevationGrid(41, 1), 0, 15, 100).empty());
     EXPECT_TRUE(ShadowMask(ElevationGrid(1, 41), 0, 15, 100).empty());
     EXPECT_TRUE(ShadowMask(g, 0, 15, 100, [](int, int) { return false; }).empty());
+}
+
+TEST(Shadow, AnyThreadCountMarksTheSameCells) {
+    // Ridges of several heights and directions on a slope, so that shadows cross and overlap.
+    ElevationGrid g(321, 211);  // large enough for 0 to mean every core
+    for (int x = 0; x <= g.upperX(); ++x)
+        for (int y = 0; y <= g.upperY(); ++y) {
+            double e = 40 + 0.3 * x + 0.2 * y;
+            e += 600 * std::exp(-std::pow(y - 60 - 0.2 * x, 2) / 18);
+            e += 350 * std::exp(-std::pow(x - 180 + 0.5 * y, 2) / 30);
+            e += 250 * std::exp(-(std::pow(x - 70, 2) + std::pow(y - 150, 2)) / 200);
+            Cell(g, x, y) = int16_t(std::lround(e));
+        }
+    struct {
+        double azimuth, elevation;
+    } suns[] = {{0, 15}, {37, 8}, {135, 25}, {222, 4}, {300, 12}};
+    for (const auto& sun : suns) {
+        const std::vector<uint8_t> one = ShadowMask(g, sun.azimuth, sun.elevation, 90, {}, 1);
+        ASSERT_EQ(one.size(), size_t(321) * 211);
+        const auto shaded = std::count(one.begin(), one.end(), 1);
+        EXPECT_GT(shaded, 1000) << sun.azimuth;
+        EXPECT_LT(shaded, 321 * 211 / 2) << sun.azimuth;
+        for (int threads : {2, 3, 8, 0}) {
+            // The rays are reported on this thread, every one once and in order.
+            std::vector<int> told;
+            const std::vector<uint8_t> many = ShadowMask(
+                g, sun.azimuth, sun.elevation, 90,
+                [&](int r, int rays) {
+                    told.push_back(r);
+                    return r < rays;
+                },
+                threads);
+            EXPECT_TRUE(many == one) << sun.azimuth << " on " << threads << " threads";
+            ASSERT_FALSE(told.empty());
+            for (size_t i = 0; i < told.size(); ++i) ASSERT_EQ(told[i], int(i));
+        }
+    }
+    // Stop part-way on many threads: the march ends there and the mask is empty.
+    int last = -1;
+    EXPECT_TRUE(ShadowMask(g, 37, 8, 90, [&](int r, int) { return (last = r) < 20; }, 4).empty());
+    EXPECT_EQ(last, 20);
 }
 
 TEST(Shadow, DarkeningAndGreyRule) {
