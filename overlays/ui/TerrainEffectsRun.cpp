@@ -34,6 +34,25 @@ void Paint(PictureSurface* s, int x, int y, uint32_t colour) {
     if (InPicture(s, x, y)) SetLayerPixel(s, x, y, colour);
 }
 
+// Paints the effect's range row by row on the window thread: `cell(x, g, y)` for every cell (g the
+// grid row of picture row y), then the progress and the picture every 8 rows. False when stopped.
+template <class Cell>
+bool PaintRows(PictureSurface* P, const EffectRange& r, Cell cell) {
+    const int Hmax = MapGrid.upperY();
+    for (int y = r.y0; y <= r.y1 && TaskState != 0; ++y) {
+        const int g = Hmax - y;
+        for (int x = r.x0; x <= r.x1; ++x) cell(x, g, y);
+        if (y % 8 == 0) {
+            ProgressCallback(y);
+            P->update();
+        }
+    }
+    if (TaskState == 0) return false;
+    P->update();
+    ProgressCallback(std::max(r.y1 + 1, 0));
+    return true;
+}
+
 frmPic* EffectPicture() {
     frmPic* w = CurrentPicture;
     if (w) w->setFocus();
@@ -59,24 +78,12 @@ void Stratify(float low, float high, uint32_t colour) {
     if (!w || MapGrid.empty()) return;
     PictureSurface* P = w->Picture1;
     const EffectRange r = EffectRangeOf(MapGrid, SelectionOf(w));
-    const int Hmax = MapGrid.upperY();
     BeginTask(18);
-    for (int y = r.y0; y <= r.y1 && TaskState != 0; ++y) {
-        const int g = Hmax - y;
-        for (int x = r.x0; x <= r.x1; ++x) {
-            const float e = MapGrid.at(x, g);
-            if (low <= e && e <= high) Paint(P, x, y, colour);
-        }
-        if (y % 8 == 0) {
-            ProgressCallback(y);
-            P->update();
-        }
-    }
-    if (TaskState != 0) {
-        P->update();
-        ProgressCallback(std::max(r.y1 + 1, 0));
-        AskKeepDrawing(P, QStringLiteral("colors"));
-    }
+    const bool done = PaintRows(P, r, [&](int x, int g, int y) {
+        const float e = MapGrid.at(x, g);
+        if (low <= e && e <= high) Paint(P, x, y, colour);
+    });
+    if (done) AskKeepDrawing(P, QStringLiteral("colors"));
     EndTask();
 }
 
@@ -109,26 +116,16 @@ void DrawContour(float interval, uint32_t colour, bool add) {
     if (!w || MapGrid.empty()) return;
     PictureSurface* P = w->Picture1;
     const EffectRange r = EffectRangeOf(MapGrid, SelectionOf(w));
-    const int Hmax = MapGrid.upperY();
     BeginTask(18);
     if (!(interval > 0) || !std::isfinite(interval)) {
         EndTaskSaying(QStringLiteral("Contour interval must be above 0"));
         return;
     }
-    for (int y = r.y0; y <= r.y1 && TaskState != 0; ++y) {
-        const int g = Hmax - y;
-        for (int x = r.x0; x <= r.x1; ++x) {
-            if (!ContourEdge(MapGrid, x, g, interval) || !InPicture(P, x, y)) continue;
+    const bool done = PaintRows(P, r, [&](int x, int g, int y) {
+        if (ContourEdge(MapGrid, x, g, interval) && InPicture(P, x, y))
             SetLayerPixel(P, x, y, ContourBlend(colour, ShownPixel(P, x, y), add));
-        }
-        if (y % 8 == 0) {
-            ProgressCallback(y);
-            P->update();
-        }
-    }
-    if (TaskState != 0) {
-        P->update();
-        ProgressCallback(std::max(r.y1 + 1, 0));
+    });
+    if (done) {
         QLocale locale;
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         AskKeepDrawing(P, locale.toString(double(interval), 'f', 2) + QStringLiteral(" (m) contour"));
