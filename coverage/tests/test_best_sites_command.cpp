@@ -15,6 +15,7 @@
 #include "BestSitesRun.h"
 #include "ColorScale.h"
 #include "ConnectCoverage.h"
+#include "GridPictureWindow.h"
 #include "InterferenceWorld.h"
 #include "KeepDrawing.h"
 #include "Paths.h"
@@ -66,13 +67,7 @@ protected:
         lib32::Unload();
     }
     frmPic* mapPicture() {
-        frmPic* w = OpenPicture(QString(), -1);
-        static_cast<PicData&>(*w) = GridPicture();
-        QImage img(kCells, kCells, QImage::Format_RGB32);
-        img.fill(QColor(255, 255, 255));
-        w->Picture1->setKept(img);
-        ActivatePictureWindow(w);
-        CurrentPicture = w;
+        frmPic* w = OpenGridPictureWindow(QColor(255, 255, 255));
         rec.status.clear();
         return w;
     }

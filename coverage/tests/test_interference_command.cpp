@@ -15,6 +15,7 @@
 #include "ConnectCoverage.h"
 #include "ConnectInterference.h"
 #include "InterferenceRun.h"
+#include "GridPictureWindow.h"
 #include "InterferenceWorld.h"
 #include "KeepDrawing.h"
 #include "Paths.h"
@@ -55,13 +56,7 @@ protected:
     }
     // A grey picture of the map, active.
     frmPic* mapPicture() {
-        frmPic* w = OpenPicture(QString(), -1);
-        static_cast<PicData&>(*w) = GridPicture();
-        QImage img(kCells, kCells, QImage::Format_RGB32);
-        img.fill(QColor(200, 200, 200));
-        w->Picture1->setKept(img);
-        ActivatePictureWindow(w);
-        CurrentPicture = w;
+        frmPic* w = OpenGridPictureWindow(QColor(200, 200, 200));
         rec.status.clear();
         return w;
     }
