@@ -14,8 +14,8 @@
 
 #include "ConnectCoverage.h"
 #include "ConnectInterference.h"
-#include "InterferenceRun.h"
 #include "GridPictureWindow.h"
+#include "InterferenceRun.h"
 #include "InterferenceWorld.h"
 #include "KeepDrawing.h"
 #include "Paths.h"

@@ -21,6 +21,7 @@
 #include "ColorScale.h"
 #include "CommonDialogs.h"
 #include "ConnectCoverage.h"
+#include "CoverageDialogParts.h"
 #include "KeepDrawing.h"
 #include "LinkModel.h"
 #include "NetModel.h"
@@ -61,17 +62,6 @@ void ResetBestSitesSettings() {
     MinCovPer = 90;
     UseMobElv = SavMobPic = WayUseNet = 0;
 }
-
-namespace {
-
-QString SwatchStyle(uint32_t c) {
-    return QStringLiteral("background-color: rgb(%1,%2,%3); border: 1px solid black;")
-        .arg(RedOf(c))
-        .arg(GreenOf(c))
-        .arg(BlueOf(c));
-}
-
-}  // namespace
 
 frmBestSites::frmBestSites(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -127,18 +117,7 @@ frmBestSites::frmBestSites(QWidget* owner)
     values->addWidget(frameColorSwatch, 1, 3);
     top->addLayout(values);
 
-    auto* area = new QGroupBox(QStringLiteral("Mode"), this);
-    auto* al = new QHBoxLayout(area);
-    auto* areaGroup = new QButtonGroup(this);
-    areaOptions[0] = new QRadioButton(QStringLiteral("All picture"), area);
-    areaOptions[1] = new QRadioButton(QStringLiteral("Selection"), area);
-    for (int i = 0; i < 2; ++i) {
-        areaGroup->addButton(areaOptions[static_cast<size_t>(i)], i);
-        al->addWidget(areaOptions[static_cast<size_t>(i)]);
-    }
-    areaOptions[0]->setChecked(true);
-    areaOptions[1]->setEnabled(false);
-    top->addWidget(area);
+    top->addWidget(AreaModeBox(this, areaOptions));
 
     saveFramesCheck = new QCheckBox(QStringLiteral("Save coverage pictures in \"frames\" directory"), this);
     top->addWidget(saveFramesCheck);
@@ -170,7 +149,6 @@ frmBestSites::frmBestSites(QWidget* owner)
     connect(modeGroup, &QButtonGroup::idClicked, this, [this](int i) { modeClick(i); });
     connect(centreList, &QComboBox::activated, this, [this] { rebuildNetList(); });
     connect(mobileList, &QComboBox::activated, this, [this] { rebuildNetList(); });
-    connect(areaGroup, &QButtonGroup::idClicked, this, [](int i) { CoverageSelectionOnly = i == 1 ? 1 : 0; });
     connect(routeBox, &QLineEdit::textChanged, this, [this] { routeChanged(); });
     connect(minCoverageBox, &QLineEdit::textChanged, this,
             [this] { MinCovPer = static_cast<float>(std::nearbyint(ReadNumberBox(0, 99, minCoverageBox))); });

@@ -20,6 +20,7 @@
 #include "ColorScale.h"
 #include "CommonDialogs.h"
 #include "ConnectCoverage.h"
+#include "CoverageDialogParts.h"
 #include "CoverageSettings.h"
 #include "InterferenceCoverage.h"
 #include "LinkModel.h"
@@ -38,13 +39,6 @@ namespace {
 
 double Clamp(double x, double lo, double hi) {
     return Max(lo, Min(hi, x));
-}
-
-QString SwatchStyle(uint32_t c) {
-    return QStringLiteral("background-color: rgb(%1,%2,%3); border: 1px solid black;")
-        .arg(RedOf(c))
-        .arg(GreenOf(c))
-        .arg(BlueOf(c));
 }
 
 // Bounds of the minimum signal box by unit option.
@@ -153,18 +147,7 @@ frmInterference::frmInterference(QWidget* owner)
     for (QComboBox* c : {unitLists[0], unitLists[1], unitLists[2], patternLists[0], patternLists[1], netList})
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
-    auto* area = new QGroupBox(QStringLiteral("Mode"), this);
-    auto* al = new QHBoxLayout(area);
-    auto* areaGroup = new QButtonGroup(this);
-    areaOptions[0] = new QRadioButton(QStringLiteral("All picture"), area);
-    areaOptions[1] = new QRadioButton(QStringLiteral("Selection"), area);
-    for (int i = 0; i < 2; ++i) {
-        areaGroup->addButton(areaOptions[static_cast<size_t>(i)], i);
-        al->addWidget(areaOptions[static_cast<size_t>(i)]);
-    }
-    areaOptions[0]->setChecked(true);
-    areaOptions[1]->setEnabled(false);
-    right->addWidget(area);
+    right->addWidget(AreaModeBox(this, areaOptions));
 
     auto* buttons = new QHBoxLayout;
     applyButton = new QPushButton(QStringLiteral("Apply"), this);
@@ -188,7 +171,6 @@ frmInterference::frmInterference(QWidget* owner)
         AttachConversion(azimuthBoxes[static_cast<size_t>(t)], ConvAngle);
     }
     connect(unitGroup, &QButtonGroup::idClicked, this, [this](int i) { unitOptionClick(i); });
-    connect(areaGroup, &QButtonGroup::idClicked, this, [](int i) { CoverageSelectionOnly = i == 1 ? 1 : 0; });
     connect(timeDelayCheck, &QCheckBox::clicked, this, [this] { timeDelayClick(); });
     for (int i = 0; i < 3; ++i)
         connect(colorButtons[static_cast<size_t>(i)], &QPushButton::clicked, this,
