@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Angles.h"
 #include "AntennaPattern.h"
 #include "AppSettings.h"
 #include "CombinedSettings.h"
@@ -36,11 +37,12 @@ double Number(QString text) {
     return pictext::LeadingNumber(text).value_or(0.0);
 }
 
-// An azimuth brought into 0..360 (a value that is not a number becomes 0).
-double Wrap360(double a) {
-    if (!std::isfinite(a)) return 0.0;
-    const double r = std::fmod(a, 360.0);
-    return r < 0 ? r + 360.0 : r;
+// An azimuth brought into [0, 360) as the float it is kept in (a value that is not a number becomes
+// 0): a value just below 360 that rounds to 360 as a float is 0, so that it reads back the same.
+float Wrap360(double a) {
+    if (!std::isfinite(a)) return 0.0f;
+    const auto f = static_cast<float>(WrapDegrees360(a));
+    return f >= 360.0f ? 0.0f : f;
 }
 
 bool SignalUnitValid(double v) {
