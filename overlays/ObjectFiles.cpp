@@ -85,7 +85,8 @@ LineFileData ParseLineFile(const QByteArray& bytes, const QString& name) {
     const QStringList countFields = ObjectFields(lines[5]);
     if (countFields.size() != 1) return d;
     d.counted = true;
-    d.count = PlainNumber(countFields[0]);
+    // The count is a whole number of points; a fraction rounds to the nearest one.
+    d.count = std::nearbyint(PlainNumber(countFields[0]));
     // The points grow as they are read: the count only limits them.
     for (qsizetype i = 6; i < lines.size() && double(d.points.size()) < d.count; ++i) {
         const QStringList f = ObjectFields(lines[i]);

@@ -40,6 +40,8 @@ TEST(LineFileReader, HeaderStyleAndCountRules) {
         {"sixth line of two fields", PltLines(1, "0", "3,4", pts), true, true, false, 0},
         {"count below the points", PltLines(1, "0", "2", pts), true, true, true, 2},
         {"count above the points", PltLines(1, "0", "9", pts), true, true, true, 3},
+        {"fractional count rounds down", PltLines(1, "0", "1.4", pts), true, true, true, 1},
+        {"fractional count rounds up", PltLines(1, "0", "0.99", pts), true, true, true, 1},
         {"point line of two fields ends", PltLines(1, "0", "3", {"49,11,1", "49,12", "49,13,0"}), true, true, true, 1},
     };
     for (const Case& c : cases) {
