@@ -38,11 +38,13 @@ double Number(QString text) {
 }
 
 // An azimuth brought into [0, 360) as the float it is kept in (a value that is not a number becomes
-// 0): a value just below 360 that rounds to 360 as a float is 0, so that it reads back the same.
+// 0): a value just below 360 that rounds to 360 as a float, or as the text the file keeps it in, is
+// 0, so that a saved file reads back the same.
 float Wrap360(double a) {
     if (!std::isfinite(a)) return 0.0f;
     const auto f = static_cast<float>(WrapDegrees360(a));
-    return f >= 360.0f ? 0.0f : f;
+    if (f >= 360.0f || pictext::FloatItem(f).toDouble() >= 360.0) return 0.0f;
+    return f;
 }
 
 bool SignalUnitValid(double v) {

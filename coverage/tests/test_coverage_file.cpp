@@ -79,14 +79,15 @@ TEST_F(CoverageFileTest, RoundTripAndNamesWithoutCase) {
     EXPECT_EQ(UnitAntennaFile(3).toStdString(), "");
 }
 
-// Azimuths are kept in [0, 360) as floats: a value a hair below a whole turn, which a float rounds to
-// 360, is kept as 0, so that the file saved from it reads back the same.
+// Azimuths are kept in [0, 360) as floats: a value a hair below a whole turn, which a float or the
+// file's seven-digit text rounds to 360, is kept as 0, so that the file saved from it reads back
+// the same.
 TEST_F(CoverageFileTest, AzimuthsNearAWholeTurnReadBackTheSame) {
     const QByteArray head = "1223.122\r\nCoverage net\r\nCar\r\n1\r\n5\r\n1\r\n40\r\n-107\r\n-67\r\n1\r\n100\r\n50\r\n200\r\n00FF00\r\n";
     const struct {
         const char* azimuth;
         float kept;
-    } cases[] = {{"-0.0000001", 0.0f}, {"359.99999999", 0.0f}, {"720", 0.0f}, {"-90", 270.0f}, {"360.5", 0.5f}};
+    } cases[] = {{"-0.0000001", 0.0f}, {"359.99999999", 0.0f}, {"359.99998", 0.0f}, {"359.9998", 359.9998f}, {"720", 0.0f}, {"-90", 270.0f}, {"360.5", 0.5f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.azimuth);
         SetUp();
