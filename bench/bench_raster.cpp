@@ -21,10 +21,10 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "MapTiles.h"
+#include "WorkerThreads.h"
 #include "orvesa32.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -268,8 +268,7 @@ void BM_MapPicture(benchmark::State& state) {
         state.SetIterationTime(s);
     }
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
-    state.counters["workers"] =
-        threads > 0 ? threads : static_cast<double>(std::thread::hardware_concurrency());
+    state.counters["workers"] = orv::WorkerThreads(threads);
 }
 BENCHMARK(BM_MapPicture)
     ->ArgNames({"mode", "contours", "threads"})

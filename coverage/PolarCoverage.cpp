@@ -6,7 +6,6 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "AppSettings.h"
 #include "ColorScale.h"
@@ -16,14 +15,14 @@
 #include "OrderedPool.h"
 #include "OrvLibrary.h"
 #include "SignalScale.h"
+#include "WorkerThreads.h"
 
 namespace orv {
 
 int CoverageThreads = 0;
 
 int CoverageThreadCount() {
-    if (CoverageThreads > 0) return CoverageThreads;
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return WorkerThreads(CoverageThreads);
 }
 
 namespace {

@@ -47,6 +47,10 @@ QString TooManyWaypointsText() {
     return QStringLiteral("Too many waypoints (max=1024)");
 }
 
+QString RouteOpenText(const QString& path) {
+    return QStringLiteral("Cannot open the route file ") + path;
+}
+
 QString RouteKindText() {
     return QStringLiteral("A route file must be a PLT track, a DAT label file or a TXT unit list.");
 }
@@ -120,7 +124,7 @@ RouteReadResult ReadRouteFile(const QString& path, const RouteOnPicture& onPictu
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         RouteReadResult r;
-        r.message = QStringLiteral("Cannot open the route file ") + path;
+        r.message = RouteOpenText(path);
         return r;
     }
     return ReadRoute(file, kind, onPicture);

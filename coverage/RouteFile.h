@@ -55,5 +55,6 @@ RouteReadResult ReadRouteFile(const QString& path, const RouteOnPicture& onPictu
 // The messages of a route that cannot be used.
 QString TooManyWaypointsText();
 QString RouteKindText();
+QString RouteOpenText(const QString& path);
 
 }  // namespace orv

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "WorkerThreads.h"
+
 namespace orv {
 
 namespace {
@@ -21,9 +23,8 @@ int Channel(double v) {
 constexpr int64_t kThreadedCells = 64 * 1024;
 
 int ShadowThreads(int threads, int64_t cells) {
-    if (threads > 0) return threads;
-    if (cells < kThreadedCells) return 1;
-    return int(std::max(1u, std::thread::hardware_concurrency()));
+    if (threads <= 0 && cells < kThreadedCells) return 1;
+    return WorkerThreads(threads);
 }
 
 // Marches rays 0..count-1 on `threads` workers (each ray's shaded cells into a list of its own) and

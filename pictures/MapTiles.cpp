@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "WorkerThreads.h"
+
 namespace orv {
 
 int MapTileCount(int width, int height) {
@@ -37,7 +39,7 @@ bool DrawMapTiles(const MapTileJob& job, FastdrawFunction draw, int threads, con
     const int across = (width + kMapTile - 1) / kMapTile;
     const int total = MapTileCount(width, height);
     if (total == 0 || draw == nullptr) return total == 0;
-    if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    threads = WorkerThreads(threads);
     threads = std::min(threads, total);
 
     const int ringSize = 2 * threads;

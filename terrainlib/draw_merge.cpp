@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "OrvPrimitives.h"
+#include "WorkerThreads.h"
 
 namespace orv::lib {
 namespace {
@@ -204,10 +205,7 @@ void MergeThreaded(const MergeArgs& a, int threads) {
 int32_t MergeMultiply(const MergeArgs& a, int threads) {
     if (a.width < 2 || a.height < 2) return 0;
     if (!UsableSurface(a.src) || !UsableSurface(a.dst)) return 0;
-    if (threads <= 0) {
-        threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-        if (int64_t(a.width) * a.height < kThreadedPixels) threads = 1;
-    }
+    if (threads <= 0) threads = int64_t(a.width) * a.height < kThreadedPixels ? 1 : WorkerThreads(threads);
     // A picture merged into itself reads what earlier rows wrote: only the row order gives its result.
     if (Overlaps(*a.src, *a.dst)) threads = 1;
     if (threads == 1) {

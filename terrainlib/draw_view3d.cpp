@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "OrvPrimitives.h"
+#include "WorkerThreads.h"
 
 namespace orv::lib {
 namespace {
@@ -41,9 +42,8 @@ namespace {
 constexpr int64_t kThreadedPixels = 64 * 1024;
 
 int ThreadsFor(int threads, int64_t pixels) {
-    if (threads > 0) return threads;
-    if (pixels < kThreadedPixels) return 1;
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (threads <= 0 && pixels < kThreadedPixels) return 1;
+    return WorkerThreads(threads);
 }
 
 // Runs job(0 .. count - 1), each with the state of its worker, and reports each finished job in

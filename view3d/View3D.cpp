@@ -6,6 +6,7 @@
 
 #include "MapData.h"
 #include "NetworksFile.h"
+#include "WorkerThreads.h"
 
 namespace orv {
 
@@ -116,7 +117,7 @@ ProjectedPosts ProjectGridPosts(const ViewTerms3DRecord& terms, const ElevationG
                 p.ok[i] = Project3D(terms, float(x), float(y), float(grid.at(x, y)), p.px[i], p.py[i]) ? 1 : 0;
             }
     };
-    if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
+    threads = WorkerThreads(threads);
     if (n < 65536) threads = 1;
     if (threads <= 1) {
         rows(0, p.height);

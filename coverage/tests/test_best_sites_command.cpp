@@ -1,7 +1,8 @@
 // The best-site search on a picture and its window: network and route runs that paint classes, draw
 // the legend and ask to keep while the unit records stay where they are; routes that cannot be used
 // said so before any task starts; a track altitude of -777 ft taken from the grid; the window's
-// nets, number boxes, route kinds, and the hidden window kept with its choices.
+// nets, number boxes, route kinds, the route drawn as a map object (or the failure said), and the
+// hidden window kept with its choices.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include "Paths.h"
 #include "PictureOpen.h"
 #include "RecordingTaskView.h"
+#include "RouteFile.h"
 #include "ScriptedAnswers.h"
 #include "Settings.h"
 #include "frmBestSites.h"
@@ -77,10 +79,12 @@ protected:
         f.write(bytes);
         return ws.file(name);
     }
-    static QByteArray Track(const std::vector<std::array<double, 3>>& points) {
+    // A track of the given points; `style` is the header line of the pen width and colour.
+    static QByteArray Track(const std::vector<std::array<double, 3>>& points,
+                            const QByteArray& style = "0,2,255,Track,0,0,2,8421376") {
         QByteArray b =
             "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\n"
-            "Reserved 3\r\n0,2,255,Track,0,0,2,8421376\r\n0\r\n";
+            "Reserved 3\r\n" + style + "\r\n" + QByteArray::number(qsizetype(points.size())) + "\r\n";
         for (const auto& p : points)
             b += QByteArray::number(p[0], 'f', 6) + "," + QByteArray::number(p[1], 'f', 6) + ",0," +
                  QByteArray::number(p[2], 'f', 1) + ",0,,\r\n";
@@ -227,6 +231,51 @@ TEST_F(BestSitesCommand, TheWindowsNetsAndBoxes) {
     EXPECT_FALSE(w.apply());
     EXPECT_TRUE(w.keptHidden());
     EXPECT_EQ(ReadSetting("WayUseNet", ""), "0");  // settings saved all the same
+}
+
+TEST_F(BestSitesCommand, DrawShowsTheRouteAsAMapObject) {
+    frmPic* map = mapPicture();
+    const auto pixel = [map](int column, int row) { return QColor(map->Picture1->kept().pixel(column, row)); };
+    frmBestSites w;
+    const auto draw = [&](const QString& route) {
+        keepCaptions.clear();
+        rec.status.clear();
+        w.routeBox->setText(route);
+        w.drawButton->click();
+        EXPECT_TRUE(w.isVisible()) << route.toStdString();
+        EXPECT_FALSE(w.isModal());
+    };
+    // A track is a line in its header's pen: 3 pixels wide, 16711680 is blue.
+    draw(file("walk.plt", Track({{RowLat(60), ColumnLon(60), 0}, {RowLat(60), ColumnLon(200), 0}},
+                                "0,3,16711680,Track,0,0,2,8421376")));
+    EXPECT_EQ(keepCaptions, QStringList{"Keep route in picture ?"});
+    EXPECT_EQ(rec.lastStatus(), "Completed.");
+    for (int column : {70, 130, 190}) {
+        EXPECT_EQ(pixel(column, 60), QColor(0, 0, 255)) << column;
+        EXPECT_EQ(pixel(column, 61), QColor(0, 0, 255)) << column;
+    }
+    EXPECT_EQ(pixel(130, 64), QColor(255, 255, 255));
+    // A label file shows its labels: the cross in the label's colour (FF00 is green).
+    draw(file("stops.dat", "Orvessa Labels\r\nFF00," + QByteArray::number(RowLat(150), 'f', 6) + "," +
+                               QByteArray::number(ColumnLon(100), 'f', 6) + ",Stop,0,-1\r\n"));
+    EXPECT_EQ(keepCaptions, QStringList{"Keep route in picture ?"});
+    EXPECT_EQ(rec.lastStatus(), "Completed.");
+    EXPECT_EQ(pixel(98, 150), QColor(0, 255, 0));
+    EXPECT_EQ(pixel(100, 152), QColor(0, 255, 0));
+    // Failures end the task with what went wrong, never "Completed.".
+    const struct {
+        QString route;
+        QString status;
+    } failures[] = {
+        {ws.file("none.plt"), "Cannot open the route file " + ws.file("none.plt")},
+        {file("walk.gpx", Track({{RowLat(60), ColumnLon(60), 0}})), RouteKindText()},
+        {file("bad.plt", Track({{RowLat(60), ColumnLon(60), 0}}, "0,2,red,Track")), "bad.plt, line 5"},
+    };
+    for (const auto& f : failures) {
+        draw(f.route);
+        EXPECT_TRUE(rec.lastStatus().startsWith(f.status)) << rec.lastStatus().toStdString();
+        EXPECT_EQ(TaskState, 0);
+    }
 }
 
 TEST_F(BestSitesCommand, ApplyRunsTheSearchAndAHiddenWindowComesBackWithItsChoices) {

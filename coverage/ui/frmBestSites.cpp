@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +24,7 @@
 #include "KeepDrawing.h"
 #include "LinkModel.h"
 #include "NetModel.h"
+#include "ObjectDrawing.h"
 #include "RouteFile.h"
 #include "Settings.h"
 #include "Task.h"
@@ -275,36 +275,20 @@ void frmBestSites::drawClick() {
     if (!pic) return;
     hide();
     const QString path = routeBox->text().trimmed();
-    const auto onPicture = [pic](float lon, float lat) {
-        float x = 0, y = 0;
-        return LonLatToPixel(pic, lon, lat, x, y);
-    };
     BeginTask(1);
-    const RouteReadResult read = ReadRouteFile(path, onPicture);
-    if (!read.ok()) {
-        EndTaskSaying(read.message);
+    if (RouteKindOf(path) == RouteKind::Other) {
+        EndTaskSaying(RouteKindText());
     } else {
-        // A track is drawn as its line, a label file as its points.
-        PictureSurface* surface = pic->Picture1;
-        surface->layer() = surface->currentImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        {
-            QPainter p(&surface->layer());
-            p.setPen(QPen(QColor(255, 0, 0), 2));
-            QPointF last;
-            for (size_t k = 0; k < read.points.size(); ++k) {
-                float x = 0, y = 0;
-                LonLatToPixel(pic, read.points[k].longitude, read.points[k].latitude, x, y);
-                const QPointF at(x, y);
-                if (RouteKindOf(path) == RouteKind::Plt && k > 0)
-                    p.drawLine(last, at);
-                else
-                    p.drawEllipse(at, 2.0, 2.0);
-                last = at;
-            }
-        }
-        surface->update();
-        AskKeepDrawing(surface, QStringLiteral("route"));
-        EndTask();
+        // A track is drawn as its line, a label file as its labels.
+        ResetObjectErrors();
+        const int drawn = DrawObjects(pic, path, false);
+        if (drawn > 0) AskKeepDrawing(pic->Picture1, QStringLiteral("route"));
+        if (TaskState > 0 && !LastObjectError().isEmpty())
+            EndTaskSaying(LastObjectError());
+        else if (TaskState > 0 && drawn == 0)
+            EndTaskSaying(RouteOpenText(path));
+        else
+            EndTask();
     }
     setModal(false);
     show();

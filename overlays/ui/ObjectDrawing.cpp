@@ -180,8 +180,8 @@ QStringList ObjectFolders(const frmPic* window) {
     return folders;
 }
 
-void DrawObjects(frmPic* window, const QString& pattern, bool filled) {
-    if (!window) return;
+int DrawObjects(frmPic* window, const QString& pattern, bool filled) {
+    if (!window) return 0;
     const QString normal = NormalizeStoredPath(pattern);
     const qsizetype cut = std::max({normal.lastIndexOf(QLatin1Char('/')), normal.lastIndexOf(QLatin1Char(':'))});
     QStringList folders;
@@ -194,9 +194,10 @@ void DrawObjects(frmPic* window, const QString& pattern, bool filled) {
     } else {
         folders = ObjectFolders(window);
     }
+    int drawn = 0;
     for (const QString& folder : folders) {
         for (const QString& name : ListFolder(folder, filePattern)) {
-            if (TaskState < 1) return;
+            if (TaskState < 1) return drawn;
             const QString path = folder + name;
             if (QFileInfo(path).isDir()) continue;
             if (IsLabelFileName(name))
@@ -204,9 +205,11 @@ void DrawObjects(frmPic* window, const QString& pattern, bool filled) {
             else
                 DrawLineFile(window, path, filled);
             window->Picture1->update();
-            if (firstOnly) return;
+            ++drawn;
+            if (firstOnly) return drawn;
         }
     }
+    return drawn;
 }
 
 void DrawLabelFile(frmPic* window, bool commit, const QString& path) {

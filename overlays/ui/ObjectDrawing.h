@@ -18,8 +18,9 @@ QString ObjectCellName(int lon, int lat);
 
 // Draws every object file matching `pattern` (only the first one when the pattern has a folder part)
 // onto the window's volatile layer: ".dat" files as labels, others as line files, as areas when
-// `filled`. Stops when TaskState drops below 1.
-void DrawObjects(frmPic* window, const QString& pattern, bool filled);
+// `filled`. Stops when TaskState drops below 1. Gives the number of files it took up (0 when none
+// matched); what ended the reading of a bad one is in LastObjectError().
+int DrawObjects(frmPic* window, const QString& pattern, bool filled);
 // One label file; a path beginning with "cities" is the program's city list. With `commit` the
 // drawing becomes part of the kept picture.
 void DrawLabelFile(frmPic* window, bool commit, const QString& path);
