@@ -1,5 +1,6 @@
 // The all-pairs link table of a project of 100 units in 3 nets (voice, star, cluster) over a
-// generated 1000 x 1000 map; the rate counts the pair-and-net model evaluations of one run.
+// generated 1000 x 1000 map, on one thread and on every core; the rate counts the pair-and-net
+// model evaluations of one run.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include "LinkMatrixEngine.h"
 #include "MapData.h"
 #include "NetModel.h"
+#include "OrderedPool.h"
 #include "OrvLibrary.h"
 #include "Task.h"
 
@@ -81,13 +83,14 @@ void BM_LinkMatrix(benchmark::State& state) {
         return;
     }
     orv::MaxPflPts = static_cast<int32_t>(state.range(0));
+    const int threads = static_cast<int>(state.range(1));
     orv::SRTMuse = 0;
     MakeTerrain();
     MakeProject();
     int64_t evaluations = 0;
     for (auto _ : state) {
         orv::ResetTaskState();
-        orv::ComputeLinkMatrix(true);
+        orv::ComputeLinkMatrix(true, threads);
         orv::EndTask();
         // Every model evaluation leaves a direct quality of 1 or more.
         int64_t run = 0;
@@ -99,9 +102,18 @@ void BM_LinkMatrix(benchmark::State& state) {
     state.counters["pairs/s"] =
         benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
     state.counters["evals/run"] = static_cast<double>(evaluations) / static_cast<double>(state.iterations());
+    state.counters["threads"] = orv::WorkerCount(threads);
     orv::LinkMatrix.shrink();
 }
 
-BENCHMARK(BM_LinkMatrix)->Arg(157)->Arg(1000)->Unit(benchmark::kMillisecond);
+// Profile points, then threads (0: every core).
+BENCHMARK(BM_LinkMatrix)
+    ->ArgNames({"points", "threads"})
+    ->Args({157, 1})
+    ->Args({157, 0})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -5,6 +5,10 @@
 // unused for more than 5 seconds is closed by the main window's poll timer, and a map build closes
 // the file of its own kind before it reads tiles.
 //
+// Every thread has its own readers and open files: the window thread's are the program's (the
+// timer, the map build and the exit close those), and an engine's worker threads read points beside
+// it with their own, which close when the thread ends.
+//
 // Inputs: latitude and longitude in degrees (WGS 84 as the tiles are), the slot folder.
 // Output: the elevation in metres, bilinear between the four samples around the point; -5000
 // inside a reader means no value.
@@ -40,7 +44,7 @@ struct OpenTileFile {
     double lastUse = 0;
     bool open() const { return file != nullptr; }
 };
-std::array<OpenTileFile, TileReaderCount> OpenTileFiles;
+thread_local std::array<OpenTileFile, TileReaderCount> OpenTileFiles;
 
 // The file each reader has open, compared on every call. `valid` is false before the first call.
 struct SrtmKey {
@@ -67,7 +71,7 @@ struct TileReaderState {
     DtedKey dted;
     GtopoKey gtopo;
 };
-TileReaderState ReaderState;
+thread_local TileReaderState ReaderState;
 
 OpenTileFile& Entry(TileReader r) {
     return OpenTileFiles[static_cast<size_t>(r)];

@@ -1,5 +1,7 @@
 // Ground elevation of one point read straight from the elevation tile files of the layer slots,
 // without building a map: the reader of each kind keeps its last tile open for the next point.
+// Readers and open files belong to the calling thread; the functions below that close or inspect
+// files act on the calling thread's.
 #pragma once
 
 #include <cstdint>

@@ -27,7 +27,7 @@
 
 namespace orv {
 
-double PathAngle = 0;
+thread_local double PathAngle = 0;
 
 namespace {
 

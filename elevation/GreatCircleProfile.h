@@ -8,8 +8,8 @@ class QIODevice;
 
 namespace orv {
 
-// Central angle A-B of the last profile, radians.
-extern double PathAngle;
+// Central angle A-B of the last profile the calling thread built, radians.
+extern thread_local double PathAngle;
 
 // Angle of the vector (x, y) in degrees from the x axis towards the y axis, in (-180, 180]; 0 for
 // the null vector.

@@ -1,16 +1,22 @@
 // The all-pairs link table engine: one terrain profile per unit pair shared by all its nets, one
-// far-end model point per pair and net, then the relay pass per net on the table's bytes.
+// far-end model point per pair and net, then the relay pass per net on the table's bytes. The pairs
+// of each first unit make one job of a worker pool; the table is written in unit order on the
+// calling thread, so any number of workers gives the same table.
 #include "LinkMatrixEngine.h"
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
 
 #include "AppSettings.h"
 #include "LinkModel.h"
+#include "MsgBox.h"
 #include "NetModel.h"
+#include "OrderedPool.h"
+#include "OrvLibrary.h"
 #include "Task.h"
 
 namespace orv {
@@ -31,16 +37,20 @@ bool KeepGoing() {
     return TaskState != 0;
 }
 
-bool NetTaken(int net, bool allNets) {
-    return allNets || Nets(net).visible();
+bool NetTaken(const NetworkModel& m, int net, bool allNets) {
+    return allNets || m.Nets(net).visible();
 }
 
-bool Member(int net, int unit) {
-    return Membership.contains(net, unit) && (Membership(net, unit) & MemberBit) != 0;
+bool Member(const NetworkModel& m, int net, int unit) {
+    return m.Membership.contains(net, unit) && (m.Membership(net, unit) & MemberBit) != 0;
+}
+
+uint8_t Role(const NetworkModel& m, int net, int unit) {
+    return m.Membership(net, unit) & RoleMask;
 }
 
 uint8_t Role(int net, int unit) {
-    return Membership(net, unit) & RoleMask;
+    return Role(NetModel, net, unit);
 }
 
 // Relay entry of the pair at list positions p and q (the lower unit first).
@@ -49,61 +59,121 @@ uint8_t& RelayEntry(LinkMatrixTable& table, int net, const std::vector<RelayMemb
     return p < q ? table(net, list[p].unit, list[q].unit) : table(net, list[q].unit, list[p].unit);
 }
 
+// What the direct pass reads, copied on the window thread before the workers start: while they run,
+// queued events may move units (live positions) or change the tables.
+struct DirectPassInput {
+    NetworkModel model;
+    int32_t interferenceMode = 0;
+    int32_t srtmUse = 0;
+    bool allNets = false;
+    // False when the propagation library cannot be bound: no model runs, every link fails.
+    bool libraryBound = false;
+};
+
+// One direct result of a row: unit j in `net`.
+struct DirectCell {
+    int16_t net = 0;
+    int16_t j = 0;
+    DirectEntry entry;
+};
+
+// The direct results of first unit i, in the order the pairs and nets were walked.
+struct DirectRow {
+    std::vector<DirectCell> cells;
+    // A link needed the model while the library was missing.
+    bool libraryWanted = false;
+};
+
 // Builds the profile of a pair on `ctx`, its ends at the units' own ground elevations; the number of
 // intervals, 0 when there is none. While the elevation files are in use the profile follows the great
 // circle between the antenna tops of the pair in `net` (the first net the pair shares: the profile
 // serves all of them); otherwise it comes from the map grid.
-int PairProfile(LinkContext& ctx, int i, int j, int net) {
-    const int n = SRTMuse != 0 ? ProfileFromFiles(ctx, static_cast<int16_t>(i), static_cast<int16_t>(j),
-                                                  MemberAntennaHeight(net, i), MemberAntennaHeight(net, j))
-                               : ProfileFromMap(ctx, static_cast<int16_t>(i), static_cast<int16_t>(j));
+int PairProfile(LinkContext& ctx, const DirectPassInput& in, int i, int j, int net) {
+    const UnitRecord& a = in.model.Units(i);
+    const UnitRecord& b = in.model.Units(j);
+    const int n = in.srtmUse != 0
+                      ? ProfileFromFiles(ctx, a, b, in.model.memberAntennaHeight(net, i),
+                                         in.model.memberAntennaHeight(net, j))
+                      : ProfileFromMapAt(ctx, a.Longitude, a.Latitude, b.Longitude, b.Latitude);
     if (n < 1) return 0;
-    ctx.Profile[3] = Units(i).Elevation;
-    ctx.Profile[static_cast<size_t>(n) + 3] = Units(j).Elevation;
+    ctx.Profile[3] = a.Elevation;
+    ctx.Profile[static_cast<size_t>(n) + 3] = b.Elevation;
     return n;
 }
 
-// The direct pass. False when the task was stopped.
-bool DirectPass(bool allNets) {
-    const int units = Units.upper();
-    const int nets = Nets.upper();
-    auto ctx = std::make_unique<LinkContext>();
-    // Once the library is known to be missing, later pairs get the failure quality without
-    // repeating its message for every pair and net.
-    bool libraryMissing = false;
+// The links of first unit i with every later unit, on a worker's own link state.
+DirectRow ComputeDirectRow(const DirectPassInput& in, int i, LinkContext& ctx) {
+    DirectRow row;
+    const NetworkModel& m = in.model;
+    const int units = m.Units.upper();
+    const int nets = m.Nets.upper();
+    if (m.Units(i).Enabled == 0) return row;
+    for (int j = i + 1; j <= units; ++j) {
+        if (m.Units(j).Enabled == 0) continue;
+        bool profiled = false;
+        int n = 0;
+        for (int net = 1; net <= nets; ++net) {
+            if (!NetTaken(m, net, in.allNets)) continue;
+            if (!Member(m, net, i) || !Member(m, net, j)) continue;
+            if (Role(m, net, i) == SubordinateRole && Role(m, net, j) == SubordinateRole) continue;
+            if (!profiled) {
+                n = PairProfile(ctx, in, i, j, net);
+                profiled = true;
+            }
+            if (n < 1) break;
+            DirectEntry e{1, 0};
+            if (in.libraryBound) {
+                const auto a = static_cast<int16_t>(i), b = static_cast<int16_t>(j);
+                const auto k = static_cast<int16_t>(net);
+                LoadLinkParams(ctx, m, in.interferenceMode, a, b, k);
+                const LinkMargin margin = RunLinkModel(ctx, m, a, b, k, 1);
+                if (margin.ok) e = DirectEntryFor(margin.value);
+            } else {
+                row.libraryWanted = true;
+            }
+            row.cells.push_back(DirectCell{static_cast<int16_t>(net), static_cast<int16_t>(j), e});
+        }
+    }
+    return row;
+}
+
+// The direct pass: the rows of the first units are computed on `threads` workers (0: every core)
+// and written here, on the window thread, in unit order. False when the task was stopped.
+bool DirectPass(bool allNets, int threads) {
+    auto in = std::make_shared<DirectPassInput>();
+    in->model = NetModel;
+    in->interferenceMode = InterferenceMode;
+    in->srtmUse = SRTMuse;
+    in->allNets = allNets;
+    // Workers only read the library's bindings: make them here.
+    in->libraryBound = lib32::BindForThreads();
+    const int units = in->model.Units.upper();
+    const int rows = std::max(0, units - 1);
+    const int workers = WorkerCount(threads);
+    std::vector<std::unique_ptr<LinkContext>> contexts;
+    for (int w = 0; w < std::max(workers, 1); ++w) contexts.push_back(std::make_unique<LinkContext>());
+    OrderedPool<DirectRow> pool(rows, workers, [in, &contexts](int job, int worker) {
+        return ComputeDirectRow(*in, job + 1, *contexts[static_cast<size_t>(worker)]);
+    });
+
+    // The library's message is shown once; later links get the failure quality without it.
+    bool libraryReported = false;
     int c = 0;
-    for (int i = 1; i <= units - 1; ++i) {
+    for (int i = 1; i <= rows; ++i) {
         ++c;
         SetProgress(static_cast<float>(c));
         if (!KeepGoing()) return false;
-        if (Units(i).Enabled == 0) continue;
-        for (int j = i + 1; j <= units; ++j) {
-            if (Units(j).Enabled == 0) continue;
-            bool profiled = false;
-            int n = 0;
-            for (int net = 1; net <= nets; ++net) {
-                if (!NetTaken(net, allNets)) continue;
-                if (!Member(net, i) || !Member(net, j)) continue;
-                if (Role(net, i) == SubordinateRole && Role(net, j) == SubordinateRole) continue;
-                if (!profiled) {
-                    n = PairProfile(*ctx, i, j, net);
-                    profiled = true;
-                }
-                if (n < 1) break;
-                DirectEntry e{1, 0};
-                if (!libraryMissing) {
-                    LoadLinkParams(*ctx, static_cast<int16_t>(i), static_cast<int16_t>(j),
-                                   static_cast<int16_t>(net));
-                    const LinkMargin m = RunLinkModel(*ctx, static_cast<int16_t>(i), static_cast<int16_t>(j),
-                                                      static_cast<int16_t>(net), 1);
-                    if (m.ok)
-                        e = DirectEntryFor(m.value);
-                    else if (m.failure == QLatin1String(DllErrorText))
-                        libraryMissing = true;
-                }
-                LinkMatrix(net, j, i) = e.direct;
-                if (e.relay != 0) LinkMatrix(net, i, j) = e.relay;
-            }
+        std::optional<DirectRow> row;
+        while (!(row = pool.next(std::chrono::milliseconds(50))))
+            if (!KeepGoing()) return false;
+        if (row->libraryWanted && !libraryReported) {
+            libraryReported = true;
+            MsgBox(QStringLiteral("DLL error\rCannot compute."), MsgButtons::Ok, MsgIcon::Warning);
+        }
+        for (const DirectCell& cell : row->cells) {
+            if (!LinkMatrix.contains(cell.net, cell.j, i)) continue;
+            LinkMatrix(cell.net, cell.j, i) = cell.entry.direct;
+            if (cell.entry.relay != 0) LinkMatrix(cell.net, i, cell.j) = cell.entry.relay;
         }
     }
     return true;
@@ -185,19 +255,19 @@ void RelayPass(LinkMatrixTable& table, int net) {
     }
 }
 
-void ComputeLinkMatrix(bool allNets) {
+void ComputeLinkMatrix(bool allNets, int threads) {
     LinkMatrix.allocate(Nets.upper(), Units.upper());
     BeginTask(LinkMatrixTask);
-    if (!DirectPass(allNets)) return;
+    if (!DirectPass(allNets, threads)) return;
     for (int net = 1; net <= Nets.upper(); ++net) {
-        if (!NetTaken(net, allNets)) continue;
+        if (!NetTaken(NetModel, net, allNets)) continue;
         if (!KeepGoing()) return;
         RelayPass(LinkMatrix, net);
     }
 }
 
 void ConnectLinkMatrix() {
-    SetLinkMatrixComputer(&ComputeLinkMatrix);
+    SetLinkMatrixComputer([](bool allNets) { ComputeLinkMatrix(allNets); });
 }
 
 }  // namespace orv

@@ -16,7 +16,9 @@ namespace orv {
 
 // Fills `LinkMatrix` for every net (allNets) or only the visible ones. Begins task 20 and leaves it
 // open for the caller to end; a stop request (TaskState 0) ends the run with the entries so far.
-void ComputeLinkMatrix(bool allNets);
+// The links are computed on `threads` worker threads (0: one per core) from a copy of the network
+// tables taken at the start; the table is the same whatever the number of threads.
+void ComputeLinkMatrix(bool allNets, int threads = 0);
 
 // Installs ComputeLinkMatrix as the program's link table computation.
 void ConnectLinkMatrix();

@@ -37,24 +37,32 @@ void ResetLinkState() {
 
 namespace {
 
-bool UnitSystemValid(int net, int unit) {
-    if (!Units.contains(unit) || !MemberSystem.contains(net, unit)) return false;
-    return Systems.contains(MemberSystem(net, unit));
+bool UnitSystemValid(const NetworkModel& m, int net, int unit) {
+    if (!m.Units.contains(unit) || !m.MemberSystem.contains(net, unit)) return false;
+    return m.Systems.contains(m.MemberSystem(net, unit));
+}
+
+bool LinkIndexesValidIn(const NetworkModel& m, int unitA, int unitB, int net) {
+    return m.Nets.contains(net) && UnitSystemValid(m, net, unitA) && UnitSystemValid(m, net, unitB);
+}
+
+double SystemGainIn(const NetworkModel& m, int net, int tx, int rx) {
+    const SystemRecord& t = m.Systems(m.MemberSystem(net, tx));
+    const SystemRecord& r = m.Systems(m.MemberSystem(net, rx));
+    // The power floor keeps a 0 W system finite: -50 dBm.
+    const double txDbm = 10.0 * std::log10(std::max(static_cast<double>(t.TxPower), 1e-8)) + 30.0;
+    return txDbm - m.memberLineLoss(net, tx) + t.AntennaGain + r.AntennaGain - m.memberLineLoss(net, rx) -
+           r.RxThreshold;
 }
 
 }  // namespace
 
 bool LinkIndexesValid(int unitA, int unitB, int net) {
-    return Nets.contains(net) && UnitSystemValid(net, unitA) && UnitSystemValid(net, unitB);
+    return LinkIndexesValidIn(NetModel, unitA, unitB, net);
 }
 
 double SystemGain(int net, int tx, int rx) {
-    const SystemRecord& t = Systems(MemberSystem(net, tx));
-    const SystemRecord& r = Systems(MemberSystem(net, rx));
-    // The power floor keeps a 0 W system finite: -50 dBm.
-    const double txDbm = 10.0 * std::log10(std::max(static_cast<double>(t.TxPower), 1e-8)) + 30.0;
-    return txDbm - MemberLineLoss(net, tx) + t.AntennaGain + r.AntennaGain - MemberLineLoss(net, rx) -
-           r.RxThreshold;
+    return SystemGainIn(NetModel, net, tx, rx);
 }
 
 bool LoadLinkParams(int16_t unitA, int16_t unitB, int16_t net) {
@@ -62,12 +70,18 @@ bool LoadLinkParams(int16_t unitA, int16_t unitB, int16_t net) {
 }
 
 bool LoadLinkParams(LinkContext& ctx, int16_t unitA, int16_t unitB, int16_t net) {
-    ctx.loadedA = ctx.loadedB = ctx.loadedNet = 0;
-    if (!LinkIndexesValid(unitA, unitB, net)) return false;
+    return LoadLinkParams(ctx, NetModel, InterferenceMode, unitA, unitB, net);
+}
 
-    ctx.GainAB = SystemGain(net, unitA, unitB);
-    ctx.GainBA = SystemGain(net, unitB, unitA);
-    const NetRecord& n = Nets(net);
+bool LoadLinkParams(LinkContext& ctx, const NetworkModel& model, int32_t interferenceMode, int16_t unitA,
+                    int16_t unitB, int16_t net) {
+    const NetworkModel& m = model;
+    ctx.loadedA = ctx.loadedB = ctx.loadedNet = 0;
+    if (!LinkIndexesValidIn(m, unitA, unitB, net)) return false;
+
+    ctx.GainAB = SystemGainIn(m, net, unitA, unitB);
+    ctx.GainBA = SystemGainIn(m, net, unitB, unitA);
+    const NetRecord& n = m.Nets(net);
     PropagationParams& p = ctx.LinkParams;
     p.Refractivity = n.Refractivity;
     p.Polarization = n.Polarization;
@@ -75,15 +89,15 @@ bool LoadLinkParams(LinkContext& ctx, int16_t unitA, int16_t unitB, int16_t net)
     p.Conductivity = n.Conductivity;
     p.Climate = n.Climate;
     // The model sees an extra-loss kind only when there is a percentage to apply.
-    const double extra = NetExtraLoss.contains(net) ? NetExtraLoss(net) : 0.0;
+    const double extra = m.NetExtraLoss.contains(net) ? m.NetExtraLoss(net) : 0.0;
     p.Variability = extra > 0 ? n.Variability : n.Variability % 100;
-    p.HeightA = MemberAntennaHeight(net, unitA);
-    p.HeightB = MemberAntennaHeight(net, unitB);
+    p.HeightA = m.memberAntennaHeight(net, unitA);
+    p.HeightB = m.memberAntennaHeight(net, unitB);
     p.TimePercent = n.TimePercent;
     p.LocationPercent = n.LocationPercent;
     p.SituationPercent = n.SituationPercent;
     p.Frequency = (static_cast<double>(n.MinFrequency) + n.MaxFrequency) / 2.0;
-    p.InterferenceMode = InterferenceMode;
+    p.InterferenceMode = interferenceMode;
     ctx.loadedA = unitA;
     ctx.loadedB = unitB;
     ctx.loadedNet = net;
@@ -95,6 +109,11 @@ LinkMargin RunLinkModel(int16_t unitA, int16_t unitB, int16_t net, int16_t endOn
 }
 
 LinkMargin RunLinkModel(LinkContext& ctx, int16_t unitA, int16_t unitB, int16_t net, int16_t endOnly) {
+    return RunLinkModel(ctx, NetModel, unitA, unitB, net, endOnly);
+}
+
+LinkMargin RunLinkModel(LinkContext& ctx, const NetworkModel& model, int16_t unitA, int16_t unitB, int16_t net,
+                        int16_t endOnly) {
     LinkMargin result;
     PropagationParams& p = ctx.LinkParams;
     const std::array<double, ProfileSize>& Profile = ctx.Profile;
@@ -117,7 +136,7 @@ LinkMargin RunLinkModel(LinkContext& ctx, int16_t unitA, int16_t unitB, int16_t 
 
     p.StartPoint = endOnly > 0 ? static_cast<int32_t>(n) : 0;
     const int kind = p.Variability / 100;
-    const double extra = NetExtraLoss.contains(net) ? NetExtraLoss(net) : 0.0;
+    const double extra = model.NetExtraLoss.contains(net) ? model.NetExtraLoss(net) : 0.0;
     p.UrbanLoss = kind == 1 ? extra : 0.0;
     p.ForestLoss = kind == 2 ? extra : 0.0;
 
@@ -234,8 +253,12 @@ int16_t ProfileFromMapAt(LinkContext& ctx, float lonA, float latA, float lonB, f
 int16_t ProfileFromFiles(LinkContext& ctx, int16_t unitA, int16_t unitB, double heightA, double heightB) {
     ctx.Profile[1] = 0;
     if (!Units.contains(unitA) || !Units.contains(unitB)) return 0;
-    const UnitRecord& a = Units(unitA);
-    const UnitRecord& b = Units(unitB);
+    return ProfileFromFiles(ctx, Units(unitA), Units(unitB), heightA, heightB);
+}
+
+int16_t ProfileFromFiles(LinkContext& ctx, const UnitRecord& a, const UnitRecord& b, double heightA,
+                         double heightB) {
+    ctx.Profile[1] = 0;
     ProfileTarget target{ctx.Profile.data(), MaxProfileIntervals + 4, &ctx.PathDistance,
                          &ctx.PathAzimuth,   &ctx.ProfileMin,         &ctx.ProfileMax};
     if (!GetProfile(a.Latitude, a.Longitude, a.Elevation + heightA, b.Latitude, b.Longitude,

@@ -10,6 +10,9 @@
 
 namespace orv {
 
+struct NetworkModel;
+struct UnitRecord;
+
 constexpr int ProfileSize = 1006;
 // Largest number of intervals the model takes.
 constexpr int MaxProfileIntervals = 1001;
@@ -75,6 +78,10 @@ bool LinkIndexesValid(int unitA, int unitB, int net);
 bool LoadLinkParams(int16_t unitA, int16_t unitB, int16_t net);
 // The same on an engine's own link state.
 bool LoadLinkParams(LinkContext& ctx, int16_t unitA, int16_t unitB, int16_t net);
+// The same from a copy of the network tables and the interference option, for worker threads that
+// must not read the program's tables while the window thread may change them.
+bool LoadLinkParams(LinkContext& ctx, const NetworkModel& model, int32_t interferenceMode, int16_t unitA,
+                    int16_t unitB, int16_t net);
 
 // Outcome of one model run.
 struct LinkMargin {
@@ -95,6 +102,9 @@ constexpr double FailedLoss = 1000.0;
 // only. A library that cannot be loaded shows "DLL error" / "Cannot compute." once per call.
 LinkMargin RunLinkModel(int16_t unitA, int16_t unitB, int16_t net, int16_t endOnly);
 LinkMargin RunLinkModel(LinkContext& ctx, int16_t unitA, int16_t unitB, int16_t net, int16_t endOnly);
+// The same with the net's extra loss taken from a copy of the network tables (see LoadLinkParams).
+LinkMargin RunLinkModel(LinkContext& ctx, const NetworkModel& model, int16_t unitA, int16_t unitB, int16_t net,
+                        int16_t endOnly);
 
 // Direction of the vector (dEast, dNorth) in radians clockwise from north, 0 <= value < 2 pi.
 double Azimuth(double dNorth, double dEast);
@@ -112,5 +122,8 @@ int16_t ProfileFromMapAt(LinkContext& ctx, float lonA, float latA, float lonB, f
 // heightB) from the elevation files, for when SRTMuse is set. The number of intervals, 0 when there
 // is none (or SRTMuse is 2 and no point had data). Writes the same outputs as ProfileFromMap.
 int16_t ProfileFromFiles(LinkContext& ctx, int16_t unitA, int16_t unitB, double heightA, double heightB);
+// The same between two copied unit records (a worker thread reads the tiles with its own open files).
+int16_t ProfileFromFiles(LinkContext& ctx, const UnitRecord& a, const UnitRecord& b, double heightA,
+                         double heightB);
 
 }  // namespace orv

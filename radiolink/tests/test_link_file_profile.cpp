@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
 
 #include "AppSettings.h"
 #include "DirectElevation.h"
@@ -106,6 +107,42 @@ TEST_F(LinkFileProfile, TheLinkTableComputesPairsFromTheFilesWithoutAMap) {
     const LinkProfileResult r = ShowLinkProfile(1, 2, 1, picture);
     ASSERT_TRUE(r.modelOk);
     EXPECT_EQ(LinkMatrix.direct(1, 1, 2), DirectEntryFor(r.margin).direct);
+}
+
+TEST_F(LinkFileProfile, TheLinkTableFromTheFilesIsTheSameOnOneThreadAndSeveral) {
+    // Ten units over the tile, a rebroadcast member among command members and subordinates.
+    for (int u = 1; u <= 10; ++u) {
+        place(u, 57.05f + 0.09f * u, 11.05f + 0.9f * static_cast<float>(std::fmod(u * 0.37, 1.0)));
+        Membership(1, u) = static_cast<uint8_t>(MemberBit | (u == 5 ? 2 : u % 3 == 0 ? 0 : 1));
+    }
+    SRTMuse = 1;
+    ComputeLinkMatrix(false, 1);
+    EndTask();
+    const LinkMatrixTable one = LinkMatrix;
+    int computed = 0, reached = 0, failed = 0;
+    for (int a = 1; a <= 10; ++a)
+        for (int b = a + 1; b <= 10; ++b) {
+            computed += one.direct(1, a, b) != 0;
+            reached += one.direct(1, a, b) >= 50;
+            failed += one.direct(1, a, b) >= 1 && one.direct(1, a, b) < 50;
+        }
+    EXPECT_GT(computed, 20);
+    EXPECT_GT(reached, 0);
+    EXPECT_GT(failed, 0);
+    // The window thread's own reader keeps working beside the workers' ones.
+    float before = 0;
+    ASSERT_GE(FileHeight(57.5, 11.5, before), 0);
+    for (int threads : {6, 3}) {
+        SCOPED_TRACE(threads);
+        ComputeLinkMatrix(false, threads);
+        EndTask();
+        for (int a = 1; a <= 10; ++a)
+            for (int b = 1; b <= 10; ++b) EXPECT_EQ(LinkMatrix(1, a, b), one(1, a, b)) << a << "-" << b;
+    }
+    EXPECT_TRUE(TileFileOpen(TileReader::Srtm));
+    float after = 0;
+    ASSERT_GE(FileHeight(57.5, 11.5, after), 0);
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace

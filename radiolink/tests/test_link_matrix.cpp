@@ -8,6 +8,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "AppSettings.h"
 #include "LinkMatrixEngine.h"
@@ -100,6 +102,48 @@ protected:
         const double now = Margin(a, b, net);
         Systems(system).RxThreshold += static_cast<float>(now - target);
         ASSERT_NEAR(Margin(a, b, net), target, 1e-3);
+    }
+
+    // Every byte of the table, net by net, row by row.
+    static std::vector<uint8_t> TableBytes() {
+        std::vector<uint8_t> bytes;
+        for (int n = 1; n <= LinkMatrix.nets(); ++n)
+            for (int a = 1; a <= LinkMatrix.units(); ++a)
+                for (int b = 1; b <= LinkMatrix.units(); ++b) bytes.push_back(LinkMatrix(n, a, b));
+        return bytes;
+    }
+
+    // Three nets (voice, star, cluster of up to 3 rebroadcasts) over hilly ground: 30 units, some
+    // disabled, some in no net, roles spread so that every net has relays; net 3 is not visible.
+    void HillyProject() {
+        Setup(3, 30);
+        for (int y = 0; y < 101; ++y)
+            for (int x = 0; x < 101; ++x)
+                MapGrid.at(x, y) = static_cast<int16_t>(std::lround(
+                    250.0 + 180.0 * std::sin(0.21 * x + 0.7) * std::cos(0.17 * y) + 60.0 * std::sin(0.5 * (x + y))));
+        Net(1, Voice);
+        Net(2, Star);
+        Net(3, Cluster, 3, false);
+        uint32_t seed = 2024;
+        const auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+        };
+        for (int u = 1; u <= 30; ++u) {
+            const float col = 2.0f + 96.0f * next(), row = 2.0f + 96.0f * next();
+            Place(u, col, row);
+            Units(u).Elevation = MapGrid.at(static_cast<int>(std::lround(col)), static_cast<int>(std::lround(row)));
+            if (u % 11 == 0) Units(u).Enabled = 0;
+            if (u % 13 == 0) continue;  // in no net
+            Join(1, u, u % 6 == 0 ? 2 : u % 4 == 0 ? 0 : 1);
+            if (u % 2 == 1) Join(2, u, u == 1 ? 0 : 1);
+            Join(3, u, u % 3 == 0 ? 0 : 1);
+        }
+        for (int s = 1; s <= Systems.upper(); ++s) {
+            Systems(s).AntennaHeight = 8;
+            Systems(s).RxThreshold = -95;
+        }
+        Nets(3).MinFrequency = Nets(3).MaxFrequency = 430;
     }
 
     testkit::RecordingTaskView view;
@@ -443,6 +487,132 @@ TEST_F(LinkMatrixTest, UnitNumbersBeyondAByteAreRelayed) {
     EXPECT_EQ(LinkMatrix.relay(1, 7, 290), 49);
     EXPECT_EQ(LinkMatrix.direct(1, 7, 290), 0);
     EXPECT_EQ(LinkMatrix.relay(1, 4, 7), 0);
+}
+
+TEST_F(LinkMatrixTest, OneThreadAndSeveralGiveTheSameTable) {
+    for (bool all : {true, false}) {
+        SCOPED_TRACE(all);
+        HillyProject();
+        ComputeLinkMatrix(all, 1);
+        const std::vector<uint8_t> one = TableBytes();
+        // The project is rich enough to tell tables apart: links that reach and links that do not,
+        // and pairs served only through relays, in both kinds of relaying net.
+        int reached = 0, failed = 0, relayed = 0;
+        for (int n = 1; n <= 3; ++n)
+            for (int a = 1; a <= 30; ++a)
+                for (int b = a + 1; b <= 30; ++b) {
+                    const int d = LinkMatrix.direct(n, a, b), r = LinkMatrix.relay(n, a, b);
+                    if (d >= 50) ++reached;
+                    if (d >= 1 && d < 50) ++failed;
+                    if (r >= 1 && r < 50) ++relayed;
+                }
+        EXPECT_GT(reached, 20);
+        EXPECT_GT(failed, 20);
+        EXPECT_GT(relayed, 5);
+        if (!all) {
+            EXPECT_EQ(LinkMatrix.direct(3, 3, 6), 0);
+            EXPECT_EQ(LinkMatrix.relay(3, 3, 6), 0);
+        }
+        for (int threads : {6, 2, 0}) {
+            SCOPED_TRACE(threads);
+            ComputeLinkMatrix(all, threads);
+            EXPECT_EQ(TableBytes(), one);
+        }
+    }
+}
+
+TEST_F(LinkMatrixTest, StopWithSeveralThreadsKeepsTheRowsDone) {
+    HillyProject();
+    ComputeLinkMatrix(true, 1);
+    const LinkMatrixTable whole = LinkMatrix;
+    for (int stopAt : {1, 7, 18}) {
+        SCOPED_TRACE(stopAt);
+        ResetTaskState();
+        // The stop arrives as a queued event while first unit stopAt is shown (30 units: the bar
+        // shows c * 100 / 30 per cent).
+        const int percent = stopAt * 100 / 30;
+        bool posted = false;
+        view.onPercent = [&](int p) {
+            if (p >= percent && !posted) {
+                posted = true;
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [] { TaskState = 0; }, Qt::QueuedConnection);
+            }
+        };
+        ComputeLinkMatrix(true, 6);
+        view.onPercent = nullptr;
+        ASSERT_TRUE(posted);
+        EXPECT_EQ(TaskState, 0);
+        int kept = 0;
+        for (int n = 1; n <= 3; ++n)
+            for (int i = 1; i <= 30; ++i)
+                for (int j = i + 1; j <= 30; ++j) {
+                    // Rows before the stop as the whole run's direct pass left them; no relay pass.
+                    const int d = LinkMatrix(n, j, i), r = LinkMatrix(n, i, j);
+                    if (i < stopAt) {
+                        EXPECT_EQ(d, whole(n, j, i)) << n << ":" << i << "-" << j;
+                        EXPECT_EQ(r, d >= 50 ? 50 : 0) << n << ":" << i << "-" << j;
+                        kept += d != 0;
+                    } else {
+                        EXPECT_EQ(d, 0) << n << ":" << i << "-" << j;
+                        EXPECT_EQ(r, 0) << n << ":" << i << "-" << j;
+                    }
+                }
+        if (stopAt > 1) {
+            EXPECT_GT(kept, 0);
+        }
+    }
+}
+
+TEST_F(LinkMatrixTest, UnitsMovedWhileTheTableIsComputedDoNotChangeIt) {
+    // Every unit jumps across the map and the systems change.
+    const auto move = [] {
+        for (int u = 1; u <= Units.upper(); ++u) {
+            Units(u).Longitude = 10.0f + std::fmod(Units(u).Longitude - 10.0f + 0.37f, 1.0f);
+            Units(u).Elevation += 25.0f;
+        }
+        Systems(1).RxThreshold += 3.0f;
+    };
+    HillyProject();
+    ComputeLinkMatrix(true, 1);
+    const std::vector<uint8_t> still = TableBytes();
+    HillyProject();
+    move();
+    ComputeLinkMatrix(true, 1);
+    ASSERT_NE(TableBytes(), still);
+    for (int threads : {1, 6}) {
+        SCOPED_TRACE(threads);
+        HillyProject();
+        // Live positions arrive while the bar moves; the table is the one of the project as it was
+        // when the run began.
+        bool begun = false;
+        view.onPercent = [&](int) {
+            // The first is the task's start, before the run takes its copy.
+            if (std::exchange(begun, true)) move();
+        };
+        ComputeLinkMatrix(true, threads);
+        view.onPercent = nullptr;
+        EXPECT_EQ(TableBytes(), still);
+    }
+}
+
+TEST_F(LinkMatrixTest, MissingLibraryIsReportedOnceWithSeveralThreads) {
+    HillyProject();
+    lib32::Unload();
+    lib32::SetLibraryPath(QString(ORV_BIN_DIR) + "/no-such-library.so");
+    testkit::ScriptedAnswers answers;
+    ComputeLinkMatrix(true, 6);
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.last().contains("DLL error")) << answers.last().toStdString();
+    int failed = 0;
+    for (int n = 1; n <= 3; ++n)
+        for (int a = 1; a <= 30; ++a)
+            for (int b = a + 1; b <= 30; ++b) {
+                EXPECT_TRUE(LinkMatrix.direct(n, a, b) <= 1) << n << ":" << a << "-" << b;
+                EXPECT_EQ(LinkMatrix.relay(n, a, b), 0) << n << ":" << a << "-" << b;
+                failed += LinkMatrix.direct(n, a, b) == 1;
+            }
+    EXPECT_GT(failed, 100);
 }
 
 }  // namespace

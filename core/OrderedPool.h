@@ -14,6 +14,12 @@
 
 namespace orv {
 
+// Workers for a requested thread count: the count itself, or one per core for 0 or less.
+inline int WorkerCount(int threads) {
+    if (threads > 0) return threads;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 template <typename Result>
 class OrderedPool {
 public:
