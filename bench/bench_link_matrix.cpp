@@ -102,7 +102,7 @@ void BM_LinkMatrix(benchmark::State& state) {
     state.counters["pairs/s"] =
         benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
     state.counters["evals/run"] = static_cast<double>(evaluations) / static_cast<double>(state.iterations());
-    state.counters["threads"] = orv::WorkerCount(threads);
+    state.counters["threads"] = orv::WorkerThreads(threads);
     orv::LinkMatrix.shrink();
 }
 

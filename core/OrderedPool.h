@@ -12,13 +12,9 @@
 #include <thread>
 #include <vector>
 
-namespace orv {
+#include "WorkerThreads.h"
 
-// Workers for a requested thread count: the count itself, or one per core for 0 or less.
-inline int WorkerCount(int threads) {
-    if (threads > 0) return threads;
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
+namespace orv {
 
 template <typename Result>
 class OrderedPool {

@@ -149,7 +149,7 @@ bool DirectPass(bool allNets, int threads) {
     in->libraryBound = lib32::BindForThreads();
     const int units = in->model.Units.upper();
     const int rows = std::max(0, units - 1);
-    const int workers = WorkerCount(threads);
+    const int workers = WorkerThreads(threads);
     std::vector<std::unique_ptr<LinkContext>> contexts;
     for (int w = 0; w < std::max(workers, 1); ++w) contexts.push_back(std::make_unique<LinkContext>());
     OrderedPool<DirectRow> pool(rows, workers, [in, &contexts](int job, int worker) {
