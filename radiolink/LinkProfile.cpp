@@ -29,6 +29,10 @@ void SetLinkOnMapsDrawer(LinkOnMapsDrawer drawer) {
     Drawer() = std::move(drawer);
 }
 
+void LinkOnMaps(int16_t unitA, int16_t unitB, QColor color) {
+    if (Drawer()) Drawer()(unitA, unitB, color);
+}
+
 QPointF ChartScale::toPixel(double x, double y, const QSize& size) const {
     return {(x - left) / width * size.width(), (y - top) / height * size.height()};
 }
@@ -151,10 +155,9 @@ LinkProfileResult ShowLinkProfile(int16_t unitA, int16_t unitB, int16_t net, QIm
     QPointF at = P(0, Profile[3]);
     QColor color;
     for (int i = 1; i <= n; ++i) {
-        // The model starts at the second point; the first takes the colour of the first computed one
-        // rather than that of a loss of 0 dB.
-        const int from = (withNet && i == 1 && n >= 2) ? 2 : i;
-        color = withNet ? MarginColor(g - PathLoss[from + 3]) : MarginColor(0.0);
+        // The model starts at the second point: the first keeps its cleared loss and shows the
+        // full gain's colour.
+        color = withNet ? MarginColor(g - PathLoss[i + 3]) : MarginColor(0.0);
         pen(color, 2);
         const QPointF next = P(i, CurvedProfile[i + 3]);
         painter.drawLine(at, next);
@@ -189,7 +192,7 @@ LinkProfileResult ShowLinkProfile(int16_t unitA, int16_t unitB, int16_t net, QIm
         ReportNoNet();
     }
     painter.end();
-    if (Drawer()) Drawer()(unitA, unitB, color);
+    LinkOnMaps(unitA, unitB, color);
     return result;
 }
 

@@ -47,5 +47,7 @@ LinkProfileResult ShowLinkProfile(int16_t unitA, int16_t unitB, int16_t net, QIm
 // Where the link goes on the map pictures after a profile is drawn (set by the window layer).
 using LinkOnMapsDrawer = std::function<void(int16_t unitA, int16_t unitB, QColor color)>;
 void SetLinkOnMapsDrawer(LinkOnMapsDrawer drawer);
+// Draws the link of A and B on the map pictures in `color` (nothing while no drawer is set).
+void LinkOnMaps(int16_t unitA, int16_t unitB, QColor color);
 
 }  // namespace orv

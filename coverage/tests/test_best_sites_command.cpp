@@ -309,8 +309,14 @@ TEST_F(BestSitesCommand, ApplyRunsTheSearchAndAHiddenWindowComesBackWithItsChoic
 }
 
 TEST_F(BestSitesCommand, AFramePictureForEveryPositionUsed) {
-    mapPicture();
+    frmPic* map = mapPicture();
     CoverageRecord.FillColor = Rgb(0, 0, 255);
+    // The mobile's label box in a colour of its own.
+    Units(2).Name = FixedName("Rover", UnitRecord::NameLength);
+    Units(2).Style = 0;
+    Units(2).BackColor = Rgb(255, 0, 255);
+    Units(2).ForeColor = Rgb(0, 0, 0);
+    const UnitRecord mobile = Units(2);
     const QString route = file("two.plt", Track({{RowLat(60), ColumnLon(60), 0},
                                                  {kNorth + 1, ColumnLon(60), 0},  // off the picture
                                                  {RowLat(180), ColumnLon(200), 0}}));
@@ -327,6 +333,22 @@ TEST_F(BestSitesCommand, AFramePictureForEveryPositionUsed) {
         for (int x = 0; x < first.width(); ++x) blue += first.pixel(x, y) == qRgb(0, 0, 255);
     EXPECT_GT(blue, 16 * 16 * 4);
     EXPECT_NE(first, second);
+    // Each frame shows the mobile's label at its own route point, as the pictures draw units.
+    const auto labelNear = [&](const QImage& frame, float lat, float lon) {
+        float x = 0, y = 0;
+        EXPECT_TRUE(LonLatToPixel(map, lon, lat, x, y));
+        int n = 0;
+        for (int py = std::max(0, int(y)); py < std::min(frame.height(), int(y) + 30); ++py)
+            for (int px = std::max(0, int(x) - 40); px < std::min(frame.width(), int(x) + 40); ++px)
+                n += frame.pixel(px, py) == qRgb(255, 0, 255);
+        return n;
+    };
+    EXPECT_GT(labelNear(first, RowLat(60), ColumnLon(60)), 20);
+    EXPECT_EQ(labelNear(first, RowLat(180), ColumnLon(200)), 0);
+    EXPECT_GT(labelNear(second, RowLat(180), ColumnLon(200)), 20);
+    EXPECT_EQ(labelNear(second, RowLat(60), ColumnLon(60)), 0);
+    EXPECT_EQ(Units(2).Longitude, mobile.Longitude);
+    EXPECT_EQ(Units(2).Latitude, mobile.Latitude);
     // A second run takes the next folder.
     FindBestSites(route, 50, true, false);
     EXPECT_TRUE(QFile::exists(UserDataFolder() + "frames002/cov0002.bmp"));

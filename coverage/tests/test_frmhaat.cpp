@@ -65,7 +65,7 @@ TEST_F(HaatWindow, TheWindowShowsTheCentreTheAntennaAndTheStoredPattern) {
     EXPECT_EQ(w.centreList->count(), Units.upper() + 1);
     EXPECT_EQ(w.centreList->itemText(Units.upper()), "Cursor");
     EXPECT_EQ(w.centreList->currentIndex(), 1);
-    EXPECT_EQ(w.antennaHeightBox->text(), "25");
+    EXPECT_EQ(w.antennaHeightBox->text(), " 25");  // the plain form, a blank before it
     EXPECT_EQ(Boxes(w), (QStringList{"45", "3.218688", "5", "3.218688"}));
     EXPECT_FLOAT_EQ(w.antennaHeight(), 25);
     EXPECT_EQ(w.pattern().points, 5);
@@ -164,8 +164,12 @@ TEST_F(HaatWindow, CancelKeepsNothing) {
 TEST_F(HaatWindow, AUserWithADecimalCommaSeesCommasAndTheSettingsKeepPoints) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     WriteSetting("HaatDis", " 3.218688");
+    CoverageRecord.SensorHeight = 2.125f;
     frmHaat w;
     EXPECT_EQ(w.distanceStepBox->text(), "3,218688");
+    // The antenna height keeps its point, and its value is the stored one, not 2125.
+    EXPECT_EQ(w.antennaHeightBox->text(), " 2.125");
+    EXPECT_FLOAT_EQ(w.antennaHeight(), 2.125f);
     EXPECT_FLOAT_EQ(w.pattern().distanceStep, 3.218688f);
     w.startDistanceBox->setText("1,5");
     w.applyButton->click();

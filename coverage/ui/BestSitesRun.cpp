@@ -124,7 +124,7 @@ void FindBestSites(const QString& route, float minPercent, bool saveFrames, bool
     ClearOverlays();
     if (network && !setup.positions.empty()) DrawUnits(setup.positions.front().unit, 0);
     // A frame: the picture as it was, the cells served from one position in the fill colour and
-    // the mobile's place.
+    // the mobile drawn there as the pictures draw units (icon and label).
     const QImage base = surface->currentImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     bool frameFailed = false;
     const BestSitesOutcome out = RunBestSites(
@@ -133,12 +133,20 @@ void FindBestSites(const QString& route, float minPercent, bool saveFrames, bool
                 const CellLinkEnd& p = setup.positions[static_cast<size_t>(k - 1)];
                 QImage frame = base;
                 PaintServedCells(setup, served, CoverageRecord.FillColor, frame);
-                float x = 0, y = 0;
-                LonLatToPixel(pic, p.longitude, p.latitude, x, y);
+                ClearOverlays();
+                if (Units.contains(p.unit)) {
+                    // The workers read only their own copies of the positions: the unit may stand
+                    // at the route point while it is drawn.
+                    UnitRecord& u = Units(p.unit);
+                    const float lon = u.Longitude, lat = u.Latitude;
+                    u.Longitude = p.longitude;
+                    u.Latitude = p.latitude;
+                    DrawUnits(p.unit, 0);
+                    u.Longitude = lon;
+                    u.Latitude = lat;
+                }
                 QPainter painter(&frame);
-                painter.setPen(QPen(Qt::black, 1));
-                painter.setBrush(QColor(255, 0, 0));
-                painter.drawEllipse(QPointF(x, y), 4.0, 4.0);
+                painter.drawImage(0, 0, surface->layer());
                 painter.end();
                 if (!SaveCoverageFrame(frame, frames.path, k)) {
                     frameFailed = true;
@@ -146,8 +154,10 @@ void FindBestSites(const QString& route, float minPercent, bool saveFrames, bool
                 }
             }
             // Shows the unit whose rows come next.
-            if (network && k < static_cast<int>(setup.positions.size()))
+            if (network && k < static_cast<int>(setup.positions.size())) {
+                ClearOverlays();
                 DrawUnits(setup.positions[static_cast<size_t>(k)].unit, 0);
+            }
             return true;
         });
     ClearOverlays();

@@ -101,7 +101,11 @@ frmHaat::frmHaat(QWidget* owner)
     centreList->addItem(QStringLiteral("Cursor"));
     if (!Units.contains(CurrentUnit)) CurrentUnit = static_cast<int16_t>(Units.upper() + 1);
     centreList->setCurrentIndex(CurrentUnit - 1);
-    antennaHeightBox->setText(FloatText(CoverageRecord.SensorHeight));
+    // The antenna height in its plain form: the shortest text of the single, a point as decimal mark
+    // and a blank before it. Its value is the stored one, whatever the locale would make of the text.
+    const float sensor = CoverageRecord.SensorHeight;
+    antennaHeightBox->setText(HaatSettingText(QString::number(sensor, 'g', 7).toDouble()));
+    antennaHeight_ = static_cast<float>(Max(0.0, Min(100000.0, static_cast<double>(sensor))));
     const HaatPattern stored = ReadHaatSettings();
     azimuthStepBox->setText(FloatText(stored.azimuthStep));
     distanceStepBox->setText(FloatText(stored.distanceStep));

@@ -221,6 +221,47 @@ TEST_F(LinkWindowTest, KeysMoveTheCursorByHalfIntervals) {
     EXPECT_EQ(w->cursorX(), n);
 }
 
+// The window sees every key first: the keys of its table are its own wherever the focus is, every
+// other key goes on to the control.
+TEST_F(LinkWindowTest, TheWindowsKeysAreTakenFromEveryControl) {
+    Open(1, 2);
+    ASSERT_EQ(LinkNet, 1);
+    const double n = Profile[1];
+    ASSERT_GT(Profile[2], 0);
+    const double worst = std::nearbyint(WorstFresnelKm / Profile[2] * 1000);
+    ASSERT_NE(worst, n);
+    const auto press = [](QWidget* target, int key, const QString& text = QString()) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(target, &e);
+    };
+    // Up in a unit list jumps to the worst clearance; the list keeps its unit.
+    press(w->txList(), Qt::Key_Up);
+    EXPECT_EQ(w->cursorX(), worst);
+    EXPECT_EQ(w->txList()->currentIndex(), 0);
+    // Left and Right in a box move the profile cursor, not the caret.
+    QLineEdit* box = w->heightBox(0);
+    box->setText("15");
+    box->setCursorPosition(1);
+    press(box, Qt::Key_Right);
+    EXPECT_EQ(w->cursorX(), worst + 0.5);
+    press(box, Qt::Key_Left);
+    press(box, Qt::Key_Left);
+    EXPECT_EQ(w->cursorX(), worst - 0.5);
+    EXPECT_EQ(box->cursorPosition(), 1);
+    // Other keys reach the control: a digit is typed, Down picks the next unit.
+    press(box, Qt::Key_7, "7");
+    EXPECT_EQ(box->text(), "175");
+    press(w->rxList(), Qt::Key_Down);
+    EXPECT_EQ(w->rxList()->currentIndex(), 2);
+    // Enter in a box applies; Esc from a list closes the window.
+    w->selectUnits(0, 1);
+    w->heightBox(1)->setText("9");
+    press(w->heightBox(1), Qt::Key_Return);
+    EXPECT_EQ(MemberHeight(LinkNet, 2), 9.0f);
+    press(w->netList(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
+
 TEST_F(LinkWindowTest, CopyJoinsTheReportLines) {
     Open(1, 2);
     w->copy();

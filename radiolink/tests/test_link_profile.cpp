@@ -148,16 +148,28 @@ TEST_F(LinkProfileTest, DrawnOnTheViewsGreySoThatPaleZonesAndYellowGroundShow) {
     }
 }
 
-TEST_F(LinkProfileTest, FirstSegmentTakesTheFirstComputedPointsColour) {
-    // A link far too weak everywhere: point 1, which the model skips, must not show the full gain.
+TEST_F(LinkProfileTest, FirstSegmentShowsTheFullGainSinceTheModelSkipsPointOne) {
+    // A link far too weak everywhere but at point 1, whose loss the model leaves at 0.
     Systems(1).TxPower = 1;
     Systems(1).RxThreshold = -20;  // GainAB about 40 dB, far below any loss over a kilometre
     const LinkProfileResult r = ShowLinkProfile(1, 2, 1, picture);
     ASSERT_TRUE(r.modelOk);
+    ASSERT_GE(r.n, 2);
     ASSERT_GT(GainAB, 3.0);
+    EXPECT_EQ(PathLoss[4], 0.0);
+    EXPECT_GT(PathLoss[5], GainAB + 3);
+    // Green only over the first interval; the rest of the ground is red, and so is the map link.
+    const double x1 = r.scale.toPixel(1, 0, picture.size()).x();
+    int greenFirst = 0, greenElsewhere = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y) == Green) ++(x <= x1 + 1 ? greenFirst : greenElsewhere);
+    EXPECT_GT(greenFirst, 5);
+    EXPECT_EQ(greenElsewhere, 0);
     EXPECT_GT(CountColor(picture, Red), 20);
-    EXPECT_EQ(CountColor(picture, Green), 0);
     EXPECT_EQ(CountColor(picture, Yellow), 0);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].color, Red);
 }
 
 TEST_F(LinkProfileTest, ModelFailureStillDrawsWithTheShortfall) {

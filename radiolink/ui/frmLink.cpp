@@ -159,8 +159,13 @@ frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedS
     viewActions_[1]->setChecked(true);
     view->addSeparator();
     observeMenu_ = view->addMenu(QStringLiteral("&Observe"));
-    if (ObserveFiller()) ObserveFiller()(this, observeMenu_);
-    else observeMenu_->setEnabled(false);
+    if (ObserveFiller())
+        ObserveFiller()(this, observeMenu_);
+    else
+        observeMenu_->setEnabled(false);
+    // The five fields of view carry the check mark of the view shown.
+    for (int i = 1; i <= 5; ++i)
+        if (QAction* a = observeAction(i)) a->setCheckable(true);
     swapAction_ = bar->addAction(QStringLiteral("S&wap"), this, &frmLink::swap);
     stopAction_ = bar->addAction(QStringLiteral("&Stop"), this, [] { TaskState = 0; });
     stopAction_->setVisible(false);
@@ -290,6 +295,10 @@ frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedS
     AttachConversion(heightEdits_[0], ConvHeight);
     AttachConversion(heightEdits_[1], ConvHeight);
     if (TaskBusy()) setTaskBusy(true);
+    // The window sees every key before its controls do; the menus keep their own.
+    for (QWidget* c : findChildren<QWidget*>())
+        if (!qobject_cast<QMenuBar*>(c) && !qobject_cast<QMenu*>(c) && c != pictureBox_)
+            c->installEventFilter(this);
 }
 
 void frmLink::setTaskBusy(bool busy) {
@@ -344,8 +353,13 @@ void frmLink::selectNet(int listIndex) {
 void frmLink::clearPicture() {
     picture_.fill(LinkViewBackground);
     cursorShown_ = false;
-    hasReadout_ = false;
+    hideOverlay();
     refreshPicture();
+}
+
+void frmLink::hideOverlay() {
+    hasReadout_ = false;
+    captionShown_ = false;
 }
 
 void frmLink::unitSelection() {
@@ -384,7 +398,7 @@ void frmLink::menu2_Click(int index) {
     if (index < 7) {
         picture_.fill(LinkViewBackground);
         cursorShown_ = false;
-        hasReadout_ = false;
+        hideOverlay();
         smeter(0, 0);
         smeter(0, 1);
         for (int i : {1, 4, 5, 6}) viewActions_[static_cast<size_t>(i)]->setChecked(i == index);
@@ -561,6 +575,8 @@ void frmLink::cursorAt(int button, int shift, double x) {
     if (!r.shown) return;
     cursorX_ = r.x;
     overlay_ = ReadoutBox(r, picture_.width(), font());
+    overlayAt_ = QPoint(0, 0);
+    captionShown_ = false;
     hasReadout_ = true;
     if (r.smeterRx) smeter(*r.smeterRx, 1);
     if (r.smeterTx) smeter(*r.smeterTx, 0);
@@ -569,11 +585,51 @@ void frmLink::cursorAt(int button, int shift, double x) {
     refreshPicture();
 }
 
-void frmLink::showObservation(const QImage& view, const QString& caption) {
-    picture_ = view.convertToFormat(picture_.format());
+QAction* frmLink::observeAction(int index) const {
+    const QList<QAction*> items = observeMenu_->actions();
+    return index >= 1 && index <= items.size() ? items[index - 1] : nullptr;
+}
+
+void frmLink::observeItemClick(int index) {
+    for (int i : {1, 4, 5, 6}) viewActions_[static_cast<size_t>(i)]->setChecked(false);
+    for (int i = 1; i <= 5; ++i)
+        if (QAction* a = observeAction(i)) a->setChecked(i == index);
+}
+
+void frmLink::beginObservation() {
     cursorShown_ = false;
+    hideOverlay();
+    smeter(-100, 0);
+    smeter(-100, 1);
+    for (QComboBox* c : {unitCombos_[0], unitCombos_[1], netCombo_}) c->setEnabled(false);
+    refreshPicture();
+}
+
+void frmLink::showObservation(const QImage& view) {
+    picture_ = view.convertToFormat(picture_.format());
+    refreshPicture();
+}
+
+void frmLink::endObservation(const QString& caption) {
+    if (!caption.isEmpty()) {
+        // The caption box: as wide as the text and two pixels more, 1.2 times its height, centred
+        // at the top of the picture.
+        const QFontMetrics fm(font());
+        const int w = fm.horizontalAdvance(caption) + 2;
+        const int h = static_cast<int>(std::nearbyint(1.2 * std::abs(fm.height())));
+        overlay_ = QImage(w, h, QImage::Format_ARGB32);
+        overlay_.fill(Qt::white);
+        QPainter p(&overlay_);
+        p.setFont(font());
+        p.setPen(Qt::black);
+        p.drawText(QRect(0, 0, w, h), Qt::AlignLeft | Qt::AlignVCenter, caption);
+        p.end();
+        overlayAt_ = QPoint((picture_.width() - w) / 2, 0);
+        caption_ = caption;
+    }
+    for (QComboBox* c : {unitCombos_[0], unitCombos_[1], netCombo_}) c->setEnabled(true);
     hasReadout_ = false;
-    setWindowTitle(caption);
+    captionShown_ = !caption.isEmpty();
     refreshPicture();
 }
 
@@ -581,7 +637,7 @@ void SetObserveMenuFiller(ObserveMenuFiller filler) {
     ObserveFiller() = std::move(filler);
 }
 
-void frmLink::refreshPicture() {
+QImage frmLink::shownPicture() const {
     QImage shown = picture_;
     QPainter p(&shown);
     if (cursorShown_) {
@@ -589,18 +645,28 @@ void frmLink::refreshPicture() {
         p.setPen(QPen(Qt::blue, 1, Qt::DotLine));
         p.drawLine(QPointF(px, 0), QPointF(px, shown.height()));
     }
-    if (hasReadout_ && cursorShown_) p.drawImage(0, 0, overlay_);
+    if ((hasReadout_ && cursorShown_) || captionShown_) p.drawImage(overlayAt_, overlay_);
     p.end();
-    pictureBox_->setPixmap(QPixmap::fromImage(shown));
+    return shown;
+}
+
+void frmLink::refreshPicture() {
+    pictureBox_->setPixmap(QPixmap::fromImage(shownPicture()));
 }
 
 bool frmLink::eventFilter(QObject* watched, QEvent* event) {
+    // Keys of a pop-up (a list's drop-down) stay its own.
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && widget && widget->window() == this &&
+        windowKey(static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == pictureBox_ && event->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(event);
         const int button = m->button() == Qt::LeftButton ? 1 : 2;
         const int shift = m->modifiers() == Qt::ShiftModifier ? 1 : 0;
-        // A click on the readout box jumps to the worst clearance.
-        if (hasReadout_ && m->position().y() < overlay_.height()) {
+        // A click on the box over the picture jumps to the worst clearance.
+        if ((hasReadout_ || captionShown_) &&
+            QRect(overlayAt_, overlay_.size()).contains(m->position().toPoint())) {
             if (Profile[2] > 0) cursorAt(1, 0, std::nearbyint(WorstFresnelKm / Profile[2] * 1000));
         } else {
             cursorAt(button, shift, scale_.xFromPixel(m->position().x(), pictureBox_->width()));
@@ -611,29 +677,33 @@ bool frmLink::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmLink::keyPressEvent(QKeyEvent* e) {
+    if (!windowKey(e)) QWidget::keyPressEvent(e);
+}
+
+bool frmLink::windowKey(QKeyEvent* e) {
     const int shift = e->modifiers() == Qt::ShiftModifier ? 1 : 0;
     switch (e->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             apply();
-            return;
+            return true;
         case Qt::Key_Escape:
             if (TaskState > 0)
                 TaskState = 0;
             else
                 close();
-            return;
+            return true;
         case Qt::Key_Left:
             cursorAt(1, shift, cursorX_ - 0.5);
-            return;
+            return true;
         case Qt::Key_Right:
             cursorAt(2, shift, cursorX_ + 0.5);
-            return;
+            return true;
         case Qt::Key_Up:
             if (Profile[2] > 0) cursorAt(1, 0, std::nearbyint(WorstFresnelKm / Profile[2] * 1000));
-            return;
+            return true;
         default:
-            QWidget::keyPressEvent(e);
+            return false;
     }
 }
 

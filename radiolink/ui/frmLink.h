@@ -78,10 +78,23 @@ public:
     int16_t txUnit() const { return TxUnit; }
     int16_t rxUnit() const { return RxUnit; }
     double requiredField() const { return RequiredField; }
-    // An observation view in place of the chart: the picture box's size, and the view shown there
-    // with its caption.
+    // An observation view in place of the chart. A click on an Observe item (1-based, separators
+    // counted) moves the View menu's check marks to it; beginObservation blanks the cursor, its
+    // readout and both meters and holds the lists while the view draws; showObservation shows the
+    // view as it grows; endObservation prints the caption in a box at the top of the picture and
+    // gives the lists back.
     QSize pictureSize() const { return picture_.size(); }
-    void showObservation(const QImage& view, const QString& caption);
+    void observeItemClick(int index);
+    void beginObservation();
+    void showObservation(const QImage& view);
+    void endObservation(const QString& caption);
+    // The Observe items in menu order, separators included.
+    QAction* observeAction(int index) const;
+    // The caption box over the picture (empty when hidden), its place and its text.
+    QRect captionBox() const { return captionShown_ ? QRect(overlayAt_, overlay_.size()) : QRect(); }
+    QString caption() const { return captionShown_ ? caption_ : QString(); }
+    // The picture as shown: the drawing with the cursor line and the box over it.
+    QImage shownPicture() const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -89,6 +102,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's keys, seen before its controls: true when the key was taken.
+    bool windowKey(QKeyEvent* e);
+    void hideOverlay();
     void unitSelection();
     void profileView();
     void detailsView();
@@ -116,7 +132,10 @@ private:
     std::array<QLabel*, 2> meterCaptions_{};      // Label1(0..1)
     QLabel* pictureBox_ = nullptr;                // Picture1
     QImage picture_;                              // the kept drawing
-    QImage overlay_;                              // readout box over it
+    QImage overlay_;                              // Picture3: readout or caption box over it
+    QPoint overlayAt_;
+    QString caption_;
+    bool captionShown_ = false;
     double cursorX_ = 0;
     bool cursorShown_ = false;
     bool hasReadout_ = false;

@@ -3,9 +3,11 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <functional>
 
 #include "Flight.h"
 #include "LinkModel.h"
+#include "LinkProfile.h"
 #include "MapPicture.h"
 #include "NetModel.h"
 #include "NetworkLines.h"
@@ -17,6 +19,7 @@
 #include "ProgramHooks.h"
 #include "StereoPicture.h"
 #include "Task.h"
+#include "Utilities.h"
 #include "View3D.h"
 #include "frm3Dpic.h"
 #include "frmAnimate.h"
@@ -29,20 +32,37 @@ namespace orv {
 
 namespace {
 
-// The radio link window's pair as seen from its transmitter, in its own picture box.
-void ObserveInLinkWindow(frmLink* w, bool stereo) {
+// An Observe item of the radio link window (1-based among its items, separators counted): the view
+// menu's check marks move to it, and a field of view is chosen before the first view.
+void ObserveItemClick(frmLink* w, int index) {
+    if (w) w->observeItemClick(index);
+    if (LastObserveAngle == 0) LastObserveAngle = 40;
+}
+
+// The radio link window's pair as seen from its transmitter, in its own picture box, with the
+// caption in a box at the top of the picture and the link in grey on the map pictures.
+void ObserveInLinkWindow(frmLink* window, float angle) {
+    QPointer<frmLink> w = window;
     if (!w) return;
+    w->beginObservation();
+    LinkUnitA = Max<int16_t>(1, LinkUnitA);
+    LinkUnitB = Max<int16_t>(1, LinkUnitB);
+    LastObserveAngle = angle;
+    DrawToNewPicture = false;
+    const int16_t a = LinkUnitA, b = LinkUnitB;
     ObservationCanvas c;
     c.size = w->pictureSize();
-    const int16_t a = LinkUnitA, b = LinkUnitB;
-    QPointer<frmLink> alive = w;
-    c.show = [alive, a, b](const QImage& img, bool) {
-        if (!alive || !Units.contains(a) || !Units.contains(b)) return;
-        alive->showObservation(img, QStringLiteral(" ") + Units(b).Name.trimmed() + QStringLiteral(" as seen from ") +
-                                        Units(a).Name.trimmed() + QStringLiteral(" "));
+    c.show = [w](const QImage& img, bool) {
+        if (w) w->showObservation(img);
     };
-    DrawToNewPicture = false;
-    DrawObservationView(c, LinkNet, a, b, LastObserveAngle, stereo, 0);
+    DrawObservationView(c, LinkNet, a, b, LastObserveAngle, false, 0);
+    if (!w) return;
+    QString caption;
+    if (Units.contains(a) && Units.contains(b))
+        caption = QStringLiteral(" ") + Units(b).Name.trimmed() + QStringLiteral(" as seen from ") +
+                  Units(a).Name.trimmed() + QStringLiteral(" ");
+    w->endObservation(caption);
+    LinkOnMaps(a, b, QColor(200, 200, 200));
 }
 
 void ObserveInNewWindow(bool stereo) {
@@ -53,28 +73,35 @@ void ObserveInNewWindow(bool stereo) {
     DrawToNewPicture = false;
 }
 
+// The Observe submenu: menu21(1) to menu21(13), the separators 8 and 12 included.
 void FillObserveMenu(frmLink* w, QMenu* menu) {
     QPointer<frmLink> window = w;
-    for (int angle : {5, 10, 20, 40, 80}) {
-        menu->addAction(QString::number(angle) + QChar(0xB0), menu, [window, angle] {
-            LastObserveAngle = float(angle);
-            ObserveInLinkWindow(window, false);
+    int index = 0;
+    const auto item = [&](const QString& text, std::function<void()> action) {
+        const int i = ++index;
+        menu->addAction(text, menu, [window, i, action] {
+            ObserveItemClick(window, i);
+            action();
         });
-    }
+    };
+    for (int angle : {5, 10, 20, 40, 80})
+        item(QString::number(angle) + QChar(0xB0),
+             [window, angle] { ObserveInLinkWindow(window, float(angle)); });
+    item(QStringLiteral("&Large window"), [] { ObserveInNewWindow(false); });
+    item(QStringLiteral("&Stereo view"), [] { ObserveInNewWindow(true); });
     menu->addSeparator();
-    menu->addAction(QStringLiteral("&Large window"), menu, [] { ObserveInNewWindow(false); });
-    menu->addAction(QStringLiteral("&Stereo view"), menu, [] { ObserveInNewWindow(true); });
-    menu->addSeparator();
+    ++index;
     for (bool stereo : {false, true}) {
-        menu->addAction(stereo ? QStringLiteral("Create stereo flight") : QStringLiteral("Create normal flight"), menu,
-                        [stereo] {
-                            CreateFlight(LastObserveAngle, LinkUnitA, LinkUnitB, LinkNet, stereo);
-                            CloseAnimationWindow();
-                        });
+        item(stereo ? QStringLiteral("Create stereo flight") : QStringLiteral("Create normal flight"),
+             [stereo] {
+                 CreateFlight(LastObserveAngle, LinkUnitA, LinkUnitB, LinkNet, stereo);
+                 CloseAnimationWindow();
+             });
     }
-    menu->addAction(QStringLiteral("&View flight"), menu, [] { PlayFlight(3); });
+    item(QStringLiteral("&View flight"), [] { PlayFlight(3); });
     menu->addSeparator();
-    menu->addAction(QStringLiteral("&Options"), menu, [window] {
+    ++index;
+    item(QStringLiteral("&Options"), [window] {
         frmObs dialog(window);
         dialog.exec();
     });
