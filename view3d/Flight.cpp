@@ -58,23 +58,54 @@ bool DeleteFlightFrames(const QString& folder) {
 void FlightPlayer::start() {
     value_ = 1;
     maximum_ = 100;
-    state_ = State::Playing;
+    running_ = true;
+    TaskState = 1;
+}
+
+FlightPlayer::State FlightPlayer::state() const {
+    if (!running_) return State::Stopped;
+    switch (TaskState) {
+        case 0:
+            return State::Stopped;
+        case 1:
+            return State::Playing;
+        case 2:
+            return State::Paused;
+        default:
+            return State::Waiting;
+    }
 }
 
 void FlightPlayer::show(bool loaded) {
     if (loaded) return;
     // Past the last frame (or a frame that cannot be read): pause there, the last frame shown.
-    state_ = State::Paused;
+    TaskState = 2;
     maximum_ = value_;
 }
 
 void FlightPlayer::button() {
-    if (state_ == State::Playing) {
-        state_ = State::Paused;
-    } else {
-        if (value_ == maximum_) value_ = 1;
-        state_ = State::Playing;
+    switch (state()) {
+        case State::Playing:
+            TaskState = 2;
+            return;
+        case State::Waiting:
+            return;
+        case State::Stopped:
+            // Ended by a Stop: playing again takes the busy state back, unless a task holds it.
+            if (TaskState != 0) return;
+            running_ = true;
+            break;
+        case State::Paused:
+            break;
     }
+    if (value_ == maximum_) value_ = 1;
+    TaskState = 1;
+}
+
+void FlightPlayer::stop() {
+    const State s = state();
+    if (s == State::Playing || s == State::Paused) TaskState = 0;
+    running_ = false;
 }
 
 int FlightPlayer::periodMs(double rate) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "Task.h"
+
 namespace orv {
 
 // Observation options (not kept in the settings; a new project resets them).
@@ -29,21 +31,26 @@ QStringList FlightFrameFiles(const QString& folder);
 // Deletes exactly those files; false when one of them could not be deleted.
 bool DeleteFlightFrames(const QString& folder);
 
-// The player: Play/Pause with a scroll bar over the frame numbers. The window feeds it frame loads
-// and clicks; it never touches the program's task state.
+// The player: Play/Pause with a scroll bar over the frame numbers. While it runs, its state is the
+// program's TaskState (1 playing, 2 paused), so that the rest of the program counts as busy; whatever
+// sets TaskState to 0 (Stop, Esc in a picture window, closing the animation window) ends it. The
+// window feeds it frame loads and clicks.
 class FlightPlayer {
 public:
-    enum class State { Stopped, Playing, Paused };
+    // Waiting: started, but TaskState holds another task's code; the player neither shows a frame
+    // nor moves on until that task has ended (which ends the player too).
+    enum class State { Stopped, Playing, Paused, Waiting };
 
-    // Starts playing at frame 1 with the bar's maximum at 100.
+    // Starts playing at frame 1 with the bar's maximum at 100 (TaskState 1).
     void start();
     // One period: shows the bar's frame when playing (load answers whether it could be shown), then
-    // moves the bar on. While paused it does nothing.
+    // moves the bar on. While paused or waiting it does nothing; once TaskState is 0 the player ends.
     template <typename Load>
     void tick(Load&& load) {
-        if (state_ != State::Playing) return;
+        if (TaskState == 0) running_ = false;
+        if (state() != State::Playing) return;
         show(load(value_));
-        if (state_ == State::Playing) {
+        if (state() == State::Playing) {
             if (value_ == maximum_) ++maximum_;
             value_ = value_ + 1 > maximum_ ? maximum_ : value_ + 1;
         }
@@ -52,24 +59,25 @@ public:
     template <typename Load>
     void seek(int value, Load&& load) {
         value_ = value < 1 ? 1 : value > maximum_ ? maximum_ : value;
-        if (state_ == State::Paused) show(load(value_));
+        if (state() == State::Paused) show(load(value_));
     }
-    // The Play/Pause button.
+    // The Play/Pause button. Pressed after the player ended it plays again (from frame 1 when the
+    // bar stands at its end); it does nothing while another task runs.
     void button();
-    // The window closed.
-    void stop() { state_ = State::Stopped; }
+    // The window closed: the player ends, and with it the busy state it held.
+    void stop();
 
-    State state() const { return state_; }
+    State state() const;
     int value() const { return value_; }
     int maximum() const { return maximum_; }
-    QString caption() const { return state_ == State::Playing ? QStringLiteral("Pause") : QStringLiteral("Play"); }
+    QString caption() const { return state() == State::Playing ? QStringLiteral("Pause") : QStringLiteral("Play"); }
     // The period for a rate in frames per second (0.1 .. 10), in milliseconds.
     static int periodMs(double rate);
 
 private:
     void show(bool loaded);
 
-    State state_ = State::Stopped;
+    bool running_ = false;  // started and not yet seen ended
     int value_ = 1;
     int maximum_ = 100;
 };

@@ -1,7 +1,8 @@
 // A walk through every menu of the main window on the sample project, as a new user would make it:
 // no item is greyed but those the program greys on purpose in that state, every toolbar icon of an
 // enabled command is enabled too, and every command run from its menu item comes to its end (the
-// task frame idle again, no failure on the status line, its windows closable). Dialogs that a
+// task frame idle again, or once its window closes for a window that holds the program busy, no
+// failure on the status line, its windows closable). Dialogs that a
 // command opens are cancelled, so each command is run up to the point where it needs input.
 // The picture windows have no menus of their own: their commands are these.
 #include <gtest/gtest.h>
@@ -69,6 +70,13 @@ const QSet<QString> kNotRun = {
     QStringLiteral("mnuFileExit"),
     // Asks the web sites of the internet options: the version check is tested against a loopback server.
     QStringLiteral("mnuHelpCheck"),
+};
+
+// Items whose window holds the program busy for as long as it is open, each for its reason; closing
+// the window ends that.
+const QSet<QString> kBusyWhileOpen = {
+    // The flight player keeps its play and pause states in the task state.
+    QStringLiteral("mnuViewFlight"),
 };
 
 // Items that run and rightly change nothing a user sees on the sample project in the walk's order,
@@ -262,8 +270,14 @@ TEST_F(MenuWalk, EveryCommandRunsToItsEnd) {
 
         EXPECT_TRUE(a->isEnabled()) << "greyed";
         a->trigger();
-        EXPECT_TRUE(WaitIdle(120000)) << "the task frame stays busy";
-        if (TaskState != 0) {
+        const bool busyWhileOpen = kBusyWhileOpen.contains(name);
+        if (busyWhileOpen) {
+            QApplication::processEvents();
+            EXPECT_NE(TaskState, 0) << "the program is not busy while the window is open";
+        } else {
+            EXPECT_TRUE(WaitIdle(120000)) << "the task frame stays busy";
+        }
+        if (TaskState != 0 && !busyWhileOpen) {
             TaskState = 0;  // Stop
             WaitIdle(10000);
         }
@@ -310,6 +324,7 @@ TEST_F(MenuWalk, EveryCommandRunsToItsEnd) {
             if (w && w->isVisible())
                 ADD_FAILURE() << "a window stays open: " << w->windowTitle().toStdString();
         }
+        if (busyWhileOpen) EXPECT_EQ(TaskState, 0) << "closing the window leaves the program busy";
         if (main->isFullScreen()) main->showNormal();
         WaitIdle(10000);
     }

@@ -1,9 +1,11 @@
 // The object editor: FixNbr, document round trips (new, headerless labels, short label lines, wide
 // foreign line files), load failures that keep the document, atomic saves, points added from a
-// picture window, deletion and the closing question.
+// picture window, deletion, the closing question and the folder Load starts in.
+#include <QFileDialog>
 #include <QListWidget>
 #include <QLineEdit>
 
+#include "CommonDialogs.h"
 #include "MsgBox.h"
 #include "ObjectFiles.h"
 #include "OverlayWorld.h"
@@ -159,4 +161,37 @@ TEST_F(ObjectEditorTest, ClosingQuestion) {
     answers.push(MsgResult::Yes);
     EXPECT_TRUE(CloseObjectEditor());
     EXPECT_EQ(ObjectEditor(), nullptr);
+}
+
+TEST_F(ObjectEditorTest, LoadStartsInTheObjectFolderOfTheObjectDrive) {
+    const QString root = user.path();
+    QDir().mkpath(root + "/maps/Object");
+    const struct {
+        QString drive;
+        QString start;
+    } cases[] = {
+        {root + "/drive", root + "/drive/object/*"},
+        {" " + root + "/drive/ ", root + "/drive/object/*"},
+        {root + "\\maps", root + "/maps/Object/*"},         // the folder as it is spelt on disk
+        {root + "/maps/OBJECT/", root + "/maps/Object/*"},  // the setting names the object folder
+        {QString(), UserDataFolder() + "object/*"},
+    };
+    for (const auto& c : cases) {
+        ObjectDrive = c.drive;
+        frmObject fresh;
+        EXPECT_EQ(fresh.path.toStdString(), c.start.toStdString()) << c.drive.toStdString();
+    }
+
+    // The Load dialog opens there.
+    ObjectDrive = root + "/maps";
+    frmObject fresh;
+    QString shownFolder;
+    SetDialogRunner([&](QDialog& d) {
+        if (auto* f = qobject_cast<QFileDialog*>(&d)) shownFolder = f->directory().absolutePath();
+        return int(QDialog::Rejected);
+    });
+    fresh.mnuLoad->trigger();
+    SetDialogRunner({});
+    EXPECT_EQ(shownFolder, QDir(root + "/maps/Object").absolutePath());
+    EXPECT_EQ(fresh.List1->count(), 0);
 }

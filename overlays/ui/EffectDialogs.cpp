@@ -16,6 +16,7 @@
 #include "OverlayDialogs.h"
 #include "Settings.h"
 #include "TerrainEffectsRun.h"
+#include "frmConversion.h"
 #include "Utilities.h"
 #include "frmMain.h"
 #include "frmPic.h"
@@ -56,6 +57,8 @@ frmStrat::frmStrat(QWidget* owner) : QDialog(owner) {
     form->addRow(QStringLiteral("Maximal elevation (m)"), highEdit);
     form->addRow(colourButton, swatch);
     form->addRow(executeButton);
+    AttachConversion(lowEdit, ConvHeight);
+    AttachConversion(highEdit, ConvHeight);
     SetTextSelected(ReadSetting(QStringLiteral("Strath1"), QStringLiteral("1")), lowEdit);
     SetTextSelected(ReadSetting(QStringLiteral("Strath2"), QStringLiteral("1")), highEdit);
     swatch->setColour(StoredColour("Stratcol", 0));
@@ -86,6 +89,7 @@ frmFlood::frmFlood(QWidget* owner) : QDialog(owner) {
     form->addRow(flatCheck);
     form->addRow(colourButton, swatch);
     form->addRow(executeButton);
+    AttachConversion(heightEdit, ConvHeight);
     connect(flatCheck, &QCheckBox::toggled, this, [this](bool on) { heightEdit->setEnabled(!on); });
     SetTextSelected(ReadSetting(QStringLiteral("FloodHeight"), QStringLiteral("1")), heightEdit);
     const auto h = BoxNumber(heightEdit);
@@ -120,6 +124,7 @@ frmContour::frmContour(QWidget* owner) : QDialog(owner) {
     form->addRow(colourButton, swatch);
     form->addRow(addOption, multiplyOption);
     form->addRow(defaultButton, executeButton);
+    AttachConversion(intervalEdit, ConvHeight);
     intervalEdit->setText(ReadSetting(QStringLiteral("Contour"), QStringLiteral("50")));
     swatch->setColour(StoredColour("ContourCol", kDefaultContourCol));
     if (PointNumber(ReadSetting(QStringLiteral("ContourMod"), QStringLiteral("0"))) == 1) addOption->setChecked(true);
@@ -197,7 +202,7 @@ void GreyCommand() {
     frmPic* w = ActivePicture();
     if (!w) return;
     CurrentPicture = w;
-    if (MsgBox(QStringLiteral("Modify picture to force a gray scale?"), MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes)
+    if (MsgBox(QStringLiteral("Modify picture to force a gray scale?"), MsgButtons::YesNo) == MsgResult::Yes)
         ForceGrayScale();
 }
 

@@ -150,6 +150,26 @@ QString ObjectCellName(int lon, int lat) {
            QString::number(std::abs(lat)).rightJustified(2, QLatin1Char('0'));
 }
 
+namespace {
+
+// The folder that holds the "object" folder of ObjectDrive: the setting without a trailing "/object",
+// so that a setting naming the object folder itself does not get a second one.
+QString ObjectDriveBase() {
+    QString base = NormalizeStoredPath(ObjectDrive.trimmed());
+    while (base.size() > 1 && base.endsWith(QLatin1Char('/'))) base.chop(1);
+    if (base.size() > 7 && base.endsWith(QLatin1String("/object"), Qt::CaseInsensitive)) base.chop(7);
+    return base;
+}
+
+}  // namespace
+
+QString ObjectDriveFolder() {
+    const QString base = ObjectDriveBase();
+    if (base.isEmpty()) return QString();
+    const QString found = FindCaseInsensitive(WithSlash(base), QStringLiteral("object"));
+    return WithSlash(found.isEmpty() ? WithSlash(base) + QStringLiteral("object") : found);
+}
+
 QStringList ObjectFolders(const frmPic* window) {
     QStringList folders;
     folders << UserDataFolder() + QStringLiteral("object/");
@@ -159,9 +179,7 @@ QStringList ObjectFolders(const frmPic* window) {
     const QString drive = NormalizeStoredPath(ObjectDrive.trimmed());
     if (drive.isEmpty() || !window) return folders;
     folders << WithSlash(drive);
-    QString base = drive;
-    while (base.size() > 1 && base.endsWith(QLatin1Char('/'))) base.chop(1);
-    if (base.size() > 7 && base.endsWith(QLatin1String("/object"), Qt::CaseInsensitive)) base.chop(7);
+    const QString base = ObjectDriveBase();
     const float lons[4] = {window->lon1, window->lon2, window->lon3, window->lon4};
     const float lats[4] = {window->lat1, window->lat2, window->lat3, window->lat4};
     const auto [lonMin, lonMax] = std::minmax_element(lons, lons + 4);

@@ -13,6 +13,9 @@ class frmPic;
 // "object" folders, the ObjectDrive folder, then one cell folder per whole degree the picture covers
 // (ObjectDrive/object/E006/N45/ and so on, west to east, south to north).
 QStringList ObjectFolders(const frmPic* window);
+// The "object" folder of the ObjectDrive folder, in which the cell folders lie (found without regard
+// to case); empty when ObjectDrive is empty.
+QString ObjectDriveFolder();
 // The cell folder name of a whole-degree cell: "E006/N45", "W001/S01".
 QString ObjectCellName(int lon, int lat);
 

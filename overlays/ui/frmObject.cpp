@@ -25,6 +25,7 @@
 #include "CityList.h"
 #include "CommonDialogs.h"
 #include "MsgBox.h"
+#include "ObjectDrawing.h"
 #include "OverlayDialogs.h"
 #include "Paths.h"
 #include "PicCursor.h"
@@ -125,7 +126,9 @@ frmObject::frmObject(QWidget* owner) : QDialog(owner) {
     grid->addWidget(List1, 1, 0);
     grid->addWidget(frame, 0, 1, 2, 1);
 
-    path = ObjectFolderPath() + QStringLiteral("*.*");
+    // Loading starts in the object folder of ObjectDrive, where the drawing finds the cell folders.
+    const QString driveFolder = ObjectDriveFolder();
+    path = (driveFolder.isEmpty() ? ObjectFolderPath() : driveFolder) + QStringLiteral("*");
     connect(mnuLine, &QAction::triggered, this, [this] { newFile(ObjectKind::Line); });
     connect(mnuLabel, &QAction::triggered, this, [this] { newFile(ObjectKind::Label); });
     connect(mnuLoad, &QAction::triggered, this, [this] {

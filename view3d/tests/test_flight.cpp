@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QScrollBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include "Paths.h"
 #include "RecordingTaskView.h"
@@ -54,7 +56,8 @@ TEST(FlightFrames, OnlyNumberedFramesAreDeleted) {
               (QStringList{"flig0003.bmp.txt", "flig12.bmp", "flight.bmp"}));
 }
 
-TEST(FlightPlayerStates, PlaysPausesAtTheEndAndReplays) {
+TEST(FlightPlayerStates, PlaysPausesAtTheEndAndReplaysInTheTaskState) {
+    TaskState = 0;
     FlightPlayer p;
     const int frames = 180;
     std::vector<int> shown;
@@ -64,9 +67,11 @@ TEST(FlightPlayerStates, PlaysPausesAtTheEndAndReplays) {
         return true;
     };
     p.start();
+    EXPECT_EQ(TaskState, 1);  // busy while playing
     EXPECT_EQ(p.caption(), "Pause");
     for (int i = 0; i < 500 && p.state() == FlightPlayer::State::Playing; ++i) p.tick(load);
     EXPECT_EQ(p.state(), FlightPlayer::State::Paused);
+    EXPECT_EQ(TaskState, 2);
     EXPECT_EQ(p.maximum(), 181);
     EXPECT_EQ(shown.back(), 180);
     EXPECT_EQ(int(shown.size()), 180);
@@ -82,16 +87,66 @@ TEST(FlightPlayerStates, PlaysPausesAtTheEndAndReplays) {
     // Play at the end starts over at frame 1.
     p.button();
     EXPECT_EQ(p.state(), FlightPlayer::State::Playing);
+    EXPECT_EQ(TaskState, 1);
     EXPECT_EQ(p.value(), 1);
     p.tick(load);
     EXPECT_EQ(shown.back(), 1);
     p.button();
     EXPECT_EQ(p.state(), FlightPlayer::State::Paused);
-    p.stop();
+    EXPECT_EQ(TaskState, 2);
+    p.stop();  // the window closed
     EXPECT_EQ(p.state(), FlightPlayer::State::Stopped);
+    EXPECT_EQ(TaskState, 0);
     EXPECT_EQ(FlightPlayer::periodMs(3), 333);
     EXPECT_EQ(FlightPlayer::periodMs(100), 100);
     EXPECT_EQ(FlightPlayer::periodMs(0), 10000);
+}
+
+TEST(FlightPlayerStates, StopEndsItAndAnotherTaskIsLeftAlone) {
+    TaskState = 0;
+    FlightPlayer p;
+    int loads = 0;
+    auto load = [&](int) {
+        ++loads;
+        return true;
+    };
+    p.start();
+    p.tick(load);
+    EXPECT_EQ(loads, 1);
+    // Stop (or Esc in a picture window) clears TaskState: the next period ends the player.
+    TaskState = 0;
+    p.tick(load);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(p.state(), FlightPlayer::State::Stopped);
+    EXPECT_EQ(p.caption(), "Play");
+    // A task that begins afterwards is not taken for the player.
+    TaskState = 1;
+    p.tick(load);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(p.state(), FlightPlayer::State::Stopped);
+    p.button();  // nor does the button take the program from it
+    p.stop();
+    EXPECT_EQ(TaskState, 1);
+    TaskState = 0;
+    // Play after the stop plays on from where it was.
+    p.button();
+    EXPECT_EQ(TaskState, 1);
+    EXPECT_EQ(p.state(), FlightPlayer::State::Playing);
+    p.tick(load);
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(p.value(), 3);
+    // While another task runs the player waits: no frame, no step, the task's code untouched.
+    TaskState = 18;
+    p.tick(load);
+    p.button();
+    p.seek(10, load);
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(p.state(), FlightPlayer::State::Waiting);
+    EXPECT_EQ(TaskState, 18);
+    p.stop();  // closing the window does not stop that task
+    EXPECT_EQ(TaskState, 18);
+    EXPECT_EQ(p.state(), FlightPlayer::State::Stopped);
+    TaskState = 0;
 }
 
 class FlightRecording : public ::testing::Test {
@@ -143,14 +198,35 @@ TEST_F(FlightRecording, FramesAreSavedAndPlayedBack) {
     EXPECT_EQ(w->windowTitle(), "Animation");
 
     w->play(3);
+    EXPECT_EQ(TaskState, 1);  // the program is busy while the flight plays
     for (int i = 0; i < 40 && w->player().state() == FlightPlayer::State::Playing; ++i) w->tick();
     EXPECT_EQ(w->player().state(), FlightPlayer::State::Paused);
+    EXPECT_EQ(TaskState, 2);
     EXPECT_EQ(w->frameBar->maximum(), 31);
     EXPECT_EQ(w->playButton->text(), "Play");
-    EXPECT_EQ(TaskState, 0);  // the player keeps its own state
     QImage last;
     ASSERT_TRUE(last.load(QDir(FlightFolder()).filePath("flig0030.bmp")));
     EXPECT_EQ(w->shown().convertToFormat(QImage::Format_RGB32), last.convertToFormat(QImage::Format_RGB32));
+
+    // Play again, then the program's Stop: the next period ends the player and its timer.
+    w->playButton->click();
+    EXPECT_EQ(TaskState, 1);
+    EXPECT_EQ(w->playButton->text(), "Pause");
+    TaskState = 0;
+    w->tick();
+    EXPECT_EQ(w->player().state(), FlightPlayer::State::Stopped);
+    EXPECT_EQ(w->playButton->text(), "Play");
+    EXPECT_EQ(w->frameBar->value(), 1);
+    // The button plays on from there; Esc closes the window and ends the busy state.
+    w->playButton->click();
+    EXPECT_EQ(TaskState, 1);
+    w->tick();
+    EXPECT_EQ(w->frameBar->value(), 2);
+    QPointer<frmAnimate> alive = w;
+    QTest::keyClick(w, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TaskState, 0);
+    EXPECT_FALSE(alive && alive->isVisible());
 }
 
 TEST_F(FlightRecording, DecliningTheOverwriteKeepsTheOldFrames) {

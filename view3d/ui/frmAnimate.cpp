@@ -47,7 +47,10 @@ frmAnimate::frmAnimate(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindows
     connect(playButton, &QPushButton::clicked, this, &frmAnimate::buttonClicked);
 }
 
-frmAnimate::~frmAnimate() = default;
+frmAnimate::~frmAnimate() {
+    // A window destroyed without closing (its owner went first) does not leave the program busy.
+    player_.stop();
+}
 
 bool frmAnimate::load(int frame) {
     QImage img;
@@ -66,29 +69,36 @@ void frmAnimate::follow() {
 }
 
 void frmAnimate::play(double rate) {
+    periodMs_ = FlightPlayer::periodMs(rate);
     player_.start();
     frameBar->show();
     playButton->show();
     follow();
-    timer_.start(FlightPlayer::periodMs(rate));
+    timer_.start(periodMs_);
     show();
     tick();
 }
 
 void frmAnimate::tick() {
     if (inTick_) return;
-    if (player_.state() == FlightPlayer::State::Stopped) {
-        timer_.stop();
-        return;
-    }
     inTick_ = true;
     player_.tick([this](int f) { return load(f); });
     inTick_ = false;
+    switch (player_.state()) {
+        case FlightPlayer::State::Waiting:
+            return;  // another task holds the program; its end ends the player
+        case FlightPlayer::State::Stopped:
+            timer_.stop();
+            break;
+        default:
+            break;
+    }
     follow();
 }
 
 void frmAnimate::buttonClicked() {
     player_.button();
+    if (player_.state() == FlightPlayer::State::Playing && !timer_.isActive()) timer_.start(periodMs_);
     follow();
 }
 

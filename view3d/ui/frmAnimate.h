@@ -25,7 +25,8 @@ public:
 
     // Plays the frames of the frames folder at `rate` frames per second (0.1 .. 10).
     void play(double rate);
-    // One period of the player (the timer calls it; tests call it directly).
+    // One period of the player (the timer calls it; tests call it directly). Once TaskState has been
+    // set to 0 the player ends and the timer stops.
     void tick();
     // The canvas a flight draws on.
     ObservationCanvas canvas();
@@ -44,6 +45,7 @@ private:
 
     FlightPlayer player_;
     QTimer timer_;
+    int periodMs_ = 333;
     QImage shown_;
     bool inTick_ = false;  // re-entry guard of the player
 };
