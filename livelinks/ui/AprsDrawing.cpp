@@ -52,10 +52,7 @@ void DrawOn(frmPic* w, const AprsPath& path) {
             const QRect box(QPoint(int(std::lround(x)), int(std::lround(y))),
                             QSize(fm.horizontalAdvance(p.label), fm.height()));
             painter.fillRect(box, Qt::black);
-            // The surface's own text colour: what the last drawing on it left there (DrawUnits
-            // leaves the last unit's).
-            const uint32_t ink = SurfaceTextColour(surface);
-            painter.setPen(QColor(ink & 0xFF, (ink >> 8) & 0xFF, (ink >> 16) & 0xFF));
+            painter.setPen(Qt::white);
             painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, p.label);
         }
         if (havePrevious) {

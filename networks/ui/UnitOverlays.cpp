@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QVariant>
 #include <algorithm>
 #include <cmath>
 
@@ -26,7 +25,6 @@ namespace {
 
 std::vector<QImage> gIcons;
 UnitPlacementServices gPlacement;
-constexpr const char* kTextColourProperty = "orvTextColour";
 
 QColor ColorOf(uint32_t v) {
     return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
@@ -90,7 +88,6 @@ void DrawOnWindow(frmPic* w, int first, int last, const std::vector<bool>& drawn
             continue;
         }
         const QColor fore = ColorOf(u.ForeColor);
-        SetSurfaceTextColour(surface, u.ForeColor);
         const QColor back = ColorOf(u.BackColor);
         const int px = Round(x), py = Round(y);
         const bool hasIcon = UnitIcon(i) != NoUnitIcon && !gIcons.empty();
@@ -163,15 +160,6 @@ void SetUnitIcons(std::vector<QImage> icons) {
 }
 const std::vector<QImage>& UnitIcons() {
     return gIcons;
-}
-
-uint32_t SurfaceTextColour(const QWidget* surface) {
-    const QVariant v = surface ? surface->property(kTextColourProperty) : QVariant();
-    return v.isValid() ? v.value<uint32_t>() & 0xFFFFFF : 0;
-}
-
-void SetSurfaceTextColour(QWidget* surface, uint32_t colour) {
-    if (surface) surface->setProperty(kTextColourProperty, QVariant::fromValue(colour & 0xFFFFFF));
 }
 
 int LabelLeft(float x, uint8_t style, int labelWidth) {

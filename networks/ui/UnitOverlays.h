@@ -67,11 +67,6 @@ void UnitLabelDoubleClick(frmPic* window, int unit);
 // A picture window that takes unit overlays: a map or calibrated picture that is not a stereo view.
 bool IsTwoDimensionalPicture(const frmPic* window);
 
-// The text colour (0x00BBGGRR) a picture's drawing surface was left with by the last drawing that
-// printed on it; DrawUnits leaves the text colour of the last unit it drew there. Black before any.
-uint32_t SurfaceTextColour(const QWidget* surface);
-void SetSurfaceTextColour(QWidget* surface, uint32_t colour);
-
 // Draws one unit (1..nUnits) or all of them (any other number) on every two-dimensional picture
 // window. Mode 0 adds to the drawing layer, 1 first clears the layers, 2 paints a trace dot only.
 void DrawUnits(int16_t unit, int16_t mode);

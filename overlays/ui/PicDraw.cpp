@@ -185,7 +185,6 @@ void DrawTextAt(PictureSurface* s, const QFont& font, int x, int y, const QStrin
     p.setFont(font);
     p.setPen(BgrColour(textBgr));
     p.drawText(QRect(x, y, size.width() + 1, size.height()), Qt::AlignLeft | Qt::AlignTop, text);
-    SetSurfaceTextColour(s, textBgr);
 }
 
 void YieldToEvents() {
