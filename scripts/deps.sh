@@ -13,7 +13,7 @@ packages=(
   gdal-bin libgdal-dev geographiclib-tools splat
   socat gpsd gpsd-clients direwolf
   imagemagick xclip poppler-utils
-  clang libclang-rt-dev llvm
+  clang libclang-rt-dev llvm lld
   python3 git
 )
 

@@ -16,12 +16,16 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
+linker=()
+if command -v ld.lld >/dev/null 2>&1; then
+  linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
+fi
 # -O1 and line tables only: quick to build, and a report still names file and line.
 flags="-O1 -gline-tables-only"
 cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" -DORV_SANITIZE=ON -DORV_FUZZ=ON -DORV_BUILD_BENCH=OFF \
-  "${launcher[@]}" >/dev/null
+  "${launcher[@]}" "${linker[@]}" >/dev/null
 cmake --build "$dir" -j"$jobs"
 
 export QT_QPA_PLATFORM=offscreen
