@@ -82,8 +82,8 @@ frmConversion::frmConversion(QWidget* owner)
     cancelButton = new QPushButton("Cancel", this);
     for (QPushButton* b : {toMetricButton, fromMetricButton, applyButton, cancelButton})
         b->setAutoDefault(false);
-    // Room for the longest value the tool writes (6 significant digits, sign and exponent).
-    const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("-0.000888888")) +
+    // Room for a long value the tool writes: 15 significant digits, a sign and a few leading zeros.
+    const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("-0.000888888888888888")) +
                            fontMetrics().averageCharWidth() * 2;
     for (QLineEdit* box : {otherValueEdit, metricValueEdit}) box->setMinimumWidth(valueWidth);
 
