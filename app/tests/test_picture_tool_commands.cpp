@@ -213,7 +213,7 @@ TEST_F(PictureToolCommands, PropertiesOfTheWorldMapDrawTheMapIntoANewPicture) {
     EXPECT_EQ(TaskState, 0);
 }
 
-TEST_F(PictureToolCommands, AfterAnExitWhileMaximisedTheProgramStartsMaximised) {
+TEST_F(PictureToolCommands, AfterAnExitWhileMaximisedTheMainAndTheFirstPictureWindowOpenMaximised) {
     main.reset();
     QApplication::processEvents();
     testkit::TempWorkspace ws;
@@ -225,6 +225,8 @@ TEST_F(PictureToolCommands, AfterAnExitWhileMaximisedTheProgramStartsMaximised) 
     QApplication::processEvents();
     EXPECT_TRUE(main->isMaximized());
     ASSERT_FALSE(PictureWindows().empty());
+    EXPECT_TRUE(PictureWindows().front()->frame()->isMaximized());
+    EXPECT_EQ(main->ChildState, 2);
 }
 
 TEST_F(PictureToolCommands, PrintPutsTheActivePictureOnTheChosenPrinter) {
