@@ -79,7 +79,9 @@ void RotateCommand() {
 
 void RedrawLastLegendCommand() {
     frmPic* active = ActivePicture();
-    if (!active || active->Pictype != PicMap || LastLegendKind <= 0) return;
+    // Any map picture: a drawn map or a picture placed by its corners.
+    if (!active || (active->Pictype != PicMap && active->Pictype != PicCalibrated) || LastLegendKind <= 0)
+        return;
     LegendKind = int16_t(LastLegendKind - 1);
     DrawLegend(active);
     TaskState = 1;

@@ -60,9 +60,14 @@ protected:
 };
 
 // The main window lends its frame once it exists (it is created before the first start-up step).
+// The main window's ChildState as its load set it: the picture windows that the start file opens
+// pass through the normal state while their pictures load, which would otherwise overwrite it.
+int16_t gStartChildState = 0;
+
 void LendMainWindow() {
     frmMain* main = MainWindow();
     if (!main) return;
+    gStartChildState = main->ChildState;
     SetPictureHost({main->mdiArea(), &main->ChildState});
     main->mdiArea()->viewport()->installEventFilter(new SubWindowSizer(main->mdiArea()));
     SetMouseCoordinatesSource([] {
@@ -97,7 +102,8 @@ void AfterStartFile() {
     const auto windows = PictureWindows();
     if (main && !windows.empty()) {
         QWidget* frame = windows.front()->frame();
-        if (main->ChildState == 2) {
+        if (gStartChildState == 2) {
+            main->ChildState = 2;
             frame->showMaximized();
         } else {
             frame->showNormal();

@@ -187,9 +187,11 @@ void WriteRecentFiles() {
 void AddToMru(QString& path) {
     path = path.trimmed();
     bool found = false;
-    // The whole path decides: a project of the same name in another folder is another entry.
+    // The file name decides, not the folder: a networks file of the same name elsewhere takes the
+    // older entry's place.
+    const QString name = FileNamePart(path);
     for (int k = 0; k < MruCount; ++k) {
-        if (!MruList[k].isEmpty() && MruList[k].compare(path, Qt::CaseInsensitive) == 0) {
+        if (!MruList[k].isEmpty() && FileNamePart(MruList[k]).compare(name, Qt::CaseInsensitive) == 0) {
             MruList[k] = MruList[0];
             found = true;
             break;

@@ -14,13 +14,10 @@ const char* const kKeys[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
 
 bool PlacementAccepted(const Placement& p, double screenWidth, double screenHeight) {
     return p.width > 0 && p.height > 0 && p.left >= 0 && p.top >= 0 && p.left < screenWidth &&
-           p.top < screenHeight && p.height < screenHeight;
+           p.height < screenHeight;
 }
 
 std::optional<Placement> ReadPlacement() {
-    bool anySaved = false;
-    for (const char* key : kKeys) anySaved = anySaved || HasSetting(QString::fromLatin1(key));
-    if (!anySaved) return std::nullopt;
     Placement p;
     double* fields[] = {&p.left, &p.top, &p.width, &p.height};
     const double defaults[] = {1000, 1000, 6500, 6500};
@@ -33,23 +30,13 @@ std::optional<Placement> ReadPlacement() {
     return p;
 }
 
-bool WritePlacement(const Placement& p, double screenWidth, double screenHeight) {
-    // A zero or off-screen size would bring the next start up as a window no one can use.
-    if (!PlacementAccepted(p, screenWidth, screenHeight)) return false;
+void WritePlacement(const Placement& p) {
     const double fields[] = {p.left, p.top, p.width, p.height};
     for (int i = 0; i < 4; ++i) WriteSetting(kKeys[i], FloatText(static_cast<float>(fields[i])));
-    return true;
 }
 
-Placement DefaultPlacement(const QRect& freeArea) {
-    const int w = std::max(1, freeArea.width() * 3 / 4);
-    const int h = std::max(1, freeArea.height() * 3 / 4);
-    Placement p;
-    p.left = double(freeArea.x() + (freeArea.width() - w) / 2) * TwipsPerPixel;
-    p.top = double(freeArea.y() + (freeArea.height() - h) / 2) * TwipsPerPixel;
-    p.width = double(w) * TwipsPerPixel;
-    p.height = double(h) * TwipsPerPixel;
-    return p;
+void WriteMaximisedPlacement() {
+    for (const char* key : kKeys) WriteSetting(key, QStringLiteral("0"));
 }
 
 }  // namespace orv

@@ -103,7 +103,6 @@ void TakeContent(NetworksContent& c) {
     LinkStyle = c.linkStyle;
     InterferenceMode = c.interferenceMode;
     if (!gServices.openPicture) return;
-    SetPictureSearchFolders({DirectoryPart(CurrentNetFile), ProgramFolder()});
     for (const QString& stored : c.pictures) {
         const QString path = ListedPicturePath(stored, CurrentNetFile);
         if (QFileInfo(path).isFile()) gServices.openPicture(path);

@@ -10,8 +10,9 @@
 namespace orv::testkit {
 
 ScriptedAnswers::ScriptedAnswers() {
-    SetMsgAnswerer([this](const QString& text, MsgButtons, MsgIcon) {
+    SetMsgAnswerer([this](const QString& text, MsgButtons, MsgIcon icon) {
         shown_ << text;
+        lastIcon_ = icon;
         if (script_.empty()) return fallback_;
         MsgResult r = script_.front();
         script_.pop_front();

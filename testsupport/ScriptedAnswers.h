@@ -18,12 +18,15 @@ public:
     void setFallback(MsgResult answer) { fallback_ = answer; }
     const QStringList& shown() const { return shown_; }
     QString last() const { return shown_.isEmpty() ? QString() : shown_.last(); }
+    // The icon of the last message shown.
+    MsgIcon lastIcon() const { return lastIcon_; }
     void clear() { shown_.clear(); }
 
 private:
     std::deque<MsgResult> script_;
     MsgResult fallback_ = MsgResult::Ok;
     QStringList shown_;
+    MsgIcon lastIcon_ = MsgIcon::None;
 };
 
 // A fresh temporary folder for settings and user data, removed with the object.

@@ -26,6 +26,7 @@
 #include "ProgramHooks.h"
 #include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
+#include "Settings.h"
 #include "Startup.h"
 #include "Task.h"
 #include "WorldMap.h"
@@ -163,15 +164,24 @@ TEST_F(PictureToolCommands, AForeignPictureAndAnEmptyCopy) {
 }
 
 TEST_F(PictureToolCommands, RedrawLastLegendAndThePropertiesOfAPlainPicture) {
-    const QImage before = map->Picture1->kept();
-    LastLegendKind = 0;
-    run("mnuLegend");
-    EXPECT_EQ(map->Picture1->kept(), before);
-    LastLegendKind = 1;
-    run("mnuLegend");
-    EXPECT_NE(map->Picture1->kept(), before);  // kept in the picture
-    EXPECT_EQ(LastLegendKind, 1);
-    EXPECT_EQ(TaskState, 0);
+    const QImage original = map->Picture1->kept();
+    // Drawn on a map picture of either kind; never on a picture without georeference, nor before
+    // any legend was drawn.
+    struct Case {
+        int16_t kind, lastLegend;
+        bool drawn;
+    };
+    for (const Case c : {Case{PicMap, 0, false}, Case{PicNone, 1, false}, Case{PicMap, 1, true},
+                         Case{PicCalibrated, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << c.kind << "/" << c.lastLegend);
+        map->Picture1->setKept(original);
+        map->Pictype = c.kind;
+        LastLegendKind = c.lastLegend;
+        run("mnuLegend");
+        EXPECT_EQ(map->Picture1->kept() != original, c.drawn);  // kept in the picture
+        EXPECT_EQ(LastLegendKind, c.lastLegend);
+        EXPECT_EQ(TaskState, 0);
+    }
 
     // "Picture properties" on a picture without georeference opens the user georeference, which
     // closes with the other tool windows.
@@ -203,16 +213,26 @@ TEST_F(PictureToolCommands, PropertiesOfTheWorldMapDrawTheMapIntoANewPicture) {
     EXPECT_EQ(TaskState, 0);
 }
 
-TEST_F(PictureToolCommands, PrintWritesAPdfWhenNoPrinterIsInstalled) {
-    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed";
+TEST_F(PictureToolCommands, AfterAnExitWhileMaximisedTheMainAndTheFirstPictureWindowOpenMaximised) {
+    main.reset();
+    QApplication::processEvents();
+    testkit::TempWorkspace ws;
+    // The placement an exit while maximised leaves behind.
+    for (const char* key : {"MainLeft", "MainTop", "MainWidth", "MainHeight"}) WriteSetting(key, "0");
+    main = StartProgram(QLatin1Char('"') + kSampleNet + QLatin1Char('"'));
+    ASSERT_NE(main, nullptr);
+    main->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(main->isMaximized());
+    ASSERT_FALSE(PictureWindows().empty());
+    EXPECT_TRUE(PictureWindows().front()->frame()->isMaximized());
+    EXPECT_EQ(main->ChildState, 2);
+}
+
+TEST_F(PictureToolCommands, PrintPutsTheActivePictureOnTheChosenPrinter) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("page.pdf");
-    SetDialogRunner([&](QDialog& d) {
-        auto* f = qobject_cast<QFileDialog*>(&d);
-        if (!f) return int(QDialog::Rejected);
-        f->selectFile(pdf);
-        return int(QDialog::Accepted);
-    });
+    SetTestPrinter("Test printer", pdf);
     testkit::RecordingTaskView view;
     SetTaskView(&view);
     QTimer::singleShot(0, [] {
@@ -220,11 +240,27 @@ TEST_F(PictureToolCommands, PrintWritesAPdfWhenNoPrinterIsInstalled) {
     });
     run("mnuFilePrint");
     SetTaskView(main.get());
+    SetTestPrinter(QString(), QString());
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5) == "%PDF-");
     EXPECT_TRUE(view.status.contains("Printing ..."));
     EXPECT_EQ(view.lastStatus(), "Done");
+}
+
+TEST_F(PictureToolCommands, PrintWithoutAPrinterSaysSo) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    answers.clear();
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<frmPrint*>(QApplication::activeModalWidget())) {
+            dialogShown = true;
+            d->reject();
+        }
+    });
+    run("mnuFilePrint");
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(answers.shown(), QStringList{"No printer found"});
 }
 
 }  // namespace

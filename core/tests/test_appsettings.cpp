@@ -198,7 +198,7 @@ TEST_F(AppSettingsTest, ExitKeysReadBackAtTheNextStartInADecimalCommaLocale) {
     EXPECT_EQ(SStepHigh, 2.5f);
 }
 
-TEST_F(AppSettingsTest, AddToMruMovesAMatchingPathToTheTop) {
+TEST_F(AppSettingsTest, AddToMruMovesAnEntryOfTheSameFileNameToTheTop) {
     const QString y = touch("b/y.net"), x = touch("a/x.net");
     QString p = y;
     AddToMru(p);
@@ -213,21 +213,27 @@ TEST_F(AppSettingsTest, AddToMruMovesAMatchingPathToTheTop) {
     EXPECT_EQ(MruList[0], y);
     EXPECT_EQ(MruList[1], x);
     EXPECT_TRUE(MruList[2].isEmpty());
-    // Another folder, same name: a project of its own, the entry of a/x.net stays.
+    // Another folder, same name: it replaces the entry of a/x.net, the former top moves into its place.
     const QString other = touch("other/x.net");
     p = other;
     AddToMru(p);
     EXPECT_EQ(MruList[0], other);
     EXPECT_EQ(MruList[1], y);
-    EXPECT_EQ(MruList[2], x);
-    EXPECT_TRUE(MruList[3].isEmpty());
-    // The same path in other letter case matches its entry; the path keeps the case it was given in.
-    p = x.toUpper();
+    EXPECT_TRUE(MruList[2].isEmpty());
+    // A name that only ends like an entry's is another file.
+    const QString yy = touch("a/yy.net");
+    p = yy;
     AddToMru(p);
-    EXPECT_EQ(p, x.toUpper());
-    EXPECT_EQ(MruList[0], x.toUpper());
-    EXPECT_EQ(MruList[1], y);
-    EXPECT_EQ(MruList[2], other);
+    EXPECT_EQ(MruList[0], yy);
+    EXPECT_EQ(MruList[1], other);
+    EXPECT_EQ(MruList[2], y);
+    // The name in other letter case matches its entry; the path keeps the case it was given in.
+    p = other.toUpper();
+    AddToMru(p);
+    EXPECT_EQ(p, other.toUpper());
+    EXPECT_EQ(MruList[0], other.toUpper());
+    EXPECT_EQ(MruList[1], yy);
+    EXPECT_EQ(MruList[2], y);
     EXPECT_TRUE(MruList[3].isEmpty());
 }
 

@@ -46,10 +46,13 @@ TEST_F(ConversionTest, EachQuantityLoadsItsUnitsAndTheBoxValue) {
     };
     const Case cases[] = {
         {ConvDistance, "16.093", "Distance", "Miles", "Kilometers", "10"},
-        {ConvHeight, "100", "Height", "Feet", "Metres", "328.084"},
-        // Results carry the 6 significant digits that fit the box, not the double's 15.
-        {ConvHeight, "24.64", "Height", "Feet", "Metres", "80.8399"},
-        {ConvLoss, "0.0001", "Loss", "dB/foot", "dB/metre", "3.048e-05"},
+        // Up to 15 significant digits, written out in plain decimals without trailing zeros.
+        {ConvHeight, "100", "Height", "Feet", "Metres", "328.083989501312"},
+        {ConvHeight, "24.64", "Height", "Feet", "Metres", "80.8398950131234"},
+        {ConvLoss, "0.0001", "Loss", "dB/foot", "dB/metre", "0.00003047999902464"},
+        {ConvHeight, "30480000000000000", "Height", "Feet", "Metres", "100000000000000000"},
+        {ConvHeight, "-0.3048", "Height", "Feet", "Metres", "-1"},
+        {ConvDistance, "0", "Distance", "Miles", "Kilometers", "0"},
         {ConvAngle, "90", "Angle", "Mils", "Degrees", "1600"},
         {ConvLoss, "3.28084", "Loss", "dB/foot", "dB/metre", "1"},
         {ConvDistance, "abc", "Distance", "Miles", "Kilometers", ""},
@@ -138,6 +141,10 @@ TEST_F(ConversionTest, DecimalCommaLocale) {
     dialog.metricValueEdit->setText("1,6093");
     dialog.fromMetricButton->click();
     EXPECT_EQ(dialog.otherValueEdit->text(), QString("1"));
+    // Large values keep every digit before the mark and carry no group separator.
+    dialog.otherValueEdit->setText("1000000,5");
+    dialog.toMetricButton->click();
+    EXPECT_EQ(dialog.metricValueEdit->text(), QString("1609300,80465"));
 }
 
 TEST_F(ConversionTest, MenuFormBeforeAnyDoubleClickIsADistanceWithoutTarget) {
@@ -217,7 +224,7 @@ TEST_F(ConversionTest, DoubleClickOnANumericBoxOfADialogOpensTheToolOnIt) {
     ASSERT_NE(responder.seen, nullptr);
     EXPECT_EQ(responder.owner, &window);
     EXPECT_EQ(responder.frame, QString("Height"));
-    EXPECT_EQ(responder.left, QString("328.084"));
+    EXPECT_EQ(responder.left, QString("328.083989501312"));
     EXPECT_EQ(height->text(), QString("304.8"));
     EXPECT_DOUBLE_EQ(stored, 250);  // clamped by the box's own handler
     EXPECT_EQ(height->palette().color(QPalette::Text), QColor(255, 0, 0));

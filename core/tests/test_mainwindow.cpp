@@ -314,7 +314,7 @@ TEST_F(MainWindowTest, ConfirmedExitWritesSettingsThatTheNextStartReads) {
     EXPECT_EQ(placed->height, 500.0 * TwipsPerPixel);
 }
 
-TEST_F(MainWindowTest, ExitWhileMaximisedKeepsTheRestorePlacementNeverZero) {
+TEST_F(MainWindowTest, ExitWhileMaximisedWritesZerosAndTheNextStartOpensMaximised) {
     {
         frmMain w;
         w.setGeometry(100, 120, 700, 500);
@@ -326,30 +326,49 @@ TEST_F(MainWindowTest, ExitWhileMaximisedKeepsTheRestorePlacementNeverZero) {
     }
     for (const char* k : {"MainLeft", "MainTop", "MainWidth", "MainHeight"}) {
         SCOPED_TRACE(k);
-        EXPECT_NE(ReadSetting(k, ""), "0");
+        EXPECT_EQ(ReadSetting(k, ""), "0");
     }
-    auto placed = ReadPlacement();
-    ASSERT_TRUE(placed);
-    EXPECT_EQ(placed->width, 700.0 * TwipsPerPixel);
-    EXPECT_EQ(placed->height, 500.0 * TwipsPerPixel);
     frmMain again;
-    EXPECT_EQ(again.ChildState, 0);
-    EXPECT_FALSE(again.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(again.size(), QSize(700, 500));
+    again.show();
+    EXPECT_EQ(again.ChildState, 2);
+    EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
+    // Restored, it takes the standard placement: 1000, 1000, 6500 x 6500 twips.
+    again.showNormal();
+    EXPECT_EQ(again.normalGeometry().size(), QSize(6500 / TwipsPerPixel, 6500 / TwipsPerPixel));
+    EXPECT_EQ(again.pos(), QPoint(1000 / TwipsPerPixel, 1000 / TwipsPerPixel));
 }
 
-TEST_F(MainWindowTest, WithoutAUsableSavedPlacementItTakesThreeQuartersOfTheScreenCentred) {
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const Placement expected = DefaultPlacement(area);
+TEST_F(MainWindowTest, SavedPlacementsAcceptedOrRefused) {
+    const QSize screen = QGuiApplication::primaryScreen()->virtualGeometry().size();
+    const QString screenWidth = QString::number(screen.width() * TwipsPerPixel);
+    const QString screenHeight = QString::number(screen.height() * TwipsPerPixel);
+    const QString farBelow = QString::number(screen.height() * TwipsPerPixel * 3);
     struct Case {
         const char* what;
-        std::vector<std::pair<const char*, const char*>> saved;
+        std::vector<std::pair<QString, QString>> saved;
+        bool maximised;
+        QRect placed;  // pixels, when normal
     };
     const Case cases[] = {
-        {"first start", {}},
-        {"zero size", {{"MainLeft", "0"}, {"MainTop", "0"}, {"MainWidth", "0"}, {"MainHeight", "0"}}},
-        {"negative width", {{"MainLeft", "150"}, {"MainTop", "150"}, {"MainWidth", "-6500"}, {"MainHeight", "6500"}}},
-        {"off the screen", {{"MainLeft", "9999999"}, {"MainTop", "150"}, {"MainWidth", "6500"}, {"MainHeight", "6500"}}},
+        {"first start", {}, false, {66, 66, 433, 433}},
+        {"top below the screen, small height",
+         {{"MainLeft", "150"}, {"MainTop", farBelow}, {"MainWidth", "6000"}, {"MainHeight", "3000"}},
+         false,
+         {10, screen.height() * 3, 400, 200}},
+        {"zero size", {{"MainLeft", "0"}, {"MainTop", "0"}, {"MainWidth", "0"}, {"MainHeight", "0"}}, true, {}},
+        {"negative width",
+         {{"MainLeft", "150"}, {"MainTop", "150"}, {"MainWidth", "-6500"}, {"MainHeight", "6500"}},
+         true,
+         {}},
+        {"left at the screen width",
+         {{"MainLeft", screenWidth}, {"MainTop", "150"}, {"MainWidth", "6500"}, {"MainHeight", "6500"}},
+         true,
+         {}},
+        {"height of the screen",
+         {{"MainLeft", "150"}, {"MainTop", "150"}, {"MainWidth", "6500"}, {"MainHeight", screenHeight}},
+         true,
+         {}},
+        {"unreadable", {{"MainLeft", "left"}}, true, {}},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -357,13 +376,13 @@ TEST_F(MainWindowTest, WithoutAUsableSavedPlacementItTakesThreeQuartersOfTheScre
         SetSettingsFile(ws.file(QStringLiteral("case%1.ini").arg(++n)));  // a settings file of its own
         for (const auto& [k, v] : c.saved) WriteSetting(k, v);
         frmMain w;
-        w.show();
-        EXPECT_EQ(w.ChildState, 0);
-        EXPECT_EQ(w.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized), Qt::WindowNoState);
-        EXPECT_EQ(w.width(), int(expected.width / TwipsPerPixel));
-        EXPECT_EQ(w.height(), int(expected.height / TwipsPerPixel));
-        EXPECT_GT(w.width(), area.width() / 2);
-        EXPECT_LE(w.width(), area.width());
+        EXPECT_EQ(w.ChildState, c.maximised ? 2 : 0);
+        EXPECT_EQ(bool(w.windowState() & Qt::WindowMaximized), c.maximised);
+        if (c.maximised) {
+            EXPECT_EQ(w.normalGeometry().size(), QSize(433, 433));
+        } else {
+            EXPECT_EQ(QRect(w.pos(), w.size()), c.placed);
+        }
     }
     SetSettingsFile(ws.file("settings.ini"));
 }

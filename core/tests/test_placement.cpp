@@ -10,7 +10,7 @@
 
 using namespace orv;
 
-TEST(Placement, AcceptedOnlyWhenItStartsOnTheScreenAndFits) {
+TEST(Placement, AcceptedOnlyWhenItStartsOnTheScreenAndIsLowerThanIt) {
     const double sw = 1024 * 15.0, sh = 768 * 15.0;
     struct Case {
         Placement p;
@@ -22,8 +22,7 @@ TEST(Placement, AcceptedOnlyWhenItStartsOnTheScreenAndFits) {
         {{0, 0, 6500, sh}, false},     // height equal to the screen height
         {{sw, 0, 6500, 6500}, false},  // left equal to the screen width
         {{sw - 15, 0, 6500, 6500}, true},
-        {{0, sh * 3, 6500, 100}, false},  // top far below the screen: it would not be seen
-        {{0, sh - 15, 6500, 100}, true},
+        {{0, sh * 3, 6500, 100}, true},  // the top is not compared with the screen
         {{-15, 0, 6500, 6500}, false},
         {{0, -15, 6500, 6500}, false},
         {{0, 0, 0, 6500}, false},
@@ -36,60 +35,28 @@ TEST(Placement, AcceptedOnlyWhenItStartsOnTheScreenAndFits) {
     }
 }
 
-TEST(Placement, ReadWriteAndUnreadableValues) {
+TEST(Placement, ReadWriteDefaultsAndUnreadableValues) {
     testkit::TempWorkspace ws;
-    const double sw = 1024 * 15.0, sh = 768 * 15.0;
-    EXPECT_FALSE(ReadPlacement());  // nothing saved yet
-    EXPECT_TRUE(WritePlacement(Placement{15, 30, 9000, 7500.5}, sw, sh));
-    auto p = ReadPlacement();
+    auto p = ReadPlacement();  // nothing saved yet: the defaults
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->left, 1000);
+    EXPECT_EQ(p->top, 1000);
+    EXPECT_EQ(p->width, 6500);
+    EXPECT_EQ(p->height, 6500);
+    WritePlacement(Placement{15, 30, 9000, 7500.5});
+    p = ReadPlacement();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->left, 15);
     EXPECT_EQ(p->top, 30);
     EXPECT_EQ(p->width, 9000);
     EXPECT_EQ(p->height, 7500.5);
+    WriteMaximisedPlacement();
+    for (const char* k : {"MainLeft", "MainTop", "MainWidth", "MainHeight"}) EXPECT_EQ(ReadSetting(k, ""), "0") << k;
+    p = ReadPlacement();
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(PlacementAccepted(*p, 1024 * 15.0, 768 * 15.0));
     WriteSetting("MainTop", "somewhere");
     EXPECT_FALSE(ReadPlacement());
-}
-
-TEST(Placement, ZeroNegativeOrOffScreenSizesAreNeverWritten) {
-    testkit::TempWorkspace ws;
-    const double sw = 1024 * 15.0, sh = 768 * 15.0;
-    ASSERT_TRUE(WritePlacement(Placement{150, 300, 9000, 7500}, sw, sh));
-    const Placement refused[] = {
-        {150, 300, 0, 7500}, {150, 300, 9000, 0},  {150, 300, -15, 7500}, {150, 300, 9000, -15},
-        {-30, 300, 9000, 7500}, {sw, 300, 9000, 7500}, {150, sh * 2, 9000, 7500}, {150, 300, 9000, sh},
-    };
-    for (const Placement& r : refused) {
-        SCOPED_TRACE(testing::Message() << r.left << "," << r.top << " " << r.width << "x" << r.height);
-        EXPECT_FALSE(WritePlacement(r, sw, sh));
-        // The placement saved before stays as it was.
-        auto p = ReadPlacement();
-        ASSERT_TRUE(p);
-        EXPECT_EQ(p->left, 150);
-        EXPECT_EQ(p->top, 300);
-        EXPECT_EQ(p->width, 9000);
-        EXPECT_EQ(p->height, 7500);
-    }
-}
-
-TEST(Placement, DefaultIsThreeQuartersOfTheFreeAreaCentred) {
-    struct Case {
-        QRect area;
-        Placement expected;  // twips
-    };
-    const Case cases[] = {
-        {{0, 0, 1600, 1000}, {200 * 15.0, 125 * 15.0, 1200 * 15.0, 750 * 15.0}},
-        // A panel on the left and one at the top: the window centres on what is left.
-        {{64, 32, 1856, 1048}, {(64 + 232) * 15.0, (32 + 131) * 15.0, 1392 * 15.0, 786 * 15.0}},
-    };
-    for (const auto& c : cases) {
-        const Placement p = DefaultPlacement(c.area);
-        EXPECT_EQ(p.left, c.expected.left);
-        EXPECT_EQ(p.top, c.expected.top);
-        EXPECT_EQ(p.width, c.expected.width);
-        EXPECT_EQ(p.height, c.expected.height);
-        EXPECT_TRUE(PlacementAccepted(p, (c.area.right() + 1) * 15.0, (c.area.bottom() + 1) * 15.0));
-    }
 }
 
 TEST(ToolbarLayout, OneRowFromSevenHundredFortyPixels) {

@@ -19,8 +19,8 @@ void RegisterCoreWindows() {
         ConversionKind = ConvLoss;
         auto* tool = new frmConversion(MainWindow());
         ConversionKind = kind;
-        tool->otherValueEdit->setText(ConvertedText(-0.000123456789));
-        tool->metricValueEdit->setText(ConvertedText(-1234567.0));
+        tool->otherValueEdit->setText(ConvertedText(-0.000123456789012345));
+        tool->metricValueEdit->setText(ConvertedText(-123456789.012345));
         return tool;
     });
     RegisterWindow(QStringLiteral("frmAbout"), [] { return new frmAbout(MainWindow()); });

@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "Settings.h"
 #include "Utilities.h"
@@ -80,8 +82,8 @@ frmConversion::frmConversion(QWidget* owner)
     cancelButton = new QPushButton("Cancel", this);
     for (QPushButton* b : {toMetricButton, fromMetricButton, applyButton, cancelButton})
         b->setAutoDefault(false);
-    // Room for the longest value the tool writes (6 significant digits, sign and exponent).
-    const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("-0.000888888")) +
+    // Room for a long value the tool writes: 15 significant digits, a sign and a few leading zeros.
+    const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("-0.000888888888888888")) +
                            fontMetrics().averageCharWidth() * 2;
     for (QLineEdit* box : {otherValueEdit, metricValueEdit}) box->setMinimumWidth(valueWidth);
 
@@ -141,9 +143,23 @@ void frmConversion::apply() {
 }
 
 QString ConvertedText(double value) {
+    if (!std::isfinite(value)) return QString();
+    // Rounded to 15 significant digits, then written out in full: no exponent however large or
+    // small, no trailing zeros.
+    const QByteArray scientific = QByteArray::number(value, 'e', 14);
+    const double rounded = scientific.toDouble();
+    if (rounded == 0) return QStringLiteral("0");
+    const int exponent = scientific.mid(scientific.indexOf('e') + 1).toInt();
+    const int decimals = std::max(0, 14 - exponent);
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', 6);
+    QString text = locale.toString(rounded, 'f', decimals);
+    const QString point = locale.decimalPoint();
+    if (decimals > 0 && text.contains(point)) {
+        while (text.endsWith(locale.zeroDigit())) text.chop(1);
+        if (text.endsWith(point)) text.chop(point.size());
+    }
+    return text;
 }
 
 void AttachConversion(QLineEdit* box, int16_t kind) {

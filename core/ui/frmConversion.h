@@ -45,7 +45,8 @@ private:
     QPointer<QLineEdit> target_;
 };
 
-// A converted value as the tool shows it: 6 significant digits, the user's decimal mark.
+// A converted value as the tool shows it: up to 15 significant digits in plain decimal form,
+// trailing zeros dropped, with the user's decimal mark.
 QString ConvertedText(double value);
 
 // Makes a double-click on `box` set the quantity and target and show the tool modally over the

@@ -192,30 +192,30 @@ QAction* frmMain::action(const QString& name) const {
 }
 
 namespace {
-// The whole desktop (where a saved placement may lie) and the primary screen's free area.
+// The whole desktop, against which a saved placement is checked.
 QSize DesktopSize() {
     if (QScreen* s = QGuiApplication::primaryScreen()) return s->virtualGeometry().size();
     return QSize(1024, 768);
-}
-QRect FreeArea() {
-    if (QScreen* s = QGuiApplication::primaryScreen()) return s->availableGeometry();
-    return QRect(0, 0, 1024, 768);
 }
 }  // namespace
 
 void frmMain::applyPlacement() {
     const QSize screen = DesktopSize();
     const auto saved = ReadPlacement();
-    // Nothing usable saved (a first start, or a size of 0 or off the screen written by an older
-    // version): a normal window over most of the screen, in which a picture shows at its size.
-    Placement p = DefaultPlacement(FreeArea());
+    // A refused placement (as written by an exit while maximised) opens maximised over the
+    // standard restore placement; picture windows then open maximised too.
+    Placement p;
     if (saved && PlacementAccepted(*saved, screen.width() * double(TwipsPerPixel),
-                                   screen.height() * double(TwipsPerPixel)))
+                                   screen.height() * double(TwipsPerPixel))) {
         p = *saved;
-    ChildState = 0;
+        ChildState = 0;
+    } else {
+        ChildState = 2;
+    }
     setWindowState(Qt::WindowNoState);
     move(static_cast<int>(p.left / TwipsPerPixel), static_cast<int>(p.top / TwipsPerPixel));
     resize(static_cast<int>(p.width / TwipsPerPixel), static_cast<int>(p.height / TwipsPerPixel));
+    if (ChildState == 2) setWindowState(Qt::WindowMaximized);
 }
 
 void frmMain::refreshRecentFiles() {
@@ -446,16 +446,18 @@ bool frmMain::exitSequence() {
     // prompt starts it again, or idle tile files would stay open and the link window stale.
     const bool polling = timer1_->isActive();
     timer1_->stop();
-    // A maximised or minimised window keeps its restore placement for the next start.
-    const bool normal = !isMaximized() && !isMinimized() && !isFullScreen();
-    const QRect restore = normal ? QRect(pos(), size()) : normalGeometry();
-    Placement p;
-    p.left = double(restore.x()) * TwipsPerPixel;
-    p.top = double(restore.y()) * TwipsPerPixel;
-    p.width = double(restore.width()) * TwipsPerPixel;
-    p.height = double(restore.height()) * TwipsPerPixel;
-    const QSize screen = DesktopSize();
-    WritePlacement(p, screen.width() * double(TwipsPerPixel), screen.height() * double(TwipsPerPixel));
+    // A maximised or minimised window writes "0" as its placement, so that the next start opens
+    // maximised.
+    if (!isMaximized() && !isMinimized() && !isFullScreen()) {
+        Placement p;
+        p.left = double(x()) * TwipsPerPixel;
+        p.top = double(y()) * TwipsPerPixel;
+        p.width = double(width()) * TwipsPerPixel;
+        p.height = double(height()) * TwipsPerPixel;
+        WritePlacement(p);
+    } else {
+        WriteMaximisedPlacement();
+    }
     WriteExitSettings([] { RunExitHooks(ExitStep::ColourFiles); });
     SyncSettings();
     // The save prompt may still cancel the exit: no file or link is closed before it.

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
@@ -108,6 +110,28 @@ TEST_F(PicWindowTest, KindsWithoutSideFiles) {
     ASSERT_TRUE(blank);
     EXPECT_EQ(blank->filename, "absent.png");
     EXPECT_EQ(blank->Pictype, PicMap);
+}
+
+TEST_F(PicWindowTest, AMissingPictureIsLookedForBesideTheNetworksFileInUseNow) {
+    QDir(ws.path()).mkpath("first");
+    QDir(ws.path()).mkpath("second");
+    ASSERT_TRUE(SaveImageFile(pictest::TestPattern(20, 10), ws.file("first/a.png")));
+    ASSERT_TRUE(SaveImageFile(pictest::TestPattern(30, 10), ws.file("second/b.png")));
+    const QString saved = CurrentNetFile;
+    // Opened while the first networks file is in use: found beside it.
+    CurrentNetFile = ws.file("first/one.net");
+    frmPic* a = OpenPicture(ws.file("elsewhere/a.png"), 2);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(QFileInfo(a->filename).canonicalFilePath(), QFileInfo(ws.file("first/a.png")).canonicalFilePath());
+    // Another networks file now in use (a new one, or the same saved under another name): its
+    // folder is searched, the first one no longer.
+    CurrentNetFile = ws.file("second/two.net");
+    delete a;
+    EXPECT_EQ(OpenPicture(ws.file("elsewhere/a.png"), 2), nullptr);
+    frmPic* b = OpenPicture(ws.file("elsewhere/b.png"), 2);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->Picture1->ScaleWidth(), 30);
+    CurrentNetFile = saved;
 }
 
 TEST_F(PicWindowTest, UndecodablePictureIsReportedAndNotMadeCurrent) {

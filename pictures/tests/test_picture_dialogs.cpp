@@ -98,7 +98,7 @@ TEST_F(PictureDialogs, PicProInNewPictureModeShowsTheCurrentMap) {
     Picture(21, 21, PicMap, Box(10, 11, 45, 46));
     DrawToNewPicture = true;
     frmPicPro d;
-    EXPECT_EQ(d.windowTitle(), "..\\New picture properties");
+    EXPECT_EQ(d.windowTitle(), "../New picture properties");
     const QStringList lines = d.statisticsLabel->text().split("\r\n");
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], "Elevation data source: /maps/alps.map");
@@ -120,7 +120,7 @@ TEST_F(PictureDialogs, PicProEditsThePicturesOwnValuesAndTellsWhetherItFits) {
         frmPicPro d;
         EXPECT_TRUE(d.drawModeOptions[1]->isChecked());
         EXPECT_TRUE(d.statisticsLabel->text().contains("Does not fit elevation data in memory"));  // 30 wide
-        EXPECT_EQ(d.windowTitle(), "..\\shown.bmp properties");
+        EXPECT_EQ(d.windowTitle(), "../shown.bmp properties");
         EXPECT_TRUE(d.statisticsLabel->text().endsWith("Path: /pictures/"));
     }
     p->hmin = 5, p->hmax = 50, p->Mapmode = 5, p->minx = 7, p->city = 255;

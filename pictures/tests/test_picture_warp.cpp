@@ -1,6 +1,6 @@
 // Pictures made from pictures by their corners: the merge of one map picture into another, rotation
 // checked against ImageMagick, orthorectification checked against gdalwarp, projection, "Fit to a
-// window", and an unreferenced source that is turned without being given a false georeference.
+// window", and an unreferenced source that is turned on the unit square.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -133,7 +133,7 @@ TEST_F(PictureWarpTest, TheKeepQuestionDecidesWhereTheMergedPictureGoes) {
     EXPECT_NE(target->Picture1->currentImage(), grey);
 }
 
-TEST_F(PictureWarpTest, RotationMatchesImageMagickAndLeavesAnUnreferencedSourceAlone) {
+TEST_F(PictureWarpTest, RotationMatchesImageMagickAndPutsAnUnreferencedSourceOnTheUnitSquare) {
     QString convert = QStandardPaths::findExecutable("convert");
     if (convert.isEmpty()) GTEST_SKIP() << "ImageMagick's convert is not installed";
     const QImage pattern = pictest::TestPattern(300, 200);
@@ -175,15 +175,47 @@ TEST_F(PictureWarpTest, RotationMatchesImageMagickAndLeavesAnUnreferencedSourceA
         EXPECT_GT(d.compared, 20000);
         EXPECT_LT(d.mean, 4.0);
         EXPECT_LE(d.max, 32);
-        // The new picture and the source carry no made-up georeference.
-        EXPECT_EQ(n->Pictype, PicNone);
-        EXPECT_EQ(n->lon2, 0);
-        EXPECT_EQ(n->lat1, 0);
+        // The source now lies on the unit square, and the new picture's corners are in its units.
+        EXPECT_EQ(a->Pictype, PicCalibrated);
+        const float unit[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+        const float got[8] = {a->lon1, a->lat1, a->lon2, a->lat2, a->lon3, a->lat3, a->lon4, a->lat4};
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(got[i], unit[i]) << i;
+        EXPECT_EQ(n->Pictype, PicCalibrated);
+        if (c.angle == 90) {
+            // Turned clockwise: the new top-left corner is the source's bottom-left, one pixel beyond.
+            EXPECT_NEAR(n->lon1, 0, 1e-4);
+            EXPECT_NEAR(n->lat1, -1.0 / 199, 1e-4);
+            EXPECT_NEAR(n->lon2, 0, 1e-4);
+            EXPECT_NEAR(n->lat2, 1, 1e-4);
+            EXPECT_NEAR(n->lon3, 300.0 / 299, 1e-4);
+            EXPECT_NEAR(n->lat3, 1, 1e-4);
+        }
     }
-    EXPECT_EQ(a->Pictype, PicNone);
-    EXPECT_EQ(a->lon2, 0);
-    EXPECT_EQ(a->lat1, 0);
     EXPECT_EQ(a->Picture1->kept(), pattern.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(PictureWarpTest, FittingAPlainPictureGivesItTheUnitSquare) {
+    frmPic* a = Picture(pictest::TestPattern(100, 50), PicNone);
+    a->resize(201, 101);
+    frmPic* n = FitPictureToWindow();
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->Picture1->kept().size(), QSize(200, 100));
+    EXPECT_EQ(a->Pictype, PicCalibrated);
+    EXPECT_EQ(a->lon1, 0);
+    EXPECT_EQ(a->lat1, 1);
+    EXPECT_EQ(a->lon3, 1);
+    EXPECT_EQ(a->lat3, 0);
+    // The new picture spans the source and one pixel beyond it, in the source's units.
+    EXPECT_EQ(n->Pictype, PicCalibrated);
+    EXPECT_NEAR(n->lon1, 0, 1e-6);
+    EXPECT_NEAR(n->lat1, 1, 1e-6);
+    EXPECT_NEAR(n->lon3, 100.0 / 99, 1e-5);
+    EXPECT_NEAR(n->lat3, 1 - 50.0 / 49, 1e-5);
+    // A second turn starts from those corners.
+    ActivatePictureWindow(a);
+    frmPic* again = RotatePicture(0, 1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NEAR(again->lon3, 100.0 / 99, 1e-5);
 }
 
 TEST_F(PictureWarpTest, StretchWithoutTurnEnlargesAMapAndReachesOnePixelBeyondIt) {

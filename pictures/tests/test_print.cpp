@@ -1,11 +1,13 @@
 // Printing: the page read back with pdftoppm shows the picture at the printable area's top-left corner,
 // filling its width or height with its shape kept, in landscape or portrait by the picture's shape; a
-// page that cannot be written is reported as a failure, never as "Done".
+// page that cannot be written is reported as a failure, never as "Done"; without any printer the
+// dialog says so and closes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
+#include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
@@ -14,7 +16,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "CommonDialogs.h"
 #include "GdalTools.h"
 #include "PicGeometry.h"
 #include "RecordingTaskView.h"
@@ -108,25 +109,57 @@ TEST_F(Printing, APageThatCannotBeWrittenIsAFailure) {
     EXPECT_FALSE(PrintPicture(printer, Quadrants(40, 20)));
     EXPECT_FALSE(PrintPicture(printer, QImage()));
 
-    if (!QPrinterInfo::availablePrinterNames().isEmpty()) return;
     testkit::RecordingTaskView view;
     SetTaskView(&view);
     frmPic* picture = NewPictureWindow();
     picture->Picture1->setKept(Quadrants(40, 20));
+    SetTestPrinter("Unwritable", dir.filePath("no such folder/page.pdf"));
     frmPrint d(picture);
-    ASSERT_EQ(d.printerCombo->currentText(), frmPrint::PdfEntry());
-    SetDialogRunner([&](QDialog& dialog) {
-        auto* f = qobject_cast<QFileDialog*>(&dialog);
-        if (!f) return int(QDialog::Rejected);
-        f->selectFile(dir.filePath("no such folder/page.pdf"));
-        return int(QDialog::Accepted);
-    });
+    ASSERT_EQ(d.printerCombo->currentText(), "Unwritable");
     EXPECT_FALSE(d.print());
     EXPECT_EQ(view.lastStatus(), "Printing failed");
     EXPECT_FALSE(view.status.contains("Done"));
-    EXPECT_TRUE(answers.last().startsWith("The picture could not be printed on "));
-    SetDialogRunner(nullptr);
+    EXPECT_EQ(answers.last(), "The picture could not be printed on Unwritable");
+    SetTestPrinter(QString(), QString());
     SetTaskView(nullptr);
+    delete picture;
+}
+
+TEST_F(Printing, TheChosenPrinterTakesThePage) {
+    testkit::RecordingTaskView view;
+    SetTaskView(&view);
+    frmPic* picture = NewPictureWindow();
+    picture->Picture1->setKept(Quadrants(40, 20));
+    const QString pdf = dir.filePath("page.pdf");
+    SetTestPrinter("Test printer", pdf);
+    frmPrint d(picture);
+    EXPECT_EQ(d.printerCombo->itemText(0), "Test printer");
+    EXPECT_EQ(d.printerCombo->currentIndex(), 0);
+    EXPECT_TRUE(d.print());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(view.status.contains("Printing ..."));
+    EXPECT_EQ(view.lastStatus(), "Done");
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
+    SetTestPrinter(QString(), QString());
+    SetTaskView(nullptr);
+    delete picture;
+}
+
+TEST_F(Printing, WithoutAnyPrinterTheDialogSaysSoAndCloses) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    frmPic* picture = NewPictureWindow();
+    picture->Picture1->setKept(Quadrants(40, 20));
+    frmPrint d(picture);
+    EXPECT_EQ(d.printerCombo->count(), 0);
+    EXPECT_EQ(d.exec(), int(QDialog::Rejected));
+    EXPECT_EQ(answers.shown(), QStringList{"No printer found"});
+    EXPECT_EQ(answers.lastIcon(), MsgIcon::Warning);
+    EXPECT_FALSE(d.isVisible());
+    // Print without printers only closes the dialog.
+    EXPECT_FALSE(d.print());
+    EXPECT_EQ(answers.shown().size(), 1);
     delete picture;
 }
 
@@ -143,6 +176,13 @@ TEST_F(Printing, ThePreviewKeepsThePicturesShape) {
     EXPECT_LT(b.previewBox->width(), 40);
     frmPrint none(nullptr);
     EXPECT_FALSE(none.printButton->isEnabled());
+    // The preview says it is loading until the dialog shows, then holds the picture.
+    EXPECT_EQ(a.previewBox->text(), "Loading picture...");
+    EXPECT_TRUE(a.previewBox->pixmap().isNull());
+    a.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(a.previewBox->pixmap().isNull());
+    EXPECT_EQ(a.previewBox->pixmap().size(), a.previewBox->size() - QSize(2, 2));
     delete wide;
     delete tall;
 }

@@ -9,6 +9,7 @@
 #include "ImageFiles.h"
 #include "MapData.h"
 #include "MsgBox.h"
+#include "Paths.h"
 #include "PictureStore.h"
 #include "Utilities.h"
 #include "frmPic.h"
@@ -28,7 +29,6 @@ void SetSheetCornerReader(SheetCornerReader reader) {
 namespace {
 
 int gNameCounter = 0;
-QStringList gSearchFolders;
 
 struct WaitCursor {
     WaitCursor() {
@@ -39,15 +39,17 @@ struct WaitCursor {
     }
 };
 
+// Where a picture missing from its own folder is looked for, as things stand at this call.
+QStringList SearchFolders() {
+    return {DirectoryPart(CurrentNetFile), ProgramFolder()};
+}
+
 QString Caption(const QString& path) {
     return CaptionedFileName(QFileInfo(path).fileName());
 }
 
 }  // namespace
 
-void SetPictureSearchFolders(const QStringList& folders) {
-    gSearchFolders = folders;
-}
 void ResetPictureOpen() {
     gNameCounter = 0;
 }
@@ -56,7 +58,7 @@ frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
     QString path;
     bool generated = false;
     if (!pathIn.trimmed().isEmpty() && pathIn.trimmed() != QLatin1String("\"\"")) {
-        path = ResolvePicturePath(pathIn, gSearchFolders);
+        path = ResolvePicturePath(pathIn, SearchFolders());
         if (path.isEmpty()) {
             if (kind >= 0) return nullptr;
             // A blank picture named after the missing file.

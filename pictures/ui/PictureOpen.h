@@ -9,13 +9,11 @@ namespace orv {
 
 class frmPic;
 
-// Folders searched for a picture that is not where its path says (the networks file's folder,
-// then the program folder); set by the subsystems that know them.
-void SetPictureSearchFolders(const QStringList& folders);
-
 // Opens or reuses a picture window for `path` with `kind` (-1 blank map-sized picture, 0 as found,
 // 1 map, 2 ordinary picture) and makes it the current picture. An empty path opens a blank
-// picture named "Picture<n>.bmp". A missing file with kind >= 0 does nothing.
+// picture named "Picture<n>.bmp". A file that is not where its path says is looked for in the
+// folder of the networks file in use, then in the program folder. A missing file with kind >= 0
+// does nothing.
 // Returns the window, or null when nothing was opened.
 frmPic* OpenPicture(const QString& path, int16_t kind);
 

@@ -136,30 +136,26 @@ void MergePicture(frmPic* source, frmPic* target, int16_t mode) {
 
 frmPic* RotatePicture(float angleDeg, float stretch) {
     frmPic* a = ActivePicture();
-    if (!a || a->Pictype < PicNone || a->Pictype > PicCalibrated) return nullptr;
-    // A picture without georeference is turned in fractions of its width and height; that frame is
-    // the rotation's own and is never stored in either picture.
-    PicData geo = *a;
-    const bool temporary = geo.Pictype == PicNone || AllLonsZero(geo);
-    if (temporary) {
-        geo.lon1 = 0, geo.lat1 = 1, geo.lon2 = 1, geo.lat2 = 1;
-        geo.lon3 = 1, geo.lat3 = 0, geo.lon4 = 0, geo.lat4 = 0;
-        geo.Pictype = PicCalibrated;
-    }
+    if (!a) return nullptr;
+    if (a->Pictype == PicNone) a->Pictype = PicCalibrated;
+    if (a->Pictype < PicMap || a->Pictype > PicCalibrated) return nullptr;
     const int W = a->Picture1->ScaleWidth(), H = a->Picture1->ScaleHeight();
     const RotationPlan plan = PlanRotation(W, H, angleDeg);
     const QImage source = SourcePicture(a);
     frmPic* n = NewPicture(RotatedPictureSize(plan, stretch), qRgb(255, 255, 255));
     if (!n) return nullptr;
+    // A picture without georeference is placed on the unit square: positions on it are fractions
+    // of its width and height, and the new picture's corners give the turn in those units.
+    if (AllLonsZero(*a)) {
+        GeoCorners{0, 1, 1, 1, 1, 0, 0, 0}.applyTo(*a);
+        a->Pictype = PicCalibrated;
+    }
+    const PicData geo = *a;
     float* lon[4] = {&n->lon1, &n->lon2, &n->lon3, &n->lon4};
     float* lat[4] = {&n->lat1, &n->lat2, &n->lat3, &n->lat4};
     for (int k = 0; k < 4; ++k) PixelToLonLat(geo, W, H, plan.x[k], plan.y[k], *lon[k], *lat[k]);
     n->Pictype = PicCalibrated;
     MergeInto(source, geo, n, 0);
-    if (temporary) {
-        GeoCorners{}.applyTo(*n);
-        n->Pictype = PicNone;
-    }
     return n;
 }
 

@@ -25,7 +25,8 @@ bool AskKeepDrawingOn(PictureSurface* box, const QString& what);
 void MergePicture(frmPic* source, frmPic* target, int16_t mode);
 
 // New pictures from the active picture window. Each returns the new window, or null when nothing was
-// opened. A picture without georeference is turned through a temporary one and stays unchanged.
+// opened. Turning a picture without georeference places it on the unit square (corners (0, 1),
+// (1, 1), (1, 0), (0, 0), kind 2) and gives the new picture corners in those units.
 frmPic* RotatePicture(float angleDeg, float stretch);
 frmPic* ProjectPicture();
 frmPic* OrthorectifyPicture();

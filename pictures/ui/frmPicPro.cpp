@@ -201,7 +201,7 @@ void frmPicPro::updatefields() {
             MapBoundsEdit.city = active->city != 0 ? 1 : 0;
         }
     }
-    setWindowTitle(QStringLiteral("..\\") + FileNamePart(name) + QStringLiteral(" properties"));
+    setWindowTitle(CaptionedFileName(FileNamePart(name)) + QStringLiteral(" properties"));
 
     QStringList lines;
     lines << QStringLiteral("Elevation data source: ") + source;

@@ -3,16 +3,15 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include "CommonDialogs.h"
 #include "MsgBox.h"
 #include "PicGeometry.h"
 #include "Task.h"
@@ -29,10 +28,18 @@ void Status(const QString& text) {
     if (TaskView* view = CurrentTaskView()) view->setStatusText(text);
 }
 
+struct TestPrinter {
+    QString name, pdfPath;
+};
+TestPrinter& TheTestPrinter() {
+    static TestPrinter printer;
+    return printer;
+}
+
 }  // namespace
 
-QString frmPrint::PdfEntry() {
-    return QStringLiteral("PDF file");
+void SetTestPrinter(const QString& name, const QString& pdfPath) {
+    TheTestPrinter() = {name, pdfPath};
 }
 
 bool PrintPicture(QPrinter& printer, const QImage& image) {
@@ -54,14 +61,12 @@ frmPrint::frmPrint(frmPic* picture, QWidget* owner) : QDialog(owner) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     printerCombo = new QComboBox;
-    const QStringList printers = QPrinterInfo::availablePrinterNames();
-    printerCombo->addItems(printers);
-    if (printers.isEmpty()) {
-        printerCombo->addItem(PdfEntry());
-    } else {
-        const int current = printerCombo->findText(QPrinterInfo::defaultPrinterName());
-        if (current >= 0) printerCombo->setCurrentIndex(current);
-    }
+    const TestPrinter& test = TheTestPrinter();
+    if (!test.name.isEmpty()) printerCombo->addItem(test.name);
+    printerCombo->addItems(QPrinterInfo::availablePrinterNames());
+    const int current =
+        printerCombo->findText(test.name.isEmpty() ? QPrinterInfo::defaultPrinterName() : test.name);
+    if (current >= 0) printerCombo->setCurrentIndex(current);
     printerCombo->setMinimumWidth(kDesignListWidth);
     previewBox = new QLabel;
     previewBox->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -92,29 +97,42 @@ frmPrint::frmPrint(frmPic* picture, QWidget* owner) : QDialog(owner) {
     const int listWidth = std::max(kDesignListWidth, printerCombo->sizeHint().width());
     const QSize box = PrintPreviewSize(aspect_, listWidth, kDesignPreviewHeight);
     previewBox->setFixedSize(box);
-    previewBox->setPixmap(QPixmap::fromImage(
-        image_.scaled(box - QSize(2, 2), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    // The picture is scaled into the preview once the dialog shows.
+    previewBox->setText(QStringLiteral("Loading picture..."));
+}
+
+int frmPrint::exec() {
+    if (printerCombo->count() == 0) {
+        MsgBox(QStringLiteral("No printer found"), MsgButtons::Ok, MsgIcon::Warning);
+        reject();
+        return QDialog::Rejected;
+    }
+    return QDialog::exec();
+}
+
+void frmPrint::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (previewPainted_ || image_.isNull()) return;
+    previewPainted_ = true;
+    QTimer::singleShot(0, this, [this] {
+        previewBox->setPixmap(QPixmap::fromImage(image_.scaled(
+            previewBox->size() - QSize(2, 2), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    });
 }
 
 bool frmPrint::print() {
-    if (image_.isNull()) {
+    if (printerCombo->count() == 0 || image_.isNull()) {
         reject();
         return false;
     }
-    const QString entry = printerCombo->currentText();
+    const QString target = printerCombo->currentText();
     QPrinter printer(QPrinter::HighResolution);
-    QString target = entry;
-    if (entry == PdfEntry() && printerCombo->currentIndex() == printerCombo->count() - 1 &&
-        QPrinterInfo::availablePrinterNames().isEmpty()) {
-        const QString path =
-            SaveFileDialog(this, QString(), QStringLiteral("PDF file (pdf)"), QStringLiteral("*.pdf"),
-                           QStringLiteral("Print to a PDF file"), QStringLiteral("pdf"));
-        if (path.isEmpty()) return false;
+    const TestPrinter& test = TheTestPrinter();
+    if (!test.name.isEmpty() && target == test.name) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        target = path;
+        printer.setOutputFileName(test.pdfPath);
     } else {
-        printer.setPrinterName(entry);
+        printer.setPrinterName(target);
     }
     hide();
     QApplication::processEvents();

@@ -47,19 +47,17 @@ TEST(SampleProgram, FirstStartOnTheSampleShowsItsMapPicture) {
     EXPECT_EQ(pic["width"].toInt(), orv::SampleMapSide);
     EXPECT_EQ(pic["height"].toInt(), orv::SampleMapSide);
     EXPECT_TRUE(pic["caption"].endsWith("Sample.bmp")) << pic["caption"].toStdString();
-    // Nothing placed before: the main window takes three quarters of the screen, and the picture
-    // window the picture's size, so that the whole map shows without scroll bars.
+    // Nothing placed before: the main window takes the standard placement of 6500 x 6500 twips in
+    // the normal state, and so does the picture window.
     auto frame = r.main;
     ASSERT_FALSE(frame.empty()) << output.toStdString();
     EXPECT_EQ(frame["maximized"], "0");
-    const int sw = frame["screenwidth"].toInt(), sh = frame["screenheight"].toInt();
-    ASSERT_GT(sw, 0);
-    EXPECT_NEAR(frame["width"].toInt(), sw * 3 / 4, sw / 20);
-    EXPECT_NEAR(frame["height"].toInt(), sh * 3 / 4, sh / 20);
+    EXPECT_EQ(frame["width"].toInt(), 6500 / 15);
+    EXPECT_EQ(frame["height"].toInt(), 6500 / 15);
     EXPECT_EQ(pic["maximized"], "0");
-    EXPECT_EQ(pic["windowwidth"].toInt(), orv::SampleMapSide);
-    EXPECT_EQ(pic["windowheight"].toInt(), orv::SampleMapSide);
-    EXPECT_EQ(pic["scrollbars"], "0");
+    EXPECT_GT(pic["windowwidth"].toInt(), 0);
+    EXPECT_LE(pic["windowwidth"].toInt(), orv::SampleMapSide);
+    EXPECT_LE(pic["windowheight"].toInt(), orv::SampleMapSide);
     const orv::MapCorners c = orv::MakeSampleMap().corners;
     const float lon[4] = {c.lon1, c.lon2, c.lon3, c.lon4};
     const float lat[4] = {c.lat1, c.lat2, c.lat3, c.lat4};
