@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace orv::lib32 {
 namespace {
@@ -19,6 +21,17 @@ State& S() {
     return s;
 }
 
+// Workers of the all-core loops bind and load from several threads at once: loading, unloading and
+// binding happen under one lock; a function already bound is read without it.
+std::recursive_mutex& Lock() {
+    static std::recursive_mutex m;
+    return m;
+}
+std::atomic<int>& Generation() {
+    static std::atomic<int> g{0};
+    return g;
+}
+
 QString DefaultPath() {
     // The library sits beside the program; fall back to the loader's own search.
     if (QCoreApplication::instance()) {
@@ -31,32 +44,41 @@ QString DefaultPath() {
 // Binds `name` once per load; null when it cannot be bound.
 template <typename Fn>
 Fn Bind(const char* name) {
-    static Fn fn = nullptr;
-    static int boundGeneration = -1;
-    if (boundGeneration != S().generation) {
-        fn = nullptr;
-        boundGeneration = S().generation;
+    static std::atomic<Fn> fn{nullptr};
+    static std::atomic<int> boundGeneration{-1};
+    if (boundGeneration.load() == Generation().load()) {
+        if (Fn f = fn.load()) return f;
     }
-    if (!fn && Load()) {
-        fn = reinterpret_cast<Fn>(S().library->resolve(name));
-        if (!fn) S().error = S().library->errorString();
+    std::lock_guard lock(Lock());
+    if (boundGeneration.load() != S().generation) {
+        fn.store(nullptr);
+        boundGeneration.store(S().generation);
     }
-    return fn;
+    if (!fn.load() && Load()) {
+        const auto f = reinterpret_cast<Fn>(S().library->resolve(name));
+        if (!f) S().error = S().library->errorString();
+        fn.store(f);
+    }
+    return fn.load();
 }
 }  // namespace
 
 void SetLibraryPath(const QString& path) {
+    std::lock_guard lock(Lock());
     Unload();
     S().path = path;
 }
 
 void Unload() {
+    std::lock_guard lock(Lock());
     if (S().library) S().library->unload();
     S().library.reset();
     ++S().generation;
+    Generation().store(S().generation);
 }
 
 bool Load() {
+    std::lock_guard lock(Lock());
     if (S().library && S().library->isLoaded()) return true;
     S().library = std::make_unique<QLibrary>(S().path.isEmpty() ? DefaultPath() : S().path);
     if (!S().library->load()) {
@@ -67,9 +89,13 @@ bool Load() {
     return true;
 }
 
-QString LastError() { return S().error; }
+QString LastError() {
+    std::lock_guard lock(Lock());
+    return S().error;
+}
 
 bool BindForThreads() {
+    std::lock_guard lock(Lock());
     if (!Load()) return false;
     Bind<decltype(&::callback)>("callback");
     Bind<decltype(&::fastdraw)>("fastdraw");

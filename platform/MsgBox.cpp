@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 
 namespace orv {
 namespace {
@@ -40,6 +41,10 @@ QString AppTitle() { return QStringLiteral("Orvessa"); }
 void SetMsgAnswerer(MsgAnswerer answerer) { Answerer() = std::move(answerer); }
 
 MsgResult MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon) {
+    // A box belongs to the window thread: a worker of an all-core loop never shows (or answers) one;
+    // its caller hands the failure back for the window thread to report.
+    if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread())
+        return MsgResult::Cancel;
     if (Answerer()) return Answerer()(text, buttons, icon);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return MsgResult::Cancel;
     QMessageBox box(IconFor(icon), AppTitle(), text, ButtonsFor(buttons), QApplication::activeWindow());
