@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "AppSettings.h"
+#include "BenchSupport.h"
 #include "BestSites.h"
 #include "LinkModel.h"
 #include "MapData.h"
@@ -94,15 +95,7 @@ orv::BestSitesSetup MakeWorld() {
 }
 
 void BM_BestSites100PositionsOn200x200Cells(benchmark::State& state) {
-    static int argc = 1;
-    static char arg0[] = "orv_bench";
-    static char* argv[] = {arg0, nullptr};
-    if (!QCoreApplication::instance()) static QCoreApplication app(argc, argv);
-    orv::lib32::SetLibraryPath(QCoreApplication::applicationDirPath() + "/liborvesa32.so");
-    if (!orv::lib32::Load()) {
-        state.SkipWithError("the propagation library is not beside the benchmark");
-        return;
-    }
+    if (!orv::bench::LoadLibrary(state)) return;
     const orv::BestSitesSetup setup = MakeWorld();
     if (setup.positions.size() != 100) {
         state.SkipWithError("could not load the link");

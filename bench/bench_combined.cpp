@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "AppSettings.h"
+#include "BenchSupport.h"
 #include "ColorScale.h"
 #include "CombinedCoverage.h"
 #include "CombinedSettings.h"
@@ -93,15 +94,7 @@ double TimeCombined(int threads, int64_t* cells) {
 }
 
 void BM_CombinedCoverage(benchmark::State& state) {
-    static int argc = 1;
-    static char arg0[] = "orv_bench";
-    static char* argv[] = {arg0, nullptr};
-    if (!QCoreApplication::instance()) static QCoreApplication app(argc, argv);
-    orv::lib32::SetLibraryPath(QCoreApplication::applicationDirPath() + "/liborvesa32.so");
-    if (!orv::lib32::Load()) {
-        state.SkipWithError("the propagation library is not beside the benchmark");
-        return;
-    }
+    if (!orv::bench::LoadLibrary(state)) return;
     MakeCombinedWorld();
     double oneTotal = 0, allTotal = 0;
     int64_t cells = 0;

@@ -15,6 +15,7 @@
 #include <numbers>
 
 #include "AppSettings.h"
+#include "BenchSupport.h"
 #include "ColorScale.h"
 #include "CoverageSettings.h"
 #include "HgtReader.h"
@@ -122,20 +123,13 @@ double TimeCoverage(int threads, double* area) {
 }
 
 void BM_PolarCoverageVsSplat(benchmark::State& state) {
-    static int argc = 1;
-    static char arg0[] = "orv_bench";
-    static char* argv[] = {arg0, nullptr};
-    if (!QCoreApplication::instance()) static QCoreApplication app(argc, argv);
+    orv::bench::EnsureApplication();
     if (QStandardPaths::findExecutable("splat").isEmpty() ||
         QStandardPaths::findExecutable("srtm2sdf").isEmpty()) {
         state.SkipWithError("splat is not installed");
         return;
     }
-    orv::lib32::SetLibraryPath(QCoreApplication::applicationDirPath() + "/liborvesa32.so");
-    if (!orv::lib32::Load()) {
-        state.SkipWithError("the propagation library is not beside the benchmark");
-        return;
-    }
+    if (!orv::bench::LoadLibrary(state)) return;
     static Fixture fixture;
     if (!fixture.ok || !MakeWorld(fixture)) {
         state.SkipWithError("could not make the tile");

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "AppSettings.h"
+#include "BenchSupport.h"
 #include "LinkMatrixEngine.h"
 #include "MapData.h"
 #include "NetModel.h"
@@ -73,15 +74,7 @@ void MakeProject() {
 }
 
 void BM_LinkMatrix(benchmark::State& state) {
-    static int argc = 1;
-    static char arg0[] = "orv_bench";
-    static char* argv[] = {arg0, nullptr};
-    if (!QCoreApplication::instance()) static QCoreApplication app(argc, argv);
-    orv::lib32::SetLibraryPath(QCoreApplication::applicationDirPath() + "/liborvesa32.so");
-    if (!orv::lib32::Load()) {
-        state.SkipWithError("the propagation library is not beside the benchmark");
-        return;
-    }
+    if (!orv::bench::LoadLibrary(state)) return;
     orv::MaxPflPts = static_cast<int32_t>(state.range(0));
     const int threads = static_cast<int>(state.range(1));
     orv::SRTMuse = 0;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "BenchSupport.h"
 #include "MapBuild.h"
 #include "MapData.h"
 #include "SrtmLayer.h"
@@ -45,10 +46,7 @@ void SetUpBuild(const QString& folder) {
 }
 
 void BM_MapBuildVsGdalwarp(benchmark::State& state) {
-    static int argc = 1;
-    static char arg0[] = "orv_bench";
-    static char* argv[] = {arg0, nullptr};
-    if (!QCoreApplication::instance()) static QCoreApplication app(argc, argv);
+    orv::bench::EnsureApplication();
     static Fixture fixture;
     if (!fixture.ok) {
         state.SkipWithError("could not make the four tiles");
