@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds ORVESA into build/ (Ninja). ccache is used when it is installed.
+# Configures and builds ORVESA into build/ (Ninja). ccache is used when it is installed; JOBS
+# (default: the number of cores) limits the parallel compiles.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 launcher=()
@@ -12,4 +13,4 @@ if command -v ld.lld >/dev/null 2>&1; then
   linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "${linker[@]}" "$@" >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"${JOBS:-$(nproc)}"
