@@ -2,13 +2,17 @@
 #include "LandCoverMerge.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
+#include "AppSettings.h"
 #include "LandCover.h"
+#include "MsgBox.h"
 #include "MergeContract.h"
 #include "frmPic.h"
 
@@ -67,6 +71,18 @@ void DrawLandCoverLegend(QImage& picture, int16_t legendCorner) {
 void GetLandCoverMap(int16_t mergeMode, frmPic* window, int16_t legendCorner) {
     QCoreApplication::processEvents();
     if (!MergeRun::Accepts(window)) return;
+    // Without a readable file nothing can be drawn: refused before anything starts.
+    if (LandCoverFile.trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("No land cover file is chosen: choose one with Browse in the Land Cover source of "
+                              "the merge window."),
+               MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+    if (!QFileInfo(LandCoverFile).isFile() || !QFileInfo(LandCoverFile).isReadable()) {
+        MsgBox(QStringLiteral("The land cover file %1 cannot be read.").arg(QDir::toNativeSeparators(LandCoverFile)),
+               MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
     MergeRun run(window, QStringLiteral("Land Cover"));
     run.beginTask(10);
     if (run.stopped()) return;
@@ -82,6 +98,7 @@ void GetLandCoverMap(int16_t mergeMode, frmPic* window, int16_t legendCorner) {
     const int top = int(std::clamp(std::floor(latMax), -90.0, 89.0)), bottom = int(std::clamp(std::floor(latMin), -90.0, 89.0));
     const int west = int(std::clamp(std::floor(lonMin), -180.0, 359.0)), east = int(std::clamp(std::floor(lonMax), -180.0, 359.0));
     QImage cell;
+    int merged = 0;
     for (int lat = top; lat >= bottom; --lat) {
         for (int lon = west; lon <= east; ++lon) {
             // Longitudes past 180 E (a picture across the date line) read the blocks from 180 W on.
@@ -94,9 +111,18 @@ void GetLandCoverMap(int16_t mergeMode, frmPic* window, int16_t legendCorner) {
                     c.y[size_t(k)] = float((lat + 1 - double(lats[k])) * 120);
                 }
                 run.warp(c, mergeMode);
+                ++merged;
             }
             if (run.stopped()) return;
         }
+    }
+    if (merged == 0) {
+        // Nothing drawn: no keep question over the unchanged picture.
+        MsgBox(QStringLiteral("The land cover file %1 holds no block under this picture: nothing was merged.")
+                   .arg(QDir::toNativeSeparators(LandCoverFile)),
+               MsgButtons::Ok, MsgIcon::Warning);
+        run.failSaying(QStringLiteral("No land cover merged."));
+        return;
     }
     if (legendCorner > 0) {
         DrawLandCoverLegend(run.drawn(), legendCorner);

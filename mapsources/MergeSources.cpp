@@ -77,10 +77,10 @@ void ConnectMergeSources() {
     }, [] { return !MapServices.mapPoint.isEmpty(); });
     SetMergeSourceRoutine(SourceToporama, [](const MergeChoice& m, frmPic* target) {
         GetTopoTiles(m.mode, int16_t(2 - Max<int16_t>(0, Min<int16_t>(2, m.option))), target);
-    });
+    }, ToporamaCanRun);
     SetMergeSourceRoutine(SourceTerraserver, [](const MergeChoice& m, frmPic* target) {
         GetAerialTiles(m.mode, target, Max<int16_t>(0, Min<int16_t>(99, m.option)));
-    });
+    }, TerraserverCanRun);
     SetMergeSourceRoutine(SourceTiger, [](const MergeChoice& m, frmPic* target) {
         GetUsaStreetMap(m.mode, target);
     }, [] { return !MapServices.tiger.isEmpty(); });

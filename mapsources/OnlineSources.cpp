@@ -16,6 +16,7 @@
 #include "Geodesy.h"
 #include "MapRequests.h"
 #include "MergeContract.h"
+#include "MsgBox.h"
 #include "Paths.h"
 #include "Task.h"
 #include "frmPic.h"
@@ -58,16 +59,17 @@ QString CacheFolder(const QString& setting) {
     return p;
 }
 
-// A street map source's single picture: download it as GIF data into the run's temporary file and
-// load it as the working picture. False (the run ends) on anything else.
-bool FetchOnePicture(MergeRun& run, const QString& url, const QString& title, bool gifOnly) {
-    const QString file = run.tempFile(gifOnly ? QStringLiteral(".gif") : QStringLiteral(".jpg"));
+// A street map source's single picture: download it into the run's temporary file and load it as
+// the working picture. A service may answer GIF, PNG or JPEG data: whatever loads as a picture is
+// taken; an answer that is no picture (an error page) ends the run with the fetch warning.
+bool FetchOnePicture(MergeRun& run, const QString& url, const QString& title) {
+    const QString file = run.tempFile(QStringLiteral(".img"));
     if (file.isEmpty()) {
         run.failSaying(QStringLiteral("No temporary file could be made."));
         return false;
     }
     const DownloadResult answer = DownloadFile(url, file, title, true, true);
-    if (gifOnly ? answer != DownloadGif : (answer == DownloadNoConnection || answer == DownloadFailed)) {
+    if (answer == DownloadNoConnection || answer == DownloadFailed) {
         run.failSaying(kNoPicture);
         return false;
     }
@@ -107,7 +109,7 @@ void GetStreetMap(int16_t mode, frmPic* target, int16_t region) {
         return;
     }
     StreetMapProjection p = PlanStreetMap(*target, run.width(), run.height(), region);
-    if (!FetchOnePicture(run, ServiceUrl(MapServices.mapPoint, StreetMapPath(p)), QStringLiteral("MapPoint"), true))
+    if (!FetchOnePicture(run, ServiceUrl(MapServices.mapPoint, StreetMapPath(p)), QStringLiteral("MapPoint")))
         return;
     if (!SetStreetMapPicture(p, run.work().width(), run.work().height())) {
         run.failSaying(kNoPicture);
@@ -158,7 +160,7 @@ void GetStreetMapBox(int16_t mode, frmPic* target) {
     // The request carries the service's token: it is handed to the download and shown nowhere.
     const QString url = ServiceUrl(MapServices.mapQuest,
                                    StreetMapBoxPath(*box, MapServices.mapQuestToken, MapServices.mapQuestClient));
-    if (!FetchOnePicture(run, url, QStringLiteral("MapQuest"), true)) return;
+    if (!FetchOnePicture(run, url, QStringLiteral("MapQuest"))) return;
     run.beginTask(10);
     WarpByExtent(run, mode, box->centreLat, box->centreLon, box->spanLat, box->spanLon);
     run.finish();
@@ -176,7 +178,7 @@ void GetUsaStreetMap(int16_t mode, frmPic* target) {
         run.failSaying(QStringLiteral("The picture covers no area."));
         return;
     }
-    if (!FetchOnePicture(run, ServiceUrl(MapServices.tiger, *path), QStringLiteral("Tiger"), true)) return;
+    if (!FetchOnePicture(run, ServiceUrl(MapServices.tiger, *path), QStringLiteral("Tiger"))) return;
     run.beginTask(10);
     float lon[4], lat[4];
     Corners(target, lon, lat);
@@ -199,7 +201,7 @@ void GetSatelliteMap(int16_t mode, frmPic* window) {
         return;
     }
     const QString url = ServiceUrl(MapServices.landsat, SatelliteMapPath(b, run.width(), run.height()));
-    if (!FetchOnePicture(run, url, QStringLiteral("LANDSAT"), false)) return;
+    if (!FetchOnePicture(run, url, QStringLiteral("LANDSAT"))) return;
     const double sw = run.work().width() - 1, sh = run.work().height() - 1;
     run.beginTask(10);
     TaskStepTotal = float(run.height());
@@ -214,95 +216,139 @@ void GetSatelliteMap(int16_t mode, frmPic* window) {
     run.finish();
 }
 
+bool ToporamaCanRun() {
+    return !MapServices.toporama.isEmpty() || QFileInfo(CacheFolder(ToporamaPath)).isDir();
+}
+
+bool TerraserverCanRun() {
+    return !MapServices.terraserver.isEmpty() || QFileInfo(CacheFolder(TerraserverPath)).isDir();
+}
+
 void GetTopoTiles(int16_t mode, int16_t product, frmPic* window) {
     QCoreApplication::processEvents();
     if (!MergeRun::Accepts(window)) return;
+    float lon[4], lat[4];
+    Corners(window, lon, lat);
+    const double h = product <= 0 ? 1 : 0.25, w = product <= 0 ? 2 : 0.5;
+    // The sheets that cover the picture, by whole indices: the south-west corner of sheet (i, j) is
+    // (i h, j w). Worked out before anything starts, so that a picture no sheet covers is refused.
+    struct Sheet {
+        double sLat, sLon;
+        QString file, first, second, series;
+    };
+    std::vector<Sheet> sheets;
+    if (CornersValid(window)) {
+        const int64_t iStart = int64_t(std::floor(*std::min_element(lat, lat + 4) / h));
+        const int64_t iEnd = int64_t(std::floor(*std::max_element(lat, lat + 4) / h));
+        const int64_t jStart = int64_t(std::floor(*std::min_element(lon, lon + 4) / w));
+        const int64_t jEnd = int64_t(std::floor(*std::max_element(lon, lon + 4) / w));
+        // A sheet corner lies inside the covered area only within 40..68 N and 53..142 W.
+        for (int64_t i = std::max<int64_t>(iStart, int64_t(std::floor(39 / h))); i <= std::min<int64_t>(iEnd, int64_t(68 / h)); ++i) {
+            for (int64_t j = std::max<int64_t>(jStart, int64_t(std::floor(-143 / w))); j <= std::min<int64_t>(jEnd, int64_t(-53 / w)); ++j) {
+                Sheet s{double(i) * h, double(j) * w, {}, {}, {}, {}};
+                s.file = SheetForPoint(s.sLat, s.sLon, product, s.first, s.second, s.series);
+                if (!s.file.isEmpty()) sheets.push_back(s);
+            }
+        }
+    }
+    if (sheets.empty()) {
+        MsgBox(QStringLiteral("Toporama sheets cover Canada only (latitudes 40 to 68 N, longitudes 53 to 142 W): "
+                              "no sheet covers this picture, so nothing was merged."),
+               MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+    const QString cache = CacheFolder(ToporamaPath);
+    const bool haveServer = !MapServices.toporama.isEmpty();
+    if (!haveServer && !QFileInfo(cache).isDir()) {
+        MsgBox(QStringLiteral("No Toporama server is set (setting ToporamaServer) and no local sheet folder "
+                              "exists: no sheet can be had, so nothing was merged."),
+               MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+
     MergeRun run(window, QStringLiteral("Toporama"));
     run.beginTask(10);
     const QString merging = TaskStatusText(10);
     run.hideMarks();
     if (run.stopped()) return;
-    if (!CornersValid(window)) {
-        run.failSaying(QStringLiteral("The picture's corners are not valid positions."));
-        return;
-    }
-    const double h = product <= 0 ? 1 : 0.25, w = product <= 0 ? 2 : 0.5;
     const QString temp = run.tempFile(QStringLiteral(".gif"));
-    float lon[4], lat[4];
-    Corners(window, lon, lat);
-    // Sheets by whole indices: the south-west corner of sheet (i, j) is (i h, j w).
-    const int64_t iStart = int64_t(std::floor(*std::min_element(lat, lat + 4) / h));
-    const int64_t iEnd = int64_t(std::floor(*std::max_element(lat, lat + 4) / h));
-    const int64_t jStart = int64_t(std::floor(*std::min_element(lon, lon + 4) / w));
-    const int64_t jEnd = int64_t(std::floor(*std::max_element(lon, lon + 4) / w));
-    const QString cache = CacheFolder(ToporamaPath);
-    for (int64_t i = iStart; i <= iEnd; ++i) {
-        for (int64_t j = jStart; j <= jEnd; ++j) {
-            const double sLat = double(i) * h, sLon = double(j) * w;
-            QString first, second, series;
-            const QString file = SheetForPoint(sLat, sLon, product, first, second, series);
-            if (!file.isEmpty()) {
-                const QString request = SheetRequestPath(first, second, series, file);
-                const QString sheetFolder = cache.isEmpty() ? QString() : cache + '/' + first + '/' + second + '/' + series;
-                const QString cacheFile = sheetFolder.isEmpty() ? QString() : sheetFolder + '/' + file;
-                QString picture;
-                bool fromCache = false;
-                if (!cacheFile.isEmpty() && QFileInfo(cacheFile).isFile()) {
-                    picture = cacheFile;
-                    fromCache = true;
-                } else {
-                    if (ToporamaSave == 1 && !sheetFolder.isEmpty()) QDir().mkpath(sheetFolder);
-                    ShowStatus(QStringLiteral("Get from internet... ") + file);
-                    if (ToporamaSave < 2 && !temp.isEmpty()) {
-                        int status = 0;
-                        const DownloadResult answer = DownloadFile(ServiceUrl(MapServices.toporama, request), temp,
-                                                                   file, false, false, &status);
-                        // A sheet the server does not have is left out; a broken read or a stop ends the run.
-                        if (answer == DownloadFailed && !IsRefusalStatus(status)) return;
-                        if (answer == DownloadGif) picture = temp;
-                    }
-                }
-                if (!picture.isEmpty() && run.loadWork(picture)) {
-                    // Kept in the cache only once it proved to be a picture.
-                    if (!fromCache && ToporamaSave == 1 && QFileInfo(sheetFolder).isDir()) KeepInCache(temp, cacheFile);
-                    const QString label = ' ' + file.left(file.size() - 4).toUpper() + ' ';
-                    ShowStatus(merging + label);
-                    SetProgress(0.01f);
-                    const double sw = run.work().width() - 1, sh = run.work().height() - 1;
-                    WarpCorners c;
-                    for (int k = 0; k < 4; ++k) {
-                        c.x[size_t(k)] = float(sw * (double(lon[k]) - sLon) / w);
-                        c.y[size_t(k)] = float(sh * (1 - (double(lat[k]) - sLat) / h));
-                    }
-                    TaskStepTotal = float(run.height());
-                    run.warp(c, mode);
-                    if (ToporamaGrid == 1) {
-                        QImage& drawn = run.drawn();
-                        QPainter painter(&drawn);
-                        QFont font(QStringLiteral("Sans Serif"));
-                        font.setPixelSize(9);  // "Small Fonts" at 7 points
-                        painter.setFont(font);
-                        const QFontMetrics fm(font, &drawn);
-                        float x = 0, y = 0;
-                        LonLatToPixel(window, float(sLon), float(sLat), x, y);
-                        const int tw = fm.horizontalAdvance(label), th = fm.height();
-                        const int lx = int(std::max(-1.0f, x));
-                        const int ly = int(std::min(float(run.height() + 1), y)) - th;
-                        const QColor yellow(255, 255, 0);
-                        painter.fillRect(QRect(QPoint(lx, ly), QPoint(lx + tw, ly + th)), yellow);
-                        painter.setPen(yellow);
-                        painter.drawLine(lx + tw, ly + th, lx + tw + th, ly + th);
-                        painter.drawLine(lx, ly, lx, ly - th);
-                        painter.setPen(Qt::black);
-                        painter.drawText(lx, ly + fm.ascent(), label);
-                        painter.end();
-                        run.showDrawn();
-                    }
-                }
-                if (!temp.isEmpty()) QFile::remove(temp);
+    int merged = 0;
+    for (const Sheet& sheet : sheets) {
+        const double sLat = sheet.sLat, sLon = sheet.sLon;
+        const QString& file = sheet.file;
+        const QString request = SheetRequestPath(sheet.first, sheet.second, sheet.series, file);
+        const QString sheetFolder =
+            cache.isEmpty() ? QString() : cache + '/' + sheet.first + '/' + sheet.second + '/' + sheet.series;
+        const QString cacheFile = sheetFolder.isEmpty() ? QString() : sheetFolder + '/' + file;
+        QString picture;
+        bool fromCache = false;
+        if (!cacheFile.isEmpty() && QFileInfo(cacheFile).isFile()) {
+            picture = cacheFile;
+            fromCache = true;
+        } else if (haveServer) {
+            if (ToporamaSave == 1 && !sheetFolder.isEmpty()) QDir().mkpath(sheetFolder);
+            ShowStatus(QStringLiteral("Get from internet... ") + file);
+            if (ToporamaSave < 2 && !temp.isEmpty()) {
+                int status = 0;
+                const DownloadResult answer =
+                    DownloadFile(ServiceUrl(MapServices.toporama, request), temp, file, false, false, &status);
+                // A sheet the server does not have is left out; a broken read or a stop ends the run.
+                if (answer == DownloadFailed && !IsRefusalStatus(status)) return;
+                if (answer == DownloadGif) picture = temp;
             }
-            if (run.stopped()) return;
         }
+        if (!picture.isEmpty() && run.loadWork(picture)) {
+            // Kept in the cache only once it proved to be a picture.
+            if (!fromCache && ToporamaSave == 1 && QFileInfo(sheetFolder).isDir()) KeepInCache(temp, cacheFile);
+            const QString label = ' ' + file.left(file.size() - 4).toUpper() + ' ';
+            ShowStatus(merging + label);
+            SetProgress(0.01f);
+            const double sw = run.work().width() - 1, sh = run.work().height() - 1;
+            WarpCorners c;
+            for (int k = 0; k < 4; ++k) {
+                c.x[size_t(k)] = float(sw * (double(lon[k]) - sLon) / w);
+                c.y[size_t(k)] = float(sh * (1 - (double(lat[k]) - sLat) / h));
+            }
+            TaskStepTotal = float(run.height());
+            run.warp(c, mode);
+            ++merged;
+            if (ToporamaGrid == 1) {
+                QImage& drawn = run.drawn();
+                QPainter painter(&drawn);
+                QFont font(QStringLiteral("Sans Serif"));
+                font.setPixelSize(9);  // "Small Fonts" at 7 points
+                painter.setFont(font);
+                const QFontMetrics fm(font, &drawn);
+                float x = 0, y = 0;
+                LonLatToPixel(window, float(sLon), float(sLat), x, y);
+                const int tw = fm.horizontalAdvance(label), th = fm.height();
+                const int lx = int(std::max(-1.0f, x));
+                const int ly = int(std::min(float(run.height() + 1), y)) - th;
+                const QColor yellow(255, 255, 0);
+                painter.fillRect(QRect(QPoint(lx, ly), QPoint(lx + tw, ly + th)), yellow);
+                painter.setPen(yellow);
+                painter.drawLine(lx + tw, ly + th, lx + tw + th, ly + th);
+                painter.drawLine(lx, ly, lx, ly - th);
+                painter.setPen(Qt::black);
+                painter.drawText(lx, ly + fm.ascent(), label);
+                painter.end();
+                run.showDrawn();
+            }
+        }
+        if (!temp.isEmpty()) QFile::remove(temp);
+        if (run.stopped()) return;
+    }
+    if (merged == 0) {
+        // Nothing drawn: no keep question over the unchanged picture.
+        const QString where = !haveServer || ToporamaSave >= 2
+                                  ? QStringLiteral("none of them is in the local sheet folder ") + cache
+                                  : QStringLiteral("the server sent none of them as a picture");
+        MsgBox(QStringLiteral("No Toporama sheet could be had for this picture (%1 sheets needed): %2.")
+                   .arg(sheets.size())
+                   .arg(where),
+               MsgButtons::Ok, MsgIcon::Warning);
+        run.failSaying(QStringLiteral("No Toporama sheet merged."));
+        return;
     }
     run.finish();
 }
@@ -310,38 +356,74 @@ void GetTopoTiles(int16_t mode, int16_t product, frmPic* window) {
 void GetAerialTiles(int16_t mode, frmPic* window, int16_t option) {
     QCoreApplication::processEvents();
     if (!MergeRun::Accepts(window)) return;
+    const QString cache = CacheFolder(TerraserverPath);
+    const bool haveCache = !cache.isEmpty() && QFileInfo(cache).isDir();
+    const bool haveServer = !MapServices.terraserver.isEmpty();
+    if (!haveServer && !haveCache) {
+        MsgBox(QStringLiteral("No TerraServerUSA server is set (setting TerraserverServer) and no local tile "
+                              "folder exists: no tile can be had, so nothing was merged."),
+               MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
     MergeRun run(window, QStringLiteral("TerraServerUSA"));
     run.hideMarks();
     run.beginTask(10);
     if (run.stopped()) return;
-    const AerialTileKind kind = AerialTileKindOf(option);
-    const double m = kind.m;
+    AerialTileKind kind = AerialTileKindOf(option);
     const int W = run.width(), H = run.height();
     const float cx = float(std::nearbyint(W / 2.0)), cy = float(std::nearbyint(H / 2.0));
-    float lonC = 0, latC = 0, xN = 0, yN = 0;
+    float lonC = 0, latC = 0;
     PixelToLonLat(window, cx, cy, lonC, latC);
-    const float latN = float(latC + (m / 5 / 6367) / 0.017453292519943278);
-    LonLatToPixel(window, lonC, latN, xN, yN);
-    const double tilePx = std::hypot(double(xN) - cx, double(yN) - cy);
+    // Picture pixels that one tile of m metres per tile pixel spans.
+    const auto tileSpan = [&](double m) {
+        float xN = 0, yN = 0;
+        const float latN = float(latC + (m / 5 / 6367) / 0.017453292519943278);
+        LonLatToPixel(window, lonC, latN, xN, yN);
+        return std::hypot(double(xN) - cx, double(yN) - cy);
+    };
+    double tilePx = tileSpan(kind.m);
+    // Tiles finer than half a picture pixel show nothing more on the picture, only more tiles (a
+    // 15 km picture at 1 m would take thousands): the resolution is made coarser, step by step up to
+    // the coarsest offered (32 m), until one tile spans more than 50 picture pixels.
+    const int chosenIndex = option % 10;
+    int index = chosenIndex;
+    while (index < 5 && std::isfinite(tilePx) && tilePx > 0 && tilePx <= 50) {
+        ++index;
+        kind = AerialTileKindOf(int16_t((option / 10) * 10 + index));
+        tilePx = tileSpan(kind.m);
+    }
+    const double m = kind.m;
     const double across = std::floor(2 * cx / tilePx) + 2, down = std::floor(2 * cy / tilePx) + 2;
-    // A picture on which a tile has no size, or that would need millions of tiles, is not fetched.
-    if (!CornersValid(window) || !std::isfinite(tilePx) || !(tilePx > 0) || !std::isfinite(across * down) ||
-        (across + 1) * (down + 1) > 1e6) {
+    if (!CornersValid(window) || !std::isfinite(tilePx) || !(tilePx > 0) || !std::isfinite(across * down)) {
         run.failSaying(QStringLiteral("The picture's corners give no tile size."));
         return;
     }
+    // Even the coarsest tiles are too small on this picture, or the picture is so large that it
+    // needs thousands of tiles: so many requests are not made.
+    const double tiles = (across + 1) * (down + 1);
+    if (tilePx < 25 || tiles > 10000) {
+        MsgBox(QStringLiteral("This picture would need %1 TerraServerUSA tiles of %2 m (one tile spans %3 pixels "
+                              "of it): too many to ask for. Merge the tiles over a picture of a smaller area.")
+                   .arg(qint64(tiles))
+                   .arg(int(m))
+                   .arg(tilePx, 0, 'f', 1),
+               MsgButtons::Ok, MsgIcon::Warning);
+        run.failSaying(QStringLiteral("No TerraServerUSA tile merged."));
+        return;
+    }
+    if (index != chosenIndex)
+        ShowStatus(QStringLiteral("TerraServerUSA: %1m tiles, the finest this picture shows").arg(int(m)));
     if (tilePx < 150) run.detachProgress();
     const int64_t nx = int64_t(across), ny = int64_t(down);
     LatLonToUtm(lonC, latC, -1);
     const int32_t Z = UtmZone;
     const int64_t X0 = AerialTileIndex(UtmEasting, m) - nx / 2, Y0 = AerialTileIndex(UtmNorthing, m) - ny / 2;
     const int64_t total = (nx + 1) * (ny + 1);
-    const QString cache = CacheFolder(TerraserverPath);
-    const bool haveCache = !cache.isEmpty() && QFileInfo(cache).isDir();
     const QString temp = run.tempFile(QStringLiteral(".jpg"));
     float lon[4], lat[4];
     Corners(window, lon, lat);
     int64_t n = 0;
+    int64_t merged = 0;
     for (int64_t i = 0; i <= ny; ++i) {
         const int64_t Y = Y0 + i;
         for (int64_t j = 0; j <= nx; ++j) {
@@ -363,7 +445,7 @@ void GetAerialTiles(int16_t mode, frmPic* window, int16_t option) {
                 if (!cacheFile.isEmpty() && QFileInfo(cacheFile).isFile()) {
                     // A damaged cached tile is passed over like a missing one.
                     loaded = run.loadWork(cacheFile);
-                } else if (TerraserverSave < 2 && !temp.isEmpty()) {
+                } else if (haveServer && TerraserverSave < 2 && !temp.isEmpty()) {
                     int status = 0;
                     const DownloadResult answer =
                         DownloadFile(ServiceUrl(MapServices.terraserver, AerialTilePath(kind, X, Y, Z)), temp,
@@ -389,12 +471,23 @@ void GetAerialTiles(int16_t mode, frmPic* window, int16_t option) {
                 if (loaded) {
                     TaskStepTotal = float(H);
                     run.warp(c, mode);
+                    ++merged;
                     if (PictureSurface* box = run.picture()) box->update();
                 }
                 if (run.stopped()) return;
             }
             if (PictureSurface* box = run.picture()) box->update();
         }
+    }
+    if (merged == 0) {
+        // Nothing drawn: no keep question over the unchanged picture.
+        const QString where = !haveServer || TerraserverSave >= 2
+                                  ? QStringLiteral("none of them is in the local tile folder ") + cache
+                                  : QStringLiteral("the server sent none of them");
+        MsgBox(QStringLiteral("No TerraServerUSA tile could be had for this picture: %1.").arg(where), MsgButtons::Ok,
+               MsgIcon::Warning);
+        run.failSaying(QStringLiteral("No TerraServerUSA tile merged."));
+        return;
     }
     run.finish();
 }

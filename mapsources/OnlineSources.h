@@ -20,5 +20,8 @@ void GetTopoTiles(int16_t mode, int16_t product, frmPic* window);
 void GetAerialTiles(int16_t mode, frmPic* window, int16_t option);
 // Satellite mosaic of the world (WMS GetMap).
 void GetSatelliteMap(int16_t mode, frmPic* window);
+// Whether the tiled sources can get anything: a server set, or a local folder of sheets or tiles.
+bool ToporamaCanRun();
+bool TerraserverCanRun();
 
 }  // namespace orv

@@ -1,5 +1,5 @@
 // The land cover merged into a picture: the blocks it visits and where each lands, the legend and
-// its corner, a missing raster, and a stop.
+// its corner, a missing raster or nothing under the picture (refused with the reason), and a stop.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -94,12 +94,12 @@ TEST_F(LandCoverMergeTest, FourBlocksLandInTheirQuartersOfThePicture) {
     EXPECT_EQ(TaskState, 0);
 }
 
-TEST_F(LandCoverMergeTest, WithoutARasterOnlyTheLegendIsDrawnInItsCorner) {
-    LandCoverFile = dir.filePath("none.img");
+TEST_F(LandCoverMergeTest, TheLegendIsDrawnInItsCorner) {
+    MakeRaster({{45, 10, 5}});
     frmPic* p = Target(500, 300, 10, 11, 45, 46);
     GetLandCoverMap(0, p, 2);
     const QImage img = p->Picture1->kept();
-    // The legend's frame is black at its outer edge; the rest of the picture is untouched.
+    // The legend's frame is black at its outer edge; the rest of the picture shows class 5.
     int left = -1;
     for (int x = 0; x < 500 && left < 0; ++x)
         if (img.pixel(x, 2) == qRgb(0, 0, 0)) left = x;
@@ -108,15 +108,44 @@ TEST_F(LandCoverMergeTest, WithoutARasterOnlyTheLegendIsDrawnInItsCorner) {
     while (right + 1 < 500 && img.pixel(right + 1, 2) == qRgb(0, 0, 0)) ++right;
     EXPECT_EQ(right, 500 - 4);  // the box's right edge lies at the scale width - 4
     EXPECT_EQ(img.pixel(left + 1, 3), qRgb(255, 255, 255));  // white inner frame
-    EXPECT_EQ(img.pixel(10, 150), qRgb(128, 128, 128));
-    EXPECT_EQ(img.pixel(left - 2, 150), qRgb(128, 128, 128));
+    EXPECT_EQ(img.pixel(10, 150), qRgb(0, 255, 0));
+    EXPECT_EQ(img.pixel(left - 2, 150), qRgb(0, 255, 0));
     EXPECT_EQ(asked, QStringList{"Land Cover"});
+}
 
-    // Corner 0: nothing drawn at all, the question is still asked.
-    frmPic* q = Target(100, 100, 10, 11, 45, 46);
-    GetLandCoverMap(0, q, 0);
-    EXPECT_EQ(q->Picture1->kept().pixel(2, 2), qRgb(128, 128, 128));
-    EXPECT_EQ(asked.size(), 2);
+// Without a file, with a file that is not there, or with none of the file's blocks under the
+// picture, nothing can be drawn: the user is told why, no task runs or it does not end as done,
+// the picture is unchanged and no keep question is asked, with or without a legend.
+TEST_F(LandCoverMergeTest, NothingToDrawIsRefusedWithItsReason) {
+    struct Case {
+        const char* name;
+        int file;  // 0 none chosen, 1 missing, 2 a raster without the picture's blocks
+        const char* says;
+    };
+    const Case cases[] = {{"no file", 0, "No land cover file is chosen"},
+                          {"missing file", 1, "cannot be read"},
+                          {"no block under the picture", 2, "holds no block under this picture"}};
+    for (const Case& c : cases) {
+        for (int corner : {0, 2}) {
+            SCOPED_TRACE(std::string(c.name) + " corner " + std::to_string(corner));
+            LandCoverFile.clear();
+            if (c.file == 1) LandCoverFile = dir.filePath("none.img");
+            if (c.file == 2) MakeRaster({{-30, 100, 5}});
+            answers.clear();
+            asked.clear();
+            view.status.clear();
+            frmPic* p = Target(100, 100, 10, 11, 45, 46);
+            GetLandCoverMap(0, p, int16_t(corner));
+            ASSERT_EQ(answers.shown().size(), 1);
+            EXPECT_TRUE(answers.last().contains(QString::fromLatin1(c.says))) << answers.last().toStdString();
+            if (c.file == 1) EXPECT_TRUE(answers.last().contains("none.img"));
+            EXPECT_TRUE(asked.isEmpty());
+            EXPECT_FALSE(view.status.contains("Completed."));
+            EXPECT_EQ(p->Picture1->currentImage().pixel(2, 2), qRgb(128, 128, 128));
+            EXPECT_EQ(p->Picture1->currentImage().pixel(90, 10), qRgb(128, 128, 128));
+            EXPECT_EQ(TaskState, 0);
+        }
+    }
 }
 
 TEST_F(LandCoverMergeTest, AStopEndsWithoutLegendOrQuestionAndA3DViewIsRefused) {

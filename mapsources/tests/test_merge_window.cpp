@@ -91,7 +91,7 @@ protected:
     std::vector<frmPic*> targets;
 };
 
-TEST_F(MergeWindowTest, FirstUseShowsMapQuestWithNoOperationAndAppliesTheAveraging) {
+TEST_F(MergeWindowTest, FirstUseShowsMapQuestWithAddChosenAndAppliesTheAveraging) {
     frmPic* target = Target();
     frmMerge w;
     EXPECT_EQ(w.windowTitle(), "Merge pictures over target.bmp");
@@ -99,7 +99,8 @@ TEST_F(MergeWindowTest, FirstUseShowsMapQuestWithNoOperationAndAppliesTheAveragi
     EXPECT_TRUE(w.sourceOptions[1]->isChecked());
     EXPECT_FALSE(w.sourceFrames[1]->isHidden());
     for (int k = 2; k <= 10; ++k) EXPECT_TRUE(w.sourceFrames[size_t(k)]->isHidden()) << k;
-    EXPECT_EQ(checkedMode(w), -1);
+    // An operation is always shown: "Add", which averages as a mode never stored does.
+    EXPECT_EQ(checkedMode(w), 1);
     EXPECT_EQ(w.contrastBar->value(), 10);
     EXPECT_EQ(w.brightnessBar->value(), 20);
     EXPECT_EQ(w.contrastLabel->text(), "Contrast=1");
@@ -107,10 +108,71 @@ TEST_F(MergeWindowTest, FirstUseShowsMapQuestWithNoOperationAndAppliesTheAveragi
     w.ApplyClick();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].source, 1);
-    EXPECT_EQ(calls[0].mode, 5);
+    EXPECT_EQ(calls[0].mode, 1);
     EXPECT_EQ(targets[0], target);
     EXPECT_EQ(ReadSetting("MergeSource", {}), "100");
-    EXPECT_EQ(ReadSetting("MergeMode", {}), "5");
+    EXPECT_EQ(ReadSetting("MergeMode", {}), "1");
+}
+
+// The window opens on a source that can run: a stored source whose server is not set (greyed)
+// gives way to the first of the list that can, and "Another picture" without another map picture
+// is greyed too.
+TEST_F(MergeWindowTest, OpensOnASourceThatCanRun) {
+    Target();
+    for (int16_t k : {SourceMapQuest, SourceMapPoint, SourceToporama, SourceTerraserver, SourceTiger, SourceLandsat})
+        SetMergeSourceRoutine(k, [this](const MergeChoice& c, frmPic*) { calls.push_back(c); }, [] { return false; });
+    struct Case {
+        int stored;
+        int opens;
+    };
+    // The list runs 5, 10, 4, 7, 3, 8, 9, 2, 1, 6: with 5 and the online ones greyed, 8 comes first.
+    for (const Case c : {Case{0, 8}, Case{100, 8}, Case{412, 8}, Case{500, 8}, Case{900, 9}, Case{600, 6}}) {
+        WriteSettingInt("MergeSource", c.stored);
+        frmMerge w;
+        EXPECT_EQ(w.SourceIndex, c.opens) << c.stored;
+        EXPECT_TRUE(w.sourceOptions[size_t(c.opens)]->isChecked()) << c.stored;
+        EXPECT_TRUE(w.sourceOptions[size_t(c.opens)]->isEnabled()) << c.stored;
+        EXPECT_FALSE(w.sourceFrames[size_t(c.opens)]->isHidden()) << c.stored;
+        EXPECT_FALSE(w.sourceOptions[SourceMapQuest]->isEnabled());
+        EXPECT_FALSE(w.sourceOptions[SourceAnotherPicture]->isEnabled());
+        EXPECT_FALSE(w.sourceOptions[SourceMapQuest]->toolTip().isEmpty());
+        w.reject();
+    }
+}
+
+// Apply on a source that cannot run says why and leaves the window open; nothing is started.
+TEST_F(MergeWindowTest, ApplyRefusesASourceThatCannotRunWithItsReason) {
+    Target();
+    SetMergeSourceRoutine(SourceTiger, [this](const MergeChoice& c, frmPic*) { calls.push_back(c); }, [] { return false; });
+    struct Case {
+        int source;
+        const char* says;
+    };
+    const Case cases[] = {{SourceAnotherPicture, "No other map picture is open"},
+                          {SourceQuoVadis, "No Quo Vadis map picture is chosen"},
+                          {SourceLandCover, "No land cover file is chosen"},
+                          {SourceTiger, "no server is set"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        frmMerge w;
+        w.show();
+        w.SourceClick(c.source);
+        answers.clear();
+        w.ApplyClick();
+        EXPECT_TRUE(calls.empty());
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_TRUE(answers.last().contains(QString::fromLatin1(c.says))) << answers.last().toStdString();
+        EXPECT_TRUE(w.isVisible());  // still open to mend the choice
+        w.reject();
+    }
+    // Once the file is chosen the same source runs.
+    LandCoverFile = QStringLiteral("/maps/cover.img");
+    frmMerge w;
+    w.SourceClick(SourceLandCover);
+    answers.clear();
+    w.ApplyClick();
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(answers.shown().isEmpty());
 }
 
 TEST_F(MergeWindowTest, StoredSourcesOpenWithTheirOptionsAndApplyPassesTheirValues) {
@@ -146,6 +208,8 @@ TEST_F(MergeWindowTest, StoredSourcesOpenWithTheirOptionsAndApplyPassesTheirValu
 }
 
 TEST_F(MergeWindowTest, EachSourceKeepsItsFactorsResetTouchesOnlyTheShownOneAndCancelStoresThem) {
+    // Another map picture, so that "Another picture" can be chosen.
+    Picture(QImage(10, 10, QImage::Format_RGB32), PicMap, Box(10, 11, 45, 46), "other.bmp");
     Target();
     // Written by a copy under a comma locale and by one under a dot locale: both read back.
     WriteSetting("MergeCon 02", "2,5");
@@ -200,6 +264,7 @@ TEST_F(MergeWindowTest, LegendFolderAndSourceListAsApplyTakesThem) {
     EXPECT_EQ(ReadSetting("LandCoverLegend", {}), "0");
     EXPECT_EQ(AdrgDrive, "/Charts/ADRG");
 
+    LandCoverFile = QStringLiteral("/maps/cover.img");
     frmMerge again;
     again.drawLegendCheck->setChecked(true);
     EXPECT_FALSE(again.legendFrame->isHidden());

@@ -157,10 +157,10 @@ TEST_F(OnlineSourcesTest, AnErrorPageOrARefusalMergesNothingAndIsNotReportedAsDo
     EXPECT_EQ(TaskState, 0);
     ExpectTempFolderEmpty();
 
-    // A street map that is not GIF data ends without a merge; so does a refusal.
+    // A street map answered with an error page ends without a merge, with the warning; so does a refusal.
     answers.clear();
-    http.setFallback([](const QString&) { return Page(200, maptest::JpegOf(maptest::Solid(50, 50, qRgb(0, 255, 0)))); });
     GetStreetMap(0, p, 1);
+    EXPECT_EQ(answers.last(), "Unabled to get Map picture\nPlease verify your internet connexion");
     EXPECT_EQ(p->Picture1->currentImage(), maptest::Solid(300, 300, kGrey));
     http.setFallback(nullptr);
     GetUsaStreetMap(0, p);
@@ -168,6 +168,34 @@ TEST_F(OnlineSourcesTest, AnErrorPageOrARefusalMergesNothingAndIsNotReportedAsDo
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_NE(view.lastStatus(), "Completed.");
     ExpectTempFolderEmpty();
+}
+
+// A street-map service may answer PNG or JPEG data as well as GIF: each is merged.
+TEST_F(OnlineSourcesTest, StreetMapsAnsweredInAnyPictureFormatAreMerged) {
+    struct Case {
+        const char* format;
+        QByteArray (*encode)(const QImage&);
+    };
+    const Case cases[] = {{"PNG", maptest::PngOf}, {"JPEG", maptest::JpegOf}, {"GIF", maptest::GifOf}};
+    for (const Case& c : cases) {
+        for (int source : {1, 7}) {
+            SCOPED_TRACE(std::string(c.format) + (source == 1 ? " MapQuest" : " Tiger"));
+            const QByteArray body = c.encode(maptest::Solid(64, 48, qRgb(0, 0, 200)));
+            http.setFallback([body](const QString&) { return Page(200, body); });
+            asked.clear();
+            answers.clear();
+            frmPic* p = Target(200, 150, -75.25f, -74.75f, 44.5f, 45.5f);
+            if (source == 1)
+                GetStreetMapBox(0, p);
+            else
+                GetUsaStreetMap(0, p);
+            EXPECT_TRUE(answers.shown().isEmpty()) << answers.shown().join(" | ").toStdString();
+            EXPECT_EQ(asked.size(), 1);
+            EXPECT_TRUE(Near(p->Picture1->kept().pixel(100, 75), qRgb(0, 0, 200)));
+            EXPECT_EQ(view.lastStatus(), "Completed.");
+            ExpectTempFolderEmpty();
+        }
+    }
 }
 
 TEST_F(OnlineSourcesTest, StreetMapByAltitudeRequestsTheCentreAndReprojectsBlockByBlock) {
@@ -320,6 +348,91 @@ TEST_F(OnlineSourcesTest, AerialTilesLeaveOutRefusedTilesAndTheCacheAnswersASeco
     GetAerialTiles(0, Target(100, 100, -81.01f, -80.99f, -0.02f, -0.01f), 12);
     ASSERT_FALSE(http.requestLines().isEmpty());
     for (const QString& line : http.requestLines()) EXPECT_TRUE(line.contains("&Y=-")) << line.toStdString();
+}
+
+// The tiled sources where they cannot work: refused with the reason, before any request where that
+// can be known, and never with the keep question over an unchanged picture.
+TEST_F(OnlineSourcesTest, TiledSourcesThatGetNothingSayWhy) {
+    struct Case {
+        const char* name;
+        bool toporama;
+        bool server;
+        float lonW, lonE, latS, latN;
+        const char* says;
+        bool requests;
+    };
+    const Case cases[] = {
+        {"Toporama outside Canada", true, true, 10, 11, 45, 46, "Toporama sheets cover Canada only", false},
+        {"Toporama without a server", true, false, -74.9f, -74.1f, 45.1f, 45.4f, "No Toporama server is set", false},
+        {"Toporama sheets all refused", true, true, -74.9f, -74.1f, 45.1f, 45.4f,
+         "No Toporama sheet could be had for this picture (4 sheets needed)", true},
+        {"Terraserver without a server", false, false, -75.01f, -74.99f, 44.99f, 45.01f,
+         "No TerraServerUSA server is set", false},
+        {"Terraserver tiles all refused", false, true, -75.01f, -74.99f, 44.99f, 45.01f,
+         "No TerraServerUSA tile could be had", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = http.url(QString());
+        MapServices.toporama = c.server ? base : QString();
+        MapServices.terraserver = c.server ? base : QString();
+        http.clearRequests();
+        answers.clear();
+        asked.clear();
+        view.status.clear();
+        frmPic* p = Target(160, 120, c.lonW, c.lonE, c.latS, c.latN);
+        if (c.toporama) {
+            EXPECT_EQ(ToporamaCanRun(), c.server);
+            GetTopoTiles(0, 1, p);
+        } else {
+            EXPECT_EQ(TerraserverCanRun(), c.server);
+            GetAerialTiles(0, p, 12);
+        }
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_TRUE(answers.last().startsWith(QString::fromLatin1(c.says))) << answers.last().toStdString();
+        EXPECT_EQ(http.requestLines().isEmpty(), !c.requests);
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_FALSE(view.status.contains("Completed."));
+        EXPECT_EQ(p->Picture1->currentImage(), maptest::Solid(160, 120, kGrey));
+        EXPECT_EQ(TaskState, 0);
+        ExpectTempFolderEmpty();
+    }
+    // A local folder of sheets or tiles lets them run without a server.
+    ASSERT_TRUE(cache.isValid());
+    MapServices.toporama.clear();
+    MapServices.terraserver.clear();
+    ToporamaPath = cache.path();
+    TerraserverPath = cache.path();
+    EXPECT_TRUE(ToporamaCanRun());
+    EXPECT_TRUE(TerraserverCanRun());
+}
+
+// Tiles finer than the picture can show are not asked for: 1 m tiles over a 15 km picture of 600
+// pixels would be thousands; the resolution is made coarser until a tile spans more than 50 pixels.
+TEST_F(OnlineSourcesTest, AerialTilesAreAskedAtTheResolutionThePictureShows) {
+    http.setFallback([](const QString&) {
+        return Page(200, maptest::JpegOf(maptest::Solid(200, 200, qRgb(250, 250, 250))));
+    });
+    // 15 km north to south (0.135 degrees), 600 x 600 pixels at 45 N.
+    frmPic* p = Target(600, 600, -75.095f, -74.905f, 44.9325f, 45.0675f);
+    GetAerialTiles(0, p, 10);  // "Aerial photo B and W", "1m"
+    const QStringList lines = http.requestLines();
+    ASSERT_FALSE(lines.isEmpty());
+    // 25 m a pixel: 8 m tiles (1600 m, 64 pixels) are the finest that span more than 50 pixels.
+    for (const QString& line : lines) EXPECT_TRUE(line.contains("T=1&S=13&")) << line.toStdString();
+    EXPECT_LE(lines.size(), (600 / 50 + 3) * (600 / 50 + 3));
+    EXPECT_EQ(asked, QStringList{"TerraServerUSA"});
+    EXPECT_TRUE(Near(p->Picture1->kept().pixel(300, 300), qRgb(250, 250, 250)));
+
+    // A picture too large for even the coarsest tiles is refused before any request.
+    http.clearRequests();
+    answers.clear();
+    asked.clear();
+    GetAerialTiles(0, Target(600, 600, -100, -80, 30, 45), 10);
+    EXPECT_TRUE(http.requestLines().isEmpty());
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.last().contains("too many to ask for")) << answers.last().toStdString();
+    EXPECT_TRUE(asked.isEmpty());
 }
 
 TEST_F(OnlineSourcesTest, NoConnectionEndsATiledRunWithOneWarning) {

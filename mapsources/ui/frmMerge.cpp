@@ -20,6 +20,7 @@
 
 #include "AppSettings.h"
 #include "CommonDialogs.h"
+#include "MsgBox.h"
 #include "Settings.h"
 #include "Utilities.h"
 #include "frmMain.h"
@@ -58,6 +59,11 @@ const char* const kFrameCaptions[11] = {"",
                                         "LANDSAT (NASA)"};
 // Top to bottom in the "Source" frame.
 const int kSourceOrder[10] = {5, 10, 4, 7, 3, 8, 9, 2, 1, 6};
+
+// The sources fetched from a server.
+bool IsOnlineSource(int k) {
+    return k == 1 || k == 2 || k == 3 || k == 4 || k == 7 || k == 10;
+}
 
 QString TwoDigits(int i) {
     return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
@@ -113,8 +119,10 @@ frmMerge::frmMerge(QWidget* owner) : QDialog(owner) {
         sourceOptions[size_t(k)] = Option(QString::fromLatin1(kSourceCaptions[k]), sourceBox);
         sourceLayout->addWidget(sourceOptions[size_t(k)]);
         connect(sourceOptions[size_t(k)], &QRadioButton::clicked, this, [this, k] { SourceClick(k); });
-        // A source whose routine is not part of the program cannot be chosen.
+        // A source whose routine is not part of the program, or whose server is not set, cannot be chosen.
         sourceOptions[size_t(k)]->setEnabled(MergeSourceAvailable(int16_t(k)));
+        if (!MergeSourceAvailable(int16_t(k)) && IsOnlineSource(k))
+            sourceOptions[size_t(k)]->setToolTip(QStringLiteral("No server is set for this source."));
     }
     left->addWidget(sourceBox);
 
@@ -305,7 +313,24 @@ void frmMerge::load() {
             sourcePictureList->addItem(FileNamePart(w->filename));
         }
         if (sourcePictureList->count() > 0) sourcePictureList->setCurrentIndex(0);
-        if (MergeMode >= 0 && MergeMode <= 3) modeOptions[size_t(MergeMode)]->setChecked(true);
+        // "Another picture" needs another map picture to take from.
+        if (SourcePictures.empty()) {
+            sourceOptions[SourceAnotherPicture]->setEnabled(false);
+            sourceOptions[SourceAnotherPicture]->setToolTip(QStringLiteral("No other map picture is open."));
+        }
+        // The window opens on a source that can run: a stored source that cannot (its server is no
+        // longer set) gives way to the first one of the list that can.
+        if (!CanRun(SourceIndex)) {
+            for (int k : kSourceOrder) {
+                if (!CanRun(int16_t(k))) continue;
+                SourceIndex = int16_t(k);
+                SourceOption[size_t(SourceIndex)] = 0;
+                break;
+            }
+        }
+        // An operation is always shown chosen: "Add" averages, as the warp does for a mode never stored.
+        if (MergeMode < 0 || MergeMode > 3) MergeMode = 1;
+        modeOptions[size_t(MergeMode)]->setChecked(true);
         sourceOptions[size_t(SourceIndex)]->setChecked(true);
         SourceClick(SourceIndex);
         if (SourceIndex == 4) {
@@ -325,6 +350,28 @@ void frmMerge::load() {
     adrgFolderEdit->setText(AdrgDrive.trimmed());
     adrgFolderEdit->selectAll();
     loading_ = false;
+}
+
+bool frmMerge::CanRun(int16_t source) const {
+    if (source < 1 || source > 10 || !sourceOptions[size_t(source)]->isEnabled()) return false;
+    if (source == SourceAnotherPicture && SourcePictures.empty()) return false;
+    return MergeSourceAvailable(source);
+}
+
+QString frmMerge::WhyNot() const {
+    const int16_t k = SourceIndex;
+    if (k < 1 || k > 10) return QStringLiteral("Choose a source.");
+    const QString name = QString::fromLatin1(kSourceCaptions[k]);
+    if (k == SourceAnotherPicture && SourcePictures.empty())
+        return QStringLiteral("No other map picture is open to merge over this one: open it first.");
+    if (!MergeSourceAvailable(k))
+        return IsOnlineSource(k) ? QStringLiteral("The source \"%1\" cannot be used: no server is set for it.").arg(name)
+                                 : QStringLiteral("The source \"%1\" cannot be used here.").arg(name);
+    if (k == SourceQuoVadis && Quovadis.trimmed().isEmpty())
+        return QStringLiteral("No Quo Vadis map picture is chosen: choose one with Browse.");
+    if (k == SourceLandCover && LandCoverFile.trimmed().isEmpty())
+        return QStringLiteral("No land cover file is chosen: choose one with Browse.");
+    return QString();
 }
 
 void frmMerge::SourceClick(int index) {
@@ -397,6 +444,11 @@ void frmMerge::done(int result) {
 }
 
 void frmMerge::ApplyClick() {
+    // A source that cannot run is refused here, with the window still open to mend the choice.
+    if (const QString why = WhyNot(); !why.isEmpty()) {
+        MsgBox(why, MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
     MergeSource = int16_t(SourceIndex * 100 + SourceOption[size_t(SourceIndex)]);
     // The folder is kept as typed (trimmed): on this system the case of a path names another folder.
     AdrgDrive = adrgFolderEdit->text().trimmed();
@@ -420,7 +472,6 @@ void frmMerge::ApplyClick() {
     QPointer<frmPic> target = TargetWindow;
     accept();
     QCoreApplication::processEvents();
-    if (choice.source == SourceQuoVadis && choice.quovadis.isEmpty()) return;
     if (target) RunMergeSource(choice, target);
 }
 

@@ -75,6 +75,9 @@ public:
     void ResolutionClick(int index);
     void ApplyClick();
     void ResetClick();
+    // Whether a source can run now, and why the chosen one cannot (empty when it can).
+    bool CanRun(int16_t source) const;
+    QString WhyNot() const;
 
 protected:
     void done(int result) override;

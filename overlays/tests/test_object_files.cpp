@@ -200,6 +200,40 @@ TEST_F(ObjectDrawingTest, MenuAskedOnceAndCityLabelsNeverBoxed) {
     EXPECT_EQ(keepQuestions.size(), 1);
 }
 
+// Where nothing can be drawn the command says why and asks no keep question over an unchanged
+// picture: the World Map, a 3D view, a city list with no city on the picture, no object files.
+TEST_F(ObjectDrawingTest, NothingDrawnSaysWhyAndAsksNothing) {
+    write("cities.dat", {"Orvessa", "FF,-33.9,151.2,Sydney,0,00FF00"});
+    struct Case {
+        const char* name;
+        int item;
+        int kind;
+        const char* caption;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"cities on the world map", 4, PicMap, "World Map", "not on the World Map"},
+        {"objects on a 3D view", 5, Pic3D, "view", "map pictures only"},
+        {"no city on the picture", 4, PicMap, "map", "no city of the city list lies on this picture"},
+        {"no object file", 3, PicMap, "map", "no object file draws anything"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->Pictype = int16_t(c.kind);
+        window->setCaption(QString::fromLatin1(c.caption));
+        answers.clear();
+        keepQuestions.clear();
+        const QImage before = window->Picture1->currentImage();
+        DrawObjectsCommand(c.item);
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_TRUE(answers.last().contains(QString::fromLatin1(c.says))) << answers.last().toStdString();
+        EXPECT_TRUE(keepQuestions.isEmpty());
+        EXPECT_EQ(window->Picture1->currentImage(), before);
+        EXPECT_NE(rec.lastStatus(), "Completed.");
+        EXPECT_EQ(TaskState, 0);
+    }
+}
+
 TEST_F(ObjectDrawingTest, MapPictureCarriesObjectsAndCities) {
     write("object/L1a.plt", PltLines(1, "255", "2", {"49,11,1,0", "49,13,0,0"}));
     write("cities.dat", {"Orvessa", "FF0000,48.5,12,Town,4,-1"});

@@ -1,6 +1,7 @@
 // Drawing the object files: line and area files point by point with clipping at the picture's
 // margin, label files with their cross, box and text.
 #include "ObjectDrawing.h"
+#include "MsgBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -268,9 +269,16 @@ void DrawLabelFile(frmPic* window, bool commit, const QString& path) {
 
 void DrawObjectsCommand(int index) {
     frmPic* window = ActivePicture();
-    if (!window || (window->Pictype != PicMap && window->Pictype != PicCalibrated)) return;
-    if (window->caption() == QLatin1String("World Map")) return;
+    const QString what = index == 4 ? QStringLiteral("City labels") : QStringLiteral("Objects");
+    if (!window || (window->Pictype != PicMap && window->Pictype != PicCalibrated) ||
+        window->caption() == QLatin1String("World Map")) {
+        MsgBox(what + QStringLiteral(" are drawn on map pictures only, not on the World Map nor on 3D views: "
+                                     "activate a map picture first."),
+               MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
     ResetObjectErrors();
+    const QImage before = window->Picture1->currentImage();
     BeginTask(1);
     for (int d = 0; d <= 9; ++d) {
         const QString digit = QString::number(d);
@@ -286,6 +294,17 @@ void DrawObjectsCommand(int index) {
         TaskStepTotal = 100;
         SetProgress(99);
         DrawLabelFile(window, false, QStringLiteral("cities.dat"));
+    }
+    if (TaskState > 0 && window->Picture1->currentImage() == before) {
+        // Nothing drawn: no keep question over the unchanged picture, but the reason.
+        const QString why = !gLastError.isEmpty()
+                                ? gLastError
+                                : (index == 4 ? QStringLiteral("no city of the city list lies on this picture")
+                                              : QStringLiteral("no object file draws anything on this picture"));
+        MsgBox(what + QStringLiteral(": nothing was drawn (") + why + QStringLiteral(")."), MsgButtons::Ok,
+               MsgIcon::Information);
+        EndTaskSaying(QString());
+        return;
     }
     AskKeepDrawing(window->Picture1, QStringLiteral("objects"));
     if (TaskState > 0 && !gLastError.isEmpty())
