@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -85,10 +86,22 @@ AdrgRead ReadAdrgHeader(const QString& folder) {
     }
     // The rectangle's name names a folder and its file: trailing blanks are not part of a name.
     const QString name = QString::fromLatin1(*nameField).trimmed();
-    const QString rectFolder = FindInFolder(folder, name);
-    const QString gen = rectFolder.isEmpty() ? QString() : FindInFolder(rectFolder, name + QStringLiteral(".gen"));
-    if (gen.isEmpty() || !QFileInfo(rectFolder).isDir()) {
-        out.problem = Problem(thf, QStringLiteral("the rectangle \"%1\" is not in the folder").arg(name));
+    // The rectangle's files lie in a folder of its name (as published), or beside the transmittal
+    // header (as GDAL writes them).
+    QString rectFolder = FindInFolder(folder, name);
+    QString gen;
+    if (!rectFolder.isEmpty() && QFileInfo(rectFolder).isDir())
+        gen = FindInFolder(rectFolder, name + QStringLiteral(".gen"));
+    if (gen.isEmpty() && IsPlainName(name)) {
+        rectFolder = folder;
+        gen = FindInFolder(folder, name + QStringLiteral(".gen"));
+    }
+    if (gen.isEmpty() || !QFileInfo(gen).isFile()) {
+        const QString base = WithSlash(folder);
+        out.problem = Problem(thf, QStringLiteral("the rectangle \"%1\" is not in the folder: neither %2 nor %3 "
+                                                  "is there")
+                                       .arg(name, base + name + '/' + name + QStringLiteral(".gen"),
+                                            base + name + QStringLiteral(".gen")));
         return out;
     }
     const auto genData = ReadSmallFile(gen, kMaxHeaderFile);
@@ -133,9 +146,15 @@ AdrgRead ReadAdrgHeader(const QString& folder) {
     }
     h.AdrgTileMap.assign(size_t(h.AdrgTileRows) * size_t(h.AdrgTileCols), 0);
 
-    // Tile numbers that the image file does not hold (or that getadrg cannot be given) count as none.
-    const int64_t tilesInImage = std::min<int64_t>((QFileInfo(h.imagePath).size() - 2048) / kTileBytes, 32768);
-    auto keep = [&](int64_t t) { return t >= 1 && t <= tilesInImage ? int32_t(t) : 0; };
+    // Tile numbers that getadrg cannot be given count as none; the image must hold every tile its
+    // index names, else it was cut short and the whole distribution is refused.
+    const int64_t tilesInFile = std::max<int64_t>(0, (QFileInfo(h.imagePath).size() - 2048) / kTileBytes);
+    const int64_t tilesInImage = std::min<int64_t>(tilesInFile, 32768);
+    int64_t highest = 0;
+    auto keep = [&](int64_t t) {
+        highest = std::max(highest, t);
+        return t >= 1 && t <= tilesInImage ? int32_t(t) : 0;
+    };
     const auto flag = Field(d, G + 297, 1);
     if (flag && *flag == "N") {
         for (size_t k = 0; k < h.AdrgTileMap.size(); ++k) h.AdrgTileMap[k] = keep(int64_t(k) + 1);
@@ -153,6 +172,14 @@ AdrgRead ReadAdrgHeader(const QString& folder) {
             if (!t) break;
             h.AdrgTileMap[k] = keep(*t);
         }
+    }
+    if (highest > tilesInFile) {
+        out.problem = Problem(h.imagePath, QStringLiteral("the image is cut short: it holds %1 of the %2 tiles of "
+                                                          "the chart")
+                                               .arg(tilesInFile)
+                                               .arg(highest));
+        out.header = AdrgHeader();
+        return out;
     }
     out.ok = true;
     return out;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "AdrgReader.h"
 #include "AppSettings.h"
 #include "ChartMerge.h"
 #include "ChartTestTools.h"
@@ -138,6 +139,66 @@ TEST_F(ChartMergeTest, AdrgWithoutAChartSaysSo) {
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_NE(view.lastStatus(), "Completed.");
     EXPECT_EQ(p->Picture1->kept().pixel(5, 5), kGrey);
+}
+
+// The layout gdal_translate writes: transmittal header, general information and image files all in
+// one folder. It is found and merged as the published layout is.
+TEST_F(ChartMergeTest, AdrgInTheLayoutGdalWritesIsFound) {
+    if (!HaveTool("gdal_translate")) GTEST_SKIP() << "gdal-bin is not installed";
+    Distribution d;
+    ASSERT_TRUE(MakeDistribution(dir.path() + "/made", "ABCDEF01", 600, 400, 10.0, 50.0, 0.001, 1, d));
+    // Back to what gdal_translate left: the three files side by side.
+    const QString flat = dir.path() + "/flat";
+    QDir().mkpath(flat);
+    for (const QString& f : {d.folder + "/TRANSH01.THF", d.gen, d.img})
+        ASSERT_TRUE(QFile::copy(f, flat + "/" + QFileInfo(f).fileName()));
+    const AdrgRead r = ReadAdrgHeader(flat);
+    ASSERT_TRUE(r.ok) << r.problem.toStdString();
+    EXPECT_EQ(r.header.imagePath, flat + "/ABCDEF01.IMG");
+    AdrgDrive = flat;
+    frmPic* p = Target(250, 150, 10.1f, 10.35f, 49.75f, 49.9f);
+    MergeAdrg(0, p);
+    EXPECT_TRUE(answers.shown().isEmpty()) << answers.shown().join(" | ").toStdString();
+    EXPECT_EQ(asked, QStringList{"ADRG"});
+    EXPECT_EQ(Mismatches(p, d.gdal, 10.0, 50.0, 0.001, 0.001, 0xFFFFFFFFu, 2), 0);
+
+    // Without the rectangle's files the reason says where the reader looked.
+    QFile::remove(flat + "/ABCDEF01.GEN");
+    const AdrgRead gone = ReadAdrgHeader(flat);
+    EXPECT_FALSE(gone.ok);
+    EXPECT_TRUE(gone.problem.contains(flat + "/ABCDEF01/ABCDEF01.gen")) << gone.problem.toStdString();
+    EXPECT_TRUE(gone.problem.contains(flat + "/ABCDEF01.gen")) << gone.problem.toStdString();
+}
+
+// An image cut short is refused whole and named in a message; nothing is merged or asked.
+TEST_F(ChartMergeTest, AdrgImageCutShortIsNamed) {
+    if (!HaveTool("gdal_translate")) GTEST_SKIP() << "gdal-bin is not installed";
+    Distribution d;
+    ASSERT_TRUE(MakeDistribution(dir.path() + "/cut", "ABCDEF01", 600, 400, 10.0, 50.0, 0.001, 1, d));
+    QFile img(d.img);
+    ASSERT_TRUE(img.resize(2048 + 3 * 49152 + 100));  // 3 of the 20 tiles, and part of a fourth
+    AdrgDrive = d.folder;
+    frmPic* p = Target(100, 60, 10.1f, 10.35f, 49.75f, 49.9f);
+    MergeAdrg(0, p);
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.last().contains("ABCDEF01.IMG: the image is cut short")) << answers.last().toStdString();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_NE(view.lastStatus(), "Completed.");
+    EXPECT_EQ(p->Picture1->currentImage().pixel(50, 30), kGrey);
+}
+
+// Charts that lie beside the picture: the message says that none covers it, no question is asked.
+TEST_F(ChartMergeTest, AdrgBesideThePictureSaysSo) {
+    if (!HaveTool("gdal_translate")) GTEST_SKIP() << "gdal-bin is not installed";
+    Distribution d;
+    ASSERT_TRUE(MakeDistribution(dir.path() + "/away", "ABCDEF01", 600, 400, 10.0, 50.0, 0.001, 1, d));
+    AdrgDrive = d.folder;
+    frmPic* p = Target(100, 60, 20, 21, 30, 31);
+    MergeAdrg(0, p);
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.last().startsWith("No tile of the ADRG charts in")) << answers.last().toStdString();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(p->Picture1->currentImage().pixel(50, 30), kGrey);
 }
 
 TEST_F(ChartMergeTest, CadrgFramesAreDecodedAndWarped) {

@@ -110,6 +110,11 @@ void MergeAdrg(int16_t mode, frmPic* picture) {
     QImage work(int(workW), int(workH), QImage::Format_RGB32);
     work.fill(0xFFFFFFFFu);
 
+    // Charts that are there but cannot be read are named, and left out.
+    if (!problems.isEmpty())
+        MsgBox(QStringLiteral("These ADRG charts in %1 cannot be read and are left out:").arg(folder) +
+                   QStringLiteral("\r\n") + Listed(problems),
+               MsgButtons::Ok, MsgIcon::Warning);
     bool painted = false;
     for (const QString& f : folders) {
         const AdrgRead r = ReadAdrgHeader(f);
@@ -119,6 +124,8 @@ void MergeAdrg(int16_t mode, frmPic* picture) {
         if (p.stopped) return;
     }
     if (!painted) {
+        MsgBox(QStringLiteral("No tile of the ADRG charts in %1 covers this picture: nothing was merged.").arg(folder),
+               MsgButtons::Ok, MsgIcon::Warning);
         run.failSaying(QStringLiteral("No ADRG tile covers the picture."));
         return;
     }
