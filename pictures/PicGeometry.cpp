@@ -125,6 +125,16 @@ std::optional<NewPicturePlan> PlanOrthorectify(const PicData& a, int W, int H) {
     return n;
 }
 
+QString PictureSizeRefusal(double w, double h) {
+    if (w >= 1 && h >= 1 && w * h <= kMaxWindowPicturePixels) return QString();
+    const double gb = std::max(0.0, w) * std::max(0.0, h) * 8 / 1e9;
+    return QStringLiteral("The picture would be %1 x %2 pixels and take %3 GB of memory: a picture window "
+                          "holds at most 100 million pixels (10000 x 10000). Nothing was made.")
+        .arg(qint64(w))
+        .arg(qint64(h))
+        .arg(gb, 0, 'f', 1);
+}
+
 std::optional<GeoCorners> CentreSizeCorners(double lonC, double latC, double sizeKm, int scaleWidth,
                                             int scaleHeight) {
     if (!std::isfinite(lonC) || !std::isfinite(latC) || !std::isfinite(sizeKm)) return std::nullopt;
@@ -135,9 +145,9 @@ std::optional<GeoCorners> CentreSizeCorners(double lonC, double latC, double siz
     if (!(latSpan >= 0.0001)) return std::nullopt;
     // The corners stay on the globe: the picture may reach a pole but not pass it.
     if (latC + latSpan / 2 > 90 || latC - latSpan / 2 < -90) return std::nullopt;
-    const double cosC = std::cos(latC * kDeg);
-    if (!(cosC > 1e-6)) return std::nullopt;
-    const double lonSpan = latSpan * (scaleWidth - 1) / (scaleHeight - 1) / cosC;
+    // A plain latitude-longitude picture steps the same angle across and down: its pixels are square
+    // in degrees, not on the ground.
+    const double lonSpan = latSpan * (scaleWidth - 1) / (scaleHeight - 1);
     if (!std::isfinite(lonSpan) || lonSpan > 360) return std::nullopt;
     GeoCorners c;
     c.lat1 = c.lat2 = float(latC + latSpan / 2);

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QSize>
+#include <QString>
 #include <optional>
 
 #include "PicData.h"
@@ -21,6 +22,12 @@ constexpr int kMaxPictureSide = 16384;
 constexpr double kMaxPicturePixels = 40.0e6;
 // w x h rounded to whole pixels (at least 1 x 1) within the limits above.
 QSize CapPictureSize(double w, double h);
+
+// A picture window holds its picture and a drawing layer of the same size, 8 bytes a pixel: a
+// picture of more pixels than this (10 000 x 10 000, 800 MB) is refused before it is made.
+constexpr double kMaxWindowPicturePixels = 100.0e6;
+// Why a picture of w x h pixels cannot be made (its size and the memory it would take), or empty.
+QString PictureSizeRefusal(double w, double h);
 
 // The corner members only.
 struct GeoCorners {
@@ -51,8 +58,8 @@ std::optional<NewPicturePlan> PlanProjection(const PicData& a, int W, int H);
 // of longitude or no latitude span.
 std::optional<NewPicturePlan> PlanOrthorectify(const PicData& a, int W, int H);
 
-// North-oriented corners around a centre with a vertical size, one pixel covering the same ground
-// distance across and down at the centre. Nothing when the size is not a number or spans less than
+// North-oriented corners of a plain latitude-longitude picture around a centre with a vertical size,
+// one pixel stepping the same angle of longitude across as of latitude down. Nothing when the size is not a number or spans less than
 // 0.0001 degree, the centre lies at a pole, or the corners would leave the globe.
 std::optional<GeoCorners> CentreSizeCorners(double lonC, double latC, double sizeKm, int scaleWidth,
                                             int scaleHeight);

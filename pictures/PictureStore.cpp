@@ -57,14 +57,25 @@ bool LoadPictureImage(const QString& path, QImage& out, QString* error) {
     return LoadImageFile(out, path, 0, 0, 0, 0);
 }
 
-std::optional<Georef> FindGeoref(const QString& picturePath) {
+std::optional<Georef> FindGeoref(const QString& picturePath, QString* error) {
+    if (error) error->clear();
     const QString base = SideFileBase(picturePath);
     Georef g;
-    if (QFileInfo(base + QStringLiteral("dat")).isFile() &&
-        ReadCalibrationFile(base + QStringLiteral("dat"), g))
-        return g;
-    if (QFileInfo(base + QStringLiteral("adr")).isFile() && ReadAdrFile(base + QStringLiteral("adr"), g))
-        return g;
+    QString fault;
+    if (QFileInfo(base + QStringLiteral("dat")).isFile()) {
+        if (ReadCalibrationFile(base + QStringLiteral("dat"), g, &fault)) return g;
+        if (!fault.isEmpty()) {
+            if (error) *error = fault;
+            return std::nullopt;
+        }
+    }
+    if (QFileInfo(base + QStringLiteral("adr")).isFile()) {
+        if (ReadAdrFile(base + QStringLiteral("adr"), g, &fault)) return g;
+        if (!fault.isEmpty()) {
+            if (error) *error = fault;
+            return std::nullopt;
+        }
+    }
     if (gSheetDecoder) {
         const QString name = QFileInfo(picturePath).completeBaseName();
         float latS = 0, lonE = 0;
@@ -114,7 +125,9 @@ SaveOutcome SavePictureFiles(PicData& pic, const QImage& image, const QString& p
 
     const QString base = SideFileBase(path);
     const QString calPath = base + QStringLiteral("dat");
-    if (QFileInfo::exists(calPath)) {
+    // A calibration file chosen by name is the file the save dialog has already asked about: the
+    // question is asked once. Beside a picture it is another file, and asked about here.
+    if (ext != QLatin1String("dat") && QFileInfo::exists(calPath)) {
         if (MsgBox(QStringLiteral("Overwrite ") + calPath + QStringLiteral("?"), MsgButtons::YesNo,
                    MsgIcon::Question) != MsgResult::Yes) {
             if (out.imageWritten) pic.PicIsNew = false;

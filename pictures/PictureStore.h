@@ -27,8 +27,9 @@ using SheetDecoder = std::function<float(const QString& name, float& latSouth, f
 void SetSheetDecoder(SheetDecoder decoder);
 
 // The georeference beside a picture: its calibration ("dat") file, else its "adr" file, else the
-// sheet its file name denotes (a kind-2 picture two sheet heights wide).
-std::optional<Georef> FindGeoref(const QString& picturePath);
+// sheet its file name denotes (a kind-2 picture two sheet heights wide). A side file whose corners
+// are damaged is refused whole: nothing is returned and `error`, when given, says which file and why.
+std::optional<Georef> FindGeoref(const QString& picturePath, QString* error = nullptr);
 
 // What a save did.
 struct SaveOutcome {

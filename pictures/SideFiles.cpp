@@ -43,13 +43,19 @@ public:
 
     std::optional<double> number() {
         skipBlanks(true);
+        lastField_.clear();
+        lastLine_ = int(s_.left(pos_).count(QLatin1Char('\n'))) + 1;
         if (pos_ >= s_.size()) return std::nullopt;
-        if (s_[pos_] == '"') return std::nullopt;
+        if (s_[pos_] == '"') {
+            lastField_ = s_.mid(pos_, 12);
+            return std::nullopt;
+        }
         const qsizetype start = pos_;
         while (pos_ < s_.size() && s_[pos_] != ',' && s_[pos_] != ' ' && s_[pos_] != '\t' &&
                s_[pos_] != '\r' && s_[pos_] != '\n')
             ++pos_;
         const QString field = s_.mid(start, pos_ - start);
+        lastField_ = field.left(40);
         endField();
         if (field.isEmpty()) return 0.0;
         bool ok = false;
@@ -84,6 +90,11 @@ public:
         return t;
     }
 
+    // The last number field read (as text, cut to a few characters) and its line (from 1).
+    const QString& lastField() const { return lastField_; }
+    int lastLine() const { return lastLine_; }
+    bool atEnd() const { return pos_ >= s_.size(); }
+
 private:
     void skipBlanks(bool lineEnds) {
         while (pos_ < s_.size() &&
@@ -105,7 +116,28 @@ private:
 
     QString s_;
     qsizetype pos_ = 0;
+    QString lastField_;
+    int lastLine_ = 0;
 };
+
+// Why a corner field cannot be taken: "<file>, line n: <what> ..." (empty when it can).
+QString CornerFault(const QString& path, const FieldReader& r, const std::optional<float>& v, bool latitude,
+                    double limit) {
+    const QString where = QFileInfo(path).fileName() + QStringLiteral(", line %1: ").arg(r.lastLine());
+    const QString what = latitude ? QStringLiteral("the corner latitude") : QStringLiteral("the corner longitude");
+    const QString outside = where + what + QStringLiteral(" ") + r.lastField() +
+                            QStringLiteral(" lies outside -%1 to %1").arg(QString::number(limit, 'f', 0));
+    if (!v) {
+        if (r.lastField().isEmpty()) return where + what + QStringLiteral(" is missing");
+        bool number = false;
+        const double d = r.lastField().toDouble(&number);
+        if (number && std::isfinite(d)) return outside;  // beyond a single-precision number
+        return where + what + QStringLiteral(" \"") + r.lastField() + QStringLiteral("\" is not a number");
+    }
+    if (!(std::fabs(*v) <= limit))
+        return outside;
+    return QString();
+}
 
 std::optional<QString> ReadSmallFile(const QString& path) {
     QFile f(path);
@@ -115,25 +147,39 @@ std::optional<QString> ReadSmallFile(const QString& path) {
 
 }  // namespace
 
-bool ReadCalibrationFile(const QString& path, Georef& out) {
+bool ReadCalibrationFile(const QString& path, Georef& out, QString* error) {
+    if (error) error->clear();
     const auto content = ReadSmallFile(path);
     if (!content) return false;
     FieldReader r(*content);
     Georef g;
-    // Whatever is read before a damaged field is used; the rest stays zero.
+    // Values after the corners that are damaged end the reading there: what was read is used and
+    // the rest stays zero. The corners themselves are the georeference: a corner that is not a
+    // position refuses the whole file, with the reason.
     auto done = [&] {
         out = g;
         return true;
     };
+    auto refuse = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
     const auto first = r.line();
     if (!first) return done();
     g.kind = pictext::RoundTo16(pictext::LeadingNumber(*first).value_or(0)).value_or(0);
+    // A calibrated picture's corners are positions on the globe; a map's computed corners may lie far
+    // beyond a turn of longitude near a pole.
+    const bool calibrated = g.kind == PicCalibrated;
+    const double lonLimit = calibrated ? 540 : MaxCornerLongitude;
+    const double latLimit = calibrated ? 90 : MaxCornerLatitude;
     for (size_t k = 0; k < g.corners.size(); k += 2) {
+        // A file of a picture without corners (a kind other than map or calibrated) may end here.
+        if (g.kind != PicMap && g.kind != PicCalibrated && r.atEnd()) return done();
         const auto lon = r.single();
-        if (!lon || !CornerInRange(*lon, 0)) return done();
+        if (const QString f = CornerFault(path, r, lon, false, lonLimit); !f.isEmpty()) return refuse(f);
         g.corners[k] = *lon;
         const auto lat = r.single();
-        if (!lat || !CornerInRange(0, *lat)) return done();
+        if (const QString f = CornerFault(path, r, lat, true, latLimit); !f.isEmpty()) return refuse(f);
         g.corners[k + 1] = *lat;
     }
     const auto src = r.line();
@@ -149,22 +195,29 @@ bool ReadCalibrationFile(const QString& path, Georef& out) {
     return done();
 }
 
-bool ReadAdrFile(const QString& path, Georef& out) {
+bool ReadAdrFile(const QString& path, Georef& out, QString* error) {
+    if (error) error->clear();
     const auto content = ReadSmallFile(path);
     if (!content) return false;
     FieldReader r(*content);
     Georef g;
     g.kind = PicCalibrated;
     float west1 = 0, lat1 = 0, west3 = 0, lat3 = 0;
-    if (const auto src = r.line()) {
-        g.source = *src;
-        float* fields[] = {&west1, &lat1, &west3, &lat3};
-        for (int k = 0; k < 4; ++k) {
-            const auto v = r.single();
-            const bool inRange = v && (k % 2 == 0 ? CornerInRange(*v, 0) : CornerInRange(0, *v));
-            if (!inRange) break;
-            *fields[k] = *v;
+    const auto src = r.line();
+    if (!src) {
+        if (error) *error = QFileInfo(path).fileName() + QStringLiteral(": the file is empty");
+        return false;
+    }
+    g.source = *src;
+    float* fields[] = {&west1, &lat1, &west3, &lat3};
+    for (int k = 0; k < 4; ++k) {
+        const auto v = r.single();
+        const QString f = CornerFault(path, r, v, k % 2 == 1, k % 2 == 1 ? 90 : 540);
+        if (!f.isEmpty()) {
+            if (error) *error = f;
+            return false;
         }
+        *fields[k] = *v;
     }
     const float lon1 = -west1, lon3 = -west3;
     g.corners = {lon1, lat1, lon3, lat1, lon3, lat3, lon1, lat3};

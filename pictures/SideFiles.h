@@ -22,10 +22,13 @@ struct Georef {
     QString text;                   // ObjDrive of a map
 };
 
-// Reads a calibration file as far as it can be read. False when it cannot be opened.
-bool ReadCalibrationFile(const QString& path, Georef& out);
-// Reads an "adr" file (kind 2; its longitudes count west). False when it cannot be opened.
-bool ReadAdrFile(const QString& path, Georef& out);
+// Reads a calibration file. False when it cannot be opened, or when a corner is missing or is not a
+// position: the file is then refused whole and `error`, when given, names the file, the line and
+// the fault. Values after the corners are read as far as they can be read.
+bool ReadCalibrationFile(const QString& path, Georef& out, QString* error = nullptr);
+// Reads an "adr" file (kind 2; its longitudes count west). False when it cannot be opened or one of
+// its four numbers is missing or not a position (`error` says which).
+bool ReadAdrFile(const QString& path, Georef& out, QString* error = nullptr);
 
 // Puts the georeference into the picture's members: kind, corners and, for maps and 3D views,
 // the twelve values (zeros when the file had none).

@@ -121,19 +121,28 @@ TEST(PictureCaps, HugeResultsAreScaledDownWithTheirShape) {
     EXPECT_LE(double(r.width()) * r.height(), kMaxPicturePixels);
 }
 
-TEST(CentreSizeCorners, TheWorkedExample) {
-    const auto c = CentreSizeCorners(10, 45, 100, 501, 401);
-    ASSERT_TRUE(c);
-    EXPECT_NEAR(c->lat1, 45.45, 0.005);
-    EXPECT_FLOAT_EQ(c->lat1, c->lat2);
-    EXPECT_NEAR(c->lat3, 44.55, 0.005);
-    EXPECT_FLOAT_EQ(c->lat3, c->lat4);
-    EXPECT_NEAR(c->lon1, 9.20, 0.005);
-    EXPECT_FLOAT_EQ(c->lon1, c->lon4);
-    EXPECT_NEAR(c->lon2, 10.80, 0.005);
-    EXPECT_FLOAT_EQ(c->lon2, c->lon3);
+// A plain latitude-longitude picture: one pixel spans the same angle across as down, whatever the
+// latitude, so the longitude span is the latitude span times the picture's aspect.
+TEST(CentreSizeCorners, PixelsAreSquareInDegrees) {
     const double latSpan = 100 / 6367.0 * 180 / M_PI;
-    EXPECT_NEAR(c->lon2 - c->lon1, latSpan * 500 / 400 / std::cos(45 * M_PI / 180), 1e-4);
+    struct Case {
+        double lat;
+        int w, h;
+    };
+    for (const Case k : {Case{45, 501, 401}, Case{0, 501, 401}, Case{60, 401, 301}, Case{-30, 301, 301}}) {
+        SCOPED_TRACE(k.lat);
+        const auto c = CentreSizeCorners(10, k.lat, 100, k.w, k.h);
+        ASSERT_TRUE(c);
+        EXPECT_NEAR(c->lat1, k.lat + latSpan / 2, 1e-4);
+        EXPECT_FLOAT_EQ(c->lat1, c->lat2);
+        EXPECT_NEAR(c->lat3, k.lat - latSpan / 2, 1e-4);
+        EXPECT_FLOAT_EQ(c->lat3, c->lat4);
+        EXPECT_FLOAT_EQ(c->lon1, c->lon4);
+        EXPECT_FLOAT_EQ(c->lon2, c->lon3);
+        EXPECT_NEAR((c->lon1 + c->lon2) / 2, 10, 1e-4);
+        // Degrees per pixel across equal degrees per pixel down.
+        EXPECT_NEAR((c->lon2 - c->lon1) / (k.w - 1), (c->lat1 - c->lat4) / (k.h - 1), 1e-6);
+    }
 }
 
 TEST(CentreSizeCorners, RefusesSizesAndCentresThatMakeNoPicture) {

@@ -233,7 +233,7 @@ TEST_F(PictureDialogs, CustomOnANeverGeoreferencedPictureRefusesASizeOfZero) {
     EXPECT_EQ(p->lat1, 0);
 }
 
-TEST_F(PictureDialogs, CustomCentreAndSizeGivesTheWorkedExample) {
+TEST_F(PictureDialogs, CustomCentreAndSizeMakesSquareDegreePixels) {
     frmPic* p = Picture(501, 401, PicCalibrated, Box(10, 11, 45, 46));
     frmCustom d;
     EXPECT_EQ(d.method(), 1);
@@ -246,8 +246,9 @@ TEST_F(PictureDialogs, CustomCentreAndSizeGivesTheWorkedExample) {
     EXPECT_EQ(p->Pictype, PicCalibrated);
     EXPECT_NEAR(p->lat1, 45.45, 0.005);
     EXPECT_NEAR(p->lat4, 44.55, 0.005);
-    EXPECT_NEAR(p->lon1, 9.20, 0.005);
-    EXPECT_NEAR(p->lon3, 10.80, 0.005);
+    // A plain latitude-longitude picture: 500 pixels across step as many degrees each as 400 down.
+    EXPECT_NEAR((p->lon3 - p->lon1) / 500, (p->lat1 - p->lat4) / 400, 1e-6);
+    EXPECT_NEAR((p->lon1 + p->lon3) / 2, 10, 1e-4);
     EXPECT_EQ(p->Source, "My scan");
     // A centre near the pole with the picture reaching past it is refused.
     frmCustom polar;
@@ -256,6 +257,40 @@ TEST_F(PictureDialogs, CustomCentreAndSizeGivesTheWorkedExample) {
     EXPECT_FALSE(polar.apply());
     EXPECT_TRUE(answers.last().startsWith("The picture must lie between the poles"));
     EXPECT_NEAR(p->lat1, 45.45, 0.005);
+}
+
+// The position boxes take typing; a typed text that is not a number is refused with its box, and the
+// picture keeps its corners.
+TEST_F(PictureDialogs, CustomPositionBoxesTakeTyping) {
+    frmPic* p = Picture(501, 401, PicCalibrated, Box(10, 11, 45, 46));
+    frmCustom d;
+    d.show();
+    ASSERT_EQ(d.method(), 1);
+    for (QLineEdit* box : {d.lonEdits[4], d.latEdits[4], d.sizeKmEdit}) {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+    }
+    QTest::keyClicks(d.lonEdits[4], "20.5");
+    QTest::keyClicks(d.latEdits[4], "-30");
+    QTest::keyClicks(d.sizeKmEdit, "50");
+    EXPECT_EQ(d.lonEdits[4]->text(), "20.5");
+    EXPECT_EQ(d.latEdits[4]->text(), "-30");
+    ASSERT_TRUE(d.apply());
+    EXPECT_NEAR((p->lon1 + p->lon3) / 2, 20.5, 1e-4);
+    EXPECT_NEAR((p->lat1 + p->lat4) / 2, -30, 1e-4);
+
+    frmCustom corners;
+    corners.show();
+    corners.chooseMethod(0);
+    corners.lonEdits[2]->selectAll();
+    QTest::keyClicks(corners.lonEdits[2], "abc");
+    EXPECT_EQ(corners.lonEdits[2]->text(), "abc");
+    const GeoCorners before = GeoCorners::Of(*p);
+    answers.clear();
+    EXPECT_FALSE(corners.apply());
+    EXPECT_EQ(answers.last(), "The longitude of the lower right corner is not a number: \"abc\"");
+    EXPECT_EQ(p->lon3, before.lon3);
+    EXPECT_EQ(p->lat1, before.lat1);
 }
 
 TEST_F(PictureDialogs, CustomCursorTakesTheCursorPositionUnformatted) {

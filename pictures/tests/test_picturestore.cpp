@@ -95,6 +95,17 @@ TEST_F(PictureStoreTest, DatOnlyWritesSideFilesAndKeepsTheName) {
     EXPECT_TRUE(p.PicIsNew);  // the picture itself is still unsaved
 }
 
+// A calibration file chosen by name in the save dialog was asked about there: it is replaced
+// without a second "Overwrite" question.
+TEST_F(PictureStoreTest, ACalibrationFileChosenByNameIsNotAskedAboutTwice) {
+    write("c.dat", "old calibration\r\n");
+    PicData p = Picture(PicCalibrated);
+    const SaveOutcome out = SavePictureFiles(p, image, ws.file("c.dat"));
+    EXPECT_TRUE(answers.shown().isEmpty()) << answers.shown().join(" | ").toStdString();
+    EXPECT_TRUE(out.sideFilesWritten);
+    EXPECT_TRUE(read("c.dat").startsWith("2\r\n"));
+}
+
 TEST_F(PictureStoreTest, DecliningOverwriteKeepsTheSideFiles) {
     write("c.dat", "old calibration\r\n");
     PicData p = Picture(PicMap);

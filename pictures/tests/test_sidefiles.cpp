@@ -125,9 +125,6 @@ TEST(SideFiles, ShortAndDamagedCalibrationFiles) {
         const char* source;
         float bri;
     } cases[] = {
-        {"only the kind", "2\r\n", 2, 0, "", 0},
-        {"kind with trailing words", "1 map\r\n5,45,6,45.5\r\n", 1, 45.5f, "", 0},
-        {"damaged corner", "2\r\n5,46\r\n7,x\r\n7,45\r\n5,45\r\nsrc\r\n", 2, 0, "", 0},
         {"blank separated corners", "2\r\n5 46\r\n7 46.5\r\n7 45\r\n5 45\r\nsrc\r\n", 2, 46.5f, "src", 0},
         {"map cut in its values", "1\r\n5,46\r\n7,46\r\n7,45\r\n5,45\r\nm\r\n5\r\n100\r\n0\r\n315\r\n40\r\n",
          1, 46, "m", 0},
@@ -170,8 +167,6 @@ TEST(SideFiles, ValuesAreReadAsTheFloatsTheyAreStoredIn) {
         {"light beyond a float", head + corners + "5\r\n100\r\n0\r\n1e39\r\n40\r\n", 46.25f, 7, 0, 0},
         {"light of -1e300", head + corners + "5\r\n100\r\n0\r\n-1e300\r\n40\r\n", 46.25f, 7, 0, 0},
         {"light written as inf", head + corners + "5\r\n100\r\n0\r\ninf\r\n40\r\n", 46.25f, 7, 0, 0},
-        {"corner at 3e14 E", head + "7,46.25\r\n3e14,45\r\n5,45\r\nm\r\n5\r\n", 46.25f, 0, 0, 0},
-        {"corner at 200 N", head + "7,200\r\n7,45\r\n5,45\r\nm\r\n5\r\n", 0, 0, 0, 0},
         {"largest corners", head + "-1e8,180\r\n7,45\r\n5,45\r\nm\r\n5\r\n100\r\n0\r\n2\r\n", 180, 7, 2, 0},
     };
     for (const auto& c : cases) {
@@ -197,18 +192,45 @@ TEST(SideFiles, ValuesAreReadAsTheFloatsTheyAreStoredIn) {
         EXPECT_EQ(again.extra, g.extra);
     }
 
-    // The adr file's four numbers likewise.
-    Write(ws.file("a.adr"), "Chart\r\n73.5,45.75\r\n3e14,45\r\n");
-    Georef g;
-    ASSERT_TRUE(ReadAdrFile(ws.file("a.adr"), g));
-    EXPECT_EQ(g.corners[0], -73.5f);
-    EXPECT_EQ(g.corners[1], 45.75f);
-    EXPECT_EQ(g.corners[4], 0.0f);  // the damaged west edge and the rest stay 0
-    EXPECT_EQ(g.corners[5], 0.0f);
-    Write(ws.file("b.adr"), "Chart\r\n73.5,1e39\r\n72,45\r\n");
-    ASSERT_TRUE(ReadAdrFile(ws.file("b.adr"), g));
-    EXPECT_EQ(g.corners[0], -73.5f);
-    EXPECT_EQ(g.corners[1], 0.0f);
+}
+
+// The corners are the georeference: a corner that is missing, not a number or not a position
+// refuses the whole file, and the reason names the file, the line and the value.
+TEST(SideFiles, DamagedCornersRefuseTheWholeFile) {
+    testkit::TempWorkspace ws;
+    const struct {
+        const char* name;
+        const char* file;
+        QByteArray text;
+        const char* says;
+    } cases[] = {
+        {"latitude 999", "a.dat", "2\r\n5,46\r\n7,999\r\n7,45\r\n5,45\r\nsrc\r\n", "a.dat, line 3: the corner latitude 999 lies outside"},
+        {"longitude 999 of a calibrated picture", "a.dat", "2\r\n999,46\r\n7,46\r\n7,45\r\n5,45\r\nsrc\r\n", "a.dat, line 2: the corner longitude 999"},
+        {"abc", "a.dat", "2\r\n5,46\r\n7,46\r\nabc,45\r\n5,45\r\nsrc\r\n", "a.dat, line 4: the corner longitude \"abc\" is not a number"},
+        {"1e308", "a.dat", "1\r\n5,46\r\n7,46\r\n7,45\r\n1e308,45\r\nm\r\n", "a.dat, line 5: the corner longitude 1e308 lies outside"},
+        {"nan", "a.dat", "2\r\nnan,nan\r\n7,46\r\n7,45\r\n5,45\r\nsrc\r\n", "a.dat, line 2: the corner longitude \"nan\" is not a number"},
+        {"damaged corner", "a.dat", "2\r\n5,46\r\n7,x\r\n7,45\r\n5,45\r\nsrc\r\n", "line 3: the corner latitude \"x\""},
+        {"only the kind", "a.dat", "2\r\n", "a.dat, line 2: the corner longitude is missing"},
+        {"kind with trailing words", "a.dat", "1 map\r\n5,45,6,45.5\r\n", "the corner longitude is missing"},
+        {"map corner at 3e14 E", "a.dat", "1\r\n5,46\r\n7,46.25\r\n3e14,45\r\n5,45\r\nm\r\n", "line 4: the corner longitude"},
+        {"map corner at 200 N", "a.dat", "1\r\n5,46\r\n7,200\r\n7,45\r\n5,45\r\nm\r\n", "line 3: the corner latitude 200"},
+        {"adr west edge 3e14", "a.adr", "Chart\r\n73.5,45.75\r\n3e14,45\r\n", "a.adr, line 3: the corner longitude"},
+        {"adr latitude 1e39", "a.adr", "Chart\r\n73.5,1e39\r\n72,45\r\n", "a.adr, line 2: the corner latitude 1e39"},
+        {"adr cut short", "a.adr", "Chart\r\n73.5,45.75\r\n", "a.adr, line 3: the corner longitude is missing"},
+        {"adr of abc", "a.adr", "Chart\r\nabc,45.75\r\n72,45\r\n", "\"abc\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = ws.file(c.file);
+        Write(path, c.text);
+        Georef g;
+        g.source = "untouched";
+        QString why;
+        const bool adr = QString(c.file).endsWith("adr");
+        EXPECT_FALSE(adr ? ReadAdrFile(path, g, &why) : ReadCalibrationFile(path, g, &why));
+        EXPECT_TRUE(why.contains(QString::fromLatin1(c.says))) << why.toStdString();
+        EXPECT_EQ(g.source, "untouched");  // nothing of the file is taken
+    }
 }
 
 TEST(SideFiles, InfPositionsOfCornersFarOutStayTexts) {

@@ -9,6 +9,7 @@
 #include "MapTiles.h"
 #include "MsgBox.h"
 #include "OrvLibrary.h"
+#include "PicGeometry.h"
 #include "PictureOpen.h"
 #include "Task.h"
 #include "frmPic.h"
@@ -51,6 +52,13 @@ void DrawLegend(frmPic* window) {
 }
 
 bool DrawMapPicture(frmPic* window, bool commit) {
+    // A map too large for a picture window is refused before any picture is made for it.
+    if (!MapGrid.empty()) {
+        if (const QString why = PictureSizeRefusal(MapGrid.width(), MapGrid.height()); !why.isEmpty()) {
+            MsgBox(why, MsgButtons::Ok, MsgIcon::Warning);
+            return false;
+        }
+    }
     if (!window || DrawToNewPicture) window = OpenPicture(QString(), -1);
     if (!window) return false;
     // No map, or one beyond the library's 16-bit tile bounds: nothing can be drawn.

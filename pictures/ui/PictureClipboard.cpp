@@ -7,6 +7,8 @@
 #include <QMimeData>
 
 #include "ClipboardGeoref.h"
+#include "MsgBox.h"
+#include "PicGeometry.h"
 #include "PictureOpen.h"
 #include "ProgramHooks.h"
 #include "Task.h"
@@ -90,8 +92,22 @@ bool coor(frmPic* window) {
     return true;
 }
 
+namespace {
+// The clipboard's picture is too large for a picture window: the user is told, nothing changes.
+bool RefusedForSize() {
+    QClipboard* clipboard = Clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data || !data->hasImage()) return false;
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    const QString why = PictureSizeRefusal(image.width(), image.height());
+    if (why.isEmpty()) return false;
+    MsgBox(why, MsgButtons::Ok, MsgIcon::Warning);
+    return true;
+}
+}  // namespace
+
 frmPic* PastePictureAsNew() {
-    if (!ClipboardHasImage()) return nullptr;
+    if (!ClipboardHasImage() || RefusedForSize()) return nullptr;
     frmPic* n = OpenPicture(QString(), PicCalibrated);
     if (!n) return nullptr;
     ActivatePictureWindow(n);
@@ -101,7 +117,7 @@ frmPic* PastePictureAsNew() {
 }
 
 void PastePicture() {
-    if (!ClipboardHasImage()) return;
+    if (!ClipboardHasImage() || RefusedForSize()) return;
     frmPic* w = ActivePicture();
     if (!w) return;
     RunClearOverlaysHooks();

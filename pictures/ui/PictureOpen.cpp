@@ -110,9 +110,16 @@ frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
         f->Picture1->setKept(img);
         if (f->Pictype == PicCalibrated) f->Pictype = PicNone;
         g.kind = f->Pictype;
-        if (auto found = FindGeoref(path)) {
+        QString sideFault;
+        if (auto found = FindGeoref(path, &sideFault)) {
             g = *found;
             f->Source = g.source;
+        } else if (!sideFault.isEmpty()) {
+            // A damaged georeference file is refused whole: the picture opens without a position.
+            g.kind = PicNone;
+            MsgBox(QStringLiteral("The georeference file of this picture is refused: ") + sideFault +
+                       QStringLiteral(".\nThe picture is opened without georeference."),
+                   MsgButtons::Ok, MsgIcon::Warning);
         } else if (SheetReader()) {
             const QString name = FileNamePart(path);
             const QString sheet = name.left(std::max<qsizetype>(0, name.size() - 4));

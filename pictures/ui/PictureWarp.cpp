@@ -51,8 +51,9 @@ bool AllLonsZero(const PicData& p) {
 
 // Merges `sourceImage` (W x H, georeferenced by `source`) into `target`'s picture by the target's
 // corners.
-void MergeInto(const QImage& sourceImage, const PicData& source, frmPic* target, int16_t mode) {
-    if (!target) return;
+// True when the drawing was kept in the target's picture.
+bool MergeInto(const QImage& sourceImage, const PicData& source, frmPic* target, int16_t mode) {
+    if (!target) return false;
     PictureSurface* box = target->Picture1;
     MergeTargetBox = box;
     SetTaskMeasure(TaskMeasure::MergeTargetHeight, [] {
@@ -63,7 +64,7 @@ void MergeInto(const QImage& sourceImage, const PicData& source, frmPic* target,
     QCoreApplication::processEvents();
     if (!MergeTargetBox) {
         EndTask();
-        return;
+        return false;
     }
     box->clearLayer();
 
@@ -90,8 +91,10 @@ void MergeInto(const QImage& sourceImage, const PicData& source, frmPic* target,
     gMergeRowsShown = -1;
     ShowMergedRows(H - 1);
     gMergeWork = nullptr;
-    if (MergeTargetBox) AskKeepDrawingOn(MergeTargetBox, QStringLiteral("merged picture"));
+    bool kept = false;
+    if (MergeTargetBox) kept = AskKeepDrawingOn(MergeTargetBox, QStringLiteral("merged picture"));
     EndTask();
+    return kept;
 }
 
 // A new blank picture window of `size` in `colour`, of kind 2, laid out.
@@ -103,6 +106,22 @@ frmPic* NewPicture(const QSize& size, QRgb colour) {
     n->Picture1->setKept(blank);
     ArrangePicture(n);
     return n;
+}
+
+// A new picture made for a rotation, projection or orthorectification whose drawing was neither
+// kept nor left on its volatile layer (not kept, or kept in yet another new picture) shows nothing:
+// it is closed, so that no empty window is left behind. The window that remains, or null.
+frmPic* CloseIfBlank(frmPic* n, bool kept) {
+    if (!n || kept) return n;
+    const QImage& layer = n->Picture1->layer();
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        for (int x = 0; x < layer.width(); ++x)
+            if (qAlpha(line[x]) != 0) return n;
+    }
+    n->PicIsNew = false;
+    n->frame()->close();
+    return nullptr;
 }
 
 // The active picture's kept picture, its volatile drawings dropped first as a merge source's are.
@@ -155,8 +174,7 @@ frmPic* RotatePicture(float angleDeg, float stretch) {
     float* lat[4] = {&n->lat1, &n->lat2, &n->lat3, &n->lat4};
     for (int k = 0; k < 4; ++k) PixelToLonLat(geo, W, H, plan.x[k], plan.y[k], *lon[k], *lat[k]);
     n->Pictype = PicCalibrated;
-    MergeInto(source, geo, n, 0);
-    return n;
+    return CloseIfBlank(n, MergeInto(source, geo, n, 0));
 }
 
 frmPic* FitPictureToWindow() {
@@ -179,8 +197,7 @@ frmPic* ProjectPicture() {
     if (!n) return nullptr;
     n->Pictype = plan->kind;
     plan->corners.applyTo(*n);
-    MergeInto(source, geo, n, 0);
-    return n;
+    return CloseIfBlank(n, MergeInto(source, geo, n, 0));
 }
 
 frmPic* OrthorectifyPicture() {
@@ -195,8 +212,7 @@ frmPic* OrthorectifyPicture() {
     n->Pictype = plan->kind;
     plan->corners.applyTo(*n);
     n->Source = geo.Source + QStringLiteral(" (Orthorectified)");
-    MergeInto(source, geo, n, 0);
-    return n;
+    return CloseIfBlank(n, MergeInto(source, geo, n, 0));
 }
 
 }  // namespace orv

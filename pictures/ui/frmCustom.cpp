@@ -56,8 +56,8 @@ frmCustom::frmCustom(QWidget* owner) : QDialog(owner) {
     for (int k = 0; k < 5; ++k) {
         lonEdits[size_t(k)] = new QLineEdit;
         latEdits[size_t(k)] = new QLineEdit;
+        // The positions take typing as well as the "Cursor" and "Modify" buttons.
         for (QLineEdit* e : {lonEdits[size_t(k)], latEdits[size_t(k)]}) {
-            e->setReadOnly(true);
             e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-000.000000")) + 12);
         }
         cursorButtons[size_t(k)] = new QPushButton(QStringLiteral("Cursor"));
@@ -196,6 +196,21 @@ bool frmCustom::apply() {
     // Everything is checked before the picture changes: a picture is never left looking calibrated
     // with corners that do not describe a place.
     GeoCorners c = GeoCorners::Of(*p);
+    // A typed position that is not a number is refused, with the box it is in.
+    const char* const names[5] = {"upper left corner", "upper right corner", "lower right corner",
+                                  "lower left corner", "centre"};
+    for (int k = method_ == 1 ? 4 : 0; k < (method_ == 1 ? 5 : 4); ++k) {
+        for (QLineEdit* box : {lonEdits[size_t(k)], latEdits[size_t(k)]}) {
+            if (BoxNumber(box)) continue;
+            MsgBox(QStringLiteral("The %1 of the %2 is not a number: \"%3\"")
+                       .arg(box == lonEdits[size_t(k)] ? QStringLiteral("longitude") : QStringLiteral("latitude"),
+                            QString::fromLatin1(names[k]), box->text().trimmed()),
+                   MsgButtons::Ok, MsgIcon::Warning);
+            box->setFocus();
+            box->selectAll();
+            return false;
+        }
+    }
     if (method_ == 1) {
         const auto size = BoxNumber(sizeKmEdit);
         const double lonC = BoxNumber(lonEdits[4]).value_or(0), latC = BoxNumber(latEdits[4]).value_or(0);
