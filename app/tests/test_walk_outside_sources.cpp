@@ -1,0 +1,325 @@
+// A walk through the commands that bring outside pictures and georeferences in, on the sample project,
+// each with the bad or missing input a new user meets: every command either does its work or says
+// why not in a message, changes nothing on refusal, and never asks the keep question over a picture
+// on which nothing was drawn. Servers are on loopback.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+#include "../../mapsources/tests/LoopbackHttp.h"
+#include "AppSettings.h"
+#include "CommonDialogs.h"
+#include "ConnectProgram.h"
+#include "KeepDrawing.h"
+#include "MapRequests.h"
+#include "MergeSources.h"
+#include "ProgramHooks.h"
+#include "ScriptedAnswers.h"
+#include "Startup.h"
+#include "StatusStrip.h"
+#include "Task.h"
+#include "frmKeep.h"
+#include "frmMain.h"
+#include "frmMerge.h"
+#include "frmPic.h"
+
+using namespace orv;
+using testkit::LoopbackHttp;
+
+namespace {
+
+const QString kSampleNet = QStringLiteral(ORV_BIN_DIR "/sample/Sample.net");
+
+QByteArray Encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage Solid(int w, int h, QRgb colour) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    return img;
+}
+
+class OutsideSourcesWalk : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static const bool connected = [] {
+            ConnectProgram();
+            return true;
+        }();
+        (void)connected;
+        SetSplashMs(0);
+        frmMain::SetExitWaitMs(0);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(QFile::exists(kSampleNet));
+        ASSERT_TRUE(http.listening());
+        // The keep question is answered as `keepAnswer` says, and recorded.
+        SetKeepDialogRunner([this](QDialog& d) {
+            keepQuestions << d.windowTitle();
+            if (auto* keep = qobject_cast<frmKeep*>(&d)) keep->answer(keepAnswer)->click();
+            return int(QDialog::Accepted);
+        });
+        answers.setFallback(MsgResult::Ok);
+        main = StartProgram(QLatin1Char('"') + kSampleNet + QLatin1Char('"'));
+        ASSERT_NE(main, nullptr);
+        main->show();
+        QApplication::processEvents();
+        ASSERT_FALSE(PictureWindows().empty());
+        map = PictureWindows().front();
+        ActivatePictureWindow(map);
+        ResetMapServiceSettings();
+        LandCoverFile.clear();
+    }
+    void TearDown() override {
+        SetMergeDialogRunner({});
+        SetKeepDialogRunner({});
+        SetDialogRunner({});
+        ResetMapServiceSettings();
+        LandCoverFile.clear();
+        AdrgDrive.clear();
+        main.reset();
+    }
+    void run(const char* name, int index = 0) {
+        Command c = FindCommand(QString::fromLatin1(name));
+        ASSERT_TRUE(c) << name;
+        c(index);
+        QApplication::processEvents();
+    }
+    // The merge window over the sample map, set up by `choose` and applied; what it showed at
+    // opening is recorded.
+    void merge(const std::function<void(frmMerge&)>& choose) {
+        SetMergeDialogRunner([&](frmMerge& w) {
+            openedOn = w.SourceIndex;
+            openedOnEnabled = w.sourceOptions[size_t(w.SourceIndex)]->isEnabled() &&
+                              w.sourceOptions[size_t(w.SourceIndex)]->isChecked();
+            openedWithMode = false;
+            for (QRadioButton* b : w.modeOptions) openedWithMode = openedWithMode || b->isChecked();
+            if (choose) choose(w);
+            w.ApplyClick();
+            stayedOpen = w.result() != QDialog::Accepted;
+            return w.result();
+        });
+        ActivatePictureWindow(map);
+        run("mnuEditMerge");
+    }
+    QString status() const { return main->statusStrip()->statusLabel()->text(); }
+    void clear() {
+        answers.clear();
+        keepQuestions.clear();
+        main->statusStrip()->statusLabel()->clear();
+    }
+
+    testkit::TempWorkspace ws;
+    testkit::ScriptedAnswers answers;
+    std::unique_ptr<frmMain> main;
+    frmPic* map = nullptr;
+    LoopbackHttp http;
+    QStringList keepQuestions;
+    int keepAnswer = KeepInActualPicture;
+    int openedOn = 0;
+    bool openedOnEnabled = false, openedWithMode = false, stayedOpen = false;
+};
+
+// With no server set, the window opens on a source that can run, with an operation chosen; Apply
+// on the land cover without a file says so and leaves the window open.
+TEST_F(OutsideSourcesWalk, MergeWindowOpensOnASourceThatCanRun) {
+    const QImage before = map->Picture1->currentImage();
+    clear();
+    merge(nullptr);
+    EXPECT_TRUE(openedOnEnabled) << "opened on source " << openedOn;
+    EXPECT_TRUE(openedWithMode);
+    EXPECT_TRUE(MergeSourceAvailable(int16_t(openedOn)));
+    EXPECT_EQ(openedOn, SourceLandCover);  // the first of the list that runs without a server
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.last().startsWith("No land cover file is chosen")) << answers.last().toStdString();
+    EXPECT_TRUE(keepQuestions.isEmpty());
+    EXPECT_EQ(map->Picture1->currentImage(), before);
+}
+
+// The sources that cannot work on the sample map: each is refused with its reason, nothing drawn,
+// no keep question, no "Completed.".
+TEST_F(OutsideSourcesWalk, SourcesThatCannotWorkSayWhy) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        int source;
+        const char* says;
+    };
+    const QString flatFolder = ws.file("empty-charts");
+    QDir().mkpath(flatFolder);
+    const Case cases[] = {
+        {"Toporama outside Canada", [this] { MapServices.toporama = http.url(QString()); }, SourceToporama,
+         "Toporama sheets cover Canada only"},
+        {"land cover file missing", [this] { LandCoverFile = ws.file("none.img"); }, SourceLandCover,
+         "cannot be read"},
+        {"ADRG folder without charts", [&] { AdrgDrive = flatFolder; }, SourceAdrg, "No ADRG file found in"},
+        {"Terraserver refusing every tile", [this] { MapServices.terraserver = http.url(QString()); },
+         SourceTerraserver, "No TerraServerUSA tile could be had"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetMapServiceSettings();
+        c.setUp();
+        const QImage before = map->Picture1->currentImage();
+        clear();
+        merge([&](frmMerge& w) {
+            if (c.source == SourceAdrg) w.adrgFolderEdit->setText(flatFolder);
+            w.SourceClick(c.source);
+        });
+        ASSERT_FALSE(answers.shown().isEmpty());
+        EXPECT_TRUE(answers.shown().join(" | ").contains(QString::fromLatin1(c.says)))
+            << answers.shown().join(" | ").toStdString();
+        EXPECT_TRUE(keepQuestions.isEmpty());
+        EXPECT_NE(status(), "Completed.");
+        EXPECT_EQ(map->Picture1->currentImage(), before);
+        EXPECT_EQ(TaskState, 0);
+    }
+    // Without a server the tiled sources cannot be chosen at all.
+    ResetMapServiceSettings();
+    TerraserverPath.clear();
+    ToporamaPath.clear();
+    EXPECT_FALSE(MergeSourceAvailable(SourceToporama));
+    EXPECT_FALSE(MergeSourceAvailable(SourceTerraserver));
+}
+
+// A street-map server answering PNG is merged as a GIF answer is.
+TEST_F(OutsideSourcesWalk, StreetMapAnsweredInPngIsMerged) {
+    MapServices.mapQuest = http.url(QString());
+    http.setFallback([](const QString&) {
+        LoopbackHttp::Answer a;
+        a.body = Encoded(Solid(64, 64, qRgb(0, 0, 230)), "PNG");
+        return a;
+    });
+    clear();
+    merge([](frmMerge& w) {
+        w.SourceClick(SourceMapQuest);
+        w.ModeClick(0);
+    });
+    EXPECT_TRUE(answers.shown().isEmpty()) << answers.shown().join(" | ").toStdString();
+    EXPECT_EQ(keepQuestions, QStringList{"Keep MapQuest in picture ?"});
+    EXPECT_EQ(QColor(map->Picture1->kept().pixel(150, 150)), QColor(0, 0, 230));
+    EXPECT_EQ(status(), "Completed.");
+}
+
+// Aerial tiles at 1 m over the 30 km sample map: only as many tiles as the picture can show are
+// asked for, at the resolution it needs.
+TEST_F(OutsideSourcesWalk, AerialTilesAskOnlyForWhatThePictureShows) {
+    MapServices.terraserver = http.url(QString());
+    http.setFallback([](const QString&) {
+        LoopbackHttp::Answer a;
+        a.body = Encoded(Solid(200, 200, qRgb(250, 250, 250)), "JPEG");
+        return a;
+    });
+    clear();
+    merge([](frmMerge& w) {
+        w.SourceClick(SourceTerraserver);
+        w.ResolutionClick(0);  // "1m"
+    });
+    const int W = map->Picture1->ScaleWidth(), H = map->Picture1->ScaleHeight();
+    const QStringList lines = http.requestLines();
+    ASSERT_FALSE(lines.isEmpty());
+    // A tile spans more than 50 picture pixels: at most (W / 50 + 3) x (H / 50 + 3) tiles.
+    EXPECT_LE(lines.size(), (W / 50 + 3) * (H / 50 + 3));
+    for (const QString& line : lines) EXPECT_FALSE(line.contains("&S=10&")) << line.toStdString();
+    EXPECT_EQ(keepQuestions, QStringList{"Keep TerraServerUSA in picture ?"});
+}
+
+// City labels and objects on the World Map: the reason, no keep question.
+TEST_F(OutsideSourcesWalk, CityLabelsOnTheWorldMapSayWhy) {
+    run("mnuViewWorld");
+    frmPic* world = ActivePicture();
+    ASSERT_NE(world, nullptr);
+    ASSERT_EQ(world->caption(), "World Map");
+    const QImage before = world->Picture1->currentImage();
+    clear();
+    run("mnuObjects", 4);
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.last().contains("not on the World Map")) << answers.last().toStdString();
+    EXPECT_TRUE(keepQuestions.isEmpty());
+    EXPECT_EQ(world->Picture1->currentImage(), before);
+}
+
+// A picture whose side file holds corners that are no positions opens without georeference, and
+// the message names the side file.
+TEST_F(OutsideSourcesWalk, DamagedSideFilesAreRefusedWithTheirName) {
+    for (const char* corner : {"999", "abc", "1e308", "nan"}) {
+        SCOPED_TRACE(corner);
+        const QString picture = ws.file(QStringLiteral("scan_%1.png").arg(QString::fromLatin1(corner)));
+        ASSERT_TRUE(Solid(40, 30, qRgb(10, 200, 10)).save(picture));
+        QFile dat(picture.left(picture.size() - 3) + "dat");
+        ASSERT_TRUE(dat.open(QIODevice::WriteOnly));
+        dat.write("2\r\n5,46\r\n7,46\r\n" + QByteArray(corner) + "," + QByteArray(corner) + "\r\n5,45\r\nscan\r\n");
+        dat.close();
+        SetDialogRunner([&](QDialog& d) {
+            auto* f = qobject_cast<QFileDialog*>(&d);
+            if (!f) return int(QDialog::Rejected);
+            f->selectFile(picture);
+            return int(QDialog::Accepted);
+        });
+        clear();
+        run("mnuFileOpenPic");
+        SetDialogRunner({});
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_TRUE(answers.last().contains(QFileInfo(dat.fileName()).fileName() + ", line 4"))
+            << answers.last().toStdString();
+        frmPic* opened = ActivePicture();
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->filename, picture);
+        EXPECT_EQ(opened->Pictype, PicNone);
+        EXPECT_EQ(opened->lat3, 0);
+    }
+}
+
+// "Do not keep" after Projection leaves no empty window; keeping it leaves the projected picture.
+TEST_F(OutsideSourcesWalk, ProjectionNotKeptLeavesNoEmptyWindow) {
+    const int windows = int(main->mdiArea()->subWindowList().size());
+    keepAnswer = DoNotKeep;
+    clear();
+    run("mnuProject");
+    QApplication::processEvents();
+    EXPECT_EQ(keepQuestions, QStringList{"Keep merged picture in picture ?"});
+    EXPECT_EQ(int(main->mdiArea()->subWindowList().size()), windows);
+    keepAnswer = KeepInActualPicture;
+    ActivatePictureWindow(map);
+    run("mnuProject");
+    QApplication::processEvents();
+    EXPECT_EQ(int(main->mdiArea()->subWindowList().size()), windows + 1);
+}
+
+// A picture too large for a picture window is refused before it is made, with its size and memory.
+TEST_F(OutsideSourcesWalk, APictureTooLargeIsRefusedBeforeItIsMade) {
+    QImage huge(12000, 12000, QImage::Format_Mono);
+    ASSERT_FALSE(huge.isNull());
+    huge.fill(0);
+    QApplication::clipboard()->setImage(huge);
+    const int windows = int(main->mdiArea()->subWindowList().size());
+    const QImage before = map->Picture1->kept();
+    clear();
+    run("mnuEditPasteNew");
+    ActivatePictureWindow(map);
+    run("mnuEditPaste");
+    ASSERT_EQ(answers.shown().size(), 2);
+    EXPECT_TRUE(answers.last().startsWith("The picture would be 12000 x 12000 pixels and take 1.2 GB"))
+        << answers.last().toStdString();
+    EXPECT_EQ(int(main->mdiArea()->subWindowList().size()), windows);
+    EXPECT_EQ(map->Picture1->kept(), before);
+}
+
+}  // namespace
