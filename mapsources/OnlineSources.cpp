@@ -387,24 +387,29 @@ void GetAerialTiles(int16_t mode, frmPic* window, int16_t option) {
     // the coarsest offered (32 m), until one tile spans more than 50 picture pixels.
     const int chosenIndex = option % 10;
     int index = chosenIndex;
-    while (index < 5 && std::isfinite(tilePx) && tilePx > 0 && tilePx <= 50) {
+    while (index < 5 && std::isfinite(tilePx) && tilePx <= 50) {
         ++index;
         kind = AerialTileKindOf(int16_t((option / 10) * 10 + index));
         tilePx = tileSpan(kind.m);
     }
     const double m = kind.m;
-    const double across = std::floor(2 * cx / tilePx) + 2, down = std::floor(2 * cy / tilePx) + 2;
-    if (!CornersValid(window) || !std::isfinite(tilePx) || !(tilePx > 0) || !std::isfinite(across * down)) {
+    if (!CornersValid(window) || !std::isfinite(tilePx)) {
+        MsgBox(QStringLiteral("The picture's corners are not valid positions: no TerraServerUSA tile can be "
+                              "placed on it."),
+               MsgButtons::Ok, MsgIcon::Warning);
         run.failSaying(QStringLiteral("The picture's corners give no tile size."));
         return;
     }
     // Even the coarsest tiles are too small on this picture, or the picture is so large that it
     // needs thousands of tiles: so many requests are not made.
+    const double across = tilePx > 0 ? std::floor(2 * cx / tilePx) + 2 : HUGE_VAL;
+    const double down = tilePx > 0 ? std::floor(2 * cy / tilePx) + 2 : HUGE_VAL;
     const double tiles = (across + 1) * (down + 1);
-    if (tilePx < 25 || tiles > 10000) {
+    if (tilePx < 25 || !(tiles <= 10000)) {
+        const QString count = tiles < 1e12 ? QString::number(qint64(tiles)) : QStringLiteral("countless");
         MsgBox(QStringLiteral("This picture would need %1 TerraServerUSA tiles of %2 m (one tile spans %3 pixels "
                               "of it): too many to ask for. Merge the tiles over a picture of a smaller area.")
-                   .arg(qint64(tiles))
+                   .arg(count)
                    .arg(int(m))
                    .arg(tilePx, 0, 'f', 1),
                MsgButtons::Ok, MsgIcon::Warning);

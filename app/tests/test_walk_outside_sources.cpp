@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -119,6 +120,13 @@ protected:
         run("mnuEditMerge");
     }
     QString status() const { return main->statusStrip()->statusLabel()->text(); }
+    // The picture windows a user sees.
+    int shownWindows() const {
+        int n = 0;
+        for (QMdiSubWindow* w : main->mdiArea()->subWindowList())
+            if (w->isVisible()) ++n;
+        return n;
+    }
     void clear() {
         answers.clear();
         keepQuestions.clear();
@@ -164,12 +172,17 @@ TEST_F(OutsideSourcesWalk, SourcesThatCannotWorkSayWhy) {
     };
     const QString flatFolder = ws.file("empty-charts");
     QDir().mkpath(flatFolder);
+    // The end of the first task of a run lays the network links over the map picture: let that
+    // happen before the pictures are compared.
+    BeginTask(1);
+    EndTask();
+    QApplication::processEvents();
     const Case cases[] = {
+        {"ADRG folder without charts", [&] { AdrgDrive = flatFolder; }, SourceAdrg, "No ADRG file found in"},
         {"Toporama outside Canada", [this] { MapServices.toporama = http.url(QString()); }, SourceToporama,
          "Toporama sheets cover Canada only"},
         {"land cover file missing", [this] { LandCoverFile = ws.file("none.img"); }, SourceLandCover,
          "cannot be read"},
-        {"ADRG folder without charts", [&] { AdrgDrive = flatFolder; }, SourceAdrg, "No ADRG file found in"},
         {"Terraserver refusing every tile", [this] { MapServices.terraserver = http.url(QString()); },
          SourceTerraserver, "No TerraServerUSA tile could be had"},
     };
@@ -289,18 +302,18 @@ TEST_F(OutsideSourcesWalk, DamagedSideFilesAreRefusedWithTheirName) {
 
 // "Do not keep" after Projection leaves no empty window; keeping it leaves the projected picture.
 TEST_F(OutsideSourcesWalk, ProjectionNotKeptLeavesNoEmptyWindow) {
-    const int windows = int(main->mdiArea()->subWindowList().size());
+    const int windows = shownWindows();
     keepAnswer = DoNotKeep;
     clear();
     run("mnuProject");
     QApplication::processEvents();
     EXPECT_EQ(keepQuestions, QStringList{"Keep merged picture in picture ?"});
-    EXPECT_EQ(int(main->mdiArea()->subWindowList().size()), windows);
+    EXPECT_EQ(shownWindows(), windows);
     keepAnswer = KeepInActualPicture;
     ActivatePictureWindow(map);
     run("mnuProject");
     QApplication::processEvents();
-    EXPECT_EQ(int(main->mdiArea()->subWindowList().size()), windows + 1);
+    EXPECT_EQ(shownWindows(), windows + 1);
 }
 
 // A picture too large for a picture window is refused before it is made, with its size and memory.
@@ -309,7 +322,7 @@ TEST_F(OutsideSourcesWalk, APictureTooLargeIsRefusedBeforeItIsMade) {
     ASSERT_FALSE(huge.isNull());
     huge.fill(0);
     QApplication::clipboard()->setImage(huge);
-    const int windows = int(main->mdiArea()->subWindowList().size());
+    const int windows = shownWindows();
     const QImage before = map->Picture1->kept();
     clear();
     run("mnuEditPasteNew");
@@ -318,7 +331,7 @@ TEST_F(OutsideSourcesWalk, APictureTooLargeIsRefusedBeforeItIsMade) {
     ASSERT_EQ(answers.shown().size(), 2);
     EXPECT_TRUE(answers.last().startsWith("The picture would be 12000 x 12000 pixels and take 1.2 GB"))
         << answers.last().toStdString();
-    EXPECT_EQ(int(main->mdiArea()->subWindowList().size()), windows);
+    EXPECT_EQ(shownWindows(), windows);
     EXPECT_EQ(map->Picture1->kept(), before);
 }
 

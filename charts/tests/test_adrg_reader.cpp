@@ -158,8 +158,8 @@ TEST_F(AdrgReaderTest, TileIndexMapEdits) {
     ASSERT_EQ(gen.mid(p, 10), QByteArray("0000100002"));
     QByteArray edited = gen;
     edited.replace(p + 5, 5, "00000");    // place (1, 0): no tile
-    edited.replace(p + 10, 5, "99999");   // place (2, 0): beyond the image
-    edited.replace(p + 15, 5, "00021");   // place (3, 0): one past the last tile
+    edited.replace(p + 10, 5, "00000");   // place (2, 0): no tile
+    edited.replace(p + 15, 5, "00000");   // place (3, 0): no tile
     WriteAll(d.gen, edited);
     const AdrgHeader h = ReadAdrgHeader(d.folder).header;
     EXPECT_EQ(h.tileAt(0, 0), 1);
@@ -172,6 +172,19 @@ TEST_F(AdrgReaderTest, TileIndexMapEdits) {
     PaintAdrgImage(h, GeoBox{10.0, 10.64, 49.488, 50.0}, work, [] { return true; });
     for (int y = 0; y < 128; ++y)
         for (int x = 128; x < 512; ++x) ASSERT_EQ(work.pixel(x, y), kWhite) << x << "," << y;
+
+    // A tile the image does not hold: the image was cut short, or its index is damaged. The whole
+    // distribution is refused, the image named.
+    for (const char* beyond : {"99999", "00021"}) {
+        SCOPED_TRACE(beyond);
+        QByteArray bad = gen;
+        bad.replace(p + 10, 5, beyond);
+        WriteAll(d.gen, bad);
+        const AdrgRead r = ReadAdrgHeader(d.folder);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.problem.startsWith("ABCDEF01.IMG: the image is cut short: it holds 20 of the"))
+            << r.problem.toStdString();
+    }
 
     QByteArray flagN = gen;
     flagN[G + 297] = 'N';

@@ -119,7 +119,7 @@ TEST_F(LandCoverMergeTest, TheLegendIsDrawnInItsCorner) {
 TEST_F(LandCoverMergeTest, NothingToDrawIsRefusedWithItsReason) {
     struct Case {
         const char* name;
-        int file;  // 0 none chosen, 1 missing, 2 a raster without the picture's blocks
+        int file;  // 0 none chosen, 1 missing, 2 a raster cut short before the picture's blocks
         const char* says;
     };
     const Case cases[] = {{"no file", 0, "No land cover file is chosen"},
@@ -130,7 +130,13 @@ TEST_F(LandCoverMergeTest, NothingToDrawIsRefusedWithItsReason) {
             SCOPED_TRACE(std::string(c.name) + " corner " + std::to_string(corner));
             LandCoverFile.clear();
             if (c.file == 1) LandCoverFile = dir.filePath("none.img");
-            if (c.file == 2) MakeRaster({{-30, 100, 5}});
+            if (c.file == 2) {
+                // A raster cut short: none of its blocks can be read.
+                LandCoverFile = dir.filePath("short.img");
+                QFile f(LandCoverFile);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(QByteArray(4096, char(5)));
+            }
             answers.clear();
             asked.clear();
             view.status.clear();

@@ -205,6 +205,11 @@ TEST_F(MergeWindowTest, StoredSourcesOpenWithTheirOptionsAndApplyPassesTheirValu
         EXPECT_EQ(calls[0].source, c.index);
         EXPECT_EQ(calls[0].option, c.index == 4 ? 25 : c.option);
     }
+    // A resolution index the window does not offer (stored 419) opens with none checked.
+    WriteSettingInt("MergeSource", 419);
+    frmMerge odd;
+    EXPECT_EQ(odd.SourceIndex, 4);
+    for (QRadioButton* b : odd.resolutions) EXPECT_FALSE(b->isChecked());
 }
 
 TEST_F(MergeWindowTest, EachSourceKeepsItsFactorsResetTouchesOnlyTheShownOneAndCancelStoresThem) {

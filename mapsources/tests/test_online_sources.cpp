@@ -430,7 +430,7 @@ TEST_F(OnlineSourcesTest, AerialTilesAreAskedAtTheResolutionThePictureShows) {
     asked.clear();
     GetAerialTiles(0, Target(600, 600, -100, -80, 30, 45), 10);
     EXPECT_TRUE(http.requestLines().isEmpty());
-    ASSERT_EQ(answers.shown().size(), 1);
+    ASSERT_EQ(answers.shown().size(), 1) << view.status.join(" | ").toStdString();
     EXPECT_TRUE(answers.last().contains("too many to ask for")) << answers.last().toStdString();
     EXPECT_TRUE(asked.isEmpty());
 }

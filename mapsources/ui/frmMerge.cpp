@@ -334,7 +334,8 @@ void frmMerge::load() {
         sourceOptions[size_t(SourceIndex)]->setChecked(true);
         SourceClick(SourceIndex);
         if (SourceIndex == 4) {
-            resolutions[size_t(SourceOption[4] % 10)]->setChecked(true);
+            // A stored resolution index the window does not offer (6 to 9) checks none.
+            if (SourceOption[4] % 10 < 6) resolutions[size_t(SourceOption[4] % 10)]->setChecked(true);
             const int theme = SourceOption[4] / 10;
             if (theme >= 0 && theme <= 2) terraserverThemes[size_t(theme)]->setChecked(true);
         } else if (SourceIndex == 2 && SourceOption[2] <= 2) {
