@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "../../mapsources/tests/LoopbackHttp.h"
+#include "LoopbackHttp.h"
 #include "AppSettings.h"
 #include "ConnectProgram.h"
 #include "Download.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../../mapsources/tests/LoopbackHttp.h"
+#include "LoopbackHttp.h"
 #include "HgtReader.h"
 #include "MapBuild.h"
 #include "MapData.h"

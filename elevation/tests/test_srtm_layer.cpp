@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <cmath>
 
-#include "../../mapsources/tests/LoopbackHttp.h"
+#include "LoopbackHttp.h"
 #include "HgtReader.h"
 #include "MapData.h"
 #include "ScriptedAnswers.h"
