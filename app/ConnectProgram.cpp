@@ -31,7 +31,8 @@ namespace {
 void ConnectVersionCheck() {
     VersionCheckServices services;
     services.download = [](const QString& url, const QString& path) {
-        return DownloadFile(url, path, QStringLiteral("Version"), false, true) == DownloadOther;
+        return DownloadFile(url, path, QStringLiteral("Version"), false, true, nullptr,
+                            DownloadKind::VersionPage) == DownloadOther;
     };
     SetVersionCheckServices(std::move(services));
     RegisterCommand(QStringLiteral("mnuHelpCheck"), [](int) { CheckVersion(true); });

@@ -3,7 +3,9 @@
 // The answer is taken in 256-byte chunks; the kind of data is decided by the answer's first three
 // bytes, however the network cut them into chunks. A server that answers with an error status (404,
 // 500 ...) has not delivered the file, so that answer counts as a failure and leaves no file behind:
-// its body is an error page, not the data.
+// its body is an error page, not the data. Each kind of download has a size cap, and the network
+// layer holds only a bounded part of the answer ahead of the reader, so a server that streams
+// without end costs neither memory nor disk beyond the cap.
 #include "Download.h"
 
 #include <QCoreApplication>
@@ -86,12 +88,30 @@ void MapFetchError() {
            MsgButtons::Ok, MsgIcon::Warning);
 }
 
+qint64 DownloadCapOf(DownloadKind kind) {
+    switch (kind) {
+        case DownloadKind::Tile:
+            return MaxTileDownloadBytes;
+        case DownloadKind::VersionPage:
+            return MaxVersionPageBytes;
+        case DownloadKind::MapPicture:
+            break;
+    }
+    return MaxMapPictureDownloadBytes;
+}
+
+QString DownloadTooLargeText(const QString& url, qint64 capBytes) {
+    const QString size = capBytes >= 1024 * 1024 ? QString::number(capBytes / (1024 * 1024)) + QStringLiteral(" MB")
+                                                 : QString::number(capBytes / 1024) + QStringLiteral(" KB");
+    return QStringLiteral("The download of %1 was stopped: it is larger than %2.").arg(url, size);
+}
+
 bool IsRefusalStatus(int httpStatus) {
     return httpStatus != 0 && (httpStatus < 200 || httpStatus > 299);
 }
 
 DownloadResult DownloadFile(const QString& url, const QString& filePath, const QString& title,
-                            bool showErrors, bool beginTask, int* httpStatus) {
+                            bool showErrors, bool beginTask, int* httpStatus, DownloadKind kind) {
     if (httpStatus) *httpStatus = 0;
     DownloadResult result = DownloadNoConnection;
     QString statusText;
@@ -120,6 +140,13 @@ DownloadResult DownloadFile(const QString& url, const QString& filePath, const Q
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(stallTimeoutMs);
     std::unique_ptr<QNetworkReply, ReplyCloser> reply(manager.get(request));
+    reply->setReadBufferSize(DownloadReadBufferBytes);
+    const qint64 cap = DownloadCapOf(kind);
+    auto refuseTooLarge = [&]() {
+        MsgBox(DownloadTooLargeText(target.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery), cap),
+               MsgButtons::Ok, MsgIcon::Warning);
+        return DownloadFailed;
+    };
 
     // Opening the URL: wait for the answer's head (or its end), letting queued events run. A server
     // that accepts the connection and says nothing must not hold the program beyond a Stop.
@@ -140,6 +167,10 @@ DownloadResult DownloadFile(const QString& url, const QString& filePath, const Q
         if (showErrors) MapFetchError();
         return DownloadFailed;
     }
+    // A length announced beyond the cap is refused before anything is written. A compressed answer
+    // announces its packed length, which the unpacked data may pass: the count below catches that.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && announced.toLongLong() > cap) return refuseTooLarge();
 
     QFile file(filePath);
     // A file that cannot be made or written is a failed download, never a partial success.
@@ -168,6 +199,11 @@ DownloadResult DownloadFile(const QString& url, const QString& filePath, const Q
         const QByteArray chunk = reply->read(kChunkBytes);
         if (chunk.isEmpty()) continue;
         total += chunk.size();
+        if (total > cap) {
+            file.close();
+            QFile::remove(filePath);
+            return refuseTooLarge();
+        }
         if (file.write(chunk) != chunk.size()) {
             file.close();
             QFile::remove(filePath);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <cstdint>
 
 namespace orv {
@@ -15,13 +16,36 @@ enum DownloadResult : int16_t {
     DownloadOther = 3,         // data written, anything else
 };
 
+// What is being fetched; each kind has its own size cap.
+enum class DownloadKind {
+    Tile,         // an elevation tile, packed or not
+    MapPicture,   // a map picture or one of its tiles from an online map source
+    VersionPage,  // the small page that names the latest version
+};
+
+// The most the routine keeps of each kind. An SRTM tile of one arc-second is 25.9 MB unpacked; a
+// map picture is a few megabytes at most; the version page is a line of text.
+constexpr qint64 MaxTileDownloadBytes = 64LL * 1024 * 1024;
+constexpr qint64 MaxMapPictureDownloadBytes = 32LL * 1024 * 1024;
+constexpr qint64 MaxVersionPageBytes = 64LL * 1024;
+// What the network layer may hold of an answer that has not been taken yet.
+constexpr qint64 DownloadReadBufferBytes = 256LL * 1024;
+
+qint64 DownloadCapOf(DownloadKind kind);
+
+// The message of a download refused for its size.
+QString DownloadTooLargeText(const QString& url, qint64 capBytes);
+
 // Fetches `url` into `filePath` (an older file of that name is replaced). `title` follows the
 // status text; with `showErrors` a failed connection is reported in a box; with `beginTask` the
 // routine begins task 19 (the caller ends it). `httpStatus`, when given, receives the server's
 // status code (0 when no answer came), so that a caller can tell a server without the file
-// (404 ...) from a broken or stopped transfer: both are DownloadFailed.
+// (404 ...) from a broken or stopped transfer: both are DownloadFailed. An answer that announces or
+// delivers more than the cap of its `kind` is refused with a message and leaves no file behind
+// (DownloadFailed).
 DownloadResult DownloadFile(const QString& url, const QString& filePath, const QString& title,
-                            bool showErrors, bool beginTask, int* httpStatus = nullptr);
+                            bool showErrors, bool beginTask, int* httpStatus = nullptr,
+                            DownloadKind kind = DownloadKind::MapPicture);
 
 // True for a status by which the server said it does not deliver the file (outside 200..299).
 bool IsRefusalStatus(int httpStatus);

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include "Download.h"
@@ -49,7 +51,101 @@ protected:
     testkit::ScriptedAnswers answers;
 };
 
+// A server on loopback that answers every request with a head and then a body without end (no
+// length, or a length it announces).
+class EndlessServer {
+public:
+    explicit EndlessServer(qint64 announcedLength = -1) : announced_(announcedLength) {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) serve(s);
+        });
+    }
+    bool listening() const { return server_.isListening(); }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/endless").arg(server_.serverPort()); }
+
+private:
+    void serve(QTcpSocket* s) {
+        QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+            if (!s->readAll().contains("\r\n\r\n") || started_.contains(s)) return;
+            started_.append(s);
+            QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+            if (announced_ >= 0) head += "Content-Length: " + QByteArray::number(announced_) + "\r\n";
+            s->write(head + "Connection: close\r\n\r\n");
+            more(s);
+        });
+        // Keeps a block in flight: as fast as the client takes it, never more than that ahead.
+        QObject::connect(s, &QTcpSocket::bytesWritten, s, [this, s] {
+            if (s->bytesToWrite() < kBlock) more(s);
+        });
+    }
+    void more(QTcpSocket* s) {
+        if (s->state() != QAbstractSocket::ConnectedState) return;
+        s->write(block_);
+    }
+    static constexpr int kBlock = 64 * 1024;
+    QTcpServer server_;
+    QByteArray block_ = QByteArray(kBlock, 'x');
+    QList<QTcpSocket*> started_;
+    qint64 announced_;
+};
+
 }  // namespace
+
+TEST_F(DownloadTest, AnswerPastItsCapIsRefusedAndLeavesNoFile) {
+    struct Case {
+        DownloadKind kind;
+        qint64 announced;  // -1: no length, the body never ends
+    };
+    const Case cases[] = {
+        {DownloadKind::VersionPage, -1},
+        {DownloadKind::MapPicture, -1},
+        {DownloadKind::Tile, MaxTileDownloadBytes + 1},  // refused on its head
+        {DownloadKind::VersionPage, MaxVersionPageBytes * 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        SCOPED_TRACE(c.announced);
+        EndlessServer server(c.announced);
+        ASSERT_TRUE(server.listening());
+        answers.clear();
+        // The code before the caps would read on for ever: Stop after a generous while bounds the test.
+        QTimer stop;
+        stop.setSingleShot(true);
+        QObject::connect(&stop, &QTimer::timeout, [] { TaskState = 0; });
+        stop.start(60000);
+        EXPECT_EQ(DownloadFile(server.url(), target(), "Endless", false, true, nullptr, c.kind), DownloadFailed);
+        EXPECT_TRUE(stop.isActive()) << "the download ran until stopped";
+        stop.stop();
+        EXPECT_FALSE(QFile::exists(target()));
+        ASSERT_EQ(answers.shown().size(), 1);
+        const qint64 cap = DownloadCapOf(c.kind);
+        EXPECT_EQ(answers.last(), DownloadTooLargeText(server.url(), cap));
+        EXPECT_TRUE(answers.last().contains(cap >= 1024 * 1024 ? QString::number(cap >> 20) + " MB"
+                                                               : QString::number(cap >> 10) + " KB"));
+        EndTask();
+    }
+}
+
+TEST_F(DownloadTest, AnswerOfExactlyItsCapIsTaken) {
+    const QByteArray page = Pattern(static_cast<int>(MaxVersionPageBytes));
+    http.serve("/version.html", page);
+    EXPECT_EQ(DownloadFile(http.url("/version.html"), target(), "Version", false, true, nullptr,
+                           DownloadKind::VersionPage),
+              DownloadOther);
+    EXPECT_EQ(ReadAll(target()), page);
+    EXPECT_TRUE(answers.shown().isEmpty());
+}
+
+TEST(DownloadCaps, EachKindHasItsOwnCap) {
+    EXPECT_EQ(DownloadCapOf(DownloadKind::Tile), MaxTileDownloadBytes);
+    EXPECT_EQ(DownloadCapOf(DownloadKind::MapPicture), MaxMapPictureDownloadBytes);
+    EXPECT_EQ(DownloadCapOf(DownloadKind::VersionPage), MaxVersionPageBytes);
+    // An unpacked SRTM tile of one arc-second fits; the version page is far below a map picture.
+    EXPECT_GE(MaxTileDownloadBytes, 3601LL * 3601 * 2);
+    EXPECT_LT(MaxVersionPageBytes, MaxMapPictureDownloadBytes);
+}
 
 TEST_F(DownloadTest, KindOfDataAndFileContents) {
     struct Case {

@@ -135,7 +135,8 @@ Outcome LocalOrDownload(const TileJob& job, QString& file, bool& stop) {
         slot.setAutoRemove(false);
     }
     int httpStatus = 0;
-    const DownloadResult got = DownloadFile(url, download, job.name + job.counter, false, true, &httpStatus);
+    const DownloadResult got = DownloadFile(url, download, job.name + job.counter, false, true, &httpStatus,
+                                             DownloadKind::Tile);
     if (got == DownloadFailed) {
         QFile::remove(download);
         // Servers answer 404 for sea tiles: a tile the server does not have is a missing tile, so
