@@ -371,8 +371,18 @@ AprsDecodeResult DecodeAprsFrame(const AprsFrameBuffer& buffer, int16_t lastInde
             }
             header.append(c);
         }
-        if (!ended) payloadStart = separators;
         source = PrintableText(source);
+        if (!ended) {
+            // No end of the header (a line without ":" after its path, or one cut by the buffer
+            // before it): the line has no information field, and a call sign or a path read as one
+            // would make a position out of letters.
+            if (source.isEmpty() || source.size() > 9) return result;
+            result.kind = AprsDecodeResult::Kind::NoPosition;
+            result.statusText = QLatin1Char('[') + source + QStringLiteral("] ??lat/lon?? ");
+            result.report.source = source;
+            result.report.monitorHeader = PrintableText(header);
+            return result;
+        }
     }
     if (source.isEmpty() || source.size() > 9) return result;
     header = PrintableText(header);

@@ -39,20 +39,41 @@ void OpenGpsPort(int16_t port, int32_t bitRate) {
 
 void ConnectLocalGps() {
     Open().localGps.reset();
-    const QHostAddress host(ResolveHost(LocalGPSHost));
+    // A lookup or connect still under way for the source before is dropped with its context.
+    Open().gpsLookup = std::make_unique<QObject>();
     const auto port = static_cast<quint16>(ClampRounded(LocalGPSport, MinPort, MaxPort));
-    if (GpsBit(GpsNetUdp)) {
-        FindUdpProtocol(false, true);
-        auto udp = std::make_unique<UdpGpsSource>();
-        if (udp->open(host, port, LinkOptions().multicastInterface)) Open().localGps = std::move(udp);
-    } else {
-        auto tcp = std::make_unique<TcpGpsSource>();
-        if (tcp->connectTo(host, port, LinkOptions().tcpConnectTimeoutMs))
-            Open().localGps = std::move(tcp);
-        else
-            links::Status(QStringLiteral("GPS connexion error"));
-    }
+    const bool udp = GpsBit(GpsNetUdp);
+    if (udp) FindUdpProtocol(false, true);
     ShowLamp(0, true);
+    // The lookup and the connect run on from the event loop; the lamp stays red until the link is made.
+    LookUpHost(LocalGPSHost, Open().gpsLookup.get(), [udp, port](const QHostAddress& host) {
+        if (udp) {
+            // A host that does not resolve leaves the source closed (no message, as for a failed bind).
+            auto source = std::make_unique<UdpGpsSource>();
+            if (!host.isNull() && source->open(host, port, LinkOptions().multicastInterface)) {
+                Open().localGps = std::move(source);
+                LampOffTime[0] = LinkNow() + 1;
+            }
+            return;
+        }
+        if (host.isNull()) {
+            links::Status(QStringLiteral("GPS connexion error"));
+            return;
+        }
+        auto tcp = std::make_unique<TcpGpsSource>();
+        TcpGpsSource* made = tcp.get();
+        tcp->connectTo(host, port, LinkOptions().tcpConnectTimeoutMs, [made](bool connected) {
+            if (Open().localGps.get() != made) return;
+            if (connected) {
+                LampOffTime[0] = LinkNow() + 1;
+                return;
+            }
+            links::Status(QStringLiteral("GPS connexion error"));
+            ColourLamp(0, LampRed);
+            Open().localGps.reset();
+        });
+        Open().localGps = std::move(tcp);
+    });
 }
 
 bool ParseNmea(const QString& sentence) {

@@ -8,7 +8,9 @@
 #include <QNetworkInterface>
 #include <QSerialPort>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUdpSocket>
+#include <functional>
 
 namespace orv {
 
@@ -47,32 +49,48 @@ private:
 
 class TcpGpsSource : public GpsSource {
 public:
-    // Connects and waits until the connection is made, refused, or `timeoutMs` passed.
-    bool connectTo(const QHostAddress& host, quint16 port, int timeoutMs);
+    TcpGpsSource();
+    ~TcpGpsSource() override;
+    // Starts connecting and returns at once. `done` is called once from the event loop: true when
+    // the connection is made, false when it is refused, fails or `timeoutMs` passes (the socket is
+    // then closed). The source may be destroyed inside `done`.
+    void connectTo(const QHostAddress& host, quint16 port, int timeoutMs, std::function<void(bool)> done);
     void close();
+    bool connecting() const;
     bool isOpen() const override {
-        return socket_.state() == QAbstractSocket::ConnectedState || socket_.bytesAvailable() > 0;
+        return socket_->state() == QAbstractSocket::ConnectedState || socket_->bytesAvailable() > 0;
     }
     QByteArray readWaiting(qint64 maxBytes) override;
 
 private:
-    QTcpSocket socket_;
+    void finish(bool connected);
+    QTcpSocket* socket_;  // deleted later, so that the source may go inside the socket's own signal
+    QTimer* timer_;
+    std::function<void(bool)> done_;
 };
 
 class UdpGpsSource : public GpsSource {
 public:
     static constexpr int MaxDatagram = 255;
-    // Binds any local address at `port`, sharing it, and joins `group` (on `iface` when it is valid,
-    // else on any interface); a group that cannot be joined leaves plain datagrams to the port.
-    bool open(const QHostAddress& group, quint16 port, const QNetworkInterface& iface);
+    // Binds `port`, sharing it. A multicast `host` is bound where the platform allows (else any
+    // local address) and joined (on `iface` when it is valid, else on any interface; a group that
+    // cannot be joined leaves plain datagrams to the port); a unicast `host` is the only sender whose
+    // datagrams are taken. A null, any or broadcast
+    // address takes every sender.
+    bool open(const QHostAddress& host, quint16 port, const QNetworkInterface& iface);
     void close();
     bool isOpen() const override { return socket_.state() == QAbstractSocket::BoundState; }
-    // One waiting datagram of up to 255 bytes with a CR added, so that its last sentence ends even
-    // without a line end; `maxBytes` is not needed, a datagram is small.
+    // The waiting datagrams, each of up to 255 bytes with a CR added so that its last sentence ends
+    // even without a line end, until `maxBytes` is reached; a datagram that would pass it waits for
+    // the next read (the first is always taken). Datagrams from another sender are read and dropped; they count against the
+    // budget, so that a flood of them cannot hold the caller.
     QByteArray readWaiting(qint64 maxBytes) override;
+    // The only sender taken; null when any sender is.
+    QHostAddress sender() const { return sender_; }
 
 private:
     QUdpSocket socket_;
+    QHostAddress sender_;
 };
 
 }  // namespace orv

@@ -3,6 +3,7 @@
 
 #include "AppSettings.h"
 #include "CoordText.h"
+#include "LinkClock.h"
 #include "LiveLinks.h"
 #include "MapData.h"
 #include "NetModel.h"
@@ -10,17 +11,63 @@
 
 namespace orv {
 
-std::vector<HeardStation> HeardStations;
+HeardStationList HeardStations;
 int16_t AprsNextUnit = 0;
 
-namespace {
-
-HeardStation& EntryOf(const QString& call) {
-    for (HeardStation& s : HeardStations)
-        if (s.Call == call) return s;
-    HeardStations.emplace_back();
-    return HeardStations.back();
+HeardStation& HeardStationList::record(const QString& call, double now) {
+    expire(now);
+    auto found = byCall_.find(call);
+    if (found != byCall_.end()) {
+        recency_.splice(recency_.end(), recency_, found->recency);
+        found->station->LastHeard = now;
+        return *found->station;
+    }
+    while (stations_.size() >= MaxHeardStations && !recency_.empty()) drop(recency_.front());
+    stations_.emplace_back();
+    HeardStation& s = stations_.back();
+    s.Call = call;
+    s.LastHeard = now;
+    recency_.push_back(call);
+    byCall_.insert(call, Entry{std::prev(stations_.end()), std::prev(recency_.end())});
+    return s;
 }
+
+const HeardStation* HeardStationList::find(const QString& call) const {
+    const auto found = byCall_.constFind(call);
+    return found == byCall_.constEnd() ? nullptr : &*found->station;
+}
+
+void HeardStationList::expire(double now) {
+    while (!recency_.empty()) {
+        const auto found = byCall_.constFind(recency_.front());
+        if (found != byCall_.constEnd() && now - found->station->LastHeard <= HeardStationMaxAgeSeconds) break;
+        drop(recency_.front());
+    }
+}
+
+void HeardStationList::clear() {
+    byCall_.clear();
+    recency_.clear();
+    stations_.clear();
+}
+
+const HeardStation& HeardStationList::operator[](std::size_t i) const {
+    return *std::next(stations_.begin(), static_cast<std::ptrdiff_t>(i));
+}
+
+void HeardStationList::drop(const QString& call) {
+    const auto found = byCall_.find(call);
+    if (found == byCall_.end()) {
+        recency_.remove(call);
+        return;
+    }
+    const Entry e = *found;
+    byCall_.erase(found);
+    recency_.erase(e.recency);
+    stations_.erase(e.station);
+}
+
+namespace {
 
 void DrawUnit(int unit) {
     // Only units of the table are drawn.
@@ -38,13 +85,12 @@ void Resolve(const QString& name, AprsPathPoint& point) {
         point.unit = u;
         return;
     }
-    for (const HeardStation& s : HeardStations)
-        if (s.Call == name) {
-            point.lat = s.Lat;
-            point.lon = s.Lon;
-            point.unit = 0;
-            point.label = name;
-        }
+    if (const HeardStation* s = HeardStations.find(name)) {
+        point.lat = s->Lat;
+        point.lon = s->Lon;
+        point.unit = 0;
+        point.label = name;
+    }
 }
 
 }  // namespace
@@ -82,8 +128,7 @@ bool ReadAprsPath(const QString& monitorHeader, AprsPath& path) {
 }
 
 void PlaceAprsStation(const AprsStationReport& r) {
-    HeardStation& entry = EntryOf(r.source);
-    entry.Call = r.source;
+    HeardStation& entry = HeardStations.record(r.source, LinkNow());
     entry.Lat = r.latitude;
     entry.Lon = r.longitude;
     entry.Info = FormatLatDms(r.latitude) + QLatin1Char('/') + FormatLonDms(r.longitude) +

@@ -2,10 +2,12 @@
 // for them, and the path (station and digipeaters) of the last report, which the windows draw.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <list>
 
 #include "AprsDecoder.h"
 
@@ -17,9 +19,48 @@ struct HeardStation {
     float Lon = 0;
     float Lat = 0;
     uint8_t Icon = 0;  // index into the unit icons
+    double LastHeard = 0;  // LinkNow() of its last report
 };
-// In the order the calls were first heard.
-extern std::vector<HeardStation> HeardStations;
+
+// The most stations kept, and how long a station is kept after its last report. A busy APRS server
+// hears tens of thousands of calls an hour; the list keeps the ones heard lately.
+constexpr std::size_t MaxHeardStations = 2000;
+constexpr double HeardStationMaxAgeSeconds = 6 * 3600;
+
+// The heard stations, found by call (compared exactly), listed in the order the calls were first
+// heard. When the list is full, the station whose last report is the oldest makes room for a new
+// call; a station not heard for HeardStationMaxAgeSeconds is dropped.
+class HeardStationList {
+public:
+    using const_iterator = std::list<HeardStation>::const_iterator;
+    // The entry of `call` (a new one at the end when there is none), marked heard at `now`; stations
+    // too old at `now` are dropped first.
+    HeardStation& record(const QString& call, double now);
+    const HeardStation* find(const QString& call) const;
+    // Drops the stations whose last report is older than the age limit at `now`.
+    void expire(double now);
+    void clear();
+    std::size_t size() const { return stations_.size(); }
+    bool empty() const { return stations_.empty(); }
+    const_iterator begin() const { return stations_.begin(); }
+    const_iterator end() const { return stations_.end(); }
+    const HeardStation& front() const { return stations_.front(); }
+    const HeardStation& back() const { return stations_.back(); }
+    // The i-th station in listing order (walks the list).
+    const HeardStation& operator[](std::size_t i) const;
+
+private:
+    struct Entry {
+        std::list<HeardStation>::iterator station;
+        std::list<QString>::iterator recency;
+    };
+    void drop(const QString& call);
+    std::list<HeardStation> stations_;
+    std::list<QString> recency_;  // calls, the least recently heard first
+    QHash<QString, Entry> byCall_;
+};
+
+extern HeardStationList HeardStations;
 // The unit the next new station takes (raised to AprsMinUnit when below it); not saved.
 extern int16_t AprsNextUnit;
 

@@ -1,6 +1,7 @@
 // The open links behind LiveLinks.h, shared by its parts (not for use outside this folder).
 #pragma once
 
+#include <QObject>
 #include <memory>
 
 #include "GpsLog.h"
@@ -12,6 +13,9 @@ namespace orv::links {
 struct Handles {
     std::unique_ptr<SerialGpsSource> gpsPort;   // GpsPortHandle: the serial GPS port
     std::unique_ptr<GpsSource> localGps;        // LocalGpsSocket: the TCP or UDP GPS source
+    // The lookup and connect of the network GPS source under way: replacing or dropping it drops
+    // whatever answer is still to come for the source before.
+    std::unique_ptr<QObject> gpsLookup;
     std::unique_ptr<MulticastChannel> channel;  // MulticastSocket
     GpsLog log;                                 // GpsLogFile
 };

@@ -97,6 +97,28 @@ QString ResolveHost(const QString& name) {
     return QString();
 }
 
+void LookUpHost(const QString& name, QObject* context, std::function<void(const QHostAddress&)> done) {
+    const QString host = name.trimmed();
+    QHostAddress literal;
+    if (host.isEmpty() || (literal.setAddress(host) && literal.protocol() == QAbstractSocket::IPv4Protocol)) {
+        done(literal.protocol() == QAbstractSocket::IPv4Protocol ? QHostAddress(literal.toIPv4Address())
+                                                                  : QHostAddress());
+        return;
+    }
+    if (!literal.isNull()) {
+        done(QHostAddress());  // an address of another family: no IPv4 host
+        return;
+    }
+    QHostInfo::lookupHost(host, context, [done = std::move(done)](const QHostInfo& info) {
+        for (const QHostAddress& a : info.addresses())
+            if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+                done(a);
+                return;
+            }
+        done(QHostAddress());
+    });
+}
+
 bool FindUdpProtocol(bool, bool) {
     // Qt makes IPv4 UDP sockets that can join groups on every platform it runs on.
     UdpProtocolName = QStringLiteral("UDP/IP");
@@ -146,6 +168,7 @@ void ResetLiveLinks() {
     CloseGpsLog();
     links::Open().gpsPort.reset();
     links::Open().localGps.reset();
+    links::Open().gpsLookup.reset();
     links::Open().channel.reset();
     StatusLamps = {};
     LastTickTime = 0;

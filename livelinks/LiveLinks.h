@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QColor>
+#include <QHostAddress>
+#include <QObject>
 #include <QNetworkInterface>
 #include <QString>
 #include <array>
@@ -34,7 +36,7 @@ void SetLiveLinkServices(LiveLinkServices services);
 const LiveLinkServices& LinkServices();
 
 // Where the multicast channel and a UDP GPS source join their groups (any interface when invalid),
-// and how long a TCP GPS source may take to answer.
+// and how long a TCP GPS source or the packet node may take to answer a connect.
 struct LiveLinkOptions {
     QNetworkInterface multicastInterface;
     int tcpConnectTimeoutMs = 5000;
@@ -82,13 +84,18 @@ void StartNetwork();
 void StopNetwork();
 // The host's first IPv4 address as dotted text ("" when it does not resolve); blocking.
 QString ResolveHost(const QString& name);
+// The same without waiting: `done` gets the host's first IPv4 address (null when the name does not
+// resolve), at once for a dotted address or a blank name, else later from the event loop, and never
+// once `context` is gone (the way to drop a lookup that is no longer wanted).
+void LookUpHost(const QString& name, QObject* context, std::function<void(const QHostAddress&)> done);
 // The IPv4 UDP protocol of the platform; always found with Qt.
 bool FindUdpProtocol(bool requireQos, bool requireMultipoint);
 // The Timer event of the main window's poll timer. A tick started while another runs returns at once.
 void PollTick();
 
 // ---- GPS input and GPS log.
-// Closes every GPS link, the channel and the log, then opens what the settings ask for.
+// Closes every GPS link, the channel and the log, then opens what the settings ask for. Host lookups
+// and TCP connects run on from the event loop: the GPS lamp shows the link red until it is made.
 void StartGps();
 void OpenGpsPort(int16_t port, int32_t bitRate);
 void CloseGpsPort();

@@ -5,11 +5,14 @@
 
 namespace orv {
 
-bool MulticastChannel::bind(quint16 port) {
+bool MulticastChannel::bind(quint16 port, const QHostAddress& group) {
     close();
     open_ = true;
-    return socket_.bind(QHostAddress::AnyIPv4, port,
-                        QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
+    constexpr auto mode = QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint;
+    // Bound to the group, the socket receives only what is sent to the group: datagrams sent to this
+    // computer's own addresses at the port stay out. Platforms that refuse such a bind get any address.
+    if (group.isMulticast() && socket_.bind(group, port, mode)) return true;
+    return socket_.bind(QHostAddress::AnyIPv4, port, mode);
 }
 
 bool MulticastChannel::joinGroup(const QHostAddress& group, const QNetworkInterface& iface) {

@@ -1,5 +1,6 @@
-// The UDP socket of the multicast position channel: bound to the channel's port on any local
-// address, member of the group (or sending to the broadcast address), reading without waiting.
+// The UDP socket of the multicast position channel: bound to the channel's port on the group's
+// address where the platform allows (so that only datagrams sent to the group arrive), else on any
+// local address; member of the group (or sending to the broadcast address), reading without waiting.
 #pragma once
 
 #include <QByteArray>
@@ -12,9 +13,12 @@ namespace orv {
 
 class MulticastChannel {
 public:
-    // Binds any local address at `port`, sharing the port with other copies of the program on this
-    // computer. A port that cannot be bound still sends (from a port of the system's choice).
-    bool bind(quint16 port);
+    // Binds `port`, sharing it with other copies of the program on this computer: on `group` when it
+    // is a multicast address and the platform lets a socket bind one, else on any local address. A
+    // port that cannot be bound still sends (from a port of the system's choice).
+    bool bind(quint16 port, const QHostAddress& group = QHostAddress());
+    // The address the socket is bound to (null while unbound).
+    QHostAddress boundAddress() const { return socket_.localAddress(); }
     // Joins `group` on `iface` (any interface when invalid) and sends there from then on.
     bool joinGroup(const QHostAddress& group, const QNetworkInterface& iface);
     void setTimeToLive(int ttl);

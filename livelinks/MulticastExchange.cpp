@@ -53,9 +53,12 @@ void OpenMulticast() {
     FindUdpProtocol(false, true);
     auto channel = std::make_unique<MulticastChannel>();
     const auto port = static_cast<quint16>(ClampRounded(GPSport, MinPort, MaxPort));
-    channel->bind(port);
     links::Status(QStringLiteral("Ready to receive ..."));
-    if (GPSudp != QLatin1String("255.255.255.255")) {
+    if (GPSudp == QLatin1String("255.255.255.255")) {
+        channel->bind(port);
+        // Qt's UDP sockets may broadcast.
+        channel->setDestination(QHostAddress::Broadcast, port);
+    } else {
         QString address = GPSudp;
         if (!IsDottedAddress(GPSudp)) {
             const QString resolving = QStringLiteral("Resolving ") + GPSudp + QStringLiteral("...");
@@ -67,13 +70,11 @@ void OpenMulticast() {
             }
         }
         const QHostAddress group(address);
+        channel->bind(port, group);
         channel->setDestination(group, port);
         if (!channel->joinGroup(group, LinkOptions().multicastInterface))
             links::Status(QStringLiteral("Cannot access group, unicast in use."));
         channel->setTimeToLive(ClampRounded(GPSTTL, MinTtl, MaxTtl));
-    } else {
-        // Qt's UDP sockets may broadcast.
-        channel->setDestination(QHostAddress::Broadcast, port);
     }
     Open().channel = std::move(channel);
     if (GpsBit(GpsSendMine) || GpsBit(GpsMulticast)) {
@@ -96,6 +97,7 @@ void CloseMulticast() {
         ShowLamp(2, false);
     }
     Open().localGps.reset();
+    Open().gpsLookup.reset();
 }
 
 void SendUnitPosition(int16_t unit) {

@@ -1,11 +1,12 @@
 // The packet-node link over QTcpSocket, serviced by the poll tick.
 #include "PacketNode.h"
 
-#include <QCoreApplication>
 #include <QHostAddress>
 #include <QLoggingCategory>
 #include <QTcpSocket>
+#include <QTimer>
 #include <memory>
+#include <utility>
 
 #include "AppSettings.h"
 #include "HeardStations.h"
@@ -21,21 +22,83 @@ AprsFrameBuffer AprsFrame;
 
 namespace {
 
-std::unique_ptr<QTcpSocket>& Node() {
-    static std::unique_ptr<QTcpSocket> socket;
-    return socket;
+// The link: the socket (deleted later, so that it may go inside its own signals), whether the
+// connection is made and the request sent, and the context of a lookup or connect under way.
+struct NodeLink {
+    QTcpSocket* socket = nullptr;
+    bool listening = false;
+    std::unique_ptr<QObject> pending;
+};
+
+NodeLink& Node() {
+    static NodeLink link;
+    return link;
+}
+
+// Drops the lookup or connect under way. Deleted later: this may run inside one of its own signals.
+void DropPending() {
+    if (QObject* p = Node().pending.release()) p->deleteLater();
+}
+
+// True while `ctx` is the lookup or connect under way (an answer for an older one is dropped).
+bool Current(const QObject* ctx) {
+    return ctx && Node().pending.get() == ctx;
 }
 
 void CloseNode() {
-    if (Node()) {
-        Node()->abort();
-        Node().reset();
+    NodeLink& n = Node();
+    DropPending();
+    n.listening = false;
+    if (QTcpSocket* s = std::exchange(n.socket, nullptr)) {
+        s->disconnect();
+        s->abort();
+        s->deleteLater();
     }
 }
 
 void ShowRxLamp() {
     ShowLamp(2, true);
     LampOffTime[2] = LinkNow() + 1;
+}
+
+void ConnectFailed() {
+    links::Status(QStringLiteral("Not able to connect to Packet node"));
+    CloseNode();
+}
+
+// The connection is made: the monitor request goes out once.
+void Connected() {
+    NodeLink& n = Node();
+    const QByteArray request = AgwMonitorRequest();
+    if (n.socket->write(request) != request.size() || !n.socket->flush()) {
+        ConnectFailed();
+        return;
+    }
+    DropPending();
+    n.listening = true;
+    links::Status(QStringLiteral("Listening to Packet node"));
+    ShowRxLamp();
+}
+
+void StartConnect(const QHostAddress& address, quint16 port) {
+    NodeLink& n = Node();
+    links::Status(QStringLiteral("Trying to connect ") + AprsHost + QStringLiteral(" ..."));
+    n.socket = new QTcpSocket;
+    n.socket->setReadBufferSize(64 * 1024);
+    QObject* ctx = n.pending.get();
+    QObject::connect(n.socket, &QAbstractSocket::connected, ctx, [ctx] {
+        if (Current(ctx)) Connected();
+    });
+    QObject::connect(n.socket, &QAbstractSocket::errorOccurred, ctx, [ctx] {
+        if (Current(ctx)) ConnectFailed();
+    });
+    auto* timer = new QTimer(ctx);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, ctx, [ctx] {
+        if (Current(ctx)) ConnectFailed();
+    });
+    timer->start(std::max(LinkOptions().tcpConnectTimeoutMs, 1));
+    n.socket->connectToHost(address, port);
 }
 
 }  // namespace
@@ -48,7 +111,11 @@ QByteArray AgwMonitorRequest() {
 }
 
 bool PacketNodeOpen() {
-    return Node() != nullptr;
+    return Node().listening;
+}
+
+bool PacketNodeConnecting() {
+    return Node().pending != nullptr;
 }
 
 void ClosePacketNode() {
@@ -57,41 +124,30 @@ void ClosePacketNode() {
 
 void ConnectPacketNode() {
     CloseNode();
-    bool listening = false;
     if (AprsMode > 0) {
         // A port outside 1..65535 is no port (it is never cut to its low 16 bits).
-        const bool portValid = AprsPort >= 1 && AprsPort <= 65535;
-        QHostAddress address;
-        if (portValid) {
-            const QString host = AprsHost.trimmed();
-            if (!address.setAddress(host) || address.protocol() != QAbstractSocket::IPv4Protocol)
-                address = QHostAddress(ResolveHost(AprsHost));
-        }
-        if (portValid && !address.isNull()) {
-            links::Status(QStringLiteral("Trying to connect ") + AprsHost + QStringLiteral(" ..."));
-            QCoreApplication::processEvents();
-            auto socket = std::make_unique<QTcpSocket>();
-            socket->setReadBufferSize(64 * 1024);
-            socket->connectToHost(address, static_cast<quint16>(AprsPort));
-            if (socket->waitForConnected(LinkOptions().tcpConnectTimeoutMs)) {
-                const QByteArray request = AgwMonitorRequest();
-                if (socket->write(request) > 0 && socket->flush()) {
-                    Node() = std::move(socket);
-                    links::Status(QStringLiteral("Listening to Packet node"));
-                    listening = true;
-                }
-            }
+        if (AprsPort < 1 || AprsPort > 65535) {
+            ConnectFailed();
+        } else {
+            // The lookup and the connect run on from the event loop; the signals of the socket and the
+            // timer are tied to `pending`, so a new connect or a close drops them.
+            Node().pending = std::make_unique<QObject>();
+            const auto port = static_cast<quint16>(AprsPort);
+            QObject* ctx = Node().pending.get();
+            LookUpHost(AprsHost, ctx, [port, ctx](const QHostAddress& address) {
+                if (!Current(ctx)) return;
+                if (address.isNull())
+                    ConnectFailed();
+                else
+                    StartConnect(address, port);
+            });
         }
     }
-    if (!listening) {
-        if (AprsMode > 0) links::Status(QStringLiteral("Not able to connect to Packet node"));
-        CloseNode();
-    }
-    if (PacketNodeOpen() || GpsBit(GpsMulticast)) ShowRxLamp();
+    if (GpsBit(GpsMulticast)) ShowRxLamp();
 }
 
 bool PollPacketNode() {
-    QTcpSocket* socket = Node().get();
+    QTcpSocket* socket = Node().listening ? Node().socket : nullptr;
     if (!socket) return false;
     const qint64 waiting = socket->bytesAvailable();
     if (waiting <= 0) {

@@ -20,11 +20,16 @@ constexpr int MaxPacketPollsPerTick = 8;
 // The AGW header that switches monitoring on: 36 bytes, data kind "m", data length 0.
 QByteArray AgwMonitorRequest();
 
-// (Re)opens the link from AprsMode, AprsHost and AprsPort, reporting in the status line.
+// (Re)opens the link from AprsMode, AprsHost and AprsPort, reporting in the status line. Returns at
+// once: the host lookup and the connect run on from the event loop, and the status line and the
+// "Rx" lamp tell when the link is made ("Listening to Packet node") or not.
 void ConnectPacketNode();
 // Reads what is waiting and decodes every frame completed; true when bytes were read.
 bool PollPacketNode();
+// The link is made and listening.
 bool PacketNodeOpen();
+// A lookup or connect is under way.
+bool PacketNodeConnecting();
 void ClosePacketNode();
 // Decodes the frame of AprsFrame ending at `last`: the status line and, with a position, the station.
 void DecodeAprsPacket(int16_t last);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -15,6 +16,7 @@
 #include "AppSettings.h"
 #include "LinkClock.h"
 #include "NetModel.h"
+#include "PacketNode.h"
 #include "Paths.h"
 #include "Task.h"
 
@@ -66,6 +68,26 @@ quint16 FreeTcpPort() {
     QTcpServer s;
     s.listen(QHostAddress::LocalHost, 0);
     return s.serverPort();
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        const qint64 left = ms - waited.elapsed();
+        if (left <= 0) return false;
+        QTimer step;
+        step.setSingleShot(true);
+        QSignalSpy stepped(&step, &QTimer::timeout);
+        step.start(static_cast<int>(std::min<qint64>(left, 20)));
+        stepped.wait(static_cast<int>(left) + 100);
+    }
+    return true;
+}
+
+bool WaitForPacketNode(int ms) {
+    WaitUntil([] { return !PacketNodeConnecting(); }, ms);
+    return PacketNodeOpen();
 }
 
 QString TestGroup() {

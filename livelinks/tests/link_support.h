@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,12 @@ signals:
     void unitDrawn(int unit);
     void statusShown(const QString& text);
 };
+
+// Lets the event loop run until `done` holds (true) or `ms` passed (false): the links' lookups and
+// connects finish there.
+bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
+// Until the packet node's link is made or has failed (true when made).
+bool WaitForPacketNode(int ms = 5000);
 
 // The loopback interface, where every multicast test stays (time to live 0 as well).
 QNetworkInterface Loopback();

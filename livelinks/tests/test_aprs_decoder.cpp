@@ -270,6 +270,35 @@ TEST(AprsDecoder, MalformedFramesNeverGiveAPosition) {
     }
 }
 
+TEST(AprsDecoder, ALineWithoutHeaderEndHasNoInformationField) {
+    // A path longer than the buffer: the ":" and the position behind it never reach the frame.
+    QByteArray longPath = "N1>APRS";
+    while (longPath.size() < 600) longPath += ",WIDE1-1";
+    struct Case {
+        QByteArray line;
+        const char* call;
+    };
+    const std::vector<Case> cases{
+        {"LONG-1>APRS,WIDE1-1", "LONG-1"},               // no ":" after the path
+        {"N1>APRS!4903.50N/07201.75W-", "N1"},           // one separator, no ":"
+        {"N1>APRS,W1,W2 4903.50N 07201.75W", "N1"},      // no header end at all
+        {longPath + ":!4903.50N/07201.75W-", "N1"},      // cut by the buffer
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.left(60).constData());
+        const auto r = DecodeStream(c.line + "\r\n");
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r.front().kind, AprsDecodeResult::Kind::NoPosition);
+        EXPECT_EQ(r.front().report.source, QLatin1String(c.call));
+        EXPECT_TRUE(r.front().report.payload.isEmpty());
+        EXPECT_EQ(r.front().statusText, QStringLiteral("[%1] ??lat/lon?? ").arg(c.call));
+    }
+    // The same path ended within the buffer still decodes.
+    const AprsDecodeResult whole = DecodeLine("LONG-1>APRS,WIDE1-1:!4903.50N/07201.75W-");
+    ASSERT_EQ(whole.kind, AprsDecodeResult::Kind::Position);
+    EXPECT_NEAR(whole.report.latitude, 49.058333, 1e-5);
+}
+
 TEST(AprsDecoder, ControlCharactersNeverReachTheTexts) {
     const AprsDecodeResult r =
         DecodeLine("N1\x7f>APRS,WI\x1b[2JDE:!4903.50N/07201.75W-hi\x07\x1b[31mthere\x0b");

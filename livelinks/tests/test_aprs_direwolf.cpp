@@ -134,7 +134,7 @@ TEST_F(DirewolfTest, StationsHeardByDirewolfBecomeUnitsWithTheirPaths) {
     AprsFilter = 0;  // no elevation map is loaded
     RunStartupHooks(StartupStep::StartLinks);
     RunStartupHooks(StartupStep::PacketNode);
-    ASSERT_TRUE(PacketNodeOpen());
+    ASSERT_TRUE(WaitForPacketNode());
     QLabel* statusLine = main.statusStrip()->findChild<QLabel*>("Label2");
     ASSERT_NE(statusLine, nullptr);
     EXPECT_EQ(statusLine->text(), "Listening to Packet node");

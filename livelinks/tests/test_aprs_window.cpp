@@ -116,6 +116,7 @@ TEST_F(AprsWindowTest, CheckMarksRunFromOneLineToTheEnd) {
     w.unitList()->item(4)->setCheckState(Qt::Checked);
     w.apply();
     EXPECT_EQ(AprsMinUnit, 5);
+    EXPECT_FALSE(WaitForPacketNode());
     EXPECT_EQ(rec.status.last(), "Not able to connect to Packet node");
 }
 
@@ -137,7 +138,7 @@ TEST_F(AprsWindowTest, ApplyTakesPortsWithinRangeOnly) {
         w.apply();
         EXPECT_EQ(AprsPort, c.port) << c.text.toStdString();
         EXPECT_EQ(AprsHost, "127.0.0.1");
-        EXPECT_EQ(PacketNodeOpen(), c.port != 0) << c.text.toStdString();
+        EXPECT_EQ(WaitForPacketNode(), c.port != 0) << c.text.toStdString();
         EXPECT_EQ(rec.status.last(),
                   c.port ? "Listening to Packet node" : "Not able to connect to Packet node");
     }

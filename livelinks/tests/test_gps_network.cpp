@@ -2,7 +2,9 @@
 // interface) and a UDP port that sentences are sent to.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -64,8 +66,11 @@ TEST_F(NetworkGpsTest, UnreachableServerSaysSo) {
     LocalGPSport = FreeTcpPort();  // nobody listens there
     GPSstatus = GpsUseLocal | GpsNetSource;
     StartGps();
+    // The connect runs on from the event loop: the window is not held while it is refused.
+    EXPECT_TRUE(rec.status.isEmpty());
+    EXPECT_TRUE(StatusLamps[0].visible);
+    ASSERT_TRUE(WaitUntil([this] { return !rec.status.isEmpty(); }));
     EXPECT_FALSE(LocalGpsOpen());
-    ASSERT_FALSE(rec.status.isEmpty());
     EXPECT_EQ(rec.status.last(), "GPS connexion error");
     EXPECT_TRUE(StatusLamps[0].visible);
     EXPECT_EQ(StatusLamps[0].colour, LampRed);
@@ -86,6 +91,62 @@ TEST_F(NetworkGpsTest, UdpDatagramWithoutLineEndIsTaken) {
     EXPECT_NEAR(Units(4).Longitude, 20.0, 1e-5);
     EXPECT_EQ(LastGpsTime, "23:59:59");
     EXPECT_TRUE(rec.status.contains("23:59:59UTC"));  // GGA shows the time only
+}
+
+TEST_F(NetworkGpsTest, UdpBurstIsTakenWithinTwoReads) {
+    LocalGPSport = FreeUdpPort();
+    GPSstatus = GpsUseLocal | GpsNetSource | GpsNetUdp;
+    StartGps();  // no ticks: the test reads as the tick would
+    ASSERT_TRUE(LocalGpsOpen());
+    // Four seconds of a receiver that sends ten sentences a second, one per datagram, all waiting.
+    constexpr int kBurst = 40;
+    QUdpSocket sender;
+    for (int i = 1; i <= kBurst; ++i) {
+        const QByteArray rmc =
+            Sentence(QByteArray("GPRMC,0000") + QByteArray::number(10 + i) + ",A," +
+                     QByteArray::number(1000 + i) + ".000,N,02000.000,E,,,010126,,");
+        ASSERT_EQ(sender.writeDatagram(rmc, QHostAddress::LocalHost, static_cast<quint16>(LocalGPSport)),
+                  rmc.size());
+    }
+    const float last = 10 + (kBurst / 60.0f);
+    int reads = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (std::abs(Units(4).Latitude - last) > 1e-4f && waited.elapsed() < 10000) {
+        if (ReadGps())
+            ++reads;
+        else
+            QTest::qWait(20);  // the datagrams are still on their way
+    }
+    EXPECT_NEAR(Units(4).Latitude, last, 1e-4);
+    EXPECT_LE(reads, 2);
+    EXPECT_EQ(LastGpsTime, QStringLiteral("00:00:%1").arg(10 + kBurst));
+}
+
+TEST_F(NetworkGpsTest, UdpDatagramsFromAnotherHostAreIgnored) {
+    LocalGPSport = FreeUdpPort();
+    LocalGPSHost = QStringLiteral("127.0.0.1");
+    GPSstatus = GpsUseLocal | GpsNetSource | GpsNetUdp;
+    StartNetwork();
+    StartGps();
+    ASSERT_TRUE(LocalGpsOpen());
+    QUdpSocket intruder;
+    ASSERT_TRUE(intruder.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0)) << "no 127.0.0.2 here";
+    QUdpSocket genuine;
+    const QByteArray far = Sentence("GPRMC,111111,A,5000.000,N,00100.000,W,,,010126,,");
+    const QByteArray mine = Sentence("GPRMC,222222,A,1000.000,N,02000.000,E,,,010126,,");
+    for (int i = 0; i < 5; ++i)
+        intruder.writeDatagram(far, QHostAddress::LocalHost, static_cast<quint16>(LocalGPSport));
+    genuine.writeDatagram(mine, QHostAddress::LocalHost, static_cast<quint16>(LocalGPSport));
+    ASSERT_TRUE(waitUntilMoved(10.0f));
+    EXPECT_NEAR(Units(4).Longitude, 20.0, 1e-5);
+    for (const QString& s : rec.status) EXPECT_FALSE(s.contains("11:11:11")) << s.toStdString();
+    // Afterwards too: the other host never moves the unit.
+    intruder.writeDatagram(far, QHostAddress::LocalHost, static_cast<quint16>(LocalGPSport));
+    QSignalSpy drawn(&rec, &Recorder::unitDrawn);
+    EXPECT_FALSE(drawn.wait(600));
+    EXPECT_NEAR(Units(4).Latitude, 10.0, 1e-5);
+    EXPECT_EQ(LastGpsTime, "22:22:22");
 }
 
 TEST_F(NetworkGpsTest, ClosedPortAndUnusedSourceReadNothing) {

@@ -72,6 +72,23 @@ TEST_F(ExchangeTest, AnotherCopysPositionMovesItsUnit) {
     EXPECT_EQ(rec.drawn.size(), 1u);
 }
 
+TEST_F(ExchangeTest, OnlyDatagramsSentToTheGroupReachTheChannel) {
+    StartGps();
+    ASSERT_TRUE(MulticastOpen());
+    // Sent to this computer's address at the channel's port, not to the group: never taken.
+    const QByteArray aside = BuildPositionDatagram(4, 7, 8, "INTRUDER", "");
+    ASSERT_EQ(peer.writeDatagram(aside, QHostAddress::LocalHost, static_cast<quint16>(GPSport)), aside.size());
+    sendFromPeer(BuildPositionDatagram(5, -1.5f, 45.25f, "Alpha", ""));
+    EXPECT_EQ(pollAll(), 1);
+    EXPECT_NE(Units(4).Name.trimmed(), "INTRUDER");
+    EXPECT_EQ(Units(4).Latitude, 0);
+    EXPECT_EQ(Units(5).Name.trimmed(), "Alpha");
+    // What reaches the group is still checked: a line that is no position moves nothing.
+    sendFromPeer("INTRUDER says hello");
+    EXPECT_EQ(pollAll(), 1);
+    for (int i = 1; i <= 10; ++i) EXPECT_NE(Units(i).Name.trimmed(), "INTRUDER");
+}
+
 TEST_F(ExchangeTest, MonitorRowsMarksAndRefusedDatagrams) {
     MonitorOpen = true;
     StartGps();

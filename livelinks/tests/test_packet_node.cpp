@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 
 #include "AppSettings.h"
+#include "LinkClock.h"
 #include "NetModel.h"
 #include "PacketNode.h"
 #include "Task.h"
@@ -46,9 +47,9 @@ QTcpSocket* Accept(QTcpServer& server) {
     return server.nextPendingConnection();
 }
 
+// Runs the event loop meanwhile, so that the link's connect goes on.
 QByteArray ReadExactly(QTcpSocket* s, int n) {
-    while (s->bytesAvailable() < n && s->waitForReadyRead(2000)) {
-    }
+    WaitUntil([s, n] { return s->bytesAvailable() >= n; }, 3000);
     return s->read(n);
 }
 
@@ -60,7 +61,7 @@ TEST_F(PacketNodeTest, TextServerLinesBecomeUnitsAndBadLinesMoveNothing) {
     AprsPort = server.serverPort();
     StartNetwork();
     ConnectPacketNode();
-    ASSERT_TRUE(PacketNodeOpen());
+    ASSERT_TRUE(WaitForPacketNode());
     ASSERT_GE(rec.status.size(), 2);
     EXPECT_EQ(rec.status[rec.status.size() - 2], "Trying to connect 127.0.0.1 ...");
     EXPECT_EQ(rec.status.last(), "Listening to Packet node");
@@ -81,6 +82,7 @@ TEST_F(PacketNodeTest, TextServerLinesBecomeUnitsAndBadLinesMoveNothing) {
         "BAD1>APRS,WIDE2-1:!4903.50W/07201.75N-wrong order\r\n"  // letters out of order
         "BAD2>APRS,WIDE2-1:!4903.5\r\n"                          // truncated
         "BAD3>APRS,WIDE2-1:!9903.50N/07201.75W-\r\n"             // beyond the pole
+        "LONG-1>APRS,WIDE1-1\r\n"                                // no information field
         "TOOLONGCALL>APRS:!4903.50N/07201.75W-\r\n"              // ten characters and more
         "\x01\x02\x03\xff\xfe\r\n"
         "DIGI1>APRS,WIDE2-1:!4910.00N/07210.00W#digipeater\r\n"
@@ -111,6 +113,7 @@ TEST_F(PacketNodeTest, TextServerLinesBecomeUnitsAndBadLinesMoveNothing) {
     // The bad lines were shown without a position, never with 0, 0.
     EXPECT_TRUE(rec.status.contains("[BAD1] ??lat/lon?? !4903.50W/07201.75N-wrong order"));
     EXPECT_TRUE(rec.status.contains("[BAD2] ??lat/lon?? !4903.5"));
+    EXPECT_TRUE(rec.status.contains("[LONG-1] ??lat/lon?? "));
     for (const QString& s : rec.status)
         for (const QChar c : s) EXPECT_TRUE(c == ' ' || c.isPrint()) << s.toStdString();
 
@@ -145,7 +148,7 @@ TEST_F(PacketNodeTest, RefusedPortsAndHostsSaySo) {
         AprsHost = c.host;
         AprsPort = c.port;
         ConnectPacketNode();
-        EXPECT_FALSE(PacketNodeOpen()) << c.port;
+        EXPECT_FALSE(WaitForPacketNode()) << c.port;
         ASSERT_FALSE(rec.status.isEmpty());
         EXPECT_EQ(rec.status.last(), "Not able to connect to Packet node");
         EXPECT_EQ(rec.status.first().startsWith("Trying to connect "), c.tries) << c.host.toStdString();
@@ -156,13 +159,43 @@ TEST_F(PacketNodeTest, RefusedPortsAndHostsSaySo) {
     AprsHost = "127.0.0.1";
     AprsPort = server.serverPort();
     ConnectPacketNode();
-    ASSERT_TRUE(PacketNodeOpen());
+    ASSERT_TRUE(WaitForPacketNode());
     rec.status.clear();
     AprsMode = 0;
     ConnectPacketNode();
     EXPECT_FALSE(PacketNodeOpen());
     EXPECT_TRUE(rec.status.isEmpty());
     EXPECT_FALSE(PollPacketNode());
+}
+
+TEST_F(PacketNodeTest, ConnectReturnsBeforeTheLinkIsMade) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    AprsPort = server.serverPort();
+    for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
+        SCOPED_TRACE(host.toStdString());
+        AprsHost = host;
+        rec.status.clear();
+        ConnectPacketNode();
+        // Nothing waited for the lookup or the connect: the tick and the window run meanwhile.
+        EXPECT_TRUE(PacketNodeConnecting());
+        EXPECT_FALSE(PacketNodeOpen());
+        EXPECT_FALSE(rec.status.contains("Listening to Packet node"));
+        EXPECT_FALSE(PollPacketNode());
+        ASSERT_TRUE(WaitForPacketNode());
+        EXPECT_EQ(rec.status.last(), "Listening to Packet node");
+        EXPECT_TRUE(StatusLamps[2].visible);
+    }
+    // A connect given up (APRS switched off) while it runs says nothing afterwards.
+    AprsHost = QStringLiteral("localhost");
+    ConnectPacketNode();
+    AprsMode = 0;
+    rec.status.clear();
+    ConnectPacketNode();
+    EXPECT_FALSE(PacketNodeConnecting());
+    QSignalSpy shown(&rec, &Recorder::statusShown);
+    EXPECT_FALSE(shown.wait(500));
+    EXPECT_FALSE(PacketNodeOpen());
 }
 
 TEST_F(PacketNodeTest, ReconnectingSendsTheRequestOncePerConnection) {
@@ -222,6 +255,61 @@ TEST_F(PacketNodeTest, StationsTakeTheirNamedUnitOrTheNextOfTheBlock) {
     PlaceAprsStation(Report("B1", 1, 1, "OV:B1 to APRS Via WIDE1-1"));
     EXPECT_TRUE(rec.drawn.empty());
     for (int i = 1; i <= Units.upper(); ++i) EXPECT_NE(Units(i).Name.trimmed(), "B1");
+}
+
+TEST_F(PacketNodeTest, HeardStationsAreCappedDroppingTheLeastRecentlyHeard) {
+    double now = 1000;
+    SetLinkClock([&now] { return now; });
+    TaskState = 3;  // listed only: no unit moves, so the run stays short
+    const auto call = [](size_t i) { return QStringLiteral("C%1").arg(i); };
+    for (size_t i = 0; i < MaxHeardStations; ++i) {
+        PlaceAprsStation(Report(call(i), 45, 5));
+        now += 0.01;
+    }
+    ASSERT_EQ(HeardStations.size(), MaxHeardStations);
+    PlaceAprsStation(Report(call(0), 46, 6));  // heard again: now the most recent
+    for (size_t i = 0; i < 5; ++i) PlaceAprsStation(Report(QStringLiteral("NEW%1").arg(i), 47, 7));
+    TaskState = 0;
+    EXPECT_EQ(HeardStations.size(), MaxHeardStations);
+    ASSERT_NE(HeardStations.find(call(0)), nullptr);
+    EXPECT_EQ(HeardStations.find(call(0))->Lat, 46);
+    for (size_t i = 1; i <= 5; ++i) EXPECT_EQ(HeardStations.find(call(i)), nullptr) << i;
+    ASSERT_NE(HeardStations.find(call(6)), nullptr);
+    ASSERT_NE(HeardStations.find("NEW4"), nullptr);
+    // Listed in the order first heard.
+    EXPECT_EQ(HeardStations.front().Call, call(0));
+    EXPECT_EQ(HeardStations[1].Call, call(6));
+    EXPECT_EQ(HeardStations.back().Call, "NEW4");
+    SetLinkClock(nullptr);
+}
+
+TEST_F(PacketNodeTest, StationsNotHeardForTooLongAreDropped) {
+    double now = 1000;
+    SetLinkClock([&now] { return now; });
+    TaskState = 3;  // listed only: the path below finds them among the heard stations, not as units
+    PlaceAprsStation(Report("OLD", 44, 4));
+    now += HeardStationMaxAgeSeconds / 2;
+    PlaceAprsStation(Report("MID", 45, 5));
+    now += HeardStationMaxAgeSeconds / 2 + 1;  // OLD is past the limit, MID within it
+    PlaceAprsStation(Report("NEW", 46, 6));
+    TaskState = 0;
+    EXPECT_EQ(HeardStations.find("OLD"), nullptr);
+    EXPECT_NE(HeardStations.find("MID"), nullptr);
+    EXPECT_EQ(HeardStations.size(), 2u);
+    EXPECT_EQ(AprsUnitInfo("OLD"), "OLD\r\nNot received yet");
+    // A path through a forgotten station draws no point for it.
+    paths.clear();
+    PlaceAprsStation(Report("N0CALL", 45, 5, "OV:N0CALL to APRS Via OLD*,MID"));
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_TRUE(paths[0][1].label.isEmpty());
+    EXPECT_EQ(paths[0][1].lat, 0);
+    EXPECT_EQ(paths[0][2].label, "MID");
+    EXPECT_EQ(paths[0][2].lat, 45);
+    // Expiring on its own (the options window lists the stations) drops the rest in time.
+    now += HeardStationMaxAgeSeconds + 1;
+    HeardStations.expire(now);
+    EXPECT_TRUE(HeardStations.empty());
+    SetLinkClock(nullptr);
 }
 
 TEST_F(PacketNodeTest, FilterAndTasksKeepUnitsWhereTheyAre) {

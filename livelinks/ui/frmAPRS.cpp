@@ -14,6 +14,7 @@
 
 #include "AppSettings.h"
 #include "HeardStations.h"
+#include "LinkClock.h"
 #include "MsgBox.h"
 #include "NetModel.h"
 #include "PacketNode.h"
@@ -30,9 +31,7 @@ QString Lines(QString text) {
 }
 
 const HeardStation* StationOf(const QString& call) {
-    for (const HeardStation& s : HeardStations)
-        if (s.Call == call) return &s;
-    return nullptr;
+    return HeardStations.find(call);
 }
 
 }  // namespace
@@ -153,6 +152,7 @@ void frmAPRS::update() {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
+    HeardStations.expire(LinkNow());
     for (const HeardStation& s : HeardStations)
         if (!s.Call.isEmpty()) stationList_->addItem(s.Call);
     busy_ = false;
