@@ -17,6 +17,7 @@ struct Handles {
     // whatever answer is still to come for the source before.
     std::unique_ptr<QObject> gpsLookup;
     std::unique_ptr<MulticastChannel> channel;  // MulticastSocket
+    std::unique_ptr<QObject> channelLookup;     // the lookup of a group given by name, under way
     GpsLog log;                                 // GpsLogFile
 };
 Handles& Open();

@@ -169,6 +169,7 @@ void ResetLiveLinks() {
     links::Open().gpsPort.reset();
     links::Open().localGps.reset();
     links::Open().gpsLookup.reset();
+    links::Open().channelLookup.reset();
     links::Open().channel.reset();
     StatusLamps = {};
     LastTickTime = 0;

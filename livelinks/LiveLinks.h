@@ -82,7 +82,8 @@ constexpr int MaxPlaybackLinesPerTick = 256;
 void StartNetwork();
 // Disarms the tick.
 void StopNetwork();
-// The host's first IPv4 address as dotted text ("" when it does not resolve); blocking.
+// The host's first IPv4 address as dotted text ("" when it does not resolve); blocking, so the
+// links themselves use LookUpHost.
 QString ResolveHost(const QString& name);
 // The same without waiting: `done` gets the host's first IPv4 address (null when the name does not
 // resolve), at once for a dotted address or a blank name, else later from the event loop, and never

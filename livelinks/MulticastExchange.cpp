@@ -42,40 +42,9 @@ bool MulticastOpen() {
     return Open().channel && Open().channel->isOpen();
 }
 
-void OpenMulticast() {
-    CloseMulticast();
-    if (SocketStartResult != 0) {
-        links::Status(QStringLiteral("Failed to initialize WinSock 2!"));
-        return;
-    }
-    const qsizetype nul = SocketDescription.left(32).indexOf(QChar(0));
-    if (nul >= 0) links::Status(SocketDescription.left(nul));
-    FindUdpProtocol(false, true);
-    auto channel = std::make_unique<MulticastChannel>();
-    const auto port = static_cast<quint16>(ClampRounded(GPSport, MinPort, MaxPort));
-    links::Status(QStringLiteral("Ready to receive ..."));
-    if (GPSudp == QLatin1String("255.255.255.255")) {
-        channel->bind(port);
-        // Qt's UDP sockets may broadcast.
-        channel->setDestination(QHostAddress::Broadcast, port);
-    } else {
-        QString address = GPSudp;
-        if (!IsDottedAddress(GPSudp)) {
-            const QString resolving = QStringLiteral("Resolving ") + GPSudp + QStringLiteral("...");
-            links::Status(resolving);
-            address = ResolveHost(GPSudp);
-            if (address.isEmpty()) {
-                links::Status(resolving + QStringLiteral("Error!"));
-                return;
-            }
-        }
-        const QHostAddress group(address);
-        channel->bind(port, group);
-        channel->setDestination(group, port);
-        if (!channel->joinGroup(group, LinkOptions().multicastInterface))
-            links::Status(QStringLiteral("Cannot access group, unicast in use."));
-        channel->setTimeToLive(ClampRounded(GPSTTL, MinTtl, MaxTtl));
-    }
+namespace {
+// The channel's socket is made: the lamps of what it serves light up.
+void ChannelOpened(std::unique_ptr<MulticastChannel> channel) {
     Open().channel = std::move(channel);
     if (GpsBit(GpsSendMine) || GpsBit(GpsMulticast)) {
         ShowLamp(1, true);
@@ -87,8 +56,55 @@ void OpenMulticast() {
     }
 }
 
+void OpenOnGroup(const QHostAddress& group, quint16 port) {
+    auto channel = std::make_unique<MulticastChannel>();
+    channel->bind(port, group);
+    channel->setDestination(group, port);
+    if (!channel->joinGroup(group, LinkOptions().multicastInterface))
+        links::Status(QStringLiteral("Cannot access group, unicast in use."));
+    channel->setTimeToLive(ClampRounded(GPSTTL, MinTtl, MaxTtl));
+    ChannelOpened(std::move(channel));
+}
+}  // namespace
+
+void OpenMulticast() {
+    CloseMulticast();
+    if (SocketStartResult != 0) {
+        links::Status(QStringLiteral("Failed to initialize WinSock 2!"));
+        return;
+    }
+    const qsizetype nul = SocketDescription.left(32).indexOf(QChar(0));
+    if (nul >= 0) links::Status(SocketDescription.left(nul));
+    FindUdpProtocol(false, true);
+    const auto port = static_cast<quint16>(ClampRounded(GPSport, MinPort, MaxPort));
+    links::Status(QStringLiteral("Ready to receive ..."));
+    if (GPSudp == QLatin1String("255.255.255.255")) {
+        auto channel = std::make_unique<MulticastChannel>();
+        channel->bind(port);
+        // Qt's UDP sockets may broadcast.
+        channel->setDestination(QHostAddress::Broadcast, port);
+        ChannelOpened(std::move(channel));
+        return;
+    }
+    if (IsDottedAddress(GPSudp)) {
+        OpenOnGroup(QHostAddress(GPSudp), port);
+        return;
+    }
+    // A group given by name: looked up without waiting; the channel opens when the answer comes.
+    const QString resolving = QStringLiteral("Resolving ") + GPSudp + QStringLiteral("...");
+    links::Status(resolving);
+    Open().channelLookup = std::make_unique<QObject>();
+    LookUpHost(GPSudp, Open().channelLookup.get(), [resolving, port](const QHostAddress& group) {
+        if (group.isNull())
+            links::Status(resolving + QStringLiteral("Error!"));
+        else
+            OpenOnGroup(group, port);
+    });
+}
+
 void CloseMulticast() {
     ColourLamp(1, LampRed);
+    Open().channelLookup.reset();
     Open().channel.reset();
     ShowLamp(1, false);
     // The packet-node link, when there is one, keeps the "Rx" lamp.

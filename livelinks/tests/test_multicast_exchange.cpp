@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QSignalSpy>
 #include <QUdpSocket>
 
 #include "NetModel.h"
@@ -218,6 +219,24 @@ TEST_F(ExchangeTest, OpeningMessagesAndUnicastFallback) {
     EXPECT_FALSE(StatusLamps[1].visible);
     EXPECT_FALSE(StatusLamps[2].visible);
     EXPECT_EQ(StatusLamps[1].colour, LampRed);
+}
+
+TEST_F(ExchangeTest, AGroupGivenByNameIsLookedUpWithoutWaiting) {
+    GPSudp = QStringLiteral("localhost");
+    StartGps();
+    // The lookup runs on from the event loop: nothing is open yet, the status line says why.
+    EXPECT_FALSE(MulticastOpen());
+    EXPECT_EQ(rec.status.last(), "Resolving localhost...");
+    ASSERT_TRUE(WaitUntil([] { return MulticastOpen(); }));
+    // localhost is no group: plain unicast to it.
+    EXPECT_EQ(rec.status.last(), "Cannot access group, unicast in use.");
+    EXPECT_TRUE(StatusLamps[2].visible);
+    // Closed before the answer came: the answer opens nothing.
+    StartGps();
+    CloseMulticast();
+    QSignalSpy shown(&rec, &Recorder::statusShown);
+    EXPECT_FALSE(shown.wait(500));
+    EXPECT_FALSE(MulticastOpen());
 }
 
 TEST(ResolveHost, DottedAddressesAndBlanks) {
