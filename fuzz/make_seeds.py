@@ -744,6 +744,29 @@ def aprs_frames_seeds():
               "!4903.50N/07201.75W-Test")
           + agw(b"T", "N0CALL", "S32U6T", " 1:Fm N0CALL To S32U6T <UI pid=F0 Len=15 PF=0 >[11:01:03]",
                 "`(_fn\"Oj/]test"))
+
+
+def aprs_stream_seeds():
+    """The stream of aprs_stream: the cut count and the cuts (from the end), then the stream."""
+    def stream(lines, cuts):
+        p = Provider().integral(0, 16, len(cuts))
+        for c in cuts:
+            p.integral(0, 65535, c, 16)
+        return p.rest("".join(l + "\r\n" for l in lines).encode("latin-1")).bytes()
+
+    lines = [
+        "N0CALL-9>APRS,WIDE1-1,DIGI1*,WIDE2-1:!4903.50N/07201.75W>moving",
+        "LONG-1>APRS,WIDE1-1",
+        "DIGI1>APRS,WIDE2-1:!4910.00N/07210.00W#digipeater",
+        "N0CALL>S32U6T,WIDE1-1:`(_fn\"Oj/]mic-e",
+        "W1AW>APRS,TCPIP*:=/5L!!<*e7>7P[compressed",
+        "N1>APRS" + ",WIDE1-1" * 70 + ":!4903.50N/07201.75W-cut by the buffer",
+    ]
+    write("aprs_stream", "whole.bin", stream(lines, []))
+    write("aprs_stream", "cut_in_calls.bin", stream(lines, [3, 5, 66, 67, 150, 151, 152, 400]))
+    write("aprs_stream", "cut_at_line_ends.bin", stream(lines, [63, 64, 65, 84, 85]))
+
+
 # ---------------------------------------------------------------------------------------------
 # City list: a header line, then "colour",latitude,longitude,"name" lines with CR LF.
 
@@ -789,6 +812,27 @@ def nmea_seeds():
     write("nmea", "noise_unchecked.bin", b"\x00garbage$GPRMC,1235" + b"\n" + rmc.replace(b"*", b"*0")
           + b"$GPRMC,235960,A,9000.000,N,18000.000,W,,,,*00\n")
     write("nmea", "void_fix.bin", b"\x01" + nmea_sentence("GPRMC,123519,V,4807.038,N,01131.000,E,,,230394,,"))
+
+
+
+
+def udp_gps_seeds():
+    """udp_gps: checksum and GGA choice, the datagram count (from the end), then per datagram its
+    sender (from the end) and its bytes (a text from the front)."""
+    def seed(check, gga, datagrams):
+        p = Provider().boolean(check).boolean(gga).integral(0, 24, len(datagrams))
+        for genuine, data in datagrams:
+            p.boolean(genuine).text(data, 300)
+        return p.bytes()
+
+    rmc = nmea_sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")
+    far = nmea_sentence("GPRMC,111111,A,5000.000,N,00100.000,W,,,010126,,")
+    gga = nmea_sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,")
+    write("udp_gps", "one_host.bin", seed(True, False, [(True, rmc), (True, rmc[:-2])]))
+    write("udp_gps", "intruder.bin", seed(True, False, [(False, far), (True, rmc), (False, far)]))
+    write("udp_gps", "split_sentence.bin", seed(False, True, [(True, gga[:30]), (True, gga[30:]),
+                                                             (False, b"$GPGGA,1")]))
+    write("udp_gps", "burst.bin", seed(True, False, [(True, rmc)] * 20 + [(True, b"x" * 200 + rmc)]))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -858,10 +902,12 @@ def main():
     cov_seeds()
     coverage_data_seeds()
     aprs_frames_seeds()
+    aprs_stream_seeds()
     city_seeds()
     version_page_seeds()
     nmea_seeds()
     datagram_seeds()
+    udp_gps_seeds()
     clipboard_seeds()
 
 
