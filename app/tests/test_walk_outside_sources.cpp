@@ -18,7 +18,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
-#include "../../mapsources/tests/LoopbackHttp.h"
+#include "LoopbackHttp.h"
 #include "AppSettings.h"
 #include "CommonDialogs.h"
 #include "ConnectProgram.h"
