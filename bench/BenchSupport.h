@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <ctime>
 
 #include "OrvLibrary.h"
 
@@ -24,6 +25,14 @@ inline bool LoadLibrary(benchmark::State& state) {
     if (orv::lib32::Load()) return true;
     state.SkipWithError("the propagation library is not beside the benchmark");
     return false;
+}
+
+// CPU seconds the whole process has used so far (every thread): beside the wall time of a run on
+// every core, it shows whether the work grew with the threads or the threads waited.
+inline double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 }  // namespace orv::bench

@@ -101,15 +101,19 @@ void BM_BestSites100PositionsOn200x200Cells(benchmark::State& state) {
         state.SkipWithError("could not load the link");
         return;
     }
-    double oneTotal = 0, allTotal = 0;
+    double oneTotal = 0, allTotal = 0, oneCpu = 0, allCpu = 0;
     int64_t runs = 0;
     bool same = true;
     for (auto _ : state) {
+        const double c0 = orv::bench::ProcessCpuSeconds();
         const auto t0 = std::chrono::steady_clock::now();
         const orv::BestSitesOutcome one = orv::RunBestSites(setup, {}, 1);
         const auto t1 = std::chrono::steady_clock::now();
+        const double c1 = orv::bench::ProcessCpuSeconds();
         const orv::BestSitesOutcome all = orv::RunBestSites(setup, {}, 0);
         const auto t2 = std::chrono::steady_clock::now();
+        oneCpu += c1 - c0;
+        allCpu += orv::bench::ProcessCpuSeconds() - c1;
         same = same && one.reach == all.reach && one.used == all.used;
         runs = one.modelRuns;
         const double a = std::chrono::duration<double>(t1 - t0).count();
@@ -127,6 +131,9 @@ void BM_BestSites100PositionsOn200x200Cells(benchmark::State& state) {
     state.counters["runs_per_s_1"] = runs / (oneTotal / n);
     state.counters["runs_per_s_all"] = runs / (allTotal / n);
     state.counters["same_counts"] = same ? 1 : 0;
+    state.counters["speed_up"] = oneTotal / allTotal;
+    state.counters["cpu_one_s"] = oneCpu / n;
+    state.counters["cpu_all_s"] = allCpu / n;
 }
 BENCHMARK(BM_BestSites100PositionsOn200x200Cells)
     ->UseManualTime()

@@ -74,7 +74,7 @@ bool MakeCombinedWorld() {
     return true;
 }
 
-double TimeCombined(int threads, int64_t* cells) {
+double TimeCombined(int threads, int64_t* cells, double* cpu) {
     orv::PicData pic;
     pic.Pictype = orv::PicMap;
     pic.lon1 = pic.lon4 = orv::MapBounds.lon1;
@@ -86,9 +86,11 @@ double TimeCombined(int threads, int64_t* cells) {
     QImage base(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
     base.fill(Qt::white);
     QImage canvas;
+    const double c0 = orv::bench::ProcessCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     const orv::CombinedOutcome out = orv::RunCombinedCoverage(*made.setup, base, canvas, {}, threads);
     const auto t1 = std::chrono::steady_clock::now();
+    *cpu += orv::bench::ProcessCpuSeconds() - c0;
     *cells = out.examined;
     return out.finalPass ? std::chrono::duration<double>(t1 - t0).count() : -1;
 }
@@ -96,11 +98,11 @@ double TimeCombined(int threads, int64_t* cells) {
 void BM_CombinedCoverage(benchmark::State& state) {
     if (!orv::bench::LoadLibrary(state)) return;
     MakeCombinedWorld();
-    double oneTotal = 0, allTotal = 0;
+    double oneTotal = 0, allTotal = 0, oneCpu = 0, allCpu = 0;
     int64_t cells = 0;
     for (auto _ : state) {
-        const double one = TimeCombined(1, &cells);
-        const double all = TimeCombined(0, &cells);
+        const double one = TimeCombined(1, &cells, &oneCpu);
+        const double all = TimeCombined(0, &cells, &allCpu);
         if (one < 0 || all < 0) {
             state.SkipWithError("the coverage could not run");
             return;
@@ -117,6 +119,8 @@ void BM_CombinedCoverage(benchmark::State& state) {
     state.counters["cells_per_s_1"] = cells * n / oneTotal;
     state.counters["cells_per_s_all"] = cells * n / allTotal;
     state.counters["speed_up"] = oneTotal / allTotal;
+    state.counters["cpu_one_s"] = oneCpu / n;
+    state.counters["cpu_all_s"] = allCpu / n;
 }
 BENCHMARK(BM_CombinedCoverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -110,14 +110,16 @@ bool MakeWorld(const Fixture& f) {
     return true;
 }
 
-double TimeCoverage(int threads, double* area) {
+double TimeCoverage(int threads, double* area, double* cpu) {
     const orv::PolarSetupResult made = orv::MakePolarSetup(600, 600, false);
     if (!made.setup) return -1;
     QImage canvas(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::white);
+    const double c0 = orv::bench::ProcessCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     const orv::PolarOutcome out = orv::RunPolarSweep(*made.setup, canvas, {}, threads);
     const auto t1 = std::chrono::steady_clock::now();
+    *cpu += orv::bench::ProcessCpuSeconds() - c0;
     *area = out.areaKm2;
     return std::chrono::duration<double>(t1 - t0).count();
 }
@@ -135,10 +137,10 @@ void BM_PolarCoverageVsSplat(benchmark::State& state) {
         state.SkipWithError("could not make the tile");
         return;
     }
-    double oneTotal = 0, allTotal = 0, splatTotal = 0, area = 0;
+    double oneTotal = 0, allTotal = 0, splatTotal = 0, area = 0, oneCpu = 0, allCpu = 0;
     for (auto _ : state) {
-        const double one = TimeCoverage(1, &area);
-        const double all = TimeCoverage(0, &area);
+        const double one = TimeCoverage(1, &area, &oneCpu);
+        const double all = TimeCoverage(0, &area, &allCpu);
         if (one < 0 || all < 0) {
             state.SkipWithError("the coverage could not start");
             return;
@@ -165,6 +167,8 @@ void BM_PolarCoverageVsSplat(benchmark::State& state) {
     state.counters["one_per_splat"] = oneTotal / splatTotal;
     state.counters["all_per_splat"] = allTotal / splatTotal;
     state.counters["area_km2"] = area;
+    state.counters["cpu_one_s"] = oneCpu / n;
+    state.counters["cpu_all_s"] = allCpu / n;
 }
 BENCHMARK(BM_PolarCoverageVsSplat)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 
@@ -98,6 +99,50 @@ void BM_LinkMatrix(benchmark::State& state) {
     state.counters["threads"] = orv::WorkerThreads(threads);
     orv::LinkMatrix.shrink();
 }
+
+// The same table on one thread and on every core in each iteration: the speed-up of the cores, and
+// the CPU time of each, which shows whether the work grew with the threads.
+void BM_LinkMatrixSpeedUp(benchmark::State& state) {
+    if (!orv::bench::LoadLibrary(state)) return;
+    orv::MaxPflPts = static_cast<int32_t>(state.range(0));
+    orv::SRTMuse = 0;
+    MakeTerrain();
+    MakeProject();
+    double oneTotal = 0, allTotal = 0, oneCpu = 0, allCpu = 0;
+    const auto timed = [](int threads, double& cpu) {
+        orv::ResetTaskState();
+        const double c0 = orv::bench::ProcessCpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        orv::ComputeLinkMatrix(true, threads);
+        const auto t1 = std::chrono::steady_clock::now();
+        cpu += orv::bench::ProcessCpuSeconds() - c0;
+        orv::EndTask();
+        return std::chrono::duration<double>(t1 - t0).count();
+    };
+    for (auto _ : state) {
+        const double one = timed(1, oneCpu);
+        const double all = timed(0, allCpu);
+        state.SetIterationTime(one);
+        oneTotal += one;
+        allTotal += all;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["one_thread_ms"] = oneTotal / n * 1e3;
+    state.counters["all_cores_ms"] = allTotal / n * 1e3;
+    state.counters["threads"] = orv::WorkerThreads(0);
+    state.counters["speed_up"] = oneTotal / allTotal;
+    state.counters["cpu_one_ms"] = oneCpu / n * 1e3;
+    state.counters["cpu_all_ms"] = allCpu / n * 1e3;
+    orv::LinkMatrix.shrink();
+}
+BENCHMARK(BM_LinkMatrixSpeedUp)
+    ->ArgNames({"points"})
+    ->Arg(157)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Repetitions(1)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 // Profile points, then threads (0: every core).
 BENCHMARK(BM_LinkMatrix)

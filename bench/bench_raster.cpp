@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "MapTiles.h"
 #include "WorkerThreads.h"
 #include "orvesa32.h"
@@ -254,7 +255,9 @@ void BM_MapPicture(benchmark::State& state) {
     translate(0);
     QImage picture(kSide, kSide, QImage::Format_RGB32);
     const int threads = static_cast<int>(state.range(2));
+    double cpu = 0;
     for (auto _ : state) {
+        const double c0 = orv::bench::ProcessCpuSeconds();
         const double s = Seconds([&] {
             orv::DrawMapTiles(
                 job, &fastdraw, threads,
@@ -265,10 +268,12 @@ void BM_MapPicture(benchmark::State& state) {
                 },
                 [] { return true; });
         });
+        cpu += orv::bench::ProcessCpuSeconds() - c0;
         state.SetIterationTime(s);
     }
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
     state.counters["workers"] = orv::WorkerThreads(threads);
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations()) * 1e3;
 }
 BENCHMARK(BM_MapPicture)
     ->ArgNames({"mode", "contours", "threads"})

@@ -1,16 +1,28 @@
 // The visual horizon of an observer in the middle of a 5000 x 5000 grid (361 azimuths walked in half
 // cells across the grid's diagonal: about 5 million samples), and the visual coverage of the same
-// observer painted over a picture of the grid, each on one thread and on every core.
+// observer painted over a picture of the grid, each on one thread and on every core. The visual
+// coverage on one thread is also timed beside GDAL's viewshed of the same grid, observer and
+// heights (in process, into memory), when GDAL is linked in.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <chrono>
 #include <cmath>
+#include <vector>
 
+#include "BenchSupport.h"
 #include "MapData.h"
 #include "NetModel.h"
 #include "PolarCoverage.h"
 #include "VisualCoverage.h"
 #include "VisualHorizon.h"
+
+#ifdef ORV_BENCH_GDAL
+#include <cpl_conv.h>
+#include <gdal.h>
+#include <gdal_alg.h>
+#include <ogr_srs_api.h>
+#endif
 
 namespace {
 
@@ -69,14 +81,96 @@ void BM_VisualCoverage5000(benchmark::State& state) {
         return;
     }
     QImage canvas(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    double cpu = 0;
     for (auto _ : state) {
         canvas.fill(Qt::white);
+        const double c0 = bench::ProcessCpuSeconds();
         RunVisualSweep(*setup, canvas, {}, threads);
+        cpu += bench::ProcessCpuSeconds() - c0;
     }
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations()) * 1e3;
     state.counters["threads"] = threads > 0 ? threads : CoverageThreadCount();
     state.counters["radials"] = setup->N + 1;
     state.counters["steps"] = setup->steps;
 }
 BENCHMARK(BM_VisualCoverage5000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+#ifdef ORV_BENCH_GDAL
+// The grid as an in-memory GDAL raster in UTM (30 m cells, north up: GDAL's first row is the grid's
+// last), so that GDAL's earth curvature is taken over the WGS 84 ellipsoid's radius.
+GDALDatasetH GridDataset() {
+    static GDALDatasetH ds = [] {
+        GDALAllRegister();
+        CPLSetConfigOption("GDAL_NUM_THREADS", "1");
+        GDALDatasetH d = GDALCreate(GDALGetDriverByName("MEM"), "", kSide, kSide, 1, GDT_Int16, nullptr);
+        if (d == nullptr) return d;
+        double gt[6] = {400000.0, 30.0, 0.0, 5200000.0, 0.0, -30.0};
+        GDALSetGeoTransform(d, gt);
+        OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+        if (OSRImportFromEPSG(srs, 32632) == OGRERR_NONE) GDALSetSpatialRef(d, srs);
+        OSRDestroySpatialReference(srs);
+        std::vector<int16_t> northUp(static_cast<size_t>(kSide) * kSide);
+        for (int r = 0; r < kSide; ++r)
+            for (int c = 0; c < kSide; ++c)
+                northUp[static_cast<size_t>(r) * kSide + c] = orv::MapGrid.at(c, kSide - 1 - r);
+        if (GDALRasterIO(GDALGetRasterBand(d, 1), GF_Write, 0, 0, kSide, kSide, northUp.data(), kSide, kSide,
+                         GDT_Int16, 0, 0) != CE_None) {
+            GDALClose(d);
+            return GDALDatasetH{};
+        }
+        return d;
+    }();
+    return ds;
+}
+
+// Ours on one thread, then GDAL's viewshed (gdal_viewshed's engine) from the same cell with the same
+// observer and target heights and a curvature coefficient of 1.000492, which turns GDAL's drop of
+// cc * d^2 / (2 * 6 378 137 m) into our d^2 / 12 750 000 m; each in every iteration.
+void BM_VisualCoverageVsGdal(benchmark::State& state) {
+    MakeGrid();
+    using namespace orv;
+    SetCoverageDefaults(CoverageRecord);
+    CoverageRecord.MaxRange = 1000;
+    CoverageRecord.SensorHeight = 10;
+    CoverageRecord.ContourLine = -1;
+    ResetVisualSettings();
+    const int observerX = kSide / 2, observerY = kSide / 2;  // picture pixel; grid row kSide - 1 - y
+    const auto setup = MakeVisualSetup(observerX, observerY, MapGrid.at(observerX, kSide - 1 - observerY), false);
+    GDALDatasetH grid = GridDataset();
+    if (!setup || grid == nullptr) {
+        state.SkipWithError("no sweep or no GDAL grid");
+        return;
+    }
+    const double ox = 400000.0 + (observerX + 0.5) * 30.0, oy = 5200000.0 - (observerY + 0.5) * 30.0;
+    QImage canvas(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        canvas.fill(Qt::white);
+        const auto t0 = std::chrono::steady_clock::now();
+        RunVisualSweep(*setup, canvas, {}, 1);
+        const auto t1 = std::chrono::steady_clock::now();
+        GDALDatasetH seen = GDALViewshedGenerate(
+            GDALGetRasterBand(grid, 1), "MEM", "", nullptr, ox, oy, CoverageRecord.SensorHeight,
+            CoverageRecord.TargetHeight, 255, 0, 0, -1, 1.000492, GVM_Edge, 0, nullptr, nullptr, GVOT_NORMAL,
+            nullptr);
+        const auto t2 = std::chrono::steady_clock::now();
+        if (seen == nullptr) {
+            state.SkipWithError("GDAL's viewshed failed");
+            return;
+        }
+        GDALClose(seen);
+        const double one = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(one);
+        ours += one;
+        theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours / n * 1e3;
+    state.counters["gdal_ms"] = theirs / n * 1e3;
+    state.counters["per_gdal"] = ours / theirs;
+    state.counters["radials"] = setup->N + 1;
+}
+BENCHMARK(BM_VisualCoverageVsGdal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
 
 }  // namespace

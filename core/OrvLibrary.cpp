@@ -31,6 +31,12 @@ std::atomic<int>& Generation() {
     static std::atomic<int> g{0};
     return g;
 }
+// Set while the library is loaded: the model runs of the workers ask for it every time, and must
+// not queue on the lock for an answer that does not change while they run.
+std::atomic<bool>& Loaded() {
+    static std::atomic<bool> loaded{false};
+    return loaded;
+}
 
 QString DefaultPath() {
     // The library sits beside the program; fall back to the loader's own search.
@@ -71,6 +77,7 @@ void SetLibraryPath(const QString& path) {
 
 void Unload() {
     std::lock_guard lock(Lock());
+    Loaded().store(false);
     if (S().library) S().library->unload();
     S().library.reset();
     ++S().generation;
@@ -78,14 +85,19 @@ void Unload() {
 }
 
 bool Load() {
+    if (Loaded().load(std::memory_order_acquire)) return true;
     std::lock_guard lock(Lock());
-    if (S().library && S().library->isLoaded()) return true;
+    if (S().library && S().library->isLoaded()) {
+        Loaded().store(true, std::memory_order_release);
+        return true;
+    }
     S().library = std::make_unique<QLibrary>(S().path.isEmpty() ? DefaultPath() : S().path);
     if (!S().library->load()) {
         S().error = S().library->errorString();
         S().library.reset();
         return false;
     }
+    Loaded().store(true, std::memory_order_release);
     return true;
 }
 

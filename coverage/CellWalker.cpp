@@ -135,7 +135,12 @@ CellWalkOutcome WalkCells(const CellWalkSetup& s, const std::function<void(const
         return row;
     };
 
-    OrderedPool<CellRow> pool(rows, workers, computeRow);
+    // Rows the workers may finish ahead of the painting: a few per worker at least, and no more
+    // than about 64 MB of them.
+    const size_t rowBytes = static_cast<size_t>(columns) * (9 + sizeof(CellLink) * static_cast<size_t>(std::max(ends, 1)));
+    const int window = static_cast<int>(std::clamp<size_t>((size_t{64} << 20) / std::max<size_t>(rowBytes, 1),
+                                                           static_cast<size_t>(4 * std::max(workers, 1)), 4096));
+    OrderedPool<CellRow> pool(rows, workers, computeRow, 0, window);
     int32_t y = 0;
     while (y < rows) {
         std::optional<CellRow> row = pool.next(std::chrono::milliseconds(50));

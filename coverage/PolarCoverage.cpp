@@ -6,8 +6,10 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "AppSettings.h"
+#include "CellFill.h"
 #include "ColorScale.h"
 #include "CoverageSettings.h"
 #include "MapData.h"
@@ -46,11 +48,14 @@ QPoint RoundedPoint(double x, double y) {
     return {static_cast<int>(std::nearbyint(x)), static_cast<int>(std::nearbyint(y))};
 }
 
-// Paints the radials one after another and keeps the contour states between them.
+// Paints the radials one after another and keeps the contour states between them. Cells are
+// written into the picture's pixels directly where CellFill can (the same pixels the painter
+// fills), the rest and the contour lines through the painter, all in the order of old.
 class PolarPainter {
 public:
     PolarPainter(const PolarSetup& s, QImage& canvas)
-        : s_(s), painter_(&canvas), edge_(static_cast<size_t>(s.points) + 1, 0), first_(edge_) {
+        : s_(s), fill_(canvas, s.copyMode), painter_(&canvas), edge_(static_cast<size_t>(s.points) + 1, 0),
+          first_(edge_) {
         painter_.setRenderHint(QPainter::Antialiasing, false);
         t4_ = s.terms[4];
     }
@@ -73,7 +78,7 @@ public:
                 const QPoint v1 = RoundedPoint(s_.x0 + r1 * dL.x(), s_.y0 + r1 * dL.y());
                 const QPoint v2 = RoundedPoint(s_.x0 + r1 * dR.x(), s_.y0 + r1 * dR.y());
                 const QPoint v3 = RoundedPoint(s_.x0 + r0 * dR.x(), s_.y0 + r0 * dR.y());
-                fillCell(k, level, {v0, v1, v2, v3});
+                fillCell(k, level, v0, v1, v2, v3);
                 if (above != prev) line(v0, v3);
                 if (above != edge_[static_cast<size_t>(k)] && r > 0) line(v0, v1);
                 // The first radial's left side meets the circle's last painted radial.
@@ -101,27 +106,43 @@ private:
         QPoint v0, v1;
     };
 
-    void fillCell(int k, float level, const QPolygon& cell) {
+    void fillCell(int k, float level, QPoint v0, QPoint v1, QPoint v2, QPoint v3) {
         if (!s_.fillArea) return;
         const CellPaint paint = PolarCellPaint(s_, level);
         if (!paint.painted) return;
         if (paint.counted) areaSum_ += k - 0.3;
-        painter_.setCompositionMode(s_.copyMode ? QPainter::CompositionMode_Source
-                                                : QPainter::RasterOp_SourceAndDestination);
-        painter_.setPen(Qt::NoPen);
-        painter_.setBrush(ColorOf(paint.color));
-        painter_.drawPolygon(cell);
+        if (fill_.fillCorners(v0, v1, v2, v3, paint.color)) return;
+        if (state_ != State::Fill) {
+            state_ = State::Fill;
+            painter_.setCompositionMode(s_.copyMode ? QPainter::CompositionMode_Source
+                                                    : QPainter::RasterOp_SourceAndDestination);
+            painter_.setPen(Qt::NoPen);
+            brush_.reset();
+        }
+        if (brush_ != paint.color) {
+            brush_ = paint.color;
+            painter_.setBrush(ColorOf(paint.color));
+        }
+        painter_.drawPolygon(QPolygon({v0, v1, v2, v3}));
     }
 
     void line(QPoint from, QPoint to) {
-        painter_.setCompositionMode(QPainter::CompositionMode_Source);
-        painter_.setPen(QPen(ColorOf(s_.contourColor), 1, Qt::SolidLine));
-        painter_.setBrush(Qt::NoBrush);
+        if (state_ != State::Line) {
+            state_ = State::Line;
+            painter_.setCompositionMode(QPainter::CompositionMode_Source);
+            painter_.setPen(QPen(ColorOf(s_.contourColor), 1, Qt::SolidLine));
+            painter_.setBrush(Qt::NoBrush);
+        }
         painter_.drawLine(from, to);
     }
 
+    enum class State { None, Fill, Line };
+
     const PolarSetup& s_;
+    CellFill fill_;  // before the painter: it takes the picture's pixels first
     QPainter painter_;
+    State state_ = State::None;
+    std::optional<uint32_t> brush_;
     std::vector<uint8_t> edge_, first_;
     std::vector<Side> firstLeft_;
     float t4_ = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CellFill.h"
 #include "ColorScale.h"
 #include "MapData.h"
 #include "NetModel.h"
@@ -40,11 +41,13 @@ QColor ColorOf(uint32_t c) {
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
-// Paints the radials one after another and keeps the contour flags between them.
+// Paints the radials one after another and keeps the contour flags between them. The filled cells
+// are written into the picture's pixels directly, with the spans the painter would fill; the
+// painter itself draws the borders and the few cells it fills by another rule (see CellFill).
 class VisualPainter {
 public:
     VisualPainter(const VisualSetup& s, QImage& canvas)
-        : s_(s), painter_(&canvas), beside_(static_cast<size_t>(s.steps) + 1, 0) {
+        : s_(s), fill_(canvas, s.copyMode, s.fillColor), painter_(&canvas), beside_(static_cast<size_t>(s.steps) + 1, 0) {
         painter_.setRenderHint(QPainter::Antialiasing, false);
     }
 
@@ -66,14 +69,13 @@ public:
                 const QPoint p0 = corner(s - 0.5, cl, sl), p1 = corner(s + 0.5, cl, sl);
                 if (fill) {
                     const QPoint p2 = corner(s + 0.5, cr, sr), p3 = corner(s - 0.5, cr, sr);
-                    painter_.setCompositionMode(s_.copyMode ? QPainter::CompositionMode_Source
-                                                            : QPainter::RasterOp_SourceAndDestination);
-                    painter_.setPen(Qt::NoPen);
-                    painter_.setBrush(ColorOf(s_.fillColor));
                     // Corners name pixels; a filled shape covers the pixels whose centres lie
                     // inside it, so the outline runs through the corner pixels' centres.
-                    const QPointF c(0.5, 0.5);
-                    painter_.drawPolygon(QPolygonF({p0 + c, p1 + c, p2 + c, p3 + c}));
+                    if (!fill_.fillCentred(p0, p1, p2, p3)) {
+                        fillState();
+                        const QPointF c(0.5, 0.5);
+                        painter_.drawPolygon(QPolygonF({p0 + c, p1 + c, p2 + c, p3 + c}));
+                    }
                 }
                 // Both borders in copy mode, whatever the fill left on the surface.
                 if (across) line(p0, corner(s - 0.5, cr, sr));
@@ -84,15 +86,31 @@ public:
     }
 
 private:
+    enum class State { None, Fill, Line };
+
+    void fillState() {
+        if (state_ == State::Fill) return;
+        state_ = State::Fill;
+        painter_.setCompositionMode(s_.copyMode ? QPainter::CompositionMode_Source
+                                                : QPainter::RasterOp_SourceAndDestination);
+        painter_.setPen(Qt::NoPen);
+        painter_.setBrush(ColorOf(s_.fillColor));
+    }
+
     void line(QPoint from, QPoint to) {
-        painter_.setCompositionMode(QPainter::CompositionMode_Source);
-        painter_.setPen(QPen(ColorOf(s_.contourColor), 1, Qt::SolidLine));
-        painter_.setBrush(Qt::NoBrush);
+        if (state_ != State::Line) {
+            state_ = State::Line;
+            painter_.setCompositionMode(QPainter::CompositionMode_Source);
+            painter_.setPen(QPen(ColorOf(s_.contourColor), 1, Qt::SolidLine));
+            painter_.setBrush(Qt::NoBrush);
+        }
         painter_.drawLine(from, to);
     }
 
     const VisualSetup& s_;
+    CellFill fill_;  // before the painter: it takes the picture's pixels first
     QPainter painter_;
+    State state_ = State::None;
     std::vector<uint8_t> beside_;
 };
 

@@ -1,12 +1,16 @@
 // Map picture tiles on a worker pool.
 //
-// Workers take tiles in the picture's order and draw each into a slot of a ring of twice as many
-// slots as workers; the calling thread commits the slots in order and frees each for the tile that
-// many places further on. So at most one ring of tiles waits, whatever the size of the map, and the
-// picture fills from the north-west as it always did.
+// Tiles are taken in the picture's order from one atomic counter and drawn into a ring of slots,
+// twice as many as drawing threads; the calling thread commits the slots in order and frees each
+// for the tile that many places further on. So at most one ring of tiles waits, whatever the size
+// of the map, and the picture fills from the north-west as it always did. The calling thread is one
+// of the drawing threads: when the tile it must commit next is not ready it draws a tile itself
+// instead of waiting, so that `threads` threads draw in all and one thread starts none. A small map
+// starts fewer workers: a thread costs about what a few tiles do.
 #include "MapTiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -24,10 +28,13 @@ int MapTileCount(int width, int height) {
 
 namespace {
 
+// Tiles per drawing thread below which another thread does not pay for its start.
+constexpr int kTilesPerThread = 4;
+
 struct Slot {
     QImage image{kMapTile, kMapTile, QImage::Format_RGB32};
     OrvMapRecord record{};
-    int tile = -1;  // the tile the slot holds, once drawn
+    std::atomic<int> tile{-1};  // the tile the slot holds, once drawn
 };
 
 }  // namespace
@@ -40,75 +47,94 @@ bool DrawMapTiles(const MapTileJob& job, FastdrawFunction draw, int threads, con
     const int total = MapTileCount(width, height);
     if (total == 0 || draw == nullptr) return total == 0;
     threads = WorkerThreads(threads);
-    threads = std::min(threads, total);
+    threads = std::clamp(std::min(threads, total / kTilesPerThread), 1, total);
 
     const int ringSize = 2 * threads;
     std::vector<Slot> ring(static_cast<size_t>(ringSize));
-    std::mutex mutex;
+    std::atomic<int> next{0};       // the next tile a thread takes
+    std::atomic<int> committed{0};  // tiles committed so far
+    std::atomic<bool> stop{false};
+    std::atomic<int> sleepers{0};
+    std::mutex mutex;  // only for sleeping and waking
     std::condition_variable slotFree, tileDrawn;
-    int next = 0;       // the next tile a worker takes
-    int committed = 0;  // tiles committed so far
-    bool stop = false;
+
+    const auto drawTile = [&](int tile) {
+        Slot& slot = ring[static_cast<size_t>(tile % ringSize)];
+        slot.image.fill(Qt::black);
+        OrvSurface surface{kMapTile, kMapTile, static_cast<int32_t>(slot.image.bytesPerLine() / 4),
+                           reinterpret_cast<uint32_t*>(slot.image.bits())};
+        OrvMapRecord record = job.record;
+        const int x = (tile % across) * kMapTile, y = (tile / across) * kMapTile;
+        draw(&record, &job.grid, &surface, static_cast<int16_t>(x), static_cast<int16_t>(y),
+             static_cast<int16_t>(x + kMapTile - 1), static_cast<int16_t>(y + kMapTile - 1), job.thresholds.data(),
+             job.red.data(), job.green.data(), job.blue.data(), job.interpolate, job.contour);
+        slot.record = record;
+        slot.tile.store(tile);
+        std::lock_guard lock(mutex);
+        tileDrawn.notify_all();
+    };
+    // Takes the next tile when its slot is free; -1 when there is none to take now.
+    const auto take = [&]() -> int {
+        int tile = next.load();
+        while (tile < total && tile < committed.load() + ringSize)
+            if (next.compare_exchange_weak(tile, tile + 1)) return tile;
+        return -1;
+    };
 
     const auto worker = [&] {
         for (;;) {
-            int tile;
-            {
-                std::unique_lock lock(mutex);
-                slotFree.wait(lock, [&] { return stop || next >= total || next < committed + ringSize; });
-                if (stop || next >= total) return;
-                tile = next++;
+            if (stop.load()) return;
+            const int tile = take();
+            if (tile >= 0) {
+                drawTile(tile);
+                continue;
             }
-            Slot& slot = ring[static_cast<size_t>(tile % ringSize)];
-            slot.image.fill(Qt::black);
-            OrvSurface surface{kMapTile, kMapTile, static_cast<int32_t>(slot.image.bytesPerLine() / 4),
-                               reinterpret_cast<uint32_t*>(slot.image.bits())};
-            OrvMapRecord record = job.record;
-            const int x = (tile % across) * kMapTile, y = (tile / across) * kMapTile;
-            draw(&record, &job.grid, &surface, static_cast<int16_t>(x), static_cast<int16_t>(y),
-                 static_cast<int16_t>(x + kMapTile - 1), static_cast<int16_t>(y + kMapTile - 1),
-                 job.thresholds.data(), job.red.data(), job.green.data(), job.blue.data(), job.interpolate,
-                 job.contour);
-            {
-                std::lock_guard lock(mutex);
-                slot.record = record;
-                slot.tile = tile;
-            }
-            tileDrawn.notify_all();
+            if (next.load() >= total) return;
+            std::unique_lock lock(mutex);
+            sleepers.fetch_add(1);
+            slotFree.wait(lock, [&] {
+                const int n = next.load();
+                return stop.load() || n >= total || n < committed.load() + ringSize;
+            });
+            sleepers.fetch_sub(1);
         }
     };
     std::vector<std::thread> pool;
-    pool.reserve(static_cast<size_t>(threads));
-    for (int i = 0; i < threads; ++i) pool.emplace_back(worker);
+    pool.reserve(static_cast<size_t>(threads - 1));
+    for (int i = 1; i < threads; ++i) pool.emplace_back(worker);
 
     bool going = true;
     for (int tile = 0; tile < total && going; ++tile) {
         Slot& slot = ring[static_cast<size_t>(tile % ringSize)];
-        std::unique_lock lock(mutex);
-        while (slot.tile != tile && going) {
-            if (tileDrawn.wait_for(lock, std::chrono::milliseconds(20), [&] { return slot.tile == tile; }))
+        while (slot.tile.load() != tile && going) {
+            // Not drawn yet: draw one, or wait for the thread drawing this one.
+            const int mine = take();
+            if (mine >= 0) {
+                drawTile(mine);
+                continue;
+            }
+            std::unique_lock lock(mutex);
+            if (tileDrawn.wait_for(lock, std::chrono::milliseconds(20), [&] { return slot.tile.load() == tile; }))
                 break;
             lock.unlock();
             going = keepGoing();
-            lock.lock();
         }
-        lock.unlock();
         if (!going) break;
         commit((tile % across) * kMapTile, (tile / across) * kMapTile, slot.image, slot.record);
-        {
-            std::lock_guard hold(mutex);
-            committed = tile + 1;
+        committed.store(tile + 1);
+        if (sleepers.load() > 0) {
+            std::lock_guard lock(mutex);
+            slotFree.notify_all();
         }
-        slotFree.notify_all();
         going = keepGoing();
     }
     {
         std::lock_guard lock(mutex);
-        stop = true;
+        stop.store(true);
     }
     slotFree.notify_all();
     for (std::thread& t : pool) t.join();
-    return committed == total;
+    return committed.load() == total;
 }
 
 }  // namespace orv

@@ -1,0 +1,102 @@
+// The coverage cells written straight into the picture's pixels. The polar and visual sweeps fill
+// hundreds of thousands of small four-cornered cells; through the painter each costs far more than
+// its pixels. Here each cell's pixels are the ones the painter's aliased fill gives it, so the
+// picture is the same byte for byte.
+//
+// PolygonSpans, the fill rule: vertices are taken in 1/64 pixel; a pixel row is filled where its centre line crosses
+// the polygon, the centre line y + 0.5 lying below the edge's upper end and not below its lower end;
+// along the row each edge is met at its x on the centre line (16.16 fixed point, stepped row by
+// row from the first row), moved by half a pixel and cut down to a whole pixel, and the pixels
+// between pairs of crossings (odd-even) are filled. Edges are not clipped here: callers hand over
+// only polygons that lie inside the picture and leave the others to the painter.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <QImage>
+#include <QPoint>
+#include <climits>
+#include <vector>
+
+namespace orv {
+
+class PolygonSpans {
+public:
+    // Spans of the polygon with `count` vertices (x, y in 1/64 pixel); `span(y, x0, x1)` is called
+    // for each row y from top to bottom with the filled pixels x0 <= x < x1 (x0 < x1).
+    template <typename SpanFn>
+    void fill(const int32_t* x, const int32_t* y, int count, SpanFn&& span) {
+        edges_.clear();
+        int top = INT32_MAX, bottom = INT32_MIN;
+        for (int i = 0; i < count; ++i) {
+            const int j = i + 1 == count ? 0 : i + 1;
+            addEdge(x[i], y[i], x[j], y[j], top, bottom);
+        }
+        if (edges_.empty()) return;
+        for (int row = top; row <= bottom; ++row) {
+            crossings_.clear();
+            for (Edge& e : edges_) {
+                if (row < e.top || row > e.bottom) continue;
+                crossings_.push_back(e.x >> 16);
+                e.x += e.slope;
+            }
+            // A handful of crossings: insertion sort.
+            for (std::size_t i = 1; i < crossings_.size(); ++i) {
+                const int32_t v = crossings_[i];
+                std::size_t j = i;
+                for (; j > 0 && crossings_[j - 1] > v; --j) crossings_[j] = crossings_[j - 1];
+                crossings_[j] = v;
+            }
+            for (std::size_t i = 0; i + 1 < crossings_.size(); i += 2)
+                if (crossings_[i] < crossings_[i + 1]) span(row, crossings_[i], crossings_[i + 1]);
+        }
+    }
+
+private:
+    struct Edge {
+        int32_t x;      // 16.16 on the current row's centre line, half a pixel added
+        int32_t slope;  // 16.16 per row
+        int32_t top, bottom;
+    };
+
+    void addEdge(int32_t ax, int32_t ay, int32_t bx, int32_t by, int& top, int& bottom);
+
+    std::vector<Edge> edges_;
+    std::vector<int32_t> crossings_;
+};
+
+// Fills cells of one colour (or of a colour per cell) into a picture whose pixels are 32-bit
+// (RGB32 or premultiplied ARGB32), masking its pixels (AND) or replacing them. A cell it cannot fill
+// exactly as the painter would is left to the caller's painter: the answer is false then, for
+// pictures of another pixel format, for cells that touch the picture's outer pixels (the painter
+// clips those) and for cells whose corners come as an upright rectangle starting at its upper left
+// or lower right corner (the painter fills those as rectangles, by a rule of its own).
+class CellFill {
+public:
+    // `colorRef`: 0x00BBGGRR; `copy`: replace the pixels instead of masking them.
+    CellFill(QImage& canvas, bool copy, uint32_t colorRef = 0);
+
+    // The cell with corners p0..p3 (pixels, in this order), the outline through the corner
+    // pixels' centres (corners + 0.5), in the fill colour.
+    bool fillCentred(QPoint p0, QPoint p1, QPoint p2, QPoint p3) { return fill(p0, p1, p2, p3, 32, pixel_); }
+    // The cell with corners p0..p3 on the pixels' corners, in colour `colorRef`.
+    bool fillCorners(QPoint p0, QPoint p1, QPoint p2, QPoint p3, uint32_t colorRef) {
+        return fill(p0, p1, p2, p3, 0, Pixel(colorRef));
+    }
+
+    static uint32_t Pixel(uint32_t colorRef) {
+        return 0xFF000000u | (colorRef & 0xFFu) << 16 | (colorRef & 0xFF00u) | (colorRef >> 16 & 0xFFu);
+    }
+
+private:
+    bool fill(QPoint p0, QPoint p1, QPoint p2, QPoint p3, int32_t offset, uint32_t pixel);
+
+    uchar* bits_ = nullptr;  // null: every cell goes to the painter
+    qsizetype stride_ = 0;
+    int width_ = 0, height_ = 0;
+    bool copy_ = false;
+    uint32_t pixel_ = 0;
+    PolygonSpans spans_;
+};
+
+}  // namespace orv
