@@ -262,9 +262,7 @@ void BM_MapPicture(benchmark::State& state) {
             orv::DrawMapTiles(
                 job, &fastdraw, threads,
                 [&picture](int x, int y, const QImage& tile, const OrvMapRecord&) {
-                    QPainter p(&picture);
-                    p.setCompositionMode(QPainter::CompositionMode_Source);
-                    p.drawImage(x, y, tile);
+                    orv::PutMapTile(picture, x, y, tile);
                 },
                 [] { return true; });
         });

@@ -85,7 +85,9 @@ void BM_VisualCoverage5000(benchmark::State& state) {
     for (auto _ : state) {
         canvas.fill(Qt::white);
         const double c0 = bench::ProcessCpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
         RunVisualSweep(*setup, canvas, {}, threads);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         cpu += bench::ProcessCpuSeconds() - c0;
     }
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations()) * 1e3;
@@ -93,7 +95,7 @@ void BM_VisualCoverage5000(benchmark::State& state) {
     state.counters["radials"] = setup->N + 1;
     state.counters["steps"] = setup->steps;
 }
-BENCHMARK(BM_VisualCoverage5000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VisualCoverage5000)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 #ifdef ORV_BENCH_GDAL
 // The grid as an in-memory GDAL raster in UTM (30 m cells, north up: GDAL's first row is the grid's

@@ -199,8 +199,15 @@ std::vector<uint8_t> ComputeVisualRadial(const VisualSetup& s, int r) {
 VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const ProgressSink& sink, int threads,
                              const std::function<void()>& refresh) {
     VisualOutcome out;
-    const int workers = threads > 0 ? threads : CoverageThreadCount();
     const int radials = setup.N + 1;
+    // A step of a radial costs a few nanoseconds, about what painting its cell costs this thread.
+    // On every core (0) workers are started only for a sweep of many long radials, at least
+    // kStepsPerWorker steps each; a count asked for is used as it is.
+    constexpr int64_t kStepsPerWorker = 1 << 20;
+    const int64_t steps = static_cast<int64_t>(radials) * std::max(setup.steps, 1);
+    const int workers = threads > 0 ? threads
+                                    : static_cast<int>(std::clamp<int64_t>(steps / kStepsPerWorker, 1,
+                                                                           CoverageThreadCount()));
     OrderedPool<std::vector<uint8_t>> pool(radials, workers,
                                            [&](int r, int) { return ComputeVisualRadial(setup, r); });
     VisualPainter painter(setup, canvas);

@@ -73,7 +73,8 @@ struct VisualOutcome {
 
 // Sweeps radials 0..N into `canvas` (an opaque image of the picture, painted in place). `sink` hears
 // every tenth radial (and the waits for a radial still being computed); false stops the sweep.
-// `refresh` runs every tenth radial. `threads` 0 uses every core.
+// `refresh` runs every tenth radial. `threads` 0 uses every core, or fewer for a sweep too small
+// to pay for them (about a million steps a worker).
 VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const ProgressSink& sink, int threads,
                              const std::function<void()>& refresh = {});
 

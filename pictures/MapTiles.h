@@ -33,14 +33,19 @@ struct MapTileJob {
 using MapTileCommit = std::function<void(int x, int y, const QImage& tile, const OrvMapRecord& record)>;
 
 // Draws every tile of the job's grid, rows of tiles from the north, each row from the west, on
-// `threads` workers (0: one per processor core), and commits them on the calling thread in that
-// order. `keepGoing` runs on the calling thread after each commit and while it waits for a tile
+// `threads` threads, the calling one among them (0: one per processor core, fewer for a small map),
+// and commits them on the calling thread in that order. `keepGoing` runs on the calling thread after each commit and while it waits for a tile
 // (at least every 20 ms); when it answers false no further tile is committed. The workers are done
 // when the call returns. True when every tile was committed.
 // The drawing function is called from the workers at the same time: it must not call back into
 // the program (the library's progress hook must be unset).
 bool DrawMapTiles(const MapTileJob& job, FastdrawFunction draw, int threads, const MapTileCommit& commit,
                   const std::function<bool()>& keepGoing);
+
+// Puts a tile into the picture with its north-west pixel at (x, y), replacing the pixels it covers
+// (the part inside the picture): the same pixels as the painter's drawImage in source mode, copied
+// row by row when both are 32-bit pictures.
+void PutMapTile(QImage& picture, int x, int y, const QImage& tile);
 
 // Number of tiles of a grid of the given size.
 int MapTileCount(int width, int height);

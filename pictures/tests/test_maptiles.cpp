@@ -1,6 +1,7 @@
 // Map picture tiles on a worker pool: one worker and many give the same picture, the same as the
 // whole grid drawn at once; tiles arrive in the picture's order, once each; a stop ends the drawing
-// after the tile that was committed last.
+// after the tile that was committed last; a tile put into the picture row by row gives the pixels
+// the painter gives.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -142,6 +143,35 @@ TEST_F(MapTiles, AStopEndsTheDrawingAfterTheLastTileCommitted) {
             const QPoint last = part.order.back();
             EXPECT_EQ(part.picture.pixel(last), all.picture.pixel(last));
             EXPECT_EQ(part.picture.pixel(1099, 899), qRgb(255, 0, 255));
+        }
+}
+
+TEST_F(MapTiles, ATilePutIntoThePictureGivesThePaintersPixels) {
+    Map map(300, 300);
+    QImage tile(kMapTile, kMapTile, QImage::Format_RGB32);
+    tile.fill(Qt::black);
+    OrvSurface surface{kMapTile, kMapTile, static_cast<int32_t>(tile.bytesPerLine() / 4),
+                       reinterpret_cast<uint32_t*>(tile.bits())};
+    const MapTileJob job = Job(map, 5, 15);
+    OrvMapRecord rec = job.record;
+    draw(&rec, &job.grid, &surface, 0, 0, kMapTile - 1, kMapTile - 1, job.thresholds.data(), job.red.data(),
+         job.green.data(), job.blue.data(), job.interpolate, job.contour);
+    // Inside, across each edge and corner, and wholly outside; pictures of 32 and 24 bits.
+    const QPoint places[] = {{10, 20}, {-100, 30}, {200, -50}, {250, 260}, {-300, 0}, {0, 0}};
+    for (QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32, QImage::Format_RGB888})
+        for (const QPoint& at : places) {
+            SCOPED_TRACE(::testing::Message() << "format " << format << " at " << at.x() << "," << at.y());
+            QImage painted(400, 350, format);
+            painted.fill(QColor(10, 200, 30));
+            QImage put = painted.copy();
+            {
+                QPainter p(&painted);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.drawImage(at, tile);
+            }
+            PutMapTile(put, at.x(), at.y(), tile);
+            EXPECT_EQ(put, painted);
         }
 }
 

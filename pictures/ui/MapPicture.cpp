@@ -109,11 +109,7 @@ bool DrawMapPicture(frmPic* window, bool commit) {
             job, draw, MapDrawingThreads,
             [s](int x, int y, const QImage& tile, const OrvMapRecord& rec) {
                 MapInfo.fromLibrary(rec);
-                {
-                    QPainter p(&s->layer());
-                    p.setCompositionMode(QPainter::CompositionMode_Source);
-                    p.drawImage(x, y, tile);
-                }
+                PutMapTile(s->layer(), x, y, tile);
                 s->update();
                 ++TaskPartDone;
             },
