@@ -115,8 +115,8 @@ bool DrawMapTiles(const MapTileJob& job, FastdrawFunction draw, int threads, con
     const auto drawTile = [&](int tile) {
         Slot& slot = ring[static_cast<size_t>(tile % ringSize)];
         const int x = (tile % across) * kMapTile, y = (tile / across) * kMapTile;
-        // A tile wholly on the grid gets every pixel drawn; the others are black beyond the grid.
-        if (x + kMapTile > width || y + kMapTile > height) slot.image.fill(Qt::black);
+        // Black wherever the drawing leaves a pixel: beyond the grid, or all of it without one.
+        slot.image.fill(Qt::black);
         OrvSurface surface{kMapTile, kMapTile, static_cast<int32_t>(slot.image.bytesPerLine() / 4),
                            reinterpret_cast<uint32_t*>(slot.image.bits())};
         OrvMapRecord record = job.record;
