@@ -270,7 +270,7 @@ void BM_MapPicture(benchmark::State& state) {
         state.SetIterationTime(s);
     }
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
-    state.counters["workers"] = orv::WorkerThreads(threads);
+    state.counters["workers"] = orv::MapTileThreads(threads, orv::MapTileCount(kSide, kSide));
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations()) * 1e3;
 }
 BENCHMARK(BM_MapPicture)

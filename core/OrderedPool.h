@@ -18,7 +18,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "WorkerThreads.h"
@@ -49,7 +48,7 @@ public:
         window_ = window > 0 ? std::max(window, batch_ * workers) : 8 * batch_ * workers;
         slots_ = std::make_unique<Slot[]>(static_cast<size_t>(jobs_));
         threads_.reserve(static_cast<size_t>(workers));
-        for (int w = 0; w < workers; ++w) threads_.emplace_back([this, w] { run(w); });
+        for (int w = 0; w < workers; ++w) threads_.push_back(std::make_unique<WorkerThread>([this, w] { run(w); }));
     }
     ~OrderedPool() { stop(); }
     OrderedPool(const OrderedPool&) = delete;
@@ -92,8 +91,7 @@ public:
             stopping_.store(true);
         }
         room_.notify_all();
-        for (std::thread& t : threads_)
-            if (t.joinable()) t.join();
+        for (auto& t : threads_) t->join();
         threads_.clear();
     }
 
@@ -136,7 +134,7 @@ private:
     const int jobs_;
     std::function<Result(int, int)> work_;
     std::unique_ptr<Slot[]> slots_;  // null: no workers
-    std::vector<std::thread> threads_;
+    std::vector<std::unique_ptr<WorkerThread>> threads_;
     int batch_ = 1;
     int window_ = 0;
     std::mutex mutex_;  // only for sleeping and waking

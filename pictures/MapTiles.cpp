@@ -16,12 +16,23 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
+#include <memory>
 #include <vector>
 
 #include "WorkerThreads.h"
 
 namespace orv {
+
+// Tiles per drawing thread below which another thread does not pay: a tile takes about a tenth of
+// a millisecond, while a thread with its slots costs the process a millisecond or more of work (its
+// start, its stack, its slots' pages) and waits for a core on a busy machine.
+constexpr int kTilesPerThread = 48;
+
+int MapTileThreads(int threads, int tiles) {
+    // Every core (0) means as many as pay; a count asked for is used as it is.
+    if (threads <= 0) threads = std::min(WorkerThreads(0), tiles / kTilesPerThread);
+    return std::clamp(threads, 1, std::max(tiles, 1));
+}
 
 int MapTileCount(int width, int height) {
     if (width <= 0 || height <= 0) return 0;
@@ -30,9 +41,6 @@ int MapTileCount(int width, int height) {
 
 namespace {
 
-// Tiles per drawing thread below which another thread does not pay for its start: a tile takes
-// well under a millisecond, starting a thread and its slots a good part of one.
-constexpr int kTilesPerThread = 16;
 
 struct Slot {
     QImage image;
@@ -97,9 +105,7 @@ bool DrawMapTiles(const MapTileJob& job, FastdrawFunction draw, int threads, con
     const int across = (width + kMapTile - 1) / kMapTile;
     const int total = MapTileCount(width, height);
     if (total == 0 || draw == nullptr) return total == 0;
-    // Every core (0) means as many as pay; a count asked for is used as it is.
-    if (threads <= 0) threads = std::min(WorkerThreads(0), total / kTilesPerThread);
-    threads = std::clamp(threads, 1, total);
+    threads = MapTileThreads(threads, total);
 
     const int ringSize = 2 * threads;
     std::vector<Slot> ring(static_cast<size_t>(ringSize));
@@ -156,9 +162,9 @@ bool DrawMapTiles(const MapTileJob& job, FastdrawFunction draw, int threads, con
             sleepers.fetch_sub(1);
         }
     };
-    std::vector<std::thread> pool;
+    std::vector<std::unique_ptr<WorkerThread>> pool;
     pool.reserve(static_cast<size_t>(threads - 1));
-    for (int i = 1; i < threads; ++i) pool.emplace_back(worker);
+    for (int i = 1; i < threads; ++i) pool.push_back(std::make_unique<WorkerThread>(worker));
 
     bool going = true;
     for (int tile = 0; tile < total && going; ++tile) {
@@ -193,7 +199,7 @@ bool DrawMapTiles(const MapTileJob& job, FastdrawFunction draw, int threads, con
         stop.store(true);
     }
     slotFree.notify_all();
-    for (std::thread& t : pool) t.join();
+    for (auto& t : pool) t->join();
     for (Slot& slot : ring) Shelf().give(std::move(slot.image));
     return committed.load() == total;
 }

@@ -47,6 +47,9 @@ bool DrawMapTiles(const MapTileJob& job, FastdrawFunction draw, int threads, con
 // row by row when both are 32-bit pictures.
 void PutMapTile(QImage& picture, int x, int y, const QImage& tile);
 
+// The threads (the calling one among them) that draw `tiles` tiles when `threads` are asked for.
+int MapTileThreads(int threads, int tiles);
+
 // Number of tiles of a grid of the given size.
 int MapTileCount(int width, int height);
 
