@@ -95,7 +95,12 @@ void BM_VisualCoverage5000(benchmark::State& state) {
     state.counters["radials"] = setup->N + 1;
     state.counters["steps"] = setup->steps;
 }
-BENCHMARK(BM_VisualCoverage5000)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_VisualCoverage5000)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 #ifdef ORV_BENCH_GDAL
 // The grid as an in-memory GDAL raster in UTM (30 m cells, north up: GDAL's first row is the grid's
@@ -137,7 +142,8 @@ void BM_VisualCoverageVsGdal(benchmark::State& state) {
     CoverageRecord.ContourLine = -1;
     ResetVisualSettings();
     const int observerX = kSide / 2, observerY = kSide / 2;  // picture pixel; grid row kSide - 1 - y
-    const auto setup = MakeVisualSetup(observerX, observerY, MapGrid.at(observerX, kSide - 1 - observerY), false);
+    const auto setup =
+        MakeVisualSetup(observerX, observerY, MapGrid.at(observerX, kSide - 1 - observerY), false);
     GDALDatasetH grid = GridDataset();
     if (!setup || grid == nullptr) {
         state.SkipWithError("no sweep or no GDAL grid");
@@ -151,10 +157,10 @@ void BM_VisualCoverageVsGdal(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         RunVisualSweep(*setup, canvas, {}, 1);
         const auto t1 = std::chrono::steady_clock::now();
-        GDALDatasetH seen = GDALViewshedGenerate(
-            GDALGetRasterBand(grid, 1), "MEM", "", nullptr, ox, oy, CoverageRecord.SensorHeight,
-            CoverageRecord.TargetHeight, 255, 0, 0, -1, 1.000492, GVM_Edge, 0, nullptr, nullptr, GVOT_NORMAL,
-            nullptr);
+        GDALDatasetH seen =
+            GDALViewshedGenerate(GDALGetRasterBand(grid, 1), "MEM", "", nullptr, ox, oy,
+                                 CoverageRecord.SensorHeight, CoverageRecord.TargetHeight, 255, 0, 0, -1,
+                                 1.000492, GVM_Edge, 0, nullptr, nullptr, GVOT_NORMAL, nullptr);
         const auto t2 = std::chrono::steady_clock::now();
         if (seen == nullptr) {
             state.SkipWithError("GDAL's viewshed failed");

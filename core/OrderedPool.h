@@ -48,7 +48,8 @@ public:
         window_ = window > 0 ? std::max(window, batch_ * workers) : 8 * batch_ * workers;
         slots_ = std::make_unique<Slot[]>(static_cast<size_t>(jobs_));
         threads_.reserve(static_cast<size_t>(workers));
-        for (int w = 0; w < workers; ++w) threads_.push_back(std::make_unique<WorkerThread>([this, w] { run(w); }));
+        for (int w = 0; w < workers; ++w)
+            threads_.push_back(std::make_unique<WorkerThread>([this, w] { run(w); }));
     }
     ~OrderedPool() { stop(); }
     OrderedPool(const OrderedPool&) = delete;
@@ -111,7 +112,9 @@ private:
             if (!roomFor(peek)) {
                 std::unique_lock lock(mutex_);
                 sleepers_.fetch_add(1);
-                room_.wait(lock, [&] { return stopping_.load() || claimed_.load() >= jobs_ || roomFor(claimed_.load()); });
+                room_.wait(lock, [&] {
+                    return stopping_.load() || claimed_.load() >= jobs_ || roomFor(claimed_.load());
+                });
                 sleepers_.fetch_sub(1);
                 continue;
             }
@@ -140,10 +143,10 @@ private:
     std::mutex mutex_;  // only for sleeping and waking
     std::condition_variable done_, room_;
     // Each counter on its own cache line: workers bump claimed_, the consumer writes consumed_.
-    alignas(64) std::atomic<int> claimed_{0};    // jobs handed to workers
-    alignas(64) std::atomic<int> consumed_{0};   // jobs handed back
-    alignas(64) std::atomic<int> awaited_{-1};   // the job the consumer sleeps for
-    std::atomic<int> sleepers_{0};               // workers asleep for room
+    alignas(64) std::atomic<int> claimed_{0};   // jobs handed to workers
+    alignas(64) std::atomic<int> consumed_{0};  // jobs handed back
+    alignas(64) std::atomic<int> awaited_{-1};  // the job the consumer sleeps for
+    std::atomic<int> sleepers_{0};              // workers asleep for room
     std::atomic<bool> stopping_{false};
 };
 

@@ -3,19 +3,19 @@
 // its pixels. Here each cell's pixels are the ones the painter's aliased fill gives it, so the
 // picture is the same byte for byte.
 //
-// PolygonSpans, the fill rule: vertices are taken in 1/64 pixel; a pixel row is filled where its centre line crosses
-// the polygon, the centre line y + 0.5 lying below the edge's upper end and not below its lower end;
+// PolygonSpans, the fill rule: vertices are taken in 1/64 pixel; a pixel row is filled where its centre line
+// crosses the polygon, the centre line y + 0.5 lying below the edge's upper end and not below its lower end;
 // along the row each edge is met at its x on the centre line (16.16 fixed point, stepped row by
 // row from the first row), moved by half a pixel and cut down to a whole pixel, and the pixels
 // between pairs of crossings (odd-even) are filled. Edges are not clipped here: callers hand over
 // only polygons that lie inside the picture and leave the others to the painter.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <QImage>
 #include <QPoint>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace orv {

@@ -50,11 +50,14 @@ QPoint RoundedPoint(double x, double y) {
 
 // Paints the radials one after another and keeps the contour states between them. Cells are
 // written into the picture's pixels directly where CellFill can (the same pixels the painter
-// fills), the rest and the contour lines through the painter, all in the order of old.
+// fills), the rest and the contour lines through the painter, everything in the radials' order.
 class PolarPainter {
 public:
     PolarPainter(const PolarSetup& s, QImage& canvas)
-        : s_(s), fill_(canvas, s.copyMode), painter_(&canvas), edge_(static_cast<size_t>(s.points) + 1, 0),
+        : s_(s),
+          fill_(canvas, s.copyMode),
+          painter_(&canvas),
+          edge_(static_cast<size_t>(s.points) + 1, 0),
           first_(edge_) {
         painter_.setRenderHint(QPainter::Antialiasing, false);
         t4_ = s.terms[4];
@@ -351,7 +354,8 @@ void DrawPatternDisc(QImage& canvas, double x0, double y0) {
     p.drawEllipse(QPointF(x0, y0), 60.0, 60.0);
 }
 
-void DrawPatternOutline(QImage& canvas, double x0, double y0, const PatternGains& pattern, float antennaAzimuth) {
+void DrawPatternOutline(QImage& canvas, double x0, double y0, const PatternGains& pattern,
+                        float antennaAzimuth) {
     QPainter p(&canvas);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setCompositionMode(QPainter::CompositionMode_Source);

@@ -47,7 +47,10 @@ QColor ColorOf(uint32_t c) {
 class VisualPainter {
 public:
     VisualPainter(const VisualSetup& s, QImage& canvas)
-        : s_(s), fill_(canvas, s.copyMode, s.fillColor), painter_(&canvas), beside_(static_cast<size_t>(s.steps) + 1, 0) {
+        : s_(s),
+          fill_(canvas, s.copyMode, s.fillColor),
+          painter_(&canvas),
+          beside_(static_cast<size_t>(s.steps) + 1, 0) {
         painter_.setRenderHint(QPainter::Antialiasing, false);
     }
 
@@ -205,9 +208,10 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
     // kStepsPerWorker steps each; a count asked for is used as it is.
     constexpr int64_t kStepsPerWorker = 1 << 20;
     const int64_t steps = static_cast<int64_t>(radials) * std::max(setup.steps, 1);
-    const int workers = threads > 0 ? threads
-                                    : static_cast<int>(std::clamp<int64_t>(steps / kStepsPerWorker, 1,
-                                                                           CoverageThreadCount()));
+    const int workers =
+        threads > 0
+            ? threads
+            : static_cast<int>(std::clamp<int64_t>(steps / kStepsPerWorker, 1, CoverageThreadCount()));
     OrderedPool<std::vector<uint8_t>> pool(radials, workers,
                                            [&](int r, int) { return ComputeVisualRadial(setup, r); });
     VisualPainter painter(setup, canvas);

@@ -12,11 +12,11 @@
 #include <QPainter>
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "WorkerThreads.h"
@@ -40,7 +40,6 @@ int MapTileCount(int width, int height) {
 }
 
 namespace {
-
 
 struct Slot {
     QImage image;
@@ -79,10 +78,10 @@ TileShelf& Shelf() {
 
 void PutMapTile(QImage& picture, int x, int y, const QImage& tile) {
     const QImage::Format f = picture.format();
-    const bool plain = tile.format() == QImage::Format_RGB32 && picture.devicePixelRatio() == 1.0 &&
-                       tile.devicePixelRatio() == 1.0 &&
-                       (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
-                        f == QImage::Format_ARGB32_Premultiplied);
+    const bool plain =
+        tile.format() == QImage::Format_RGB32 && picture.devicePixelRatio() == 1.0 &&
+        tile.devicePixelRatio() == 1.0 &&
+        (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied);
     if (!plain) {
         QPainter p(&picture);
         p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -115,7 +114,7 @@ bool DrawMapTiles(const MapTileJob& job, FastdrawFunction draw, int threads, con
     std::atomic<bool> stop{false};
     std::atomic<int> sleepers{0};
     std::atomic<int> awaited{-1};  // the tile the calling thread sleeps for
-    std::mutex mutex;  // only for sleeping and waking
+    std::mutex mutex;              // only for sleeping and waking
     std::condition_variable slotFree, tileDrawn;
 
     const auto drawTile = [&](int tile) {
@@ -127,8 +126,9 @@ bool DrawMapTiles(const MapTileJob& job, FastdrawFunction draw, int threads, con
                            reinterpret_cast<uint32_t*>(slot.image.bits())};
         OrvMapRecord record = job.record;
         draw(&record, &job.grid, &surface, static_cast<int16_t>(x), static_cast<int16_t>(y),
-             static_cast<int16_t>(x + kMapTile - 1), static_cast<int16_t>(y + kMapTile - 1), job.thresholds.data(),
-             job.red.data(), job.green.data(), job.blue.data(), job.interpolate, job.contour);
+             static_cast<int16_t>(x + kMapTile - 1), static_cast<int16_t>(y + kMapTile - 1),
+             job.thresholds.data(), job.red.data(), job.green.data(), job.blue.data(), job.interpolate,
+             job.contour);
         slot.record = record;
         slot.tile.store(tile);
         if (awaited.load() == tile) {
@@ -178,8 +178,8 @@ bool DrawMapTiles(const MapTileJob& job, FastdrawFunction draw, int threads, con
             }
             std::unique_lock lock(mutex);
             awaited.store(tile);
-            const bool drawn =
-                tileDrawn.wait_for(lock, std::chrono::milliseconds(20), [&] { return slot.tile.load() == tile; });
+            const bool drawn = tileDrawn.wait_for(lock, std::chrono::milliseconds(20),
+                                                  [&] { return slot.tile.load() == tile; });
             awaited.store(-1);
             if (drawn) break;
             lock.unlock();

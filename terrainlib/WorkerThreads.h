@@ -24,7 +24,8 @@ inline int WorkerThreads(int asked) {
 // size be refused, the system's is taken.
 class WorkerThread {
 public:
-    explicit WorkerThread(std::function<void()> fn) : fn_(std::make_unique<std::function<void()>>(std::move(fn))) {
+    explicit WorkerThread(std::function<void()> fn)
+        : fn_(std::make_unique<std::function<void()>>(std::move(fn))) {
         pthread_attr_t attr;
         pthread_attr_init(&attr);
         pthread_attr_setstacksize(&attr, size_t{2} << 20);

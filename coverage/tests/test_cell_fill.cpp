@@ -76,12 +76,14 @@ TEST(CellFill, FillsTheSamePixelsAsThePainterForEveryCellItTakes) {
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> anywhere(-3, kSide + 2);
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "format " << c.format << " centred " << c.centred << " copy " << c.copy);
+        SCOPED_TRACE(::testing::Message()
+                     << "format " << c.format << " centred " << c.centred << " copy " << c.copy);
         int taken = 0, left = 0;
         for (int i = 0; i < 3000; ++i) {
             Quad q;
             if (i % 3 == 0) {
-                for (QPoint& p : q.p) p = QPoint(anywhere(rng), anywhere(rng));  // any four corners, also off the picture
+                for (QPoint& p : q.p)
+                    p = QPoint(anywhere(rng), anywhere(rng));  // any four corners, also off the picture
             } else {
                 q = WedgeCell(rng, kSide / 2);
             }
@@ -184,9 +186,10 @@ TEST(CellFill, TheVisualSweepPaintsThePictureThePainterPaintedCellByCell) {
     };
     // Observer in the middle and near an edge (cells cut by the picture's edge), steps of 1 degree
     // (upright cells north, east, south and west), uneven and fine steps, with and without borders.
-    const Case cases[] = {{120, 120, 1, 0.01f, false, false, true},  {120, 120, 1, 0.01f, true, false, true},
-                          {117.3f, 125.6f, 0.7f, 1, true, true, true}, {6, 230, 0.25f, 0.5f, true, false, true},
-                          {200, 40, 3, 0.01f, true, false, false},       {120, 5, 1.5f, 0.01f, false, true, true}};
+    const Case cases[] = {
+        {120, 120, 1, 0.01f, false, false, true},    {120, 120, 1, 0.01f, true, false, true},
+        {117.3f, 125.6f, 0.7f, 1, true, true, true}, {6, 230, 0.25f, 0.5f, true, false, true},
+        {200, 40, 3, 0.01f, true, false, false},     {120, 5, 1.5f, 0.01f, false, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x0 << "," << c.y0 << " step " << c.step);
         StartCoverageWorld();
@@ -200,7 +203,8 @@ TEST(CellFill, TheVisualSweepPaintsThePictureThePainterPaintedCellByCell) {
         CoverageRecord.MinRange = c.minRange;
         CoverageRecord.ContourLine = c.contour ? -1 : 0;
         CoverageRecord.FillArea = c.fill ? -1 : 0;
-        const auto s = MakeVisualSetup(c.x0, c.y0, HillAt(static_cast<int>(c.x0), 240 - static_cast<int>(c.y0)), c.copy);
+        const auto s =
+            MakeVisualSetup(c.x0, c.y0, HillAt(static_cast<int>(c.x0), 240 - static_cast<int>(c.y0)), c.copy);
         ASSERT_TRUE(s);
         const QImage before = GreyCanvas();
         const QImage expected = VisualByPainter(*s, before);
@@ -208,8 +212,8 @@ TEST(CellFill, TheVisualSweepPaintsThePictureThePainterPaintedCellByCell) {
         for (int threads : {1, 4}) {
             QImage canvas = before.copy();
             RunVisualSweep(*s, canvas, {}, threads);
-            EXPECT_TRUE(SameBytes(canvas, expected)) << threads << " threads, " << Differing(canvas, expected)
-                                                     << " pixels differ";
+            EXPECT_TRUE(SameBytes(canvas, expected))
+                << threads << " threads, " << Differing(canvas, expected) << " pixels differ";
         }
     }
 }
@@ -243,8 +247,9 @@ QImage PolarByPainter(const PolarSetup& s, QImage canvas, int radials) {
         const QPointF dL = dir(s.step, a - s.azimuthStep / 2.0), dR = dir(s.step, a + s.azimuthStep / 2.0);
         const int count = radial.ok ? radial.count : 0;
         int prev = 0;
-        const double kMin = std::max(1.0, std::min(static_cast<double>(count - 1),
-                                                   static_cast<double>(s.minRangeKm) / s.step / s.heightKm * s.H));
+        const double kMin =
+            std::max(1.0, std::min(static_cast<double>(count - 1),
+                                   static_cast<double>(s.minRangeKm) / s.step / s.heightKm * s.H));
         for (int k = 1; k <= count; ++k) {
             const float level = radial.level[static_cast<size_t>(k - 1)];
             const int above = s.contourLine && level > s.terms[4] ? 1 : 0;
@@ -276,7 +281,8 @@ QImage PolarByPainter(const PolarSetup& s, QImage canvas, int radials) {
     }
     if (s.closesCircle && radials > 0)
         for (const Side& side : firstLeft)
-            if (first[static_cast<size_t>(side.k)] != edge[static_cast<size_t>(side.k)]) line(side.v0, side.v1);
+            if (first[static_cast<size_t>(side.k)] != edge[static_cast<size_t>(side.k)])
+                line(side.v0, side.v1);
     painter.end();
     return canvas;
 }
@@ -311,8 +317,8 @@ TEST(CellFill, ThePolarSweepPaintsThePictureThePainterPaintedCellByCell) {
         for (int threads : {1, 4}) {
             QImage canvas = before.copy();
             RunPolarSweep(s, canvas, {}, threads);
-            EXPECT_TRUE(SameBytes(canvas, expected)) << threads << " threads, " << Differing(canvas, expected)
-                                                     << " pixels differ";
+            EXPECT_TRUE(SameBytes(canvas, expected))
+                << threads << " threads, " << Differing(canvas, expected) << " pixels differ";
         }
         lib32::Unload();
     }
