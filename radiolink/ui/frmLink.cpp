@@ -708,7 +708,10 @@ bool frmLink::windowKey(QKeyEvent* e) {
 }
 
 void frmLink::closeEvent(QCloseEvent* e) {
-    if (TaskState > 0 && e->spontaneous()) {
+    // While a task runs (an observation view drawing into this window from its own menu, among
+    // others) a close from the user or from code only stops the task: the window stays, so that
+    // it is never deleted under the handler that is drawing into it.
+    if (TaskState > 0) {
         TaskState = 0;
         e->ignore();
         return;
@@ -716,6 +719,9 @@ void frmLink::closeEvent(QCloseEvent* e) {
     WriteSetting(QStringLiteral("LinkTop"), QString::number(y() * 15));
     WriteSetting(QStringLiteral("LinkLeft"), QString::number(x() * 15));
     e->accept();
+    // The window is deleted once the events under way have returned; whoever asks for the link
+    // window meanwhile gets a new one.
+    if (Instance() == this) Instance() = nullptr;
 }
 
 frmLink* LinkWindow() {
