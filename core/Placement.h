@@ -1,6 +1,7 @@
 // The main window's saved placement: whether it can be used, in twips (15 per pixel).
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -16,13 +17,18 @@ struct Placement {
 // screen: width > 0, height > 0, left >= 0, top >= 0, left < screen width and height < screen
 // height (the top is not compared with the screen height).
 bool PlacementAccepted(const Placement& p, double screenWidth, double screenHeight);
+// Whether an exit has written a placement (any of the four keys is present): a first start has none.
+bool PlacementSaved();
 // Reads "MainLeft", "MainTop", "MainWidth", "MainHeight" (defaults 1000, 1000, 6500, 6500); empty
 // when any of them does not read as a number.
 std::optional<Placement> ReadPlacement();
-// Writes the four keys as the user's locale writes numbers.
-void WritePlacement(const Placement& p);
-// Writes "0" to the four keys: the window was maximised or minimised, and the next start opens
-// maximised.
-void WriteMaximisedPlacement();
+// Whether the window was maximised (or minimised) when the placement was written: "MainState" 2.
+bool PlacementMaximised();
+// Writes the four keys as the user's locale writes numbers, and "MainState": 2 when the window was
+// not in its normal state (the placement is then the one it takes when restored), else 0.
+void WritePlacement(const Placement& p, bool maximised = false);
+// The placement of a start without a usable saved one: three quarters of the free area of the
+// screen each way, centred in it.
+Placement DefaultPlacement(const QRect& freeArea);
 
 }  // namespace orv

@@ -90,6 +90,9 @@ const QSet<QString> kQuietHere = {
     QStringLiteral("mnuLegend"),
     // Only a calibrated picture is orthorectified; the sample project's picture is a map.
     QStringLiteral("mnuOrtho"),
+    // The one picture window already stands where cascading puts the first window, at the size
+    // that shows its whole picture.
+    QStringLiteral("mnuWindowCascade"),
     // With the one picture window, tiling it beside itself leaves it where "Tile horizontal" put it.
     QStringLiteral("mnuWindowTileVertical"),
     // No window is minimised, so there is no icon to arrange.

@@ -314,28 +314,42 @@ TEST_F(MainWindowTest, ConfirmedExitWritesSettingsThatTheNextStartReads) {
     EXPECT_EQ(placed->height, 500.0 * TwipsPerPixel);
 }
 
-TEST_F(MainWindowTest, ExitWhileMaximisedWritesZerosAndTheNextStartOpensMaximised) {
+// An exit while maximised keeps the last normal placement: the next start opens maximised, and
+// restored it takes that placement again; a start after a normal exit opens there normal.
+TEST_F(MainWindowTest, ExitWhileMaximisedKeepsTheNormalPlacementForTheNextStart) {
+    QPoint normalPos;  // the frame's place, as a normal exit writes it
     {
         frmMain w;
         w.setGeometry(100, 120, 700, 500);
         w.show();
+        normalPos = w.pos();
         w.showMaximized();
         ASSERT_TRUE(w.isMaximized());
         answers.push(MsgResult::Yes);
         EXPECT_TRUE(w.close());
     }
-    for (const char* k : {"MainLeft", "MainTop", "MainWidth", "MainHeight"}) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(ReadSetting(k, ""), "0");
+    auto placed = ReadPlacement();
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->width, 700.0 * TwipsPerPixel);
+    EXPECT_EQ(placed->height, 500.0 * TwipsPerPixel);
+    EXPECT_TRUE(PlacementMaximised());
+    {
+        frmMain again;
+        again.show();
+        EXPECT_EQ(again.ChildState, 2);
+        EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
+        // Restored, it takes the last normal placement.
+        again.showNormal();
+        EXPECT_EQ(again.size(), QSize(700, 500));
+        EXPECT_EQ(again.pos(), normalPos);
+        answers.push(MsgResult::Yes);
+        EXPECT_TRUE(again.close());
     }
-    frmMain again;
-    again.show();
-    EXPECT_EQ(again.ChildState, 2);
-    EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
-    // Restored, it takes the standard placement: 1000, 1000, 6500 x 6500 twips.
-    again.showNormal();
-    EXPECT_EQ(again.normalGeometry().size(), QSize(6500 / TwipsPerPixel, 6500 / TwipsPerPixel));
-    EXPECT_EQ(again.pos(), QPoint(1000 / TwipsPerPixel, 1000 / TwipsPerPixel));
+    EXPECT_FALSE(PlacementMaximised());
+    frmMain third;
+    EXPECT_EQ(third.ChildState, 0);
+    EXPECT_FALSE(third.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(QRect(third.pos(), third.size()), QRect(normalPos, QSize(700, 500)));
 }
 
 TEST_F(MainWindowTest, SavedPlacementsAcceptedOrRefused) {
@@ -343,6 +357,12 @@ TEST_F(MainWindowTest, SavedPlacementsAcceptedOrRefused) {
     const QString screenWidth = QString::number(screen.width() * TwipsPerPixel);
     const QString screenHeight = QString::number(screen.height() * TwipsPerPixel);
     const QString farBelow = QString::number(screen.height() * TwipsPerPixel * 3);
+    // Without a saved placement: three quarters of the free area each way, centred in it.
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize threeQuarters(free.width() * 3 / 4, free.height() * 3 / 4);
+    const QRect firstStart(free.topLeft() + QPoint((free.width() - threeQuarters.width()) / 2,
+                                                   (free.height() - threeQuarters.height()) / 2),
+                           threeQuarters);
     struct Case {
         const char* what;
         std::vector<std::pair<QString, QString>> saved;
@@ -350,7 +370,7 @@ TEST_F(MainWindowTest, SavedPlacementsAcceptedOrRefused) {
         QRect placed;  // pixels, when normal
     };
     const Case cases[] = {
-        {"first start", {}, false, {66, 66, 433, 433}},
+        {"first start", {}, false, firstStart},
         {"top below the screen, small height",
          {{"MainLeft", "150"}, {"MainTop", farBelow}, {"MainWidth", "6000"}, {"MainHeight", "3000"}},
          false,
@@ -379,7 +399,7 @@ TEST_F(MainWindowTest, SavedPlacementsAcceptedOrRefused) {
         EXPECT_EQ(w.ChildState, c.maximised ? 2 : 0);
         EXPECT_EQ(bool(w.windowState() & Qt::WindowMaximized), c.maximised);
         if (c.maximised) {
-            EXPECT_EQ(w.normalGeometry().size(), QSize(433, 433));
+            EXPECT_EQ(w.normalGeometry().size(), threeQuarters);
         } else {
             EXPECT_EQ(QRect(w.pos(), w.size()), c.placed);
         }

@@ -50,13 +50,45 @@ TEST(Placement, ReadWriteDefaultsAndUnreadableValues) {
     EXPECT_EQ(p->top, 30);
     EXPECT_EQ(p->width, 9000);
     EXPECT_EQ(p->height, 7500.5);
-    WriteMaximisedPlacement();
-    for (const char* k : {"MainLeft", "MainTop", "MainWidth", "MainHeight"}) EXPECT_EQ(ReadSetting(k, ""), "0") << k;
+    EXPECT_FALSE(PlacementMaximised());
+    // Written while maximised: the normal placement stays, and the state says maximised.
+    WritePlacement(Placement{150, 300, 9000, 6000}, true);
+    EXPECT_TRUE(PlacementMaximised());
+    p = ReadPlacement();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->width, 9000);
+    EXPECT_EQ(p->height, 6000);
+    EXPECT_TRUE(PlacementAccepted(*p, 1024 * 15.0, 768 * 15.0));
+    // The zeros an older exit wrote while maximised are refused.
+    for (const char* k : {"MainLeft", "MainTop", "MainWidth", "MainHeight"}) WriteSetting(k, "0");
     p = ReadPlacement();
     ASSERT_TRUE(p);
     EXPECT_FALSE(PlacementAccepted(*p, 1024 * 15.0, 768 * 15.0));
     WriteSetting("MainTop", "somewhere");
     EXPECT_FALSE(ReadPlacement());
+}
+
+TEST(Placement, SavedOnlyOnceWrittenAndTheDefaultTakesThreeQuartersOfTheFreeArea) {
+    testkit::TempWorkspace ws;
+    EXPECT_FALSE(PlacementSaved());
+    WritePlacement(Placement{});
+    EXPECT_TRUE(PlacementSaved());
+    const struct {
+        QRect free;
+        Placement expected;  // twips
+    } cases[] = {
+        {QRect(0, 0, 1600, 1000), {200 * 15, 125 * 15, 1200 * 15, 750 * 15}},
+        {QRect(0, 30, 1024, 738), {128 * 15, (30 + 92) * 15, 768 * 15, 553 * 15}},
+        {QRect(1920, 0, 1280, 1024), {(1920 + 160) * 15, 128 * 15, 960 * 15, 768 * 15}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.free.width() << "x" << c.free.height());
+        const Placement p = DefaultPlacement(c.free);
+        EXPECT_EQ(p.left, c.expected.left);
+        EXPECT_EQ(p.top, c.expected.top);
+        EXPECT_EQ(p.width, c.expected.width);
+        EXPECT_EQ(p.height, c.expected.height);
+    }
 }
 
 TEST(ToolbarLayout, OneRowFromSevenHundredFortyPixels) {

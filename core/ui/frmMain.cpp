@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSizeGrip>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -87,6 +89,35 @@ void Tile(QMdiArea* mdi, bool horizontal) {
             const int w = area.width() / n;
             wins[i]->setGeometry(i * w, 0, w, area.height());
         }
+    }
+}
+
+// Lays the visible, not minimised sub-windows one over the other in the order they were opened,
+// each a title bar lower and further right than the one before. Each takes the size that shows all
+// it holds (its size hint: a picture window's whole picture) as far as the frame has room below and
+// right of its place; once the room left would be less than half the frame each way, the next
+// window starts again at the top-left corner, so that every window keeps a usable size.
+void Cascade(QMdiArea* mdi) {
+    QList<QMdiSubWindow*> wins;
+    for (QMdiSubWindow* w : mdi->subWindowList(QMdiArea::CreationOrder))
+        if (w->isVisible() && !w->isMinimized()) wins << w;
+    if (wins.isEmpty()) return;
+    const QSize area = mdi->viewport()->size();
+    QStyleOptionTitleBar bar;
+    bar.initFrom(wins.front());
+    const int step =
+        std::max(8, wins.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, wins.front()));
+    const int places =
+        1 + std::max(0, std::min(area.width() - area.width() / 2, area.height() - area.height() / 2) / step);
+    for (qsizetype i = 0; i < wins.size(); ++i) {
+        QMdiSubWindow* w = wins[i];
+        w->showNormal();
+        const int k = static_cast<int>(i % places);
+        const QPoint at(k * step, k * step);
+        const QSize room(std::max(1, area.width() - at.x()), std::max(1, area.height() - at.y()));
+        const QSize hint = w->sizeHint();
+        const QSize wanted = hint.isValid() ? hint : w->size();
+        w->setGeometry(QRect(at, wanted.boundedTo(room).expandedTo(w->minimumSizeHint())));
     }
 }
 
@@ -192,25 +223,35 @@ QAction* frmMain::action(const QString& name) const {
 }
 
 namespace {
-// The whole desktop, against which a saved placement is checked.
+// The whole desktop, against which a saved placement is checked, and the primary screen's free
+// area, in which a start without a usable placement opens.
 QSize DesktopSize() {
     if (QScreen* s = QGuiApplication::primaryScreen()) return s->virtualGeometry().size();
     return QSize(1024, 768);
+}
+QRect FreeArea() {
+    if (QScreen* s = QGuiApplication::primaryScreen()) return s->availableGeometry();
+    return QRect(0, 0, 1024, 768);
 }
 }  // namespace
 
 void frmMain::applyPlacement() {
     const QSize screen = DesktopSize();
-    const auto saved = ReadPlacement();
-    // A refused placement (as written by an exit while maximised) opens maximised over the
-    // standard restore placement; picture windows then open maximised too.
-    Placement p;
-    if (saved && PlacementAccepted(*saved, screen.width() * double(TwipsPerPixel),
-                                   screen.height() * double(TwipsPerPixel))) {
-        p = *saved;
-        ChildState = 0;
-    } else {
-        ChildState = 2;
+    // A first start opens normal over three quarters of the screen. A saved placement that is
+    // refused (unreadable, or the zeros an older exit wrote while maximised) opens maximised over
+    // that same restore placement; picture windows then open maximised too. A saved one that is
+    // accepted opens in the state the exit left, maximised or normal.
+    Placement p = DefaultPlacement(FreeArea());
+    ChildState = 0;
+    if (PlacementSaved()) {
+        const auto saved = ReadPlacement();
+        if (saved && PlacementAccepted(*saved, screen.width() * double(TwipsPerPixel),
+                                       screen.height() * double(TwipsPerPixel))) {
+            p = *saved;
+            if (PlacementMaximised()) ChildState = 2;
+        } else {
+            ChildState = 2;
+        }
     }
     setWindowState(Qt::WindowNoState);
     move(static_cast<int>(p.left / TwipsPerPixel), static_cast<int>(p.top / TwipsPerPixel));
@@ -295,7 +336,7 @@ void frmMain::runMenuCommand(const QString& name) {
     } else if (base == "mnuViewGrid") {
         if (Command c = FindCommand("MoveCursor")) c(0);
     } else if (base == "mnuWindowCascade") {
-        mdi_->cascadeSubWindows();
+        Cascade(mdi_);
     } else if (base == "mnuWindowTileHorizontal") {
         Tile(mdi_, true);
     } else if (base == "mnuWindowTileVertical") {
@@ -446,18 +487,26 @@ bool frmMain::exitSequence() {
     // prompt starts it again, or idle tile files would stay open and the link window stale.
     const bool polling = timer1_->isActive();
     timer1_->stop();
-    // A maximised or minimised window writes "0" as its placement, so that the next start opens
-    // maximised.
-    if (!isMaximized() && !isMinimized() && !isFullScreen()) {
-        Placement p;
-        p.left = double(x()) * TwipsPerPixel;
-        p.top = double(y()) * TwipsPerPixel;
-        p.width = double(width()) * TwipsPerPixel;
-        p.height = double(height()) * TwipsPerPixel;
-        WritePlacement(p);
-    } else {
-        WriteMaximisedPlacement();
+    // The placement written is always the normal one, so that a later start in the normal state
+    // finds the last one the user gave; a maximised or minimised window also marks that the next
+    // start opens maximised.
+    const bool normal = !isMaximized() && !isMinimized() && !isFullScreen();
+    QRect restore(pos(), size());
+    if (!normal) {
+        // The restore geometry leaves the frame out; the placement, like pos(), includes it.
+        const QRect g = normalGeometry();
+        const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+        restore = g.isValid() && !g.isEmpty() ? QRect(g.topLeft() - frameOffset, g.size())
+                                              : QRect();
     }
+    Placement p = DefaultPlacement(FreeArea());
+    if (restore.isValid() && !restore.isEmpty()) {
+        p.left = double(restore.x()) * TwipsPerPixel;
+        p.top = double(restore.y()) * TwipsPerPixel;
+        p.width = double(restore.width()) * TwipsPerPixel;
+        p.height = double(restore.height()) * TwipsPerPixel;
+    }
+    WritePlacement(p, !normal);
     WriteExitSettings([] { RunExitHooks(ExitStep::ColourFiles); });
     SyncSettings();
     // The save prompt may still cancel the exit: no file or link is closed before it.

@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <numbers>
 
@@ -218,6 +220,32 @@ TEST_F(MapProTest, ApplyBuildsTheMapDescribed) {
     EXPECT_EQ(ReadSetting("IGNMIS", ""), QString("False"));
     ASSERT_EQ(MapHistoryList.entries.size(), 1u);
     EXPECT_EQ(MapHistoryList.current().width, 30);
+}
+
+// Apply clicked on the program's own window: the build lets events run, yet the window is deleted
+// only after its Apply handler has returned, never under it.
+TEST_F(MapProTest, ApplyEndsTheWindowOnlyAfterItsHandler) {
+    QPointer<frmMapPro> w = ShowMapProperties();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->widthCellsEdit->setText("30");
+    w->heightCellsEdit->setText("20");
+    w->heightKmEdit->setText("8");
+    w->layerKindCombos[0]->setCurrentIndex(1);
+    w->layerPathEdits[0]->setText(tiles.path());
+    int progressCalls = 0;
+    QTimer events;
+    QObject::connect(&events, &QTimer::timeout, [&] { ++progressCalls; });
+    events.start(0);
+    QTest::mouseClick(w->applyButton, Qt::LeftButton);
+    events.stop();
+    EXPECT_GT(progressCalls, 0) << "the build let no events run";
+    EXPECT_EQ(MapGrid.width(), 30);
+    ASSERT_FALSE(w.isNull()) << "deleted while its Apply handler ran";
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(MapPropertiesWindow(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
 }
 
 TEST_F(MapProTest, FollowUpOptionsLoadFromTheAdjustBits) {

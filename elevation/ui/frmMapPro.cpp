@@ -325,10 +325,15 @@ void frmMapPro::apply() {
     request.ignoreMissing = ignoreMissingCheck->isChecked();
     request.noData = noData_;
     BeginMapBuild(request);
-    // The window goes before the long work; nothing of it is used after this point.
+    // The window goes before the long work, which lets events run: it closes now but is deleted
+    // only once this handler has returned, never under its own Apply button. Nothing of it is used
+    // after this point, and no one reaches it any more.
+    setAttribute(Qt::WA_DeleteOnClose, false);
     close();
+    if (gWindow == this) gWindow = nullptr;
     const MapBuildResult result = RunMapBuild(true);
     ReportMapBuild(result);
+    deleteLater();
 }
 
 void frmMapPro::cancel() {

@@ -183,8 +183,77 @@ TEST_F(PicWindowTest, LayoutCentresOrScrolls) {
         if (c.h) EXPECT_EQ(w->HScroll1->maximum(), c.pw - w->HScroll1->width()) << c.name;
     }
     // Scrolling moves the picture.
-    w->HScroll1->setValue(50);
-    EXPECT_EQ(w->Picture1->x(), -50);
+    w->VScroll1->setValue(50);
+    EXPECT_EQ(w->Picture1->y(), -50);
+}
+
+// A bar hidden by a later layout keeps no range: no value left from the time it showed, nor one set
+// while it is hidden, moves the picture away from the centre; shown again, each bar tells where the
+// picture stands.
+TEST_F(PicWindowTest, AHiddenBarNeverMovesThePicture) {
+    frmPic* w = NewPictureWindow();
+    w->resize(200, 150);
+    w->Picture1->setKept(pictest::TestPattern(300, 300));
+    ArrangePicture(w);
+    ASSERT_FALSE(w->HScroll1->isHidden());
+    ASSERT_FALSE(w->VScroll1->isHidden());
+    w->HScroll1->setValue(w->HScroll1->maximum() / 2);
+    w->VScroll1->setValue(w->VScroll1->maximum() / 2);
+    ASSERT_LT(w->Picture1->x(), 0);
+
+    w->resize(600, 500);
+    ArrangePicture(w);  // as the window's resize handler does
+    EXPECT_TRUE(w->HScroll1->isHidden());
+    EXPECT_TRUE(w->VScroll1->isHidden());
+    const QPoint centred((600 - 300) / 2, (500 - 300) / 2);
+    EXPECT_EQ(w->Picture1->pos(), centred);
+    w->HScroll1->setValue(48);
+    w->VScroll1->setValue(49);
+    EXPECT_EQ(w->Picture1->pos(), centred);
+
+    w->resize(200, 150);
+    ArrangePicture(w);
+    ASSERT_FALSE(w->HScroll1->isHidden());
+    ASSERT_FALSE(w->VScroll1->isHidden());
+    EXPECT_EQ(w->HScroll1->value(), -w->Picture1->x());
+    EXPECT_EQ(w->VScroll1->value(), -w->Picture1->y());
+}
+
+// Opened inside the main window's frame, a picture larger than its window shows from its top-left
+// corner with both bars at their start; one smaller than its window is centred without bars.
+TEST_F(PicWindowTest, AnOpenedPictureShowsFromItsTopLeftCorner) {
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    int16_t childState = 0;
+    SetPictureHost({&area, &childState});
+    ASSERT_TRUE(pictest::TestPattern(1500, 1200).save(ws.file("large.png")));
+    ASSERT_TRUE(pictest::TestPattern(60, 40).save(ws.file("small.png")));
+    frmPic* large = OpenPicture(ws.file("large.png"), 2);
+    ASSERT_TRUE(large);
+    large->frame()->resize(400, 300);
+    QApplication::processEvents();
+    ASSERT_LT(large->width(), 1500);
+    EXPECT_FALSE(large->HScroll1->isHidden());
+    EXPECT_FALSE(large->VScroll1->isHidden());
+    EXPECT_EQ(large->HScroll1->value(), 0);
+    EXPECT_EQ(large->VScroll1->value(), 0);
+    EXPECT_EQ(large->Picture1->pos(), QPoint(0, 0));
+    // Scrolled away and opened again, it shows from its corner again.
+    large->HScroll1->setValue(200);
+    large->VScroll1->setValue(100);
+    EXPECT_EQ(OpenPicture(ws.file("large.png"), 2), large);
+    EXPECT_EQ(large->Picture1->pos(), QPoint(0, 0));
+
+    frmPic* small = OpenPicture(ws.file("small.png"), 2);
+    ASSERT_TRUE(small);
+    small->frame()->resize(400, 300);
+    QApplication::processEvents();
+    EXPECT_TRUE(small->HScroll1->isHidden());
+    EXPECT_TRUE(small->VScroll1->isHidden());
+    EXPECT_EQ(small->Picture1->pos(), QPoint((small->width() - 60) / 2, (small->height() - 40) / 2));
+    for (frmPic* w : PictureWindows()) delete w->frame();
+    SetPictureHost({});
 }
 
 TEST_F(PicWindowTest, LayoutOfAWindowSmallerThanAScrollBarEnds) {

@@ -137,8 +137,10 @@ frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
     CurrentPicture = f;
     ApplyGeoref(*f, g);
     ArrangePicture(f);
-    f->HScroll1->setValue(f->HScroll1->maximum() / 2);
-    f->VScroll1->setValue(f->VScroll1->maximum() / 2);
+    // A picture larger than its window shows from its top-left corner, where the legend and the
+    // map's first corner are.
+    f->HScroll1->setValue(0);
+    f->VScroll1->setValue(0);
     f->Picture1->setFocus();
     return f;
 }

@@ -7,7 +7,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSizeGrip>
+#include <algorithm>
 
 #include "PicTransform.h"
 #include "Task.h"
@@ -82,6 +84,10 @@ QWidget* frmPic::frame() const {
     return const_cast<frmPic*>(this);
 }
 
+QSize frmPic::sizeHint() const {
+    return Picture1 ? Picture1->size() : QWidget::sizeHint();
+}
+
 void frmPic::setCaption(const QString& caption) {
     setWindowTitle(caption);
     frame()->setWindowTitle(caption);
@@ -149,15 +155,21 @@ void ArrangePicture(frmPic* f) {
             }
         }
     }
+    // A scrolled position is kept as far as the new range allows; a side that fits is centred.
+    const int rangeX = hbar ? f->Picture1->width() - pw : 0;
+    const int rangeY = vbar ? f->Picture1->height() - ph : 0;
     QPoint pos = f->Picture1->pos();
-    if (hbar)
-        pos.setX(std::min(pos.x(), 0));
-    else
-        pos.setX((sw - pw) / 2);
-    if (vbar)
-        pos.setY(std::min(pos.y(), 0));
-    else
-        pos.setY((sh - ph) / 2);
+    pos.setX(hbar ? std::clamp(pos.x(), -rangeX, 0) : (sw - pw) / 2);
+    pos.setY(vbar ? std::clamp(pos.y(), -rangeY, 0) : (sh - ph) / 2);
+    {
+        // Each bar tells where the picture stands; a hidden one keeps no range, so that no value
+        // left from an earlier layout can move the picture while no bar shows it.
+        const QSignalBlocker quietH(f->HScroll1), quietV(f->VScroll1);
+        f->HScroll1->setRange(0, rangeX);
+        f->HScroll1->setValue(-std::min(pos.x(), 0));
+        f->VScroll1->setRange(0, rangeY);
+        f->VScroll1->setValue(-std::min(pos.y(), 0));
+    }
     f->Picture1->move(pos);
     f->VScroll1->setVisible(vbar);
     f->HScroll1->setVisible(hbar);
@@ -166,13 +178,11 @@ void ArrangePicture(frmPic* f) {
         f->VScroll1->raise();
         f->VScroll1->setGeometry(f->width() - barW, 0, barW, ph);
         f->VScroll1->setPageStep(10);
-        f->VScroll1->setRange(0, f->Picture1->height() - ph);
     }
     if (hbar) {
         f->HScroll1->raise();
         f->HScroll1->setGeometry(0, f->height() - barH, pw, barH);
         f->HScroll1->setPageStep(10);
-        f->HScroll1->setRange(0, f->Picture1->width() - pw);
     }
     if (hbar && vbar) {
         f->Picture2->setGeometry(pw, ph, barW, barH);

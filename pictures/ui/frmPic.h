@@ -43,6 +43,8 @@ public:
     QString caption() const;
     // The window frame: the sub-window inside the main window, or this widget alone.
     QWidget* frame() const;
+    // The size that shows the whole picture.
+    QSize sizeHint() const override;
 
     // Activation: shows Source in the status line while no task runs.
     void Activate();

@@ -47,13 +47,13 @@ TEST(SampleProgram, FirstStartOnTheSampleShowsItsMapPicture) {
     EXPECT_EQ(pic["width"].toInt(), orv::SampleMapSide);
     EXPECT_EQ(pic["height"].toInt(), orv::SampleMapSide);
     EXPECT_TRUE(pic["caption"].endsWith("Sample.bmp")) << pic["caption"].toStdString();
-    // Nothing placed before: the main window takes the standard placement of 6500 x 6500 twips in
-    // the normal state, and so does the picture window.
+    // Nothing placed before: the main window opens normal over three quarters of the screen's free
+    // area each way, and the picture window normal too.
     auto frame = r.main;
     ASSERT_FALSE(frame.empty()) << output.toStdString();
     EXPECT_EQ(frame["maximized"], "0");
-    EXPECT_EQ(frame["width"].toInt(), 6500 / 15);
-    EXPECT_EQ(frame["height"].toInt(), 6500 / 15);
+    EXPECT_EQ(frame["width"].toInt(), frame["screenwidth"].toInt() * 3 / 4);
+    EXPECT_EQ(frame["height"].toInt(), frame["screenheight"].toInt() * 3 / 4);
     EXPECT_EQ(pic["maximized"], "0");
     EXPECT_GT(pic["windowwidth"].toInt(), 0);
     EXPECT_LE(pic["windowwidth"].toInt(), orv::SampleMapSide);

@@ -1,6 +1,7 @@
 // The 3D views' plugs.
 #include "ConnectView3D.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QPointer>
 #include <functional>
@@ -87,8 +88,13 @@ void FillObserveMenu(frmLink* w, QMenu* menu) {
     for (int angle : {5, 10, 20, 40, 80})
         item(QString::number(angle) + QChar(0xB0),
              [window, angle] { ObserveInLinkWindow(window, float(angle)); });
-    item(QStringLiteral("&Large window"), [] { ObserveInNewWindow(false); });
-    item(QStringLiteral("&Stereo view"), [] { ObserveInNewWindow(true); });
+    // These two end the link window, whose menu is still handling the click: they run once the
+    // menu has returned to the event loop, so that the window is never deleted under it.
+    for (bool stereo : {false, true})
+        item(stereo ? QStringLiteral("&Stereo view") : QStringLiteral("&Large window"), [stereo] {
+            QMetaObject::invokeMethod(
+                qApp, [stereo] { ObserveInNewWindow(stereo); }, Qt::QueuedConnection);
+        });
     menu->addSeparator();
     ++index;
     for (bool stereo : {false, true}) {
