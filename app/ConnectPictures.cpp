@@ -214,6 +214,7 @@ void ConnectPictures() {
     AddStartupHook(StartupStep::AfterStartFile, [] { AfterStartFile(); });
     AddExitHook(ExitStep::ColourFiles, [] { WritePictureSettings(); });
     AddClearOverlaysHook([] { ClearPictureLayers(); });
+    AddBusyHook([](bool busy) { SetPicturesBusy(busy); });
 
     SetStartFileOpener(StartFileKind::Picture,
                        [](const QString& path) { return OpenPicture(path, 0) != nullptr; });

@@ -66,7 +66,9 @@ public:
     void paint(int r, const PolarRadial& radial) {
         const double a = s_.azimuths[static_cast<size_t>(r)];
         const double half = s_.azimuthStep / 2.0;
-        const QPointF dL = Direction(s_.step, a - half), dR = Direction(s_.step, a + half);
+        const double width = s_.wedgeWidth(r);
+        const double share = width / s_.azimuthStep;
+        const QPointF dL = Direction(s_.step, a - half), dR = Direction(s_.step, a - half + width);
         const int count = radial.ok ? radial.count : 0;
         int prev = 0;
         const double kMin =
@@ -81,7 +83,7 @@ public:
                 const QPoint v1 = RoundedPoint(s_.x0 + r1 * dL.x(), s_.y0 + r1 * dL.y());
                 const QPoint v2 = RoundedPoint(s_.x0 + r1 * dR.x(), s_.y0 + r1 * dR.y());
                 const QPoint v3 = RoundedPoint(s_.x0 + r0 * dR.x(), s_.y0 + r0 * dR.y());
-                fillCell(k, level, v0, v1, v2, v3);
+                fillCell(k, share, level, v0, v1, v2, v3);
                 if (above != prev) line(v0, v3);
                 if (above != edge_[static_cast<size_t>(k)] && r > 0) line(v0, v1);
                 // The first radial's left side meets the circle's last painted radial.
@@ -109,11 +111,11 @@ private:
         QPoint v0, v1;
     };
 
-    void fillCell(int k, float level, QPoint v0, QPoint v1, QPoint v2, QPoint v3) {
+    void fillCell(int k, double share, float level, QPoint v0, QPoint v1, QPoint v2, QPoint v3) {
         if (!s_.fillArea) return;
         const CellPaint paint = PolarCellPaint(s_, level);
         if (!paint.painted) return;
-        if (paint.counted) areaSum_ += k - 0.3;
+        if (paint.counted) areaSum_ += (k - 0.3) * share;
         if (fill_.fillCorners(v0, v1, v2, v3, paint.color)) return;
         if (state_ != State::Fill) {
             state_ = State::Fill;
@@ -221,8 +223,19 @@ PolarSetupResult MakePolarSetup(float x0, float y0, bool copyMode) {
         az = a;
         a += c.AzimuthStep;
     }
-    // The last radial's wedge lies on the first one's when the sweep has gone round.
-    s.closesCircle = s.N >= 1 && s.azimuths.back() - s.azimuths.front() >= 360.0f - c.AzimuthStep / 2;
+    // Where the sweep has gone round, the wedges end at the first one's left edge: the radials of
+    // one turn are painted, the last of them as wide as the turn leaves it. Counted on the nominal
+    // azimuths r x step, which the sum of the steps in single precision only approaches.
+    const double step = c.AzimuthStep;
+    s.closesCircle = s.N >= 1 && s.N * step > 360.0 - step;
+    s.painted = s.N + 1;
+    s.lastWidth = c.AzimuthStep;
+    if (s.closesCircle) {
+        // A remainder below a ten-thousandth of a step is the float form of a step that divides 360.
+        const double turn = 360.0 / step;
+        s.painted = static_cast<int>(std::min<double>(s.N + 1, std::ceil(turn - 1e-4)));
+        s.lastWidth = static_cast<float>(std::min(step, 360.0 - (s.painted - 1) * step));
+    }
 
     if (!LoadLinkParams(s.link, s.unitA, s.unitB, s.net)) return result;
     s.frequency = static_cast<float>(s.link.LinkParams.Frequency);
@@ -230,8 +243,9 @@ PolarSetupResult MakePolarSetup(float x0, float y0, bool copyMode) {
     LinkBudgetTerms(s.terms, s.unitA, s.unitB, s.net, c.ThresholdUnit, c.FillColor != 0, CovDir != 0,
                     CoverageLow, CoverageHigh, s.frequency, s.link.LinkParams.Frequency);
 
-    // Nothing lies between equal thresholds, and the rainbow classes divide by their distance.
-    if (s.fillArea) {
+    // Nothing lies between equal thresholds, and the rainbow classes divide by their distance; one
+    // colour with contour lines still has the lines at From to draw.
+    if (s.fillArea && !(s.fillColor != 0 && s.contourLine)) {
         const bool rainbow = s.fillColor == 0;
         const bool equal = !(s.terms[4] < s.terms[5] || s.terms[4] > s.terms[5]) ||
                            (rainbow && s.thresholdUnit == SignalSUnit && !(CoverageLow != CoverageHigh));
@@ -304,7 +318,7 @@ PolarOutcome RunPolarSweep(const PolarSetup& setup, QImage& canvas, const Progre
                            const std::function<void()>& refresh) {
     PolarOutcome out;
     const int workers = threads > 0 ? threads : CoverageThreadCount();
-    const int radials = setup.N + 1 - (setup.closesCircle ? 1 : 0);
+    const int radials = setup.painted;
     std::vector<LinkContext> links(static_cast<size_t>(std::max(workers, 1)), setup.link);
     OrderedPool<PolarRadial> pool(radials, workers, [&](int r, int worker) {
         return ComputePolarRadial(setup, r, links[static_cast<size_t>(worker)]);

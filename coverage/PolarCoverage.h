@@ -38,8 +38,13 @@ struct PolarSetup {
     float azimuthStep = 0;
     int points = 0;
     float step = 0;
-    // The last radial of a full circle lies on the first one; it is neither painted nor counted.
+    // A sweep that goes round meets the first radial's wedge again: the radials from there on are
+    // left out, and the last one painted ends at the first one's left edge, so that every azimuth is
+    // painted and counted once whatever the step.
     bool closesCircle = false;
+    int painted = 0;        // radials 0..painted - 1 are painted
+    float lastWidth = 0;    // degrees, the wedge of radial painted - 1
+    float wedgeWidth(int r) const { return r == painted - 1 ? lastWidth : azimuthStep; }
     float minRangeKm = 0;
     float antennaAzimuth = 0;
     PatternGains pattern{};

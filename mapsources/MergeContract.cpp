@@ -94,6 +94,15 @@ void MergeRun::beginTask(int16_t code) {
             if (MergeTargetBox) MergeTargetBox->update();
         });
     }
+    // Of all the pictures only the target loses its drawings.
+    KeepOverlays keep;
+    if (TaskState == 0) {
+        if (PictureSurface* box = picture()) {
+            box->clearLayer();
+            box->Line3.visible = box->Shape2.visible = false;
+            box->update();
+        }
+    }
     BeginTask(code);
 }
 

@@ -162,10 +162,11 @@ bool CentreMapOnUnits(const NetworkModel& model, MapRecord& info, double screenW
     info.lon = (minLon + maxLon) / 2;
     info.lat = (minLat + maxLat) / 2;
     const double rad = std::acos(-1.0) / 180.0;
-    const double span = std::max<double>(maxLat - minLat, (maxLon - minLon) * std::cos(info.lat * rad));
+    // The east-west span is brought to the screen's height, which the map's height measures.
+    const double span = std::max<double>(
+        maxLat - minLat, (maxLon - minLon) * std::cos(info.lat * rad) * screenHeight / screenWidth);
     // No taller than the map window makes a map, so that the map saved over this area reads again.
-    info.heightKm =
-        static_cast<float>(std::min(120.0 * span * screenHeight / screenWidth, double{MaxMapHeightKm}));
+    info.heightKm = static_cast<float>(std::min(120.0 * span, double{MaxMapHeightKm}));
     return true;
 }
 

@@ -94,9 +94,8 @@ void UpdateElevationColors() {
     }
     const double minx = MapInfo.minx;
     const double maxx = MapInfo.maxx;
-    // A flat map has a range too (all thresholds at its one elevation): leaving the thresholds of
-    // the map before would give the new map a legend that is not its own.
-    if (ColorScaleMode == 0 && std::isfinite(minx) && std::isfinite(maxx) && maxx >= minx) {
+    // A flat map (lowest = highest colour elevation) has no range to spread them over: they stay.
+    if (ColorScaleMode == 0 && std::isfinite(minx) && std::isfinite(maxx) && maxx > minx) {
         for (int k = 0; k <= 10; ++k) {
             if (auto t = pictext::RoundTo16(minx + (maxx - minx) * k / 10.0)) ElevationThresholds[k] = *t;
         }

@@ -22,13 +22,15 @@ QString ResolvePicturePath(const QString& path, const QStringList& fallbackFolde
 bool LoadPictureImage(const QString& path, QImage& out, QString* error);
 
 // The map-sheet name decoder of the external map pictures: the sheet height in degrees (0 when the
-// name is not a sheet name) and its south-east corner. Installed by that subsystem.
+// name is not a sheet name) and its south-east corner. Installed by that subsystem; without one a
+// picture named like a sheet ("031g02.gif") stays without georeference.
 using SheetDecoder = std::function<float(const QString& name, float& latSouth, float& lonEast)>;
 void SetSheetDecoder(SheetDecoder decoder);
 
 // The georeference beside a picture: its calibration ("dat") file, else its "adr" file, else the
-// sheet its file name denotes (a kind-2 picture two sheet heights wide). A side file whose corners
-// are damaged is refused whole: nothing is returned and `error`, when given, says which file and why.
+// sheet its file name without the extension denotes (a kind-2 picture two sheet heights wide). A
+// side file whose corners are damaged is refused whole: nothing is returned and `error`, when
+// given, says which file and why.
 std::optional<Georef> FindGeoref(const QString& picturePath, QString* error = nullptr);
 
 // What a save did.

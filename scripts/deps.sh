@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev qt6-svg-dev libqt6opengl6-dev
   libgl1-mesa-dev
   libfreeimage-dev libzip-dev zip unzip
   libgtest-dev libgmock-dev googletest libbenchmark-dev

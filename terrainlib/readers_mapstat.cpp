@@ -2,8 +2,10 @@
 //
 // Inputs: the record copy (hmin and hmax start from the caller's presets and are only moved outward;
 // hmoy is written); the grid; noData: the value of cells for which no layer had data.
-// Result: always 1. Cells equal to noData take no part: not in hmin and hmax, and neither in the sum
-// nor in the count of the mean (hmoy 0 when no cell has data).
+// Result: always 1. Cells equal to noData take no part in hmin and hmax. The mean is taken over the
+// cells that hold data: a source's no-data value (-32768, -9999 ...) marks a cell without data and
+// is left out, but 0 is sea level, and with noData 0 every cell counts (hmoy 0 when no cell has
+// data).
 //
 // The grid is read once in storage order (row after row), into one running minimum, maximum, sum
 // and count per column; the columns are then taken west to east, each followed by its progress
@@ -144,13 +146,19 @@ extern "C" ORV_EXPORT int32_t getmapstat(OrvMapRecord* record, const OrvGrid* gr
         AddCells(first, width, rows, vectorEnd, width, noData, stats);
     }
 
+    const bool seaLevel = noData == 0;
     int64_t sum = 0, count = 0;
     float hmin = record->hmin, hmax = record->hmax;
     for (int64_t x = 0; x < width; ++x) {
         const int64_t present = height - stats.missing[x];
-        if (present > 0) {
+        if (seaLevel) {
+            sum += stats.sum[x];
+            count += height;
+        } else {
             sum += stats.sum[x] - static_cast<int64_t>(noData) * stats.missing[x];
             count += present;
+        }
+        if (present > 0) {
             if (stats.hi[x] > hmax) hmax = stats.hi[x];
             if (stats.lo[x] < hmin) hmin = stats.lo[x];
         }

@@ -203,3 +203,18 @@ TEST_F(OpenMapCommand, SavePictureWritesTheChosenTypeUnderItsExtension) {
 }
 
 }  // namespace
+
+// The pictures follow the busy state of a task: no picture takes mouse input while one runs.
+TEST(PicturesAndTasks, EveryPictureIsDisabledWhileATaskRuns) {
+    ResetProgramHooks();
+    ConnectPictures();
+    frmPic* a = NewPictureWindow();
+    frmPic* b = NewPictureWindow();
+    for (const bool busy : {true, false}) {
+        RunBusyHooks(busy);
+        EXPECT_EQ(a->Picture1->isEnabled(), !busy);
+        EXPECT_EQ(b->Picture1->isEnabled(), !busy);
+    }
+    for (frmPic* w : PictureWindows()) delete w;
+    ResetProgramHooks();
+}

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QHelpEvent>
+#include <QIcon>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -551,6 +553,12 @@ TEST_F(MainWindowTest, PreviousAndNextMapIconsKeepTheirGreyedLookWhenAMenuOpens)
 }
 
 TEST_F(MainWindowTest, ThirtyDistinctIconsWithTheirNamesAsTooltips) {
+    // The program's own pictures: no icon theme of the machine takes part.
+    QTemporaryDir noThemes;
+    const QStringList themePaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({noThemes.path()});
+    QIcon::setThemeName(QStringLiteral("none"));
     frmMain w;
     w.show();
     for (int side : {16, 24}) {
@@ -588,4 +596,6 @@ TEST_F(MainWindowTest, ThirtyDistinctIconsWithTheirNamesAsTooltips) {
         QApplication::sendEvent(w.toolStrip(), &help);
         EXPECT_EQ(QToolTip::text(), QString::fromLatin1(ToolIcons()[size_t(i)].tooltip)) << i;
     }
+    QIcon::setThemeSearchPaths(themePaths);
+    QIcon::setThemeName(themeName);
 }

@@ -137,26 +137,31 @@ TEST_F(PolarEngine, EqualThresholdsAreRefusedBeforeTheRun) {
         const char* what;
         int16_t unit;
         uint32_t fill;
-        int16_t fillArea;
+        int16_t fillArea, contour;
         float from, to;
         bool refused;
     };
     const Case cases[] = {
-        {"dBm, one colour", SignalDbm, Rgb(255, 255, 0), -1, -80, -80, true},
-        {"dBm, rainbow", SignalDbm, 0, -1, -80, -80, true},
-        {"dBuV/m, rainbow", SignalDbuVm, 0, -1, 60, 60, true},
-        {"S-units, rainbow", SignalSUnit, 0, -1, 5, 5, true},
+        {"dBm, one colour", SignalDbm, Rgb(255, 255, 0), -1, 0, -80, -80, true},
+        {"dBm, rainbow", SignalDbm, 0, -1, 0, -80, -80, true},
+        {"dBuV/m, rainbow", SignalDbuVm, 0, -1, 0, 60, 60, true},
+        {"S-units, rainbow", SignalSUnit, 0, -1, 0, 5, 5, true},
+        // The rainbow classes divide by the thresholds' distance, lines or not.
+        {"dBm, rainbow, contour", SignalDbm, 0, -1, -1, -80, -80, true},
         // One S-unit is a band one step wide: something to paint.
-        {"S-units, one colour", SignalSUnit, Rgb(255, 255, 0), -1, 5, 5, false},
-        {"contour only", SignalDbm, Rgb(255, 255, 0), 0, -80, -80, false},
-        {"dBm, different", SignalDbm, 0, -1, -100, -80, false},
+        {"S-units, one colour", SignalSUnit, Rgb(255, 255, 0), -1, 0, 5, 5, false},
+        {"contour only", SignalDbm, Rgb(255, 255, 0), 0, -1, -80, -80, false},
+        // Nothing to fill, but the lines at From are drawn.
+        {"dBm, one colour, contour", SignalDbm, Rgb(255, 255, 0), -1, -1, -80, -80, false},
+        {"dBuV/m, one colour, contour", SignalDbuVm, Rgb(255, 255, 0), -1, -1, 60, 60, false},
+        {"dBm, different", SignalDbm, 0, -1, 0, -100, -80, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CoverageRecord.ThresholdUnit = c.unit;
         CoverageRecord.FillColor = c.fill;
         CoverageRecord.FillArea = c.fillArea;
-        CoverageRecord.ContourLine = c.fillArea == 0 ? -1 : 0;
+        CoverageRecord.ContourLine = c.contour;
         CoverageLow = c.from;
         CoverageHigh = c.to;
         const PolarSetupResult made = MakePolarSetup(120, 120, false);
@@ -196,6 +201,53 @@ TEST_F(PolarEngine, AFullCircleCountsEveryWedgeOnce) {
     EXPECT_EQ(part.radialsPainted, 360);
     EXPECT_NEAR(part.areaKm2, whole.areaKm2, 1e-9);
     EXPECT_EQ(open, full);
+}
+
+TEST_F(PolarEngine, AFullCircleCoversEveryAzimuthOnceForAnyStep) {
+    coverEverything();
+    CoverageRecord.MaxRange = 10;  // 100 points of 0.1 km
+    double cells = 0;
+    for (int k = 2; k <= 100; ++k) cells += k - 0.3;
+    const double ring = 360 * cells * kPi / 180.0 * 0.1 * 0.1;
+    const QPointF c = CentrePixel();
+    // Steps that divide 360 and steps that leave a part of a wedge at the seam, from a start at
+    // north and from one off it.
+    struct Case {
+        float from, step;
+    };
+    for (const Case t : {Case{0, 1}, Case{0, 7}, Case{0, 0.7f}, Case{0, 50}, Case{33, 7}, Case{-20, 0.7f}}) {
+        SCOPED_TRACE(testing::Message() << t.from << " by " << t.step);
+        CoverageRecord.AzimuthMin = t.from;
+        CoverageRecord.AzimuthMax = t.from + 360;
+        CoverageRecord.AzimuthStep = t.step;
+        const PolarSetup s = setup();
+        ASSERT_TRUE(s.closesCircle);
+        QImage canvas = GreyCanvas();
+        const PolarOutcome out = sweep(s, canvas, 2);
+        EXPECT_NEAR(out.areaKm2, ring, 1e-4 * ring);
+        // The ring from 3 to 85 pixels round the centre (inside the chords of the widest wedge's
+        // outer cells) is painted whole.
+        int unpainted = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) {
+                const double d = std::hypot(x - c.x(), y - c.y());
+                if (d > 3 && d < 85 && canvas.pixel(x, y) == qRgb(200, 200, 200)) ++unpainted;
+            }
+        EXPECT_EQ(unpainted, 0);
+    }
+}
+
+TEST_F(PolarEngine, OneColourWithEqualThresholdsDrawsTheContourLines) {
+    CoverageRecord.ContourLine = -1;
+    CoverageRecord.MaxRange = 12;
+    CoverageLow = CoverageHigh = -90;
+    QImage canvas = GreyCanvas();
+    const PolarOutcome out = sweep(setup(), canvas, 2);
+    EXPECT_EQ(out.areaKm2, 0.0);
+    int red = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) red += canvas.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_GT(red, 50);
 }
 
 TEST_F(PolarEngine, AMinimumRangeBeyondTheRadialsLeavesTheirLastPoint) {

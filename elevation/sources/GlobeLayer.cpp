@@ -1,6 +1,6 @@
 // The GLOBE layer: finds the tiles that cover the map and resamples them bilinearly.
-// Samples are the centres of 30" cells; grid positions keep their fraction, so a tile's first grid
-// column is the first one at or east of its west edge, and neighbouring tiles meet without a seam.
+// Samples are the centres of 30" cells. A tile's west and north edges are placed on whole grid
+// positions (rounded, halves to even), its first grid column and row being those positions.
 #include "GlobeLayer.h"
 
 #include <QCoreApplication>
@@ -122,8 +122,8 @@ bool ExtractGlobe(const QString& path, LayerReport* report) {
         const int columns = TileWalkColumns(firstWest, TileWalkEastEdge(lon1, lon3), 90);
         for (int k = 0; !stop && k < columns; ++k) {
             const double west = firstWest + 90.0 * k;
-            const double x0 = (west - lon1) * colsPerDegree;
-            const double y0 = (lat1 - top) * rowsPerDegree;
+            const double x0 = std::nearbyint((west - lon1) * colsPerDegree);
+            const double y0 = std::nearbyint((lat1 - top) * rowsPerDegree);
             // Beyond 180 E the tiles of the first column come round again, beyond 180 W the last.
             const int column = static_cast<int>(WrapDegrees360(west + 180) / 90);
             const QChar letter(65 + 4 * i + column);

@@ -1,9 +1,6 @@
-// The GTOPO30 layer. The library reads the samples; the layer finds the tiles and places them.
-// A GTOPO30 sample stands for the centre of its 30" cell, half a sample inside the tile's edges, as
-// the point reader takes it. The library starts at the whole sample below the position it is given
-// (floor of -x0 x step); given the unrounded grid position of the tile's edge, that is the sample
-// centre nearest to the first grid column, so the layer and the point reader agree to within half
-// a sample instead of up to a sample and a half.
+// The GTOPO30 layer. The library reads the samples; the layer finds the tiles and places them: a
+// tile's west edge and north edge go to the library as whole grid positions (rounded, halves to
+// even), so every tile of a map is placed on the same grid lines.
 #include "Gtopo30Layer.h"
 
 #include <QCoreApplication>
@@ -59,9 +56,9 @@ bool ExtractGtopo30(const QString& path, LayerReport* report) {
         const int columns = TileWalkColumns(firstWest, east, width);
         for (int k = 0; !stop && k < columns; ++k) {
             const double west = firstWest + static_cast<double>(width) * k;
-            const double x0 = (west - lon1) * colsPerDegree;
+            const double x0 = std::nearbyint((west - lon1) * colsPerDegree);
             QCoreApplication::processEvents();
-            const double y0 = (lat1 - north) * rowsPerDegree;
+            const double y0 = std::nearbyint((lat1 - north) * rowsPerDegree);
             const QString name = Gtopo30TileName(static_cast<int>(WrapDegrees180(west)), north);
             for (;;) {
                 bool found = false;

@@ -1,6 +1,7 @@
 // The GLOBE layer: choosing the tile file, tiles at 80 N and 50 S and a map astride 50 N compared
-// with GDAL's reading of the same samples at each grid point's true position, ocean samples, tiles
-// of the wrong size, missing tiles and the wrap at 180 degrees.
+// with GDAL's reading of the same samples at each grid point's position on the tile (placed on
+// whole grid lines), ocean samples, tiles of the wrong size, missing tiles and the wrap at 180
+// degrees.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -80,19 +81,22 @@ protected:
         return dir.path() + "/" + name + ".bil";
     }
 
-    // Compares grid points lying on `letter`'s tile with GDAL's samples at their true positions.
+    // Compares grid points lying on `letter`'s tile with GDAL's samples at their positions on the
+    // tile, whose west and north edges lie on whole grid columns and rows (the nearest ones).
     int checkTile(char letter, const QString& gdalFile) {
         const Band band = BandOf(letter);
         const int west = WestOf(letter);
-        const double lon1 = MapBounds.lon1, lat3 = MapBounds.lat3;
-        const double dLon = (double(MapBounds.lon3) - lon1) / MapGrid.upperX();
-        const double dLat = (double(MapBounds.lat1) - lat3) / MapGrid.upperY();
+        const double lon1 = MapBounds.lon1, lat1 = MapBounds.lat1, lat3 = MapBounds.lat3;
+        const int w1 = MapGrid.upperX(), h1 = MapGrid.upperY();
+        const double dLon = (double(MapBounds.lon3) - lon1) / w1;
+        const double dLat = (lat1 - lat3) / h1;
+        const double x0 = std::nearbyint((west - lon1) / dLon), y0 = std::nearbyint((lat1 - band.top) / dLat);
         std::vector<std::pair<int, int>> cells, samples;
         std::vector<std::pair<double, double>> at;
-        for (int x = 0; x <= MapGrid.upperX(); x += 2)
-            for (int y = 0; y <= MapGrid.upperY(); y += 2) {
-                const double sx = (lon1 + x * dLon - west) * 120 - 0.5;
-                const double sy = (band.top - (lat3 + y * dLat)) * 120 - 0.5;
+        for (int x = 0; x <= w1; x += 2)
+            for (int y = 0; y <= h1; y += 2) {
+                const double sx = (x - x0) * dLon * 120 - 0.5;
+                const double sy = (h1 - y - y0) * dLat * 120 - 0.5;
                 // Points within a sample of the tile's edges are left to the edge rules.
                 if (sx < 1 || sy < 1 || sx > kCols - 2 || sy > band.rows - 2) continue;
                 const int kx = static_cast<int>(std::floor(sx)), ky = static_cast<int>(std::floor(sy));
@@ -147,6 +151,30 @@ TEST_F(GlobeLayerTest, TileAt50South) {
     testkit::SetUpMap(10.5, -50.25, 20, 31, 31);
     ASSERT_TRUE(ExtractGlobe(dir.path()));
     EXPECT_GT(checkTile('O', g), 100);
+}
+
+TEST_F(GlobeLayerTest, TilesLieOnWholeGridColumnsAndRows) {
+    // Maps whose tile edges fall between grid lines: the tile is read from the nearest ones, as a
+    // direct read from those whole positions gives it.
+    struct Case {
+        double lon, lat, heightKm;
+        int w, h;
+    };
+    const QString file = makeTile("c10g", 'C', 0.0, 2.5, 50.0, 51.0);
+    for (const Case c : {Case{1.03, 50.53, 30, 37, 29}, Case{1.21, 50.4, 50, 23, 19}, Case{1.3, 50.51, 70, 41, 33}}) {
+        SCOPED_TRACE(testing::Message() << c.lon << " " << c.lat);
+        testkit::SetUpMap(c.lon, c.lat, c.heightKm, c.w, c.h);
+        ASSERT_TRUE(ExtractGlobe(dir.path()));
+        const double lon1 = MapBounds.lon1, lon3 = MapBounds.lon3, lat1 = MapBounds.lat1, lat3 = MapBounds.lat3;
+        const int w1 = MapGrid.upperX(), h1 = MapGrid.upperY();
+        const double x0 = (0 - lon1) * w1 / (lon3 - lon1), y0 = (lat1 - 90) * h1 / (lat1 - lat3);
+        ElevationGrid direct(c.w, c.h);
+        ASSERT_EQ(ReadGlobeTile(dir.filePath("c10g"), 4800, std::nearbyint(x0), std::nearbyint(y0),
+                                (lon3 - lon1) / w1 * 120, (lat1 - lat3) / h1 * 120, direct, nullptr),
+                  GlobeReadResult::Read);
+        EXPECT_TRUE(std::equal(direct.cells().begin(), direct.cells().end(), MapGrid.cells().begin()));
+        EXPECT_GT(checkTile('C', file), 20);
+    }
 }
 
 TEST_F(GlobeLayerTest, MapAstride50NorthReadsTwoBands) {

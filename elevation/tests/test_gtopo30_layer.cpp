@@ -1,6 +1,6 @@
 // The GTOPO30 layer: tile names, tiles at 80 N and 50 S read through the library and compared with
-// GDAL's reading of the same samples at each grid point's true position (sample centres), missing
-// and wrongly sized tiles.
+// GDAL's reading of the same samples at each grid point's position on the tile (placed on whole
+// grid lines; sample centres), the placement itself, missing and wrongly sized tiles.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,6 +11,7 @@
 
 #include "Gtopo30Layer.h"
 #include "MapData.h"
+#include "OrvLibrary.h"
 #include "ScriptedAnswers.h"
 #include "SourcesSupport.h"
 #include "Task.h"
@@ -86,17 +87,19 @@ protected:
         testkit::SetUpMap(lon, lat, 20, 31, 41);
         ASSERT_TRUE(ExtractGtopo30(root.path()));
         EXPECT_TRUE(answers.shown().isEmpty());
-        const double lon1 = MapBounds.lon1, lat3 = MapBounds.lat3;
-        const double dLon = double(MapBounds.lon3) - lon1, dLat = double(MapBounds.lat1) - lat3;
+        const double lon1 = MapBounds.lon1, lat1 = MapBounds.lat1, lat3 = MapBounds.lat3;
+        const double dLon = double(MapBounds.lon3) - lon1, dLat = lat1 - lat3;
         const int w1 = MapGrid.upperX(), h1 = MapGrid.upperY();
+        // The tile's west and north edges lie on the nearest whole grid column and row.
+        const double x0 = std::nearbyint((west - lon1) * w1 / dLon), y0 = std::nearbyint((lat1 - north) * h1 / dLat);
 
         std::vector<std::pair<int, int>> cells, samples;
         std::vector<std::pair<double, double>> at;
         for (int x = 0; x <= w1; x += 2)
             for (int y = 0; y <= h1; y += 3) {
                 // Sample positions of the grid point, counted from the first sample centre.
-                const double sx = (lon1 + x * dLon / w1 - west) * 120 - 0.5;
-                const double sy = (north - (lat3 + y * dLat / h1)) * 120 - 0.5;
+                const double sx = (x - x0) * dLon / w1 * 120 - 0.5;
+                const double sy = (h1 - y - y0) * dLat / h1 * 120 - 0.5;
                 const int kx = static_cast<int>(std::floor(sx)), ky = static_cast<int>(std::floor(sy));
                 cells.push_back({x, y});
                 at.push_back({sx - kx, sy - ky});
@@ -128,6 +131,33 @@ TEST_F(Gtopo30LayerTest, TileAt80North) {
 
 TEST_F(Gtopo30LayerTest, TileAt50South) {
     checkAgainstGdal(-20, -10, 10.5, -50.2);
+}
+
+TEST_F(Gtopo30LayerTest, TilesLieOnWholeGridColumnsAndRows) {
+    // Maps whose tile edges fall between grid lines: the library reads the tile from the nearest
+    // ones, as a direct call with those whole positions gives it.
+    const QString dem = makeTile(-20, 90, 10.5, 80.2);
+    struct Case {
+        double lon, lat, heightKm;
+        int w, h;
+    };
+    for (const Case c : {Case{10.37, 80.13, 20, 37, 29}, Case{10.61, 80.27, 30, 23, 19}, Case{10.5, 80.2, 25, 41, 33}}) {
+        SCOPED_TRACE(testing::Message() << c.lon << " " << c.lat);
+        testkit::SetUpMap(c.lon, c.lat, c.heightKm, c.w, c.h);
+        ASSERT_TRUE(ExtractGtopo30(root.path()));
+        const double lon1 = MapBounds.lon1, lon3 = MapBounds.lon3, lat1 = MapBounds.lat1, lat3 = MapBounds.lat3;
+        const int w1 = MapGrid.upperX(), h1 = MapGrid.upperY();
+        const double x0 = (-20 - lon1) * w1 / (lon3 - lon1), y0 = (lat1 - 90) * h1 / (lat1 - lat3);
+        ElevationGrid direct(c.w, c.h);
+        OrvGrid grid = direct.descriptor();
+        lib32::callback(nullptr);  // no task runs now: nothing to ask whether to go on
+        ASSERT_EQ(lib32::gettopo30(&grid, QFile::encodeName(dem).constData(), std::nearbyint(x0),
+                                   std::nearbyint(y0), (lon3 - lon1) / w1 * 120, (lat1 - lat3) / h1 * 120, 0),
+                  1);
+        EXPECT_TRUE(std::equal(direct.cells().begin(), direct.cells().end(), MapGrid.cells().begin()));
+        EXPECT_GT(std::count_if(direct.cells().begin(), direct.cells().end(), [](int16_t v) { return v > 0; }),
+                  100);
+    }
 }
 
 TEST_F(Gtopo30LayerTest, MissingAndWronglySizedTiles) {

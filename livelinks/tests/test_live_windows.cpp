@@ -232,10 +232,11 @@ TEST_F(WindowsTest, MonitorPlacementIsKeptAndCheckedWhenRead) {
         bool used;
     } cases[] = {
         {"450", "600", "7500", "3000", true},      {"-15", "600", "7500", "3000", false},  // negative left
-        {"450", "600", "7500", "99999999", false},  // height not below the screen's
-        {"450", "99999999", "7500", "3000", true},  // the top is not compared with the screen
+        {"450", "99999999", "7500", "3000", false},  // the top below the screen
+        {"450", "1e300", "7500", "3000", false},     // a damaged top
+        {"450", "-600", "7500", "3000", false},      // the top above the screen
+        {"99999999", "600", "7500", "3000", false},  // the left beyond the screen
         {"450", "600", "0", "3000", false},        {"450", "600", "abc", "3000", false},
-        {"450", "1e300", "7500", "3000", true},  // a damaged top is used, as a whole number of pixels
     };
     for (const Case& c : cases) {
         WriteSetting("DebugLeft", c.left);

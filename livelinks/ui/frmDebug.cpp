@@ -25,7 +25,7 @@ QPointer<frmDebug>& Instance() {
 }
 // The designed size, in twips.
 constexpr int kWidthTwips = 8910, kHeightTwips = 4380;
-// Pixels of a stored twips value; the top and the width are only checked for their sign, so a
+// Pixels of a stored twips value; the width and the height are only checked for their sign, so a
 // damaged "1e300" must still give a whole number of pixels.
 int Pixels(double twips) {
     return static_cast<int>(std::clamp(twips / TwipsPerPixel, 0.0, 100000.0));
@@ -55,8 +55,8 @@ frmDebug::frmDebug(QWidget* owner) : QWidget(owner, Qt::Tool) {
     if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->virtualGeometry().size();
     const double screenWidth = screen.width() * double(TwipsPerPixel);
     const double screenHeight = screen.height() * double(TwipsPerPixel);
-    // The height, not the top, is compared with the screen, as the main window's placement does.
-    if (width > 0 && height > 0 && left >= 0 && top >= 0 && left < screenWidth && height < screenHeight) {
+    // The stored place is taken only when the window's top-left corner lies on the screen.
+    if (width > 0 && height > 0 && left >= 0 && top >= 0 && left < screenWidth && top < screenHeight) {
         move(Pixels(left), Pixels(top));
         resize(Pixels(width), Pixels(height));
     }

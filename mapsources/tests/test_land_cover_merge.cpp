@@ -94,6 +94,28 @@ TEST_F(LandCoverMergeTest, FourBlocksLandInTheirQuartersOfThePicture) {
     EXPECT_EQ(TaskState, 0);
 }
 
+TEST_F(LandCoverMergeTest, OnlyTheTargetLosesItsDrawings) {
+    // The main window's part of a task's start: every picture's drawings go, unless kept.
+    struct ClearingView : testkit::RecordingTaskView {
+        void clearOverlays() override { ClearPictureLayers(); }
+    } clearing;
+    SetTaskView(&clearing);
+    MakeRaster({{45, 10, 5}});
+    frmPic* other = Target(50, 50, 20, 21, 45, 46);
+    frmPic* p = Target(100, 100, 10, 11, 45, 46);
+    for (frmPic* w : {other, p}) {
+        w->Picture1->layer().setPixel(30, 30, qRgb(250, 0, 250));
+        w->Picture1->Shape2.visible = true;
+    }
+    GetLandCoverMap(0, p, 0);
+    EXPECT_EQ(clearing.lastStatus(), "Completed.");
+    EXPECT_EQ(other->Picture1->layer().pixel(30, 30), qRgb(250, 0, 250));
+    EXPECT_TRUE(other->Picture1->Shape2.visible);
+    EXPECT_EQ(p->Picture1->kept().pixel(30, 30), qRgb(0, 255, 0));
+    EXPECT_FALSE(p->Picture1->Shape2.visible);
+    SetTaskView(&view);
+}
+
 TEST_F(LandCoverMergeTest, TheLegendIsDrawnInItsCorner) {
     MakeRaster({{45, 10, 5}});
     frmPic* p = Target(500, 300, 10, 11, 45, 46);

@@ -23,6 +23,7 @@
 #include "OrvLibrary.h"
 #include "PicGeometry.h"
 #include "PictureOpen.h"
+#include "PictureStore.h"
 #include "PictureWarp.h"
 #include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
@@ -305,19 +306,25 @@ TEST_F(MergeWindowTest, PluggedIntoTheMenuTheMapBuildAndThePictureFiles) {
     EXPECT_EQ(shown, 1);
     SetMergeDialogRunner(nullptr);
 
-    // A picture named like a 1:50 000 sheet, without side files, is placed on that sheet.
+    // A picture named like a 1:50 000 sheet, without side files, is placed on that sheet whatever
+    // its extension's length.
     QTemporaryDir dir;
-    const QString file = dir.filePath("031g05.png");
-    ASSERT_TRUE(QImage(40, 20, QImage::Format_RGB32).save(file));
-    frmPic* sheet = OpenPicture(file, 0);
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->Pictype, PicCalibrated);
-    EXPECT_EQ(sheet->Source, "031g05");
-    EXPECT_FLOAT_EQ(sheet->lat1, 45.5f);
-    EXPECT_FLOAT_EQ(sheet->lat3, 45.25f);
-    EXPECT_FLOAT_EQ(sheet->lon1, -76.0f);
-    EXPECT_FLOAT_EQ(sheet->lon3, -75.5f);
-    SetSheetCornerReader(nullptr);
+    for (const char* name : {"031g05.png", "031g05.jpeg", "031g05.tiff", "031g05.jpg"}) {
+        SCOPED_TRACE(name);
+        const QString file = dir.filePath(name);
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        ASSERT_TRUE(image.save(file, "PNG"));
+        frmPic* sheet = OpenPicture(file, 0);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->Pictype, PicCalibrated);
+        EXPECT_EQ(sheet->Source, "031g05");
+        EXPECT_FLOAT_EQ(sheet->lat1, 45.5f);
+        EXPECT_FLOAT_EQ(sheet->lat3, 45.25f);
+        EXPECT_FLOAT_EQ(sheet->lon1, -76.0f);
+        EXPECT_FLOAT_EQ(sheet->lon3, -75.5f);
+    }
+    SetSheetDecoder(nullptr);
     ResetProgramHooks();
 }
 

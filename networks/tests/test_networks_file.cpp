@@ -119,6 +119,31 @@ TEST_F(NetworksFileTest, CentringExample) {
     EXPECT_TRUE(MapRecordInRange(info));
 }
 
+TEST_F(NetworksFileTest, TheMapHeightTakesTheScreenAspectOnlyForTheEastWestSpan) {
+    // 120 km a degree of latitude; a degree of longitude is cos(latitude) of it, seen on a screen
+    // of 3 : 4.
+    struct Case {
+        float lat1, lon1, lat2, lon2;
+        double km;
+    };
+    const double rad = std::acos(-1.0) / 180.0;
+    for (const Case c : {Case{45.0f, -73.0f, 46.0f, -73.0f, 120.0},
+                         Case{45.0f, -73.0f, 46.0f, -72.5f, 120.0},
+                         Case{45.0f, 10.0f, 45.5f, 12.0f, 120.0 * 2 * std::cos(45.25 * rad) * 0.75},
+                         Case{-10.0f, 20.0f, -9.25f, 20.5f, 90.0}}) {
+        SCOPED_TRACE(testing::Message() << c.lat1 << " " << c.lon1 << " to " << c.lat2 << " " << c.lon2);
+        NetworkModel m;
+        m.allocate(1, 10, 10);
+        m.Units(1).Latitude = c.lat1;
+        m.Units(1).Longitude = c.lon1;
+        m.Units(2).Latitude = c.lat2;
+        m.Units(2).Longitude = c.lon2;
+        MapRecord info;
+        ASSERT_TRUE(CentreMapOnUnits(m, info, 1024, 768));
+        EXPECT_NEAR(info.heightKm, c.km, 1e-3 * c.km);
+    }
+}
+
 TEST_F(NetworksFileTest, NothingPlacedKeepsThePreviousMapArea) {
     NetworkModel m;
     m.allocate(1, 10, 10);

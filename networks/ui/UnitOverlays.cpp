@@ -306,7 +306,8 @@ void SetLinkUnitPressHandler(std::function<void(int side, int unit, bool open)> 
 }
 
 void UnitLabelMouseDown(frmPic* window, int unit, Qt::MouseButton button, int shift) {
-    if (!window || !Units.contains(unit)) return;
+    // The labels lie on the picture's surface: none takes a press while it is disabled.
+    if (!window || !window->Picture1->isEnabled() || !Units.contains(unit)) return;
     const QPointer<frmPic> guard = window;
     CurrentUnit = static_cast<int16_t>(unit);
     if (shift == 1) {
@@ -380,7 +381,7 @@ void ShowUnitInfo(frmPic* window, int unit) {
 
 void UnitLabelDoubleClick(frmPic* window, int unit) {
     // A press with a modifier before it made this a selection or a link pair, not an edit.
-    if (!window || window->lastShift != 0 || !Units.contains(unit)) return;
+    if (!window || !window->Picture1->isEnabled() || window->lastShift != 0 || !Units.contains(unit)) return;
     // The unit window may sort or delete units under the grid and link windows' feet.
     CloseToolWindow(ToolWindow::Grid);
     CloseToolWindow(ToolWindow::Link);

@@ -76,7 +76,8 @@ protected:
         ASSERT_NE(editor, nullptr);
     }
     void TearDown() override {
-        answers.setFallback(MsgResult::Yes);
+        // Closed without saving: a changed document is left with No, an unchanged one with Yes.
+        answers.setFallback(ObjectEditor() && ObjectEditor()->changed() ? MsgResult::No : MsgResult::Yes);
         CloseObjectEditor();
         ObjectAddMode = false;
         ResetProgramHooks();
@@ -161,6 +162,60 @@ TEST_F(ObjectEditorTest, ClosingQuestion) {
     answers.push(MsgResult::Yes);
     EXPECT_TRUE(CloseObjectEditor());
     EXPECT_EQ(ObjectEditor(), nullptr);
+}
+
+TEST_F(ObjectEditorTest, AChangedDocumentIsOfferedForSavingWhenTheEditorCloses) {
+    const QString file = user.path() + "/object/kept.dat";
+    struct Case {
+        const char* what;
+        MsgResult answer;
+        bool chooseFile;  // in the Save dialog
+        bool closed, saved;
+    };
+    const Case cases[] = {
+        {"cancel", MsgResult::Cancel, true, false, false},
+        {"close without saving", MsgResult::No, true, true, false},
+        {"save and close", MsgResult::Yes, true, true, true},
+        {"save, dialog cancelled", MsgResult::Yes, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        editor = OpenObjectEditor();
+        editor->newFile(ObjectKind::Label);
+        window->PictureMouseDown(Qt::LeftButton, 0, float(px(11)), float(py(48.6)));
+        ASSERT_TRUE(editor->changed());
+        SetDialogRunner([&](QDialog& d) {
+            auto* f = qobject_cast<QFileDialog*>(&d);
+            if (!f || !c.chooseFile) return int(QDialog::Rejected);
+            f->selectFile(file);
+            return int(QDialog::Accepted);
+        });
+        answers.clear();
+        answers.push(c.answer);
+        TaskState = 5;
+        EXPECT_EQ(CloseObjectEditor(), c.closed);
+        SetDialogRunner({});
+        ASSERT_FALSE(answers.shown().isEmpty());
+        EXPECT_EQ(answers.shown().first().toStdString(),
+                  "Close object editor\r\nSave the changes to labels.dat first?");
+        EXPECT_EQ(answers.lastIcon(), MsgIcon::Question);
+        EXPECT_EQ(ObjectEditor() == nullptr, c.closed);
+        EXPECT_EQ(QFileInfo::exists(file), c.saved);
+        if (!c.closed) EXPECT_EQ(TaskState, 0);
+        if (!c.closed) {
+            answers.push(MsgResult::No);
+            EXPECT_TRUE(CloseObjectEditor());
+        }
+    }
+    // Saved, it closes with the plain question again.
+    editor = OpenObjectEditor();
+    ASSERT_TRUE(editor->loadFile(write("object/y.dat", {"Orvessa Labels", "FF,1,2,a,0,-1"})));
+    EXPECT_FALSE(editor->changed());
+    answers.clear();
+    answers.push(MsgResult::Yes);
+    EXPECT_TRUE(CloseObjectEditor());
+    EXPECT_EQ(answers.shown(), QStringList{"Close object editor"});
 }
 
 TEST_F(ObjectEditorTest, LoadStartsInTheObjectFolderOfTheObjectDrive) {

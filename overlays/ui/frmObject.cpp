@@ -136,17 +136,7 @@ frmObject::frmObject(QWidget* owner) : QDialog(owner) {
                                               QStringLiteral("*.plt;*.dat"), QStringLiteral("Load object file"), QString());
         if (!chosen.isEmpty()) loadFile(chosen);
     });
-    connect(mnuSave, &QAction::triggered, this, [this] {
-        const bool label = ObjectEditKind == 1;
-        const QString chosen = SaveFileDialog(this, path, label ? QStringLiteral("Lalels file (DAT)") : QStringLiteral("Line file (PLT)"),
-                                              label ? QStringLiteral("*.dat") : QStringLiteral("*.plt"),
-                                              QStringLiteral("Save object file"), label ? QStringLiteral("dat") : QStringLiteral("plt"));
-        if (chosen.isEmpty()) return;
-        QString error;
-        if (!saveFile(chosen, &error))
-            MsgBox(QStringLiteral("Cannot save ") + QFileInfo(chosen).fileName() + QStringLiteral(": ") + error,
-                   MsgButtons::Ok, MsgIcon::Critical);
-    });
+    connect(mnuSave, &QAction::triggered, this, [this] { saveCommand(); });
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
         if (!updating_) updatelist();
@@ -209,6 +199,7 @@ void frmObject::newFile(ObjectKind kind) {
     const QString stamp = locale.toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ') +
                           locale.toString(QTime::currentTime(), QLocale::ShortFormat);
     setLines(NewObjectDocument(kind, stamp).lines);
+    savedLines_ = document().lines;
     QDir().mkpath(ObjectFolderPath());
     path = ObjectFolderPath() + (kind == ObjectKind::Line ? QStringLiteral("L1X-line00.plt") : QStringLiteral("labels.dat"));
     ObjectEditKind = kind == ObjectKind::Line ? 0 : 1;
@@ -233,6 +224,7 @@ bool frmObject::loadFile(const QString& file) {
     path = file;
     ObjectEditKind = kind == ObjectKind::Line ? 0 : 1;
     setLines(doc.lines);
+    savedLines_ = document().lines;
     updatefile();
     const int current = std::min(firstData(), List1->count() - 1);
     if (current >= 0) {
@@ -245,8 +237,26 @@ bool frmObject::loadFile(const QString& file) {
 bool frmObject::saveFile(const QString& file, QString* error) {
     path = file;
     const bool ok = SaveFileAtomic(file, SaveObjectDocument(document()), error);
+    if (ok) savedLines_ = document().lines;
     updatefile();
     return ok;
+}
+
+bool frmObject::saveCommand() {
+    const bool label = ObjectEditKind == 1;
+    const QString chosen = SaveFileDialog(this, path, label ? QStringLiteral("Lalels file (DAT)") : QStringLiteral("Line file (PLT)"),
+                                          label ? QStringLiteral("*.dat") : QStringLiteral("*.plt"),
+                                          QStringLiteral("Save object file"), label ? QStringLiteral("dat") : QStringLiteral("plt"));
+    if (chosen.isEmpty()) return false;
+    QString error;
+    if (saveFile(chosen, &error)) return true;
+    MsgBox(QStringLiteral("Cannot save ") + QFileInfo(chosen).fileName() + QStringLiteral(": ") + error,
+           MsgButtons::Ok, MsgIcon::Critical);
+    return false;
+}
+
+bool frmObject::changed() const {
+    return document().lines != savedLines_;
 }
 
 QString frmObject::getprm(int index, int p) const {
@@ -411,7 +421,18 @@ void frmObject::addPoint(frmPic* window, float lon, float lat, float px, float p
 
 void frmObject::closeEvent(QCloseEvent* e) {
     ObjectAddMode = false;
-    if (MsgBox(QStringLiteral("Close object editor"), MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes) {
+    bool close = false;
+    if (changed()) {
+        // The list is the only copy of the edits: offer to save them first.
+        const MsgResult a = MsgBox(QStringLiteral("Close object editor") + QStringLiteral("\r\n") +
+                                       QStringLiteral("Save the changes to ") + QFileInfo(path).fileName() +
+                                       QStringLiteral(" first?"),
+                                   MsgButtons::YesNoCancel, MsgIcon::Question);
+        close = a == MsgResult::No || (a == MsgResult::Yes && saveCommand());
+    } else {
+        close = MsgBox(QStringLiteral("Close object editor"), MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+    }
+    if (close) {
         e->accept();
         deleteLater();
         return;

@@ -61,7 +61,11 @@ public:
     bool loadFile(const QString& file);
     // Writes the document to `file` (atomically); false, with the reason, when it failed.
     bool saveFile(const QString& file, QString* error = nullptr);
+    // Save: asks for the file and writes the document there; false when cancelled or failed (said).
+    bool saveCommand();
     ObjectDocument document() const;
+    // The document differs from the one last made new, loaded or saved.
+    bool changed() const;
 
     void updatefile();
     void updatelist();
@@ -80,6 +84,7 @@ protected:
 private:
     bool updating_ = false;
     int entries_ = 0;
+    QStringList savedLines_;  // the document as last made new, loaded or saved
     int firstData() const { return ObjectEditKind == 0 ? 6 : 1; }
     bool isData(int index) const;
     void setLines(const QStringList& lines);

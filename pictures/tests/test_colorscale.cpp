@@ -80,25 +80,18 @@ TEST_F(ColorScaleTest, RelativeThresholdsRoundHalfToEvenAndFollowEveryMapWithARa
     EXPECT_EQ(ElevationThresholds[1], 2);
     EXPECT_EQ(ElevationThresholds[3], 8);
     EXPECT_EQ(ElevationThresholds[5], 12);
-    // A flat map (a rebuilt map all at 0 m) takes its one elevation, not the old map's range.
-    for (float flat : {0.0f, 500.0f}) {
-        MapInfo.minx = MapInfo.maxx = flat;
-        UpdateElevationColors();
-        for (int k = 0; k <= 10; ++k) EXPECT_EQ(ElevationThresholds[k], flat) << k;
-        QStringList labels(12, QString::number(flat));
-        labels[0] = "<";
-        EXPECT_EQ(LegendLabels(0), labels);
-    }
-    MapInfo.minx = 0;
-    MapInfo.maxx = 25;
-    UpdateElevationColors();
     const auto before = ElevationThresholds;
-    // A record without a range keeps them.
-    for (auto [lo, hi] : {std::pair{9999.0f, -999.0f}, std::pair{std::nanf(""), 10.0f}}) {
+    const QStringList labels = LegendLabels(0);
+    // A record without a range keeps them: a flat map (a rebuilt map all at 0 m, or at 500 m),
+    // an inverted range, a range that is not a number.
+    for (auto [lo, hi] : {std::pair{0.0f, 0.0f}, std::pair{500.0f, 500.0f}, std::pair{9999.0f, -999.0f},
+                          std::pair{std::nanf(""), 10.0f}}) {
+        SCOPED_TRACE(testing::Message() << lo << " .. " << hi);
         MapInfo.minx = lo;
         MapInfo.maxx = hi;
         UpdateElevationColors();
         EXPECT_EQ(ElevationThresholds, before);
+        EXPECT_EQ(LegendLabels(0), labels);
     }
     // Absolute mode keeps the thresholds too.
     ColorScaleMode = 1;

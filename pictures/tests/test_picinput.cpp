@@ -175,6 +175,51 @@ TEST_F(InputTest, EscStopsATaskOrClearsTheDrawings) {
     EXPECT_FALSE(w->Picture1->Shape2.visible);
 }
 
+TEST_F(InputTest, ADisabledSurfaceTakesNoMouseInputButEscStillStops) {
+    // The busy state of a task disables every picture; a map drawing disables its own.
+    for (const bool busy : {true, false}) {
+        SCOPED_TRACE(busy ? "task" : "surface");
+        frmPic* w = Map();
+        frmPic* other = Map("/pics/other.png");
+        Drag(w, 20, 20, 60, 60);
+        MoveCursor(6.0f, 45.5f);
+        const float lon = CursorLon, lat = CursorLat;
+        const QRect selection = w->Picture1->Shape2.rect;
+        TaskState = 11;
+        if (busy)
+            SetPicturesBusy(true);
+        else
+            w->Picture1->setEnabled(false);
+        EXPECT_FALSE(w->Picture1->isEnabled());
+        EXPECT_EQ(other->Picture1->isEnabled(), !busy);
+
+        answers.setFallback(MsgResult::Yes);
+        w->PictureMouseDown(Qt::RightButton, 0, 40, 40);  // inside the selection: no zoom offer
+        w->PictureMouseDown(Qt::LeftButton, 0, 150, 90);  // no cursor move, no new drag
+        w->PictureMouseMove(Qt::LeftButton, 0, 190, 95);
+        w->PictureMouseDown(Qt::RightButton, 1, 150, 90);  // no corner move
+        EXPECT_TRUE(answers.shown().isEmpty());
+        EXPECT_EQ(PictureWindows().size(), 2u);
+        EXPECT_EQ(CursorLon, lon);
+        EXPECT_EQ(CursorLat, lat);
+        EXPECT_TRUE(w->Picture1->Shape2.visible);
+        EXPECT_EQ(w->Picture1->Shape2.rect, selection);
+
+        w->KeyDown(27, 0);
+        EXPECT_EQ(TaskState, 0);
+        if (busy)
+            SetPicturesBusy(false);
+        else
+            w->Picture1->setEnabled(true);
+        EXPECT_TRUE(w->Picture1->isEnabled());
+        EXPECT_TRUE(other->Picture1->isEnabled());
+        w->PictureMouseDown(Qt::LeftButton, 0, 150, 90);
+        EXPECT_NE(CursorLon, lon);
+        answers.clear();
+        for (frmPic* f : PictureWindows()) delete f;
+    }
+}
+
 TEST_F(InputTest, ArrowKeysStepOnePixelAndStopAtTheEdge) {
     frmPic* w = Map();
     w->PictureMouseDown(Qt::LeftButton, 0, 199, 50);

@@ -115,6 +115,47 @@ TEST_F(PictureWarpTest, AMapPictureMergedIntoAnotherTakesTheSourcePixelsAtItsCor
     EXPECT_EQ(other->Picture1->kept(), blank);
 }
 
+TEST_F(PictureWarpTest, AMergeOrARotationClearsOnlyTheDrawingsOfItsTargetAndSource) {
+    // The main window's part of a task's start: every picture's drawings go, unless kept.
+    struct ClearingView : testkit::RecordingTaskView {
+        void clearOverlays() override { ClearPictureLayers(); }
+    } clearing;
+    SetTaskView(&clearing);
+    SetKeepDrawingQuestion([](PictureSurface* box, const QString&) { return box->commit(), true; });
+    const QRgb mark = qRgb(250, 0, 250);
+    auto draw = [mark](frmPic* w) {
+        w->Picture1->layer().setPixel(3, 3, mark);
+        w->Picture1->Shape2.visible = true;
+    };
+    auto drawn = [mark](frmPic* w) { return w->Picture1->layer().pixel(3, 3) == mark; };
+    struct Case {
+        const char* what;
+        bool rotate;
+    };
+    for (const Case c : {Case{"merge", false}, Case{"rotation", true}}) {
+        SCOPED_TRACE(c.what);
+        frmPic* bystander = Picture(pictest::TestPattern(30, 30), PicMap, Box(20, 21, 45, 46));
+        frmPic* source = Picture(pictest::TestPattern(41, 41), PicMap, Box(10, 11, 45, 46));
+        QImage grey(21, 21, QImage::Format_RGB32);
+        grey.fill(qRgb(128, 128, 128));
+        frmPic* target = c.rotate ? nullptr : Picture(grey, PicMap, Box(10.25f, 10.75f, 45.25f, 45.75f));
+        for (frmPic* w : {bystander, source}) draw(w);
+        if (c.rotate) {
+            ActivatePictureWindow(source);
+            target = RotatePicture(30, 1);
+        } else {
+            MergePicture(source, target, 0);
+        }
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(clearing.lastStatus(), "Completed.");
+        EXPECT_TRUE(drawn(bystander));
+        EXPECT_TRUE(bystander->Picture1->Shape2.visible);
+        EXPECT_FALSE(drawn(source));
+        for (frmPic* w : PictureWindows()) delete w;
+    }
+    SetTaskView(&view);
+}
+
 TEST_F(PictureWarpTest, TheKeepQuestionDecidesWhereTheMergedPictureGoes) {
     frmPic* source = Picture(pictest::TestPattern(41, 41), PicMap, Box(10, 11, 45, 46));
     QImage grey(21, 21, QImage::Format_RGB32);

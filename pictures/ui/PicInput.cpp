@@ -207,6 +207,8 @@ void frmPic::KeyDown(int key, int shift) {
 }
 
 void frmPic::PictureMouseDown(Qt::MouseButton button, int shift, float X, float Y) {
+    // A disabled surface (a task runs, a map is drawn into it) takes no mouse input.
+    if (!Picture1->isEnabled()) return;
     inFocus = true;
     float lon = 0, lat = 0;
     if (!PixelToLonLat(this, X, Y, lon, lat)) {
@@ -273,6 +275,7 @@ void frmPic::PictureMouseDown(Qt::MouseButton button, int shift, float X, float 
 
 void frmPic::PictureMouseMove(Qt::MouseButtons buttons, int /*shift*/, float X, float Y) {
     PictureSurface* s = Picture1;
+    if (!s->isEnabled()) return;
     if (buttons != Qt::NoButton && inFocus && Pictype < Pic3D && TaskState == 0) {
         dragX1 = std::clamp(Round(X), 0, s->ScaleWidth());
         dragY1 = std::clamp(Round(Y), 0, s->ScaleHeight());

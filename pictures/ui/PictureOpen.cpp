@@ -17,16 +17,6 @@
 namespace orv {
 
 namespace {
-SheetCornerReader& SheetReader() {
-    static SheetCornerReader reader;
-    return reader;
-}
-}  // namespace
-
-void SetSheetCornerReader(SheetCornerReader reader) {
-    SheetReader() = std::move(reader);
-}
-namespace {
 
 int gNameCounter = 0;
 
@@ -110,6 +100,7 @@ frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
         f->Picture1->setKept(img);
         if (f->Pictype == PicCalibrated) f->Pictype = PicNone;
         g.kind = f->Pictype;
+        // Its side files, else the map sheet its name denotes.
         QString sideFault;
         if (auto found = FindGeoref(path, &sideFault)) {
             g = *found;
@@ -120,17 +111,6 @@ frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
             MsgBox(QStringLiteral("The georeference file of this picture is refused: ") + sideFault +
                        QStringLiteral(".\nThe picture is opened without georeference."),
                    MsgButtons::Ok, MsgIcon::Warning);
-        } else if (SheetReader()) {
-            const QString name = FileNamePart(path);
-            const QString sheet = name.left(std::max<qsizetype>(0, name.size() - 4));
-            float south = 0, east = 0;
-            const float s = SheetReader()(sheet, south, east);
-            if (s > 0) {
-                g.kind = PicCalibrated;
-                f->Source = sheet;
-                g.source = sheet;
-                g.corners = {east - 2 * s, south + s, east, south + s, east, south, east - 2 * s, south};
-            }
         }
     }
     if (g.kind < 0) g.kind = PicMap;

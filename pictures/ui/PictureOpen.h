@@ -17,12 +17,6 @@ class frmPic;
 // Returns the window, or null when nothing was opened.
 frmPic* OpenPicture(const QString& path, int16_t kind);
 
-// How a picture without side files, named like a map sheet ("031g02.gif"), is placed: the reader
-// gives the sheet's height in degrees (0 for no sheet name), its south edge and its east edge.
-// Installed by the map sources; without one such pictures stay without georeference.
-using SheetCornerReader = std::function<float(const QString& name, float& south, float& east)>;
-void SetSheetCornerReader(SheetCornerReader reader);
-
 // Saves a window's kept picture and its side files; caption and filename follow a new name.
 // False when nothing of it was written (the reason has been shown).
 bool SavePicture(frmPic* window, const QString& path);

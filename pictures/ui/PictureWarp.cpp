@@ -59,7 +59,12 @@ bool MergeInto(const QImage& sourceImage, const PicData& source, frmPic* target,
     SetTaskMeasure(TaskMeasure::MergeTargetHeight, [] {
         return MergeTargetBox ? std::optional<double>(MergeTargetBox->ScaleHeight()) : std::nullopt;
     });
-    BeginTask(10);
+    {
+        // Only the target and the source lose their drawings (here and in SourcePicture): the
+        // other pictures keep theirs.
+        KeepOverlays keep;
+        BeginTask(10);
+    }
     SetProgress(2);
     QCoreApplication::processEvents();
     if (!MergeTargetBox) {

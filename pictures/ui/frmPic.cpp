@@ -46,6 +46,8 @@ const PictureHost& GetPictureHost() {
 
 frmPic::frmPic(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Takes the keys while its drawing surface is disabled by a task.
+    setFocusPolicy(Qt::ClickFocus);
     Picture1 = new PictureSurface(this);
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
     VScroll1 = new QScrollBar(Qt::Vertical, this);
@@ -192,6 +194,15 @@ void ArrangePicture(frmPic* f) {
         f->Picture2->hide();
     }
     f->Picture1->setFocus();
+}
+
+void SetPicturesBusy(bool busy) {
+    for (frmPic* f : PictureWindows()) {
+        if (busy && f->Picture1->hasFocus()) f->setFocus();
+        f->Picture1->setEnabled(!busy);
+    }
+    if (!busy)
+        if (frmPic* active = ActivePicture()) active->Picture1->setFocus();
 }
 
 frmPic* NewPictureWindow() {

@@ -87,6 +87,10 @@ frmPic* ActivePicture();
 // Brings a picture window to the front and makes it the active child.
 void ActivatePictureWindow(frmPic* window);
 
+// The busy state of a task: every picture's drawing surface takes no mouse input (keys still reach
+// the window, so that Esc stops the task); afterwards the active picture's surface has the focus.
+void SetPicturesBusy(bool busy);
+
 // Every picture window loses its volatile drawings, its selection and its rubber band (the
 // pictures' part of clearing the overlays).
 void ClearPictureLayers();

@@ -23,7 +23,8 @@ struct StatCase {
     float presetMin, presetMax;
 };
 
-// Lowest, highest and mean over the cells that hold data (a mean of 0 when none does).
+// Lowest and highest over the cells that hold data; the mean over them too, where a cell at 0 m
+// holds data whatever the no-data value (a mean of 0 when none does).
 void ExpectStats(const StatCase& tc, const OrvMapRecord& rec, int columnsVisited) {
     float lo = tc.presetMin, hi = tc.presetMax;
     double sum = 0;
@@ -31,11 +32,14 @@ void ExpectStats(const StatCase& tc, const OrvMapRecord& rec, int columnsVisited
     for (int x = 0; x < columnsVisited; ++x)
         for (int y = 0; y < tc.h; ++y) {
             const int16_t v = tc.cells[y * tc.w + x];
-            if (v == tc.noData) continue;
-            lo = std::min<float>(lo, v);
-            hi = std::max<float>(hi, v);
-            sum += v;
-            ++count;
+            if (v != tc.noData) {
+                lo = std::min<float>(lo, v);
+                hi = std::max<float>(hi, v);
+            }
+            if (v != tc.noData || v == 0) {
+                sum += v;
+                ++count;
+            }
         }
     EXPECT_EQ(rec.hmin, lo);
     EXPECT_EQ(rec.hmax, hi);
@@ -43,7 +47,9 @@ void ExpectStats(const StatCase& tc, const OrvMapRecord& rec, int columnsVisited
 }
 
 const StatCase kStatCases[] = {
-    {"no data 0: cells without data are left out of the mean", 2, 2, {10, 20, 0, 30}, 0, 9999, -999},
+    {"no data 0: sea-level cells count in the mean", 2, 2, {10, 20, 0, 30}, 0, 9999, -999},
+    {"no data -9999: its cells are left out, those at 0 m count", 3, 2, {10, -9999, 0, 30, -9999, 0}, -9999,
+     9999, -999},
     {"a no-data marker adds nothing to the mean",
      3,
      2,
@@ -68,16 +74,25 @@ TEST(MapStat, LowestHighestAndMean) {
         EXPECT_EQ(getmapstat(&rec, &view, tc.noData), 1);
         ExpectStats(tc, rec, tc.w);
     }
-    // The worked example: 10, 20, 0 and 30 with no data 0.
-    TestGrid g = Filled(2, 2, {10, 20, 0, 30});
-    OrvGrid view = g.view();
-    OrvMapRecord rec{};
-    rec.hmin = 9999;
-    rec.hmax = -999;
-    getmapstat(&rec, &view, 0);
-    EXPECT_EQ(rec.hmin, 10);
-    EXPECT_EQ(rec.hmax, 30);
-    EXPECT_EQ(rec.hmoy, 20);
+    // The worked example: 10, 20, 0 and 30 with no data 0; and a coast whose no-data value is a
+    // source's, where the cells at sea level count and the empty ones do not.
+    struct Worked {
+        std::vector<int16_t> cells;
+        int16_t noData;
+        float hmin, hmax, hmoy;
+    };
+    for (const Worked& w : {Worked{{10, 20, 0, 30}, 0, 10, 30, 15}, Worked{{0, 40, 0, -32768}, -32768, 0, 40, 40.0f / 3},
+                            Worked{{0, 0, 0, 0}, 0, 9999, -999, 0}}) {
+        TestGrid g = Filled(2, 2, w.cells);
+        OrvGrid view = g.view();
+        OrvMapRecord rec{};
+        rec.hmin = 9999;
+        rec.hmax = -999;
+        getmapstat(&rec, &view, w.noData);
+        EXPECT_EQ(rec.hmin, w.hmin);
+        EXPECT_EQ(rec.hmax, w.hmax);
+        EXPECT_FLOAT_EQ(rec.hmoy, w.hmoy);
+    }
 }
 
 TEST(MapStat, StopAfterAColumnGivesTheFiguresOfTheColumnsTaken) {

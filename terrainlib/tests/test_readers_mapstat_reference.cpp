@@ -27,9 +27,12 @@ int32_t getmapstat(OrvMapRecord* record, const OrvGrid* grid, int16_t noData) {
     for (int32_t x = grid->lower[0]; x <= grid->upper[0]; ++x) {
         for (int32_t y = grid->lower[1]; y <= grid->upper[1]; ++y) {
             const int16_t v = GridAt(*grid, x, y);
+            // Sea level holds data, whatever the no-data value.
+            if (v != noData || v == 0) {
+                sum += v;
+                count += 1;
+            }
             if (v == noData) continue;
-            sum += v;
-            count += 1;
             if (v > hmax) hmax = v;
             if (v < hmin) hmin = v;
         }

@@ -87,6 +87,33 @@ TEST_F(Observation, StereoPairIsTheOrOfBothEyes) {
     EXPECT_EQ(v.pixel(100, 119), qRgb(g, g, g));
 }
 
+TEST_F(Observation, TheViewShowsAsItDraws) {
+    // Mono: one eye over 200 columns; stereo: two, the second ORed over the first as it goes.
+    for (const bool stereo : {false, true}) {
+        SCOPED_TRACE(stereo ? "stereo" : "mono");
+        std::vector<int> drawnColumns;  // of each view shown before the last
+        QImage last;
+        ObservationCanvas c;
+        c.size = QSize(200, 120);
+        c.show = [&](const QImage& img, bool final) {
+            if (final) return;
+            int columns = 0;
+            for (int x = 0; x < img.width(); ++x) columns += img.pixel(x, 0) != qRgb(0, 0, 0);
+            drawnColumns.push_back(columns);
+            last = img;
+        };
+        DrawToNewPicture = false;
+        DrawObservationView(c, 0, 1, 2, 40, stereo, 0);
+        EXPECT_EQ(rec.lastStatus(), "Completed.");
+        // Shown every 20 columns of each eye, and once more when done.
+        ASSERT_GE(drawnColumns.size(), stereo ? 20u : 10u);
+        EXPECT_EQ(drawnColumns.back(), 200);
+        EXPECT_GT(std::count_if(drawnColumns.begin(), drawnColumns.end(), [](int n) { return n > 0 && n < 200; }),
+                  5);
+        EXPECT_TRUE(std::is_sorted(drawnColumns.begin(), drawnColumns.begin() + 10));
+    }
+}
+
 TEST_F(Observation, RefusalsEndTheTaskWithoutDrawing) {
     EXPECT_TRUE(View(false, 1, 1).isNull());
     EXPECT_EQ(rec.lastStatus(), "Stopped by user.");

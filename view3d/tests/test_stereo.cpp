@@ -77,6 +77,26 @@ TEST_F(StereoPictureTest, MadeFromTheSourceAndNeverASourceItself) {
     EXPECT_EQ(answers.last(), "No valid 2D picture source found\r\nDraw one?");
 }
 
+TEST_F(StereoPictureTest, ThePictureShowsAsItDraws) {
+    // At each step of the bar, how many rows of the new picture show something.
+    std::vector<int> shownRows;
+    rec.onPercent = [&](int percent) {
+        if (percent <= 0 || percent >= 100 || PictureWindows().back() == source) return;
+        const QImage img = PictureWindows().back()->Picture1->currentImage();
+        int rows = 0;
+        for (int y = 0; y < img.height(); ++y) rows += img.pixel(img.width() / 2, y) != qRgb(0, 0, 0);
+        shownRows.push_back(rows);
+    };
+    MakeStereoPicture();
+    rec.onPercent = nullptr;
+    EXPECT_EQ(rec.lastStatus(), "Completed.");
+    ASSERT_GE(shownRows.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(shownRows.begin(), shownRows.end()));
+    EXPECT_GT(std::count_if(shownRows.begin(), shownRows.end(),
+                            [&](int n) { return n > 0 && n < MapGrid.height(); }),
+              1);
+}
+
 TEST_F(StereoPictureTest, CursorShowsOnStereoPicturesOnly) {
     MakeStereoPicture();
     frmPic* stereo = PictureWindows().back();

@@ -33,9 +33,27 @@ namespace {
 constexpr double kDegToRad = 0.017453292519943278;
 int16_t gObservationViewNumber = 0;
 
-// The view being drawn, shown by the progress refresh.
+// The view being drawn (and the second eye's, drawn apart), shown by the progress refresh every
+// 20 columns, so that a large view fills in as it goes.
 ObservationCanvas* gCanvas = nullptr;
 QImage* gDrawing = nullptr;
+const QImage* gSecondEye = nullptr;
+
+void OrInto(QImage& view, const QImage& second) {
+    for (int y = 0; y < view.height(); ++y) {
+        auto* d = reinterpret_cast<uint32_t*>(view.scanLine(y));
+        const auto* e = reinterpret_cast<const uint32_t*>(second.constScanLine(y));
+        for (int x = 0; x < view.width(); ++x) d[x] |= e[x];
+    }
+}
+
+void ShowDrawing() {
+    if (!gCanvas || !gDrawing || !gCanvas->show) return;
+    if (!gSecondEye) return gCanvas->show(*gDrawing, false);
+    QImage both = gDrawing->copy();
+    OrInto(both, *gSecondEye);
+    gCanvas->show(both, false);
+}
 
 // Great-circle distance between two units on the map's earth, metres.
 double PathMetres(const UnitRecord& a, const UnitRecord& b) {
@@ -90,13 +108,11 @@ bool RenderObservation(const ObservationSetup& s, const QImage& texture, float f
         QImage second(view.size(), QImage::Format_RGB32);
         second.fill(Qt::black);
         TaskPartDone = 1;
+        gSecondEye = &second;
         const int32_t row2 = Eye(s, texture, second, fovDeg, s.xA - sx, s.yA + sy, Colorref(0, 200, 200),
                                  Colorref(0, 50, 50), Colorref(0, 255, 255));
-        for (int y = 0; y < view.height(); ++y) {
-            auto* d = reinterpret_cast<uint32_t*>(view.scanLine(y));
-            const auto* e = reinterpret_cast<const uint32_t*>(second.constScanLine(y));
-            for (int x = 0; x < w; ++x) d[x] |= e[x];
-        }
+        gSecondEye = nullptr;
+        OrInto(view, second);
         row = std::min(row1, row2);
     }
     const int cx = int(std::nearbyint(w / 2.0)), cy = int(std::nearbyint(view.height() / 2.0));
@@ -121,6 +137,7 @@ void DrawObservationView(ObservationCanvas canvas, int16_t net, int16_t A, int16
         if (!began) BeginTask(9), TaskState = 0;
         gCanvas = nullptr;
         gDrawing = nullptr;
+        SetTaskRefresh(9, nullptr);
         if (failure) EndTaskSaying(*failure);
         else EndTask();
         DrawUnits(0, 1);
@@ -205,6 +222,7 @@ void DrawObservationView(ObservationCanvas canvas, int16_t net, int16_t A, int16
 
     BeginTask(9);
     began = true;
+    SetTaskRefresh(9, ShowDrawing);
     ClearPictureLayers();
     for (int i = 1; i <= count; ++i) {
         view = QImage(canvas.size, QImage::Format_RGB32);

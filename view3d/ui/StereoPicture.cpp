@@ -54,7 +54,15 @@ void MakeStereoPicture() {
     OrvGrid grid = MapGrid.descriptor();
     OrvSurface src = SurfaceOf(texture);
     OrvSurface dst = SurfaceOf(out);
+    // The rows drawn so far show every 20 rows.
+    const QPointer<frmPic> shown = dest;
+    SetTaskRefresh(12, [shown, &out] {
+        if (!shown) return;
+        shown->Picture1->layer() = out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        shown->Picture1->update();
+    });
     lib32::top3d(&grid, &src, &dst, scale, base);
+    SetTaskRefresh(12, nullptr);
     if (dest == CurrentPicture && CurrentPicture) {
         if (TaskState != 0) {
             dest->Picture1->setKept(out);
