@@ -443,9 +443,17 @@ void SubPathTerrain::FitLine(const double* profile, double x1, double x2, double
     xb += x;
     double a = 0.5 * (z[ja + 2] + z[jb + 2]);
     double b = 0.5 * (z[ja + 2] - z[jb + 2]) * x;
-    // The points between the ends, each weighted by its distance from the middle, from the sums
-    // over the points before them.
-    if (jb - ja >= 2) {
+    // The points between the ends, each weighted by its distance from the middle: a short run far
+    // from point 0 added up directly, as FitLine does; any other from the sums over the points
+    // before its ends (which a single far end adds up from point 0).
+    if (jb - ja >= 2 && 4 * (jb - ja) < jb) {
+        double xj = x;
+        for (int k = ja + 1; k < jb; ++k) {
+            xj += 1.0;
+            a += z[k + 2];
+            b += z[k + 2] * xj;
+        }
+    } else if (jb - ja >= 2) {
         double p0a, p1a, p0b, p1b;
         if (shared_) {
             p0a = sum0_[ja + 1];
