@@ -377,54 +377,56 @@ void SubPathTerrain::FindHorizons(ModelState& s, const double* profile) const {
     const double za = pfl[2] + s.hg[0];
     const double zb = pfl[np + 2] + s.hg[1];
     const double qc = 0.5 * s.gme;
-    double q = qc * s.dist;
+    const double q = qc * s.dist;
     s.the[1] = (zb - za) / s.dist;
     s.the[0] = s.the[1] - q;
     s.the[1] = -s.the[1] - q;
     s.dl[0] = s.dist;
     s.dl[1] = s.dist;
     if (np < 2) return;
-    // The A-end horizon is the highest point above the line towards B. The B end looks at the
-    // points from the first one above that line on; when none is, at none.
+    // Each horizon is the point that rises highest above the line towards the other end, the
+    // first of equals; none does: the line itself, at the path's length. The B end looks at the
+    // points from the first one above the line on, as the A end sees them (when none is, at none;
+    // the points before it lie below the line from either end).
     const double towardB = s.the[0];
-    const auto lookFromB = [&](int i, double sb) {
-        q = pfl[i + 2] - (qc * sb + s.the[1]) * sb - zb;
-        if (q > 0.0) {
-            s.the[1] += q / sb;
-            s.dl[1] = sb;
+    const auto lookFromB = [&](int from) {
+        double best = s.the[1], bestDist = s.dist;
+        // The distances from B shrink step by step, as the published walk takes them.
+        double sb = s.dist;
+        for (int i = 1; i < from; ++i) sb -= xi;
+        for (int i = from; i < np; ++i) {
+            sb -= xi;
+            const double angle = (pfl[i + 2] - zb) / sb - qc * sb;
+            if (angle > best) {
+                best = angle;
+                bestDist = sb;
+            }
         }
+        s.the[1] = best;
+        s.dl[1] = bestDist;
     };
     if (shared_) {
         if (!(angleMax_[np - 1] > towardB)) return;
         s.the[0] = angleMax_[np - 1];
         s.dl[0] = angleDist_[np - 1];
-        const int first =
-            static_cast<int>(std::upper_bound(angleMax_ + 1, angleMax_ + np, towardB) - angleMax_);
-        double sb = s.dist;
-        for (int i = 1; i < first; ++i) sb -= xi;
-        for (int i = first; i < np; ++i) {
-            sb -= xi;
-            lookFromB(i, sb);
-        }
+        lookFromB(static_cast<int>(std::upper_bound(angleMax_ + 1, angleMax_ + np, towardB) - angleMax_));
         return;
     }
-    double sa = 0.0, sb = s.dist, best = -HUGE_VAL, bestDist = 0.0;
-    bool above = false;
+    double sa = 0.0, best = -HUGE_VAL, bestDist = 0.0;
+    int first = 0;
     for (int i = 1; i < np; ++i) {
         sa += xi;
-        sb -= xi;
         const double angle = (pfl[i + 2] - za) / sa - qc * sa;
         if (angle > best) {
             best = angle;
             bestDist = sa;
-            above = above || best > towardB;
+            if (first == 0 && best > towardB) first = i;
         }
-        if (above) lookFromB(i, sb);
     }
-    if (above) {
-        s.the[0] = best;
-        s.dl[0] = bestDist;
-    }
+    if (first == 0) return;
+    s.the[0] = best;
+    s.dl[0] = bestDist;
+    lookFromB(first);
 }
 
 void SubPathTerrain::FitLine(const double* profile, double x1, double x2, double& z0, double& zn) const {
