@@ -187,11 +187,11 @@ double InterdecileRange(const double* a, int count, int k, InterdecileHint* hint
     }
     const double high = Quantile(nh, hi - 1, k);
     const double low = Quantile(nl, lo - 1, nl - k + 1);
-    // The next sub-path differs little from this one: next time gather down to a few values
-    // beyond these two.
-    constexpr int kMargin = 8;
-    hint->high = Quantile(nh, hi - 1, std::min(k + kMargin, nh));
-    hint->low = Quantile(nl, lo - 1, nl - std::min(k + kMargin, nl) + 1);
+    // The next sub-path differs little from this one: next time gather down to a little beyond
+    // these two (6 % of the range between them).
+    const double spread = high - low;
+    hint->high = high - 0.06 * spread;
+    hint->low = low + 0.06 * spread;
     return high - low;
 }
 
