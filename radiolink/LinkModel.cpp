@@ -194,15 +194,36 @@ int16_t ProfileFromMap(LinkContext& ctx, int16_t unitA, int16_t unitB) {
     return ProfileFromMapAt(ctx, a.Longitude, a.Latitude, b.Longitude, b.Latitude);
 }
 
+namespace {
+
+// Nearest whole number, halves to even, of a grid position below 2^22 in magnitude, as
+// std::nearbyint gives it in the default rounding mode but without a library call: adding
+// 1.5 x 2^23 leaves no fraction in the sum, so the addition itself rounds (IEEE arithmetic; the
+// project is never built with -ffast-math, which would fold the two operations).
+inline float NearestCell(float v) {
+    constexpr float kShift = 12582912.0f;  // 1.5 x 2^23
+    return (v + kShift) - kShift;
+}
+
+}  // namespace
+
 int16_t ProfileFromMapAt(LinkContext& ctx, float lonA, float latA, float lonB, float latB) {
     std::array<double, ProfileSize>& Profile = ctx.Profile;
     double& PathAzimuth = ctx.PathAzimuth;
     double& PathDistance = ctx.PathDistance;
     float& ProfileMin = ctx.ProfileMin;
     float& ProfileMax = ctx.ProfileMax;
-    Profile.fill(0.0);
+    // Everything from clearEnd on is 0 already (a map profile left it so and nothing has replaced
+    // that profile since).
+    const std::size_t clearEnd = ctx.mapProfileEnd >= 0 && Profile[1] == ctx.mapProfileEnd
+                                     ? static_cast<std::size_t>(ctx.mapProfileEnd) + 4
+                                     : Profile.size();
+    ctx.mapProfileEnd = -1;
     PathAzimuth = -1;
-    const auto none = [&] { return NoProfile(ctx); };
+    const auto none = [&] {
+        std::fill(Profile.begin(), Profile.begin() + static_cast<std::ptrdiff_t>(clearEnd), 0.0);
+        return NoProfile(ctx);
+    };
     const int W = MapGrid.width(), H = MapGrid.height();
     if (!(MapInfo.heightKm > 0) || W < 2 || H < 2) return none();
 
@@ -224,8 +245,6 @@ int16_t ProfileFromMapAt(LinkContext& ctx, float lonA, float latA, float lonB, f
     if (!onGrid(x0, y0) || !onGrid(x1, y1)) return none();
 
     PathAzimuth = Azimuth(y1 - y0, x1 - x0) / 0.017453292519943278;
-    ProfileMax = -1000;
-    ProfileMin = 9999;
     const double L =
         std::sqrt(static_cast<double>(x1 - x0) * (x1 - x0) + static_cast<double>(y1 - y0) * (y1 - y0));
     // The model's limit holds whatever the setting says.
@@ -233,20 +252,40 @@ int16_t ProfileFromMapAt(LinkContext& ctx, float lonA, float latA, float lonB, f
     const int n = static_cast<int>(std::nearbyint(std::min(L, static_cast<double>(maxPts))));
     if (n <= 0) return none();
 
+    // Only what this profile does not write needs clearing.
+    Profile[0] = 0.0;
+    const std::size_t end = static_cast<std::size_t>(n) + 4;
+    if (end < clearEnd) std::fill(Profile.begin() + static_cast<std::ptrdiff_t>(end),
+                                  Profile.begin() + static_cast<std::ptrdiff_t>(clearEnd), 0.0);
+
     const float ux = (x1 - x0) / static_cast<float>(n);
     const float uy = (y1 - y0) / static_cast<float>(n);
-    for (int k = 0; k <= n; ++k) {
-        // Clamped against float round-off at the far edge; step 5 keeps the path on the grid.
-        const int col = std::clamp(static_cast<int>(std::nearbyint(k * ux + x0)), 0, W - 1);
-        const int row = std::clamp(static_cast<int>(std::nearbyint(k * uy + y0)), 0, H - 1);
-        const float e = MapGrid.at(col, row);
-        Profile[k + 3] = e;
-        ProfileMax = std::max(ProfileMax, e);
-        ProfileMin = std::min(ProfileMin, e);
-    }
+    const int16_t* cells = MapGrid.cells().data();
+    float lowest = 9999, highest = -1000;
+    const auto sample = [&](auto nearest) {
+        for (int k = 0; k <= n; ++k) {
+            // Clamped against float round-off at the far edge; step 5 keeps the path on the grid.
+            const int col = std::clamp(static_cast<int>(nearest(k * ux + x0)), 0, W - 1);
+            const int row = std::clamp(static_cast<int>(nearest(k * uy + y0)), 0, H - 1);
+            const float e = cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(W) + col];
+            Profile[static_cast<std::size_t>(k) + 3] = e;
+            highest = std::max(highest, e);
+            lowest = std::min(lowest, e);
+        }
+    };
+    // Every position lies on the grid (within float round-off), so below 2^21 cells on a side the
+    // rounding needs no library call.
+    constexpr int kInlineRounding = 1 << 21;
+    if (W < kInlineRounding && H < kInlineRounding)
+        sample(NearestCell);
+    else
+        sample([](float v) { return std::nearbyint(v); });
+    ProfileMax = highest;
+    ProfileMin = lowest;
     Profile[1] = n;
     PathDistance = L / (H - 1) * MapInfo.heightKm;
     Profile[2] = PathDistance * 1000.0 / n;
+    ctx.mapProfileEnd = n;
     return static_cast<int16_t>(n);
 }
 
@@ -259,6 +298,7 @@ int16_t ProfileFromFiles(LinkContext& ctx, int16_t unitA, int16_t unitB, double 
 int16_t ProfileFromFiles(LinkContext& ctx, const UnitRecord& a, const UnitRecord& b, double heightA,
                          double heightB) {
     ctx.Profile[1] = 0;
+    ctx.mapProfileEnd = -1;
     ProfileTarget target{ctx.Profile.data(), MaxProfileIntervals + 4, &ctx.PathDistance,
                          &ctx.PathAzimuth,   &ctx.ProfileMin,         &ctx.ProfileMax};
     if (!GetProfile(a.Latitude, a.Longitude, a.Elevation + heightA, b.Latitude, b.Longitude,

@@ -22,6 +22,10 @@ struct LinkContext {
     PropagationParams LinkParams{};
     // (1) intervals n, (2) interval length in m, (3)..(n+3) elevations; (0) scratch of the model.
     std::array<double, ProfileSize> Profile{};
+    // The interval count of the last map profile while Profile(1) still holds it: every entry past
+    // that profile's end is 0 then, and the next map profile clears only what it does not write.
+    // -1: not known.
+    int mapProfileEnd = -1;
     // (i+3): total path loss in dB at profile point i for the points the last run computed.
     std::array<double, ProfileSize> PathLoss{};
     double GainAB = 0;  // dB, A transmits

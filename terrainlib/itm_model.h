@@ -6,7 +6,10 @@
 // element 2 = step (m), elements 3.. = elevations (m) from point 0.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace orv::itm {
 
@@ -102,10 +105,56 @@ void PrepareModel(ModelState& s, double fmhz, double zsys, double en0, int ipol,
 void PrepareProfile(ModelState& s, double* profile, int climate, int mode, double* scratch,
                     std::size_t scratchCount);
 void FindHorizons(ModelState& s, const double* profile);
+// Where the interdecile range of the last sub-path lay, to narrow the search of the next one.
+struct InterdecileHint {
+    double high = -HUGE_VAL;  // values at or above are candidates for the k-th largest
+    double low = HUGE_VAL;    // values at or below are candidates for the k-th smallest
+};
 double TerrainIrregularity(const double* profile, double x1, double x2, double* scratch,
-                           std::size_t scratchCount);
+                           std::size_t scratchCount, InterdecileHint* hint = nullptr);
 void FitLine(const double* array, double x1, double x2, double& z0, double& zn);
 double Quantile(int count, double* a, int k);
+// The k-th largest minus the k-th smallest of a[0..count-1] (k clamped to 1..count, count >= 1):
+// the same two values as Quantile gives for k and count - k + 1, without reordering a. A hint
+// (updated on return) only narrows the search; the result does not depend on it.
+double InterdecileRange(const double* a, int count, int k, InterdecileHint* hint = nullptr);
+
+// The terrain work of the sub-paths from point 0 to point i of one profile, done in one pass over
+// the profile when every point is computed: the running sums of the terrain fits, the elevation
+// angles seen from the A end as a running maximum, the roughness sums of the line-of-sight
+// correction, and where the last interdecile range lay. For a single far end the same arithmetic
+// runs over the profile itself, so that a point's results do not depend on how many were computed.
+// The far end of a sub-path (raised by its antenna while computed) is read from the profile.
+class SubPathTerrain {
+public:
+    // profile in the LR layout with point 0 as it stays for the whole run; n the largest sub-path;
+    // s after PrepareModel, with its structural heights set; everyPoint: more than one sub-path
+    // follows. Without memory for the shared sums it falls back to the far-end form.
+    void Prepare(const ModelState& s, const double* profile, int n, bool everyPoint);
+    // FindHorizons for the sub-path of profile[1] intervals (at most n).
+    void FindHorizons(ModelState& s, const double* profile) const;
+    // FitLine over the sub-path of profile[1] intervals.
+    void FitLine(const double* profile, double x1, double x2, double& z0, double& zn) const;
+    // Sum of |z(j) - z(j - 1)| over j = 2..i-1, the roughness of the sub-path to point i.
+    double Roughness(const double* profile, int i) const;
+    // The hint for the terrain irregularity of the next sub-path; null for a single far end.
+    InterdecileHint* Hint() { return shared_ ? &hint_ : nullptr; }
+
+private:
+    int n_ = 0;
+    bool shared_ = false;
+    std::unique_ptr<double[]> store_;
+    double* angleMax_ = nullptr;   // [k]: largest elevation angle of points 1..k seen from A
+    double* angleDist_ = nullptr;  // [k]: distance of the first point with that angle
+    double* sum0_ = nullptr;       // [j]: sum of z over points 0..j-1
+    double* sum1_ = nullptr;       // [j]: sum of k z(k) over points 0..j-1
+    double* rough_ = nullptr;      // [i]: Roughness(i)
+    InterdecileHint hint_;
+};
+
+// PrepareProfile for the sub-path of profile[1] intervals, its horizons and terrain fits from t.
+void PrepareSubPath(ModelState& s, SubPathTerrain& t, double* profile, int climate, int mode,
+                    double* scratch, std::size_t scratchCount);
 
 // Attenuation.
 void ReferenceAttenuation(ModelState& s, double d);
@@ -115,3 +164,17 @@ double ScatterLoss(ModelState& s, double d);
 double VariabilityLoss(ModelState& s, double zzt, double zzl, double zzc);
 
 }  // namespace orv::itm
+
+namespace orv::lr {
+
+struct LosResult {
+    double attenuation;
+    double roughness;
+};
+
+// The LR export's correction of a line-of-sight path to point i (i >= 2) against the first Fresnel
+// zone: profile in the LR layout with point 0 and point i raised by their antennas, f (MHz) and n
+// (N-units) as given, roughnessSum the sum of |z(j) - z(j - 1)| over j = 2..i-1.
+LosResult LosCorrection(const double* profile, int i, double f, double n, bool interference, double roughnessSum);
+
+}  // namespace orv::lr

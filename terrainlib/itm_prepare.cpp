@@ -12,8 +12,13 @@
 //   TerrainIrregularity: x1 < x2 in metres along the profile.
 //   FitLine: x1, x2 in the array's distance unit.
 //   Quantile: a[1..count]; k clamped to 1..count; reorders a.
+//   InterdecileRange: a[0..count-1], count >= 1; k clamped to 1..count; a is left as it is.
+//   SubPathTerrain, PrepareSubPath: as PrepareProfile, for every sub-path of one profile.
 // Outputs: the path parameters of ModelState; PrepareProfile ends with ReferenceAttenuation(0).
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <new>
 
 #include "itm_model.h"
 
@@ -143,8 +148,55 @@ double Quantile(int count, double* a1, int k1) {
     }
 }
 
+double InterdecileRange(const double* a, int count, int k, InterdecileHint* hint) {
+    k = std::clamp(k, 1, count);
+    // Working copies, one element ahead for Quantile's 1-based addressing.
+    constexpr int kHeld = 256;
+    double topStore[kHeld + 1], bottomStore[kHeld + 1];
+    double* hi = topStore + 1;
+    double* lo = bottomStore + 1;
+    std::vector<double> wide;
+    if (count > kHeld) {
+        wide.resize(2 * static_cast<std::size_t>(count) + 2);
+        hi = wide.data() + 1;
+        lo = hi + count + 1;
+    }
+    if (hint == nullptr) {
+        std::copy(a, a + count, hi);
+        return Quantile(count, hi - 1, k) - Quantile(count, hi - 1, count - k + 1);
+    }
+    // Only the values at or beyond the hint's bounds can be the k-th largest or smallest when at
+    // least k lie there: they are gathered without branching and the two values found among them.
+    // Otherwise that side is searched among all values.
+    const double hiBound = hint->high, loBound = hint->low;
+    int nh = 0, nl = 0;
+    for (int i = 0; i < count; ++i) {
+        const double x = a[i];
+        hi[nh] = x;
+        nh += x >= hiBound ? 1 : 0;
+        lo[nl] = x;
+        nl += x <= loBound ? 1 : 0;
+    }
+    if (nh < k) {
+        std::copy(a, a + count, hi);
+        nh = count;
+    }
+    if (nl < k) {
+        std::copy(a, a + count, lo);
+        nl = count;
+    }
+    const double high = Quantile(nh, hi - 1, k);
+    const double low = Quantile(nl, lo - 1, nl - k + 1);
+    // The next sub-path differs little from this one: next time gather down to a little beyond
+    // these two (6 % of the range between them).
+    const double spread = high - low;
+    hint->high = high - 0.06 * spread;
+    hint->low = low + 0.06 * spread;
+    return high - low;
+}
+
 double TerrainIrregularity(const double* profile, double x1, double x2, double* scratch,
-                           std::size_t scratchCount) {
+                           std::size_t scratchCount, InterdecileHint* hint) {
     const double* pfl = profile + 1;
     const int np = static_cast<int>(pfl[0]);
     double xa = x1 / pfl[1];
@@ -153,7 +205,6 @@ double TerrainIrregularity(const double* profile, double x1, double x2, double* 
     int ka = static_cast<int>(0.1 * (xb - xa + 8.0));
     ka = static_cast<int>(MinOf(MaxOf(4, ka), 25));
     const int n = 10 * ka - 5;
-    const int kb = n - ka + 1;
     const double sn = n - 1;
     // The samples occupy elements 3..n+2 of the block.
     if (static_cast<std::size_t>(n) + 3 > scratchCount) return 0.0;
@@ -177,25 +228,28 @@ double TerrainIrregularity(const double* profile, double x1, double x2, double* 
         s[j + 2] -= xa;
         xa = xa + xb;
     }
-    double dh = Quantile(n, scratch + 2, ka) - Quantile(n, scratch + 2, kb);
+    // Quantile's (n - ka + 1)-th largest of the n samples is their ka-th smallest.
+    double dh = InterdecileRange(scratch + 3, n, ka, hint);
     dh /= 1.0 - 0.8 * std::exp(-MinOf(20.0, (x2 - x1) / 50.0e3));
     return dh;
 }
 
-void PrepareProfile(ModelState& s, double* profile, int climate, int mode, double* scratch,
-                    std::size_t scratchCount) {
+namespace {
+
+// The rest of the profile preparation once the horizons are known; `fit` is FitLine over the profile.
+template <class Fit>
+void PrepareFromHorizons(ModelState& s, double* profile, Fit fit, int climate, int mode, double* scratch,
+                         std::size_t scratchCount, InterdecileHint* hint) {
     const double* pfl = profile + 1;
-    s.dist = pfl[0] * pfl[1];
     const int np = static_cast<int>(pfl[0]);
-    FindHorizons(s, profile);
     double xl[2];
     for (int j = 0; j < 2; ++j) xl[j] = MinOf(15.0 * s.hg[j], 0.1 * s.dl[j]);
     xl[1] = s.dist - xl[1];
-    s.dh = TerrainIrregularity(profile, xl[0], xl[1], scratch, scratchCount);
+    s.dh = TerrainIrregularity(profile, xl[0], xl[1], scratch, scratchCount, hint);
     double za, zb, q;
     if (s.dl[0] + s.dl[1] > 1.5 * s.dist) {
         s.lineOfSight = 1;
-        FitLine(profile, xl[0], xl[1], za, zb);
+        fit(xl[0], xl[1], za, zb);
         s.he[0] = s.hg[0] + PositiveDiff(pfl[2], za);
         s.he[1] = s.hg[1] + PositiveDiff(pfl[np + 2], zb);
         for (int j = 0; j < 2; ++j)
@@ -217,8 +271,8 @@ void PrepareProfile(ModelState& s, double* profile, int climate, int mode, doubl
         }
     } else {
         s.lineOfSight = 0;
-        FitLine(profile, xl[0], 0.9 * s.dl[0], za, q);
-        FitLine(profile, s.dist - 0.9 * s.dl[1], xl[1], q, zb);
+        fit(xl[0], 0.9 * s.dl[0], za, q);
+        fit(s.dist - 0.9 * s.dl[1], xl[1], q, zb);
         s.he[0] = s.hg[0] + PositiveDiff(pfl[2], za);
         s.he[1] = s.hg[1] + PositiveDiff(pfl[np + 2], zb);
     }
@@ -233,6 +287,208 @@ void PrepareProfile(ModelState& s, double* profile, int climate, int mode, doubl
         s.lvar = 5;
     }
     ReferenceAttenuation(s, 0.0);
+}
+
+}  // namespace
+
+void PrepareProfile(ModelState& s, double* profile, int climate, int mode, double* scratch,
+                    std::size_t scratchCount) {
+    s.dist = profile[1] * profile[2];
+    FindHorizons(s, profile);
+    PrepareFromHorizons(
+        s, profile, [profile](double x1, double x2, double& z0, double& zn) { FitLine(profile, x1, x2, z0, zn); },
+        climate, mode, scratch, scratchCount, nullptr);
+}
+
+void PrepareSubPath(ModelState& s, SubPathTerrain& t, double* profile, int climate, int mode,
+                    double* scratch, std::size_t scratchCount) {
+    s.dist = profile[1] * profile[2];
+    t.FindHorizons(s, profile);
+    PrepareFromHorizons(
+        s, profile,
+        [&t, profile](double x1, double x2, double& z0, double& zn) { t.FitLine(profile, x1, x2, z0, zn); },
+        climate, mode, scratch, scratchCount, t.Hint());
+}
+
+void SubPathTerrain::Prepare(const ModelState& s, const double* profile, int n, bool everyPoint) {
+    const double* pfl = profile + 1;
+    n_ = n;
+    hint_ = {};
+    shared_ = false;
+    store_.reset();
+    if (!everyPoint) return;
+    const std::size_t size = static_cast<std::size_t>(n) + 2;
+    store_.reset(new (std::nothrow) double[5 * size]);
+    if (!store_) return;
+    shared_ = true;
+    angleMax_ = store_.get();
+    angleDist_ = angleMax_ + size;
+    sum0_ = angleDist_ + size;
+    sum1_ = sum0_ + size;
+    rough_ = sum1_ + size;
+
+    // The same arithmetic as the far-end form's walks in FindHorizons, FitLine and Roughness.
+    const double xi = pfl[1];
+    const double za = pfl[2] + s.hg[0];
+    const double qc = 0.5 * s.gme;
+    double sa = 0.0, best = -HUGE_VAL, bestDist = 0.0;
+    double s0 = pfl[2], s1 = 0.0, r = 0.0, kd = 0.0;
+    angleMax_[0] = best;
+    angleDist_[0] = 0.0;
+    sum0_[0] = 0.0;
+    sum1_[0] = 0.0;
+    sum0_[1] = s0;
+    sum1_[1] = s1;
+    rough_[0] = rough_[1] = rough_[2] = 0.0;
+    for (int k = 1; k <= n; ++k) {
+        const double z = pfl[k + 2];
+        sa += xi;
+        kd += 1.0;
+        const double angle = (z - za) / sa - qc * sa;
+        if (angle > best) {
+            best = angle;
+            bestDist = sa;
+        }
+        angleMax_[k] = best;
+        angleDist_[k] = bestDist;
+        s0 += z;
+        s1 += kd * z;
+        sum0_[k + 1] = s0;
+        sum1_[k + 1] = s1;
+        if (k >= 2) {
+            r += std::fabs(z - pfl[k + 1]);
+            rough_[k + 1] = r;
+        }
+    }
+}
+
+double SubPathTerrain::Roughness(const double* profile, int i) const {
+    i = std::clamp(i, 0, n_);
+    if (shared_) return rough_[i];
+    double r = 0.0;
+    for (int j = 2; j <= i - 1; ++j) r += std::fabs(profile[j + 3] - profile[j + 2]);
+    return r;
+}
+
+void SubPathTerrain::FindHorizons(ModelState& s, const double* profile) const {
+    const double* pfl = profile + 1;
+    const int np = std::min(static_cast<int>(pfl[0]), n_);
+    const double xi = pfl[1];
+    const double za = pfl[2] + s.hg[0];
+    const double zb = pfl[np + 2] + s.hg[1];
+    const double qc = 0.5 * s.gme;
+    const double q = qc * s.dist;
+    s.the[1] = (zb - za) / s.dist;
+    s.the[0] = s.the[1] - q;
+    s.the[1] = -s.the[1] - q;
+    s.dl[0] = s.dist;
+    s.dl[1] = s.dist;
+    if (np < 2) return;
+    // Each horizon is the point that rises highest above the line towards the other end, the
+    // first of equals; none does: the line itself, at the path's length. The B end looks at the
+    // points from the first one above the line on, as the A end sees them (when none is, at none;
+    // the points before it lie below the line from either end).
+    const double towardB = s.the[0];
+    const auto lookFromB = [&](int from) {
+        double best = s.the[1], bestDist = s.dist;
+        // The distances from B shrink step by step, as the published walk takes them.
+        double sb = s.dist;
+        for (int i = 1; i < from; ++i) sb -= xi;
+        for (int i = from; i < np; ++i) {
+            sb -= xi;
+            const double angle = (pfl[i + 2] - zb) / sb - qc * sb;
+            if (angle > best) {
+                best = angle;
+                bestDist = sb;
+            }
+        }
+        s.the[1] = best;
+        s.dl[1] = bestDist;
+    };
+    if (shared_) {
+        if (!(angleMax_[np - 1] > towardB)) return;
+        s.the[0] = angleMax_[np - 1];
+        s.dl[0] = angleDist_[np - 1];
+        lookFromB(static_cast<int>(std::upper_bound(angleMax_ + 1, angleMax_ + np, towardB) - angleMax_));
+        return;
+    }
+    double sa = 0.0, best = -HUGE_VAL, bestDist = 0.0;
+    int first = 0;
+    for (int i = 1; i < np; ++i) {
+        sa += xi;
+        const double angle = (pfl[i + 2] - za) / sa - qc * sa;
+        if (angle > best) {
+            best = angle;
+            bestDist = sa;
+            if (first == 0 && best > towardB) first = i;
+        }
+    }
+    if (first == 0) return;
+    s.the[0] = best;
+    s.dl[0] = bestDist;
+    lookFromB(first);
+}
+
+void SubPathTerrain::FitLine(const double* profile, double x1, double x2, double& z0, double& zn) const {
+    const double* z = profile + 1;
+    const double xn = z[0];
+    double xa = MinOf(std::floor(MaxOf(x1 / z[1], 0.0) + 0.4999999), xn);
+    double xb = MinOf(xn - std::floor(MaxOf(xn - x2 / z[1], 0.0) + 0.4999999), xn);
+    if (xb <= xa) {
+        xa = MaxOf(xa - 1.0, 0.0);
+        xb = xn - MaxOf(xn - (xb + 1.0), 0.0);
+    }
+    const int ja = static_cast<int>(xa);
+    const int jb = std::min(static_cast<int>(xb), n_);
+    xa = xb - xa;
+    const double x = -0.5 * xa;
+    xb += x;
+    double a = 0.5 * (z[ja + 2] + z[jb + 2]);
+    double b = 0.5 * (z[ja + 2] - z[jb + 2]) * x;
+    // The points between the ends, each weighted by its distance from the middle: a short run far
+    // from point 0 added up directly, as FitLine does; any other from the sums over the points
+    // before its ends (which a single far end adds up from point 0).
+    if (jb - ja >= 2 && 4 * (jb - ja) < jb) {
+        double xj = x;
+        for (int k = ja + 1; k < jb; ++k) {
+            xj += 1.0;
+            a += z[k + 2];
+            b += z[k + 2] * xj;
+        }
+    } else if (jb - ja >= 2) {
+        double p0a, p1a, p0b, p1b;
+        if (shared_) {
+            p0a = sum0_[ja + 1];
+            p1a = sum1_[ja + 1];
+            p0b = sum0_[jb];
+            p1b = sum1_[jb];
+        } else {
+            double s0 = z[2], s1 = 0.0, kd = 0.0;
+            int k = 1;
+            for (; k <= ja; ++k) {
+                kd += 1.0;
+                s0 += z[k + 2];
+                s1 += kd * z[k + 2];
+            }
+            p0a = s0;
+            p1a = s1;
+            for (; k < jb; ++k) {
+                kd += 1.0;
+                s0 += z[k + 2];
+                s1 += kd * z[k + 2];
+            }
+            p0b = s0;
+            p1b = s1;
+        }
+        const double s0 = p0b - p0a;
+        const double s1 = p1b - p1a;
+        a += s0;
+        b += s1 + (x - ja) * s0;
+    }
+    a /= xa;
+    b = b * 12.0 / ((xa * xa + 2.0) * xa);
+    z0 = a - b * xb;
+    zn = a + b * (xn - xb);
 }
 
 }  // namespace orv::itm

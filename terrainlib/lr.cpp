@@ -2,8 +2,8 @@
 // the line-of-sight correction and an optional urban or forest loss.
 //
 // Inputs: profile[1] = intervals n (1..1001, truncated), profile[2] = step (m, at least 0.01), with a path
-//   n x step of at most 2000 km (the model's distance range; beyond it the model gives no meaningful
-//   loss), profile[3..n+3] = ground elevations (m) from point 0 (A), each within -32768..32767 m
+//   n x step of at most 20,037.5 km (half the Earth's circumference; beyond 2000 km, the model's
+//   range, the loss is still computed and flagged with error code 4), profile[3..n+3] = ground elevations (m) from point 0 (A), each within -32768..32767 m
 //   (every value an elevation grid or tile can hold; Earth's relief spans about -11 km..+9 km);
 //   pathLoss, 1006 elements; the input fields of PropagationParams (frequency MHz > 0, clamped to
 //   0.1..100000 for the model; refractivity N-units, 250..400 for the model; antenna heights m,
@@ -11,6 +11,8 @@
 // Outputs: pathLoss[0] = start point, pathLoss[3] = 0, pathLoss[i+3] = total loss of point i (dB);
 //   the output fields of the block for the last point. Result 1, or 0 (nothing written) for a
 //   rejected profile or frequency. The profile's elevations are restored before return.
+// The points of one call share what their sub-paths have in common (SubPathTerrain), so that each
+// point adds little more than its own far-end horizon search and the model's own arithmetic.
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -27,36 +29,30 @@ namespace {
 
 constexpr int kMaxIntervals = 1001;
 constexpr double kMinStepMetres = 0.01;
-constexpr double kMaxPathMetres = 2000e3;
+// No two places on the Earth lie farther apart than half its circumference.
+constexpr double kMaxPathMetres = 20037.5e3;
 constexpr double kMinElevation = -32768.0, kMaxElevation = 32767.0;
 
 double Clamp(double x, double lo, double hi) {
     return std::min(hi, std::max(lo, x));
 }
 
-struct LosResult {
-    double attenuation;
-    double roughness;
-};
+}  // namespace
 
 // Clearance of a line-of-sight path against the first Fresnel zone; a path with too little
 // clearance is given the two-ray term with a reflection weakened by the terrain's roughness.
-// profile in the LR layout with point 0 and point i raised by their antennas; f and n unclamped.
-LosResult LosCorrection(const double* profile, int i, double f, double n, bool interference) {
+LosResult LosCorrection(const double* profile, int i, double f, double n, bool interference, double roughness) {
     const double step = profile[2];
     const double d = i * step / 1000.0;
     const double f1 = std::sqrt(74822.51 * d / f);
     const double c = (1.0 - 0.04665 * std::exp(n / 179.3)) / 12.75;
     const double hT = 2.0 + profile[3];
     const double hR = 2.0 + profile[i + 3];
-    double roughness = 0.0;
     double vMax = -1e20;
     for (int j = 1; j <= i - 1; ++j) {
         const double d1 = j * d / i;
         const double d2 = d - d1;
-        const double z = profile[j + 3];
-        if (j >= 2) roughness += std::fabs(z - profile[j + 2]);
-        const double y = z + d1 * d2 * c - (d2 * hT + d1 * hR) / d;
+        const double y = profile[j + 3] + d1 * d2 * c - (d2 * hT + d1 * hR) / d;
         const double v = y * std::sqrt((1.0 / d1 + 1.0 / d2) * f * 6.6667e-6);
         vMax = std::max(vMax, v);
     }
@@ -71,8 +67,6 @@ LosResult LosCorrection(const double* profile, int i, double f, double n, bool i
     return {att, r};
 }
 
-}  // namespace
-
 }  // namespace orv::lr
 
 extern "C" ORV_EXPORT int32_t LR(double* profile, double* pathLoss, PropagationParams* params) {
@@ -82,9 +76,10 @@ extern "C" ORV_EXPORT int32_t LR(double* profile, double* pathLoss, PropagationP
     const double n = profile[1];
     if (!(n >= 1.0) || n > orv::lr::kMaxIntervals) return 0;
     const int nInt = static_cast<int>(n);
-    // A path needs a real length the model can take: a zero, negative or non-finite step gives no
-    // finite loss, and steps far below a wavelength or a path beyond the model's range give no
-    // meaningful one (a 1e-300 m step "gains" thousands of dB, a 1e9 m one loses 7e8 dB).
+    // A path needs a real length: a zero, negative or non-finite step gives no finite loss, steps
+    // far below a wavelength give no meaningful one (a 1e-300 m step "gains" thousands of dB), and
+    // no path on the Earth is longer than half its circumference. Paths beyond the model's range
+    // of 2000 km are computed; the model flags them with warning code 4.
     const double step = profile[2];
     if (!(step >= orv::lr::kMinStepMetres) || !(nInt * step <= orv::lr::kMaxPathMetres)) return 0;
     for (int i = 0; i <= nInt; ++i) {
@@ -134,6 +129,9 @@ extern "C" ORV_EXPORT int32_t LR(double* profile, double* pathLoss, PropagationP
     pathLoss[0] = start;
     const int i0 = static_cast<int>(start);
 
+    SubPathTerrain terrain;
+    terrain.Prepare(s, profile, nInt, i0 < nInt);
+
     bool roughnessSet = false;
     double roughness = 0.0;
     double totalLoss = in.TotalLoss;
@@ -143,10 +141,11 @@ extern "C" ORV_EXPORT int32_t LR(double* profile, double* pathLoss, PropagationP
         s.kwx = 0;
         s.lvar = 5;
         profile[1] = i;
-        PrepareProfile(s, profile, climate, mode, scratch, scratchSize);
+        PrepareSubPath(s, terrain, profile, climate, mode, scratch, scratchSize);
         // A path without interior points has nothing to clear: the model's value stands.
         if (s.lineOfSight == 1 && s.aref < 0.05 && i >= 2) {
-            const auto c = orv::lr::LosCorrection(profile, i, f, in.Refractivity, in.InterferenceMode != 0);
+            const auto c = orv::lr::LosCorrection(profile, i, f, in.Refractivity, in.InterferenceMode != 0,
+                                                  terrain.Roughness(profile, i));
             s.aref = c.attenuation;
             roughness = c.roughness;
             roughnessSet = true;

@@ -17,6 +17,19 @@ QString HgtTileName(int lat, int lon) {
         .arg(std::abs(lon), 3, 10, QChar('0'));
 }
 
+namespace {
+
+// std::nearbyint of an interpolated elevation (well below 2^51 in magnitude) without a library
+// call: adding 1.5 x 2^52 leaves no fraction in the sum, so the addition itself rounds, halves to
+// even in the default rounding mode.
+inline double NearestWhole(double v) {
+    constexpr double kShift = 6755399441055744.0;  // 1.5 x 2^52
+    if (!(std::fabs(v) < 2251799813685248.0)) return std::nearbyint(v);
+    return (v + kShift) - kShift;
+}
+
+}  // namespace
+
 HgtReadResult ReadHgtTile(const QString& file, float x0, float y0, float stepX, float stepY,
                           ElevationGrid& grid, const ProgressSink& progress) {
     QFile f(file);
@@ -48,6 +61,21 @@ HgtReadResult ReadHgtTile(const QString& file, float x0, float y0, float stepX, 
     // the map starts beyond the grid (and never overflows the conversion).
     const int firstRow = static_cast<int>(std::clamp(std::ceil(double(y0)), 0.0, h1 + 1.0));
     const int firstCol = static_cast<int>(std::clamp(std::ceil(double(x0)), 0.0, w1 + 1.0));
+    // Every row samples the same tile columns with the same weights: found once per tile, up to
+    // the tile's east edge.
+    struct Column {
+        int h;          // western sample
+        double fx;      // weight of the eastern one
+        double restFx;  // 1 - fx
+    };
+    std::vector<Column> columns;
+    for (int c = firstCol; c <= w1; ++c) {
+        const double g = (c - static_cast<double>(x0)) * stepX;
+        if (!(g < last)) break;
+        const int h = static_cast<int>(std::floor(g));
+        const double fx = g - h;
+        columns.push_back({h, fx, 1 - fx});
+    }
     for (int r = firstRow; r <= h1; ++r) {
         const double d = (r - static_cast<double>(y0)) * stepY;
         // Checked before the conversion: a huge step puts the row beyond any int.
@@ -61,17 +89,16 @@ HgtReadResult ReadHgtTile(const QString& file, float x0, float y0, float stepX, 
                 return HgtReadResult::Damaged;
             heldRow = e;
         }
-        for (int c = firstCol; c <= w1; ++c) {
-            const double g = (c - static_cast<double>(x0)) * stepX;
-            if (!(g < last)) break;  // east edge of the tile reached
-            const int h = static_cast<int>(std::floor(g));
-            const double fx = g - h;
-            if (e < last) {
-                const int nw = sample(upper, h), ne = sample(upper, h + 1);
-                const int sw = sample(lower, h), se = sample(lower, h + 1);
+        if (e < last && !columns.empty()) {
+            int16_t* out = &grid.at(firstCol, h1 - r);
+            const double restFy = 1 - fy;
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const Column& col = columns[i];
+                const int nw = sample(upper, col.h), ne = sample(upper, col.h + 1);
+                const int sw = sample(lower, col.h), se = sample(lower, col.h + 1);
                 if (nw > -1000 && ne > -1000 && sw > -1000 && se > -1000) {
-                    const double v = ((1 - fx) * nw + fx * ne) * (1 - fy) + fy * ((1 - fx) * sw + fx * se);
-                    grid.at(c, h1 - r) = static_cast<int16_t>(std::nearbyint(v));
+                    const double v = (col.restFx * nw + col.fx * ne) * restFy + fy * (col.restFx * sw + col.fx * se);
+                    out[i] = static_cast<int16_t>(NearestWhole(v));
                 }
             }
         }

@@ -215,3 +215,99 @@ TEST(SrtmRealTile, LayerMatchesGdalsReadingOfN57E011) {
     const auto [lo, hi] = std::minmax_element(MapGrid.cells().begin(), MapGrid.cells().end());
     EXPECT_GT(*hi - *lo, 30);
 }
+
+namespace {
+
+// The bilinear reading as it was first written, column weights found anew for every row and each
+// cell rounded by the library. Kept as the reference of the faster form.
+HgtReadResult ReferenceReadHgtTile(const QString& file, float x0, float y0, float stepX, float stepY,
+                                   ElevationGrid& grid) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return HgtReadResult::Missing;
+    const qint64 size = f.size();
+    if (!IsHgtSize(size)) return HgtReadResult::Damaged;
+    if (grid.empty() || !(stepX > 0) || !(stepY > 0)) return HgtReadResult::Read;
+    int n = 1201;
+    if (size == HgtBytes1) {
+        n = 3601;
+        stepX *= 3;
+        stepY *= 3;
+    }
+    const int last = n - 1;
+    const qint64 rowBytes = 2LL * n;
+    const int w1 = grid.upperX(), h1 = grid.upperY();
+    std::vector<uint8_t> upper(rowBytes), lower(rowBytes);
+    int heldRow = -1;
+    auto sample = [](const std::vector<uint8_t>& row, int k) { return DecodeHgtSample(row[2 * k], row[2 * k + 1]); };
+    const int firstRow = static_cast<int>(std::clamp(std::ceil(double(y0)), 0.0, h1 + 1.0));
+    const int firstCol = static_cast<int>(std::clamp(std::ceil(double(x0)), 0.0, w1 + 1.0));
+    for (int r = firstRow; r <= h1; ++r) {
+        const double d = (r - static_cast<double>(y0)) * stepY;
+        if (!(d < last + 1.0)) break;
+        const int e = static_cast<int>(std::floor(d));
+        const double fy = d - e;
+        if (e < last && e > heldRow) {
+            if (!f.seek(e * rowBytes) || f.read(reinterpret_cast<char*>(upper.data()), rowBytes) != rowBytes ||
+                f.read(reinterpret_cast<char*>(lower.data()), rowBytes) != rowBytes)
+                return HgtReadResult::Damaged;
+            heldRow = e;
+        }
+        for (int c = firstCol; c <= w1; ++c) {
+            const double g = (c - static_cast<double>(x0)) * stepX;
+            if (!(g < last)) break;
+            const int h = static_cast<int>(std::floor(g));
+            const double fx = g - h;
+            if (e < last) {
+                const int nw = sample(upper, h), ne = sample(upper, h + 1);
+                const int sw = sample(lower, h), se = sample(lower, h + 1);
+                if (nw > -1000 && ne > -1000 && sw > -1000 && se > -1000) {
+                    const double v = ((1 - fx) * nw + fx * ne) * (1 - fy) + fy * ((1 - fx) * sw + fx * se);
+                    grid.at(c, h1 - r) = static_cast<int16_t>(std::nearbyint(v));
+                }
+            }
+        }
+        if (e >= last) break;
+    }
+    return HgtReadResult::Read;
+}
+
+}  // namespace
+
+// Whole and fractional tile edges, finer and coarser grids than the tile, both tile sizes, voids
+// and values whose interpolation lands on half metres: every cell equals the reference's.
+TEST_F(HgtReaderTest, ReadingEqualsTheReferenceOnEveryCell) {
+    const auto value = [](int k, int r) {
+        if ((k * 31 + r * 17) % 97 == 0) return -32768;  // voids
+        return (k * 7919 + r * 104729) % 4001 - 600;
+    };
+    const QString tile3 = write("t3.hgt", testkit::MakeHgtTile(value));
+    const QString tile1 = write("t1.hgt", testkit::MakeHgtTile(value, 3601));
+    struct Case {
+        const QString* file;
+        int width, height;
+        float x0, y0, stepX, stepY;
+        bool reaches;  // the tile lies partly on the grid
+    };
+    const Case cases[] = {
+        {&tile3, 300, 200, 0, 0, 1, 1, true},
+        {&tile3, 300, 200, -40.5f, -10.25f, 2.5f, 3.0f, true},
+        {&tile3, 700, 500, 12.75f, 7.5f, 0.5f, 0.5f, true},
+        {&tile3, 257, 311, 3.3f, -2.7f, 4.7f, 3.9f, true},
+        {&tile3, 90, 80, 60.0f, 50.0f, 0.37f, 0.61f, true},
+        {&tile1, 400, 300, 1.5f, 2.25f, 1.0f, 1.0f, true},
+        {&tile1, 200, 150, -7.0f, 0.5f, 0.8f, 1.6f, true},
+        {&tile3, 50, 40, 60.0f, 0.0f, 1, 1, false},  // east of the grid
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " from " << c.x0 << "," << c.y0
+                                        << " step " << c.stepX << " x " << c.stepY);
+        ElevationGrid fast(c.width, c.height), reference(c.width, c.height);
+        std::fill(fast.cells().begin(), fast.cells().end(), int16_t{-5});
+        std::fill(reference.cells().begin(), reference.cells().end(), int16_t{-5});
+        ASSERT_EQ(ReadHgtTile(*c.file, c.x0, c.y0, c.stepX, c.stepY, fast, nullptr), HgtReadResult::Read);
+        ASSERT_EQ(ReferenceReadHgtTile(*c.file, c.x0, c.y0, c.stepX, c.stepY, reference), HgtReadResult::Read);
+        EXPECT_TRUE(fast.cells() == reference.cells());
+        const long untouched = std::count(fast.cells().begin(), fast.cells().end(), int16_t{-5});
+        EXPECT_EQ(untouched < static_cast<long>(fast.cells().size()), c.reaches);
+    }
+}

@@ -126,6 +126,44 @@ TEST(ItmQuantile, MatchesASortedReference) {
     }
 }
 
+// The interdecile range equals the difference of the two order statistics, with or without a
+// hint, whatever the hint says: a hint only narrows the search.
+TEST(ItmInterdecileRange, MatchesTheSortedOrderStatistics) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> dist(-100.0, 100.0);
+    std::uniform_int_distribution<int> small(0, 4);
+    for (int count : {1, 2, 35, 245, 300}) {
+        for (int trial = 0; trial < 12; ++trial) {
+            std::vector<double> v(static_cast<std::size_t>(count));
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                switch (trial % 4) {
+                    case 0: v[i] = small(rng); break;                    // many ties
+                    case 1: v[i] = static_cast<double>(i); break;        // rising
+                    case 2: v[i] = -0.5 * static_cast<double>(i); break;  // falling
+                    default: v[i] = dist(rng); break;
+                }
+            }
+            const std::vector<double> before = v;
+            for (int k : {0, 1, 4, 25, count / 2, count, count + 3}) {
+                const int kk = std::clamp(k, 1, count);
+                const double expected = KthLargest(v, kk) - KthLargest(v, count - kk + 1);
+                SCOPED_TRACE(testing::Message() << count << " values, trial " << trial << ", k " << k);
+                EXPECT_EQ(itm::InterdecileRange(v.data(), count, k), expected);
+                // Hints from the values themselves, from far outside them and from inside them,
+                // each carried over to a second call.
+                for (const itm::InterdecileHint start :
+                     {itm::InterdecileHint{}, itm::InterdecileHint{1e9, -1e9}, itm::InterdecileHint{-1e9, 1e9},
+                      itm::InterdecileHint{0.0, 0.0}, itm::InterdecileHint{v[0], v[0]}}) {
+                    itm::InterdecileHint hint = start;
+                    EXPECT_EQ(itm::InterdecileRange(v.data(), count, k, &hint), expected);
+                    EXPECT_EQ(itm::InterdecileRange(v.data(), count, k, &hint), expected);
+                }
+            }
+            EXPECT_EQ(v, before);  // the values are left as they are
+        }
+    }
+}
+
 // Least squares with trapezoid weights (half weight at both ends) over samples first..last,
 // evaluated at sample 0 and sample n: an independent reference for FitLine.
 std::pair<double, double> TrapezoidFit(const std::vector<double>& z, int first, int last, int n) {

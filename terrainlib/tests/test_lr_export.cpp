@@ -1,6 +1,7 @@
 // The LR export: profile checks, start point, restored profile, outputs, clamps and extra losses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -65,11 +66,11 @@ TEST(LrExport, RejectsBadProfilesWithoutWritingAnything) {
         double intervals;
         double step;
     };
-    // Then paths of 1e13 m, 1e10 m and 2000.001 km, longer than the model's range, and steps below
-    // 1 cm, which give "losses" of thousands of dB below zero.
+    // Then paths of 1e13 m, 1e10 m and 20,037.6 km, longer than any path on the Earth, and steps
+    // below 1 cm, which give "losses" of thousands of dB below zero.
     for (const Case c : {Case{0, 100}, Case{0.99, 100}, Case{1002, 100}, Case{-3, 100}, Case{nan, 100},
                          Case{10, 0}, Case{10, -50}, Case{10, nan}, Case{10, inf}, Case{10, 1e12},
-                         Case{10, 1e9}, Case{10, 200000.1}, Case{10, 1e-300}, Case{10, 0.0099}}) {
+                         Case{10, 1e9}, Case{10, 2003760.0}, Case{10, 1e-300}, Case{10, 0.0099}}) {
         SCOPED_TRACE(testing::Message() << "intervals " << c.intervals << ", step " << c.step);
         Path p = Rolling(10);
         p.profile[0] = kSentinel;
@@ -150,6 +151,31 @@ TEST(LrExport, AcceptsTheLimitsOfLengthAndElevation) {
         PropagationParams q = Params();
         ASSERT_EQ(LR(p.profile.data(), p.loss.data(), &q), 1);
         for (int i = 2; i <= 40; ++i) EXPECT_TRUE(std::isfinite(p.loss[i + 3])) << i;
+    }
+}
+
+// Beyond the model's 2000 km the loss is still computed, at every point, and the last point's
+// error code says that the path lies outside the model's range.
+TEST(LrExport, PathsBeyondTheModelsRangeAreComputedAndFlagged) {
+    struct Case {
+        int intervals;
+        double km;
+        int start;
+    };
+    for (const Case c : {Case{1000, 2000.001, 1000}, Case{1000, 2000.001, 0}, Case{400, 5000.0, 0},
+                         Case{10, 20037.5, 10}, Case{1001, 20037.5, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.intervals << " intervals, " << c.km << " km, start " << c.start);
+        Path p = Rolling(c.intervals, c.km);
+        PropagationParams params = Params();
+        params.StartPoint = c.start;
+        ASSERT_EQ(LR(p.profile.data(), p.loss.data(), &params), 1);
+        EXPECT_EQ(Unpacked(params).ErrorCode, 4);
+        EXPECT_EQ(Unpacked(params).TotalLoss, p.loss[static_cast<std::size_t>(c.intervals) + 3]);
+        EXPECT_TRUE(std::isfinite(Unpacked(params).TotalLoss));
+        // Farther is not cheaper.
+        EXPECT_GT(Unpacked(params).TotalLoss, Unpacked(params).FreeSpaceLoss);
+        const int first = std::max(2, c.start);
+        for (int i = first; i <= c.intervals; ++i) EXPECT_TRUE(std::isfinite(p.loss[i + 3])) << i;
     }
 }
 

@@ -1,0 +1,210 @@
+// The LR export over every point of a profile shares the terrain work of consecutive sub-paths.
+// Its losses are compared with a point-by-point run that prepares each sub-path on its own with
+// the model's PrepareProfile (the way the export worked before the sharing), and with far-end
+// calls of the export itself, which must agree to the last bit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "PropagationParams.h"
+#include "itm_model.h"
+#include "orvesa32.h"
+
+using orv::Unpacked;
+namespace itm = orv::itm;
+
+namespace {
+
+struct Terrain {
+    const char* name;
+    int intervals;
+    double km;
+    bool rough;
+    bool wholeMetres;  // elevations as a grid holds them
+};
+
+std::vector<double> MakeProfile(const Terrain& t) {
+    std::vector<double> p(1006, 0.0);
+    const int n = t.intervals;
+    p[1] = n;
+    p[2] = t.km * 1000.0 / n;
+    for (int i = 0; i <= n; ++i) {
+        const double x = static_cast<double>(i) / n;
+        double z = t.rough ? 300.0 + 250.0 * std::sin(23.0 * x) + 120.0 * std::sin(71.0 * x + 1.0) +
+                                 40.0 * std::sin(331.0 * x)
+                           : 150.0 + 0.5 * std::sin(5.0 * x);
+        if (t.wholeMetres) z = std::nearbyint(z);
+        p[static_cast<std::size_t>(i) + 3] = z;
+    }
+    return p;
+}
+
+PropagationParams Params(double heightA, double heightB) {
+    PropagationParams p{};
+    p.Frequency = 450.0;
+    p.Refractivity = 301.0;
+    p.Permittivity = 15.0;
+    p.Conductivity = 0.005;
+    p.Climate = 5;
+    p.Variability = 1;
+    p.HeightA = heightA;
+    p.HeightB = heightB;
+    p.TimePercent = 50.0;
+    p.LocationPercent = 50.0;
+    p.SituationPercent = 50.0;
+    p.StartPoint = 0;
+    return p;
+}
+
+struct PointResult {
+    double loss = 0;
+    int errorCode = 0;
+    int lineOfSight = 0;
+};
+
+// Every point prepared from scratch over its own sub-path, as the export did it point by point.
+std::vector<PointResult> PointByPoint(std::vector<double> profile, const PropagationParams& params) {
+    const orv::PropagationValues in = Unpacked(params);
+    const int n = static_cast<int>(profile[1]);
+    std::vector<double> scratch(static_cast<std::size_t>(std::max(n + 5, 55)), 0.0);
+    itm::ModelState s;
+    s.hg[0] = s.hg[1] = 2.0;
+    profile[3] += std::clamp(in.HeightA, 0.5, 99999.0) - 2.0;
+    const double raiseB = std::clamp(in.HeightB, 0.5, 99999.0) - 2.0;
+    itm::PrepareModel(s, in.Frequency, 0.0, in.Refractivity, in.Polarization, in.Permittivity, in.Conductivity);
+    const double zT = itm::InverseNormal(in.TimePercent / 100.0);
+    const double zL = itm::InverseNormal(in.LocationPercent / 100.0);
+    const double zS = itm::InverseNormal(in.SituationPercent / 100.0);
+    std::vector<PointResult> out(static_cast<std::size_t>(n) + 1);
+    for (int i = 2; i <= n; ++i) {
+        const double elevation = profile[static_cast<std::size_t>(i) + 3];
+        profile[static_cast<std::size_t>(i) + 3] += raiseB;
+        s.kwx = 0;
+        s.lvar = 5;
+        profile[1] = i;
+        itm::PrepareProfile(s, profile.data(), in.Climate, in.Variability % 100, scratch.data(), scratch.size());
+        if (s.lineOfSight == 1 && s.aref < 0.05) {
+            double roughness = 0.0;
+            for (int j = 2; j <= i - 1; ++j)
+                roughness += std::fabs(profile[static_cast<std::size_t>(j) + 3] - profile[static_cast<std::size_t>(j) + 2]);
+            s.aref = orv::lr::LosCorrection(profile.data(), i, in.Frequency, in.Refractivity, false, roughness)
+                         .attenuation;
+        }
+        out[static_cast<std::size_t>(i)] = {itm::VariabilityLoss(s, zT, zL, zS), s.kwx, s.lineOfSight};
+        profile[static_cast<std::size_t>(i) + 3] = elevation;
+    }
+    return out;
+}
+
+const Terrain kTerrains[] = {
+    {"rough 157", 157, 60.0, true, false},    {"rough 500", 500, 100.0, true, false},
+    {"rough 1000", 1000, 100.0, true, false}, {"flat 157", 157, 60.0, false, false},
+    {"flat 500", 500, 100.0, false, false},   {"flat 1000", 1000, 100.0, false, false},
+    {"grid 1000", 1000, 100.0, true, true},
+};
+
+TEST(LrSweep, EveryPointAgreesWithItsOwnPreparation) {
+    for (const Terrain& t : kTerrains) {
+        for (const auto& [heightA, heightB] : {std::pair{30.0, 10.0}, std::pair{2.5, 1.5}}) {
+            SCOPED_TRACE(testing::Message() << t.name << ", antennas " << heightA << " / " << heightB << " m");
+            const std::vector<double> profile = MakeProfile(t);
+            std::vector<double> swept = profile, loss(1006, 0.0);
+            PropagationParams params = Params(heightA, heightB);
+            ASSERT_EQ(LR(swept.data(), loss.data(), &params), 1);
+            const std::vector<PointResult> reference = PointByPoint(profile, params);
+            double worst = 0.0;
+            int lineOfSight = 0;
+            for (int i = 2; i <= t.intervals; ++i) {
+                const double d = std::fabs(loss[static_cast<std::size_t>(i) + 3] - reference[static_cast<std::size_t>(i)].loss);
+                worst = std::max(worst, d);
+                lineOfSight += reference[static_cast<std::size_t>(i)].lineOfSight;
+            }
+            EXPECT_LE(worst, 0.01);
+            const PointResult& last = reference[static_cast<std::size_t>(t.intervals)];
+            EXPECT_EQ(Unpacked(params).ErrorCode, last.errorCode);
+            EXPECT_EQ(Unpacked(params).LineOfSight, last.lineOfSight);
+            // The cases cover both kinds of path.
+            if (t.rough) {
+                EXPECT_LT(lineOfSight, t.intervals - 1);
+            } else {
+                EXPECT_GT(lineOfSight, 0);
+            }
+            char figure[32];
+            std::snprintf(figure, sizeof figure, "%.3g", worst);
+            RecordProperty(std::string(t.name) + (heightA > 10 ? " high" : " low") + " worst dB", figure);
+        }
+    }
+}
+
+TEST(LrSweep, FarEndCallsGiveTheSweptPointsExactly) {
+    for (const Terrain& t : kTerrains) {
+        SCOPED_TRACE(t.name);
+        const std::vector<double> profile = MakeProfile(t);
+        std::vector<double> swept = profile, loss(1006, 0.0);
+        PropagationParams whole = Params(30.0, 10.0);
+        ASSERT_EQ(LR(swept.data(), loss.data(), &whole), 1);
+        const int n = t.intervals;
+        for (int i : {2, 3, n / 7, n / 3, n / 2, n - 1, n}) {
+            std::vector<double> part = profile, partLoss(1006, 0.0);
+            part[1] = i;
+            PropagationParams single = Params(30.0, 10.0);
+            single.StartPoint = i;
+            ASSERT_EQ(LR(part.data(), partLoss.data(), &single), 1);
+            EXPECT_EQ(partLoss[static_cast<std::size_t>(i) + 3], loss[static_cast<std::size_t>(i) + 3]) << "point " << i;
+        }
+        // The last point's outputs (the roughness ratio is that of the last correction that ran,
+        // which may belong to an earlier point of the sweep).
+        std::vector<double> part = profile, partLoss(1006, 0.0);
+        PropagationParams single = Params(30.0, 10.0);
+        single.StartPoint = n;
+        ASSERT_EQ(LR(part.data(), partLoss.data(), &single), 1);
+        const orv::PropagationValues a = Unpacked(single), b = Unpacked(whole);
+        EXPECT_EQ(a.TotalLoss, b.TotalLoss);
+        EXPECT_EQ(a.EffHeightA, b.EffHeightA);
+        EXPECT_EQ(a.EffHeightB, b.EffHeightB);
+        EXPECT_EQ(a.HorizonDistA, b.HorizonDistA);
+        EXPECT_EQ(a.HorizonDistB, b.HorizonDistB);
+        EXPECT_EQ(a.HorizonAngleA, b.HorizonAngleA);
+        EXPECT_EQ(a.HorizonAngleB, b.HorizonAngleB);
+        EXPECT_EQ(a.FreeSpaceLoss, b.FreeSpaceLoss);
+        EXPECT_EQ(a.ObstructionLoss, b.ObstructionLoss);
+        EXPECT_EQ(a.ErrorCode, b.ErrorCode);
+        EXPECT_EQ(a.LineOfSight, b.LineOfSight);
+        EXPECT_EQ(a.ScatterMode, b.ScatterMode);
+    }
+}
+
+// On whole-metre elevations the shared sums add exactly, so the shared fit is FitLine itself.
+TEST(LrSweep, SharedFitEqualsTheDirectFitOnWholeMetres) {
+    const Terrain t{"grid", 300, 30.0, true, true};
+    std::vector<double> profile = MakeProfile(t);
+    profile[3] += 28.0;  // an antenna of 30 m at point 0, the structural height left out
+    itm::ModelState s;
+    s.hg[0] = s.hg[1] = 2.0;
+    itm::PrepareModel(s, 450.0, 0.0, 301.0, 0, 15.0, 0.005);
+    for (const bool everyPoint : {true, false}) {
+        itm::SubPathTerrain shared;
+        shared.Prepare(s, profile.data(), t.intervals, everyPoint);
+        for (int i : {2, 3, 10, 150, 299, 300}) {
+            profile[1] = i;
+            const double len = i * profile[2];
+            for (const auto& [x1, x2] : {std::pair{0.0, len}, std::pair{30.0, len - 30.0}, std::pair{0.3 * len, len},
+                                        std::pair{0.0, 0.45 * len}, std::pair{len, len}}) {
+                SCOPED_TRACE(testing::Message() << "every point " << everyPoint << ", sub-path " << i << ", "
+                                                << x1 << ".." << x2 << " m");
+                double a0 = 0, an = 0, b0 = 0, bn = 0;
+                itm::FitLine(profile.data(), x1, x2, a0, an);
+                shared.FitLine(profile.data(), x1, x2, b0, bn);
+                EXPECT_EQ(b0, a0);
+                EXPECT_EQ(bn, an);
+            }
+        }
+        profile[1] = t.intervals;
+    }
+}
+
+}  // namespace
