@@ -29,8 +29,32 @@ QSettings& Settings() {
     return *s;
 }
 
-// Keys are stored lower-cased, so "GPSserial" and "gpsSerial" name one value.
+// The program writes its keys lower-cased, so "GPSserial" and "gpsSerial" name one value.
 QString Canonical(const QString& key) { return QStringLiteral("Settings/") + key.toLower(); }
+
+// Every stored key (with its section) that names `key` without regard to case: lines written by
+// hand ("MapPointServer=..." under "[Settings]" or "[settings]") count as well as the program's own.
+QStringList Spellings(QSettings& s, const QString& key) {
+    QStringList found;
+    const QStringList groups = s.childGroups();
+    for (const QString& group : groups) {
+        if (group.compare(QLatin1String("Settings"), Qt::CaseInsensitive) != 0) continue;
+        s.beginGroup(group);
+        const QStringList keys = s.childKeys();
+        s.endGroup();
+        for (const QString& k : keys)
+            if (k.compare(key, Qt::CaseInsensitive) == 0) found << group + QLatin1Char('/') + k;
+    }
+    return found;
+}
+
+// The stored key to read for `key`: the program's own spelling first, else one written by hand.
+QString StoredKey(QSettings& s, const QString& key) {
+    const QString canonical = Canonical(key);
+    if (s.contains(canonical)) return canonical;
+    const QStringList found = Spellings(s, key);
+    return found.isEmpty() ? QString() : found.front();
+}
 }  // namespace
 
 void SetSettingsFile(const QString& iniPath) {
@@ -40,14 +64,24 @@ void SetSettingsFile(const QString& iniPath) {
 }
 
 QString ReadSettingText(const QString& key, const QString& fallback) {
-    QVariant v = Settings().value(Canonical(key));
+    QSettings& s = Settings();
+    const QString stored = StoredKey(s, key);
+    if (stored.isEmpty()) return fallback;
+    const QVariant v = s.value(stored);
     if (!v.isValid()) return fallback;
     return v.toString();
 }
 
-void WriteSettingText(const QString& key, const QString& value) { Settings().setValue(Canonical(key), value); }
+// Writes the program's spelling and drops other spellings of the key, so one value remains.
+void WriteSettingText(const QString& key, const QString& value) {
+    QSettings& s = Settings();
+    const QString canonical = Canonical(key);
+    for (const QString& other : Spellings(s, key))
+        if (other != canonical) s.remove(other);
+    s.setValue(canonical, value);
+}
 
-bool HasSetting(const QString& key) { return Settings().contains(Canonical(key)); }
+bool HasSetting(const QString& key) { return !StoredKey(Settings(), key).isEmpty(); }
 
 void SyncSettings() { Settings().sync(); }
 

@@ -20,6 +20,45 @@ TEST(SettingsStore, KeysCompareWithoutCase) {
     EXPECT_EQ(ReadSettingText("gpsserial", "x"), "3");
 }
 
+// Lines written by hand into the settings file, in any case, are found by the program's names; a
+// write by the program leaves one value behind.
+TEST(SettingsStore, HandWrittenKeysAreFoundInAnyCase) {
+    testkit::TempWorkspace ws;
+    const QString ini = ws.file("hand.ini");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Settings]\r\nMapPointServer=http://maps.example.org:8080\r\nLandsatServer=http://wms.example.org\r\n"
+                "GPSstatus=5\r\nlastproject=/a/b.net\r\n");
+    }
+    SetSettingsFile(ini);
+    struct Case {
+        const char* asked;
+        const char* value;
+    } cases[] = {
+        {"MapPointServer", "http://maps.example.org:8080"},
+        {"mappointserver", "http://maps.example.org:8080"},
+        {"LANDSATSERVER", "http://wms.example.org"},
+        {"GPSstatus", "5"},
+        {"gpsStatus", "5"},
+        {"LastProject", "/a/b.net"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        EXPECT_TRUE(HasSetting(c.asked));
+        EXPECT_EQ(ReadSettingText(c.asked, "missing"), c.value);
+    }
+    EXPECT_FALSE(HasSetting("MapPoint"));
+    WriteSettingText("GPSstatus", "7");
+    SyncSettings();
+    SetSettingsFile(ini);  // reopen from disk
+    EXPECT_EQ(ReadSettingText("GPSSTATUS", "x"), "7");
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(f.readAll()).count(QStringLiteral("status="), Qt::CaseInsensitive), 1);
+    EXPECT_EQ(ReadSettingText("MapPointServer", "x"), "http://maps.example.org:8080");  // others kept
+}
+
 TEST(Paths, AtomicSaveKeepsOldFileWhenFolderIsGone) {
     testkit::TempWorkspace ws;
     const QString path = ws.file("a.net");
