@@ -663,7 +663,9 @@ extern "C" ORV_EXPORT int32_t fastdraw(OrvMapRecord* record, const OrvGrid* grid
         for (int32_t e = bands.lo; e <= bands.hi && vector; ++e) {
             const Rgb c = BandColor(e, thresholds, red, green, blue, d.interpolate);
             const auto byte = [](double v) { return v >= 0.0 && v <= 255.0; };
-            vector = byte(c.r) && byte(c.g) && byte(c.b);  // other colours go cell by cell
+            // Other colours go cell by cell; one is never converted, as it may not fit the type.
+            vector = byte(c.r) && byte(c.g) && byte(c.b);
+            if (!vector) break;
             bands.rgb[static_cast<size_t>(e - bands.lo)] = static_cast<uint32_t>(c.r) << 16 |
                                                            static_cast<uint32_t>(c.g) << 8 |
                                                            static_cast<uint32_t>(c.b);

@@ -315,13 +315,19 @@ TEST_F(FastDraw, RainbowColoursOutsideTheByteRangeStayInTheirChannel) {
     b.red[2] = 400;
     b.green[2] = -30;
     b.blue[2] = 128;
-    Grid g{1, 1, {10}};  // band 2
-    OrvGrid grid = g.view();
-    OrvMapRecord rec = MakeRecord(5, 0, 1000);
-    rec.bri = 200;
-    Canvas c(1, 1);
-    fastdraw(&rec, &grid, &c.s, 0, 0, 0, 0, b.thresholds, b.red, b.green, b.blue, 0, 0);
-    EXPECT_EQ(c.at(0, 0), Rgb(255, 0, 128));
+    // One cell goes cell by cell; a row of sixteen would go eight at a time, where such colours
+    // must be found out before they are converted.
+    for (int width : {1, 16}) {
+        SCOPED_TRACE(width);
+        Grid g{width, 1, std::vector<int16_t>(static_cast<size_t>(width), 10)};  // band 2
+        OrvGrid grid = g.view();
+        OrvMapRecord rec = MakeRecord(5, 0, 1000);
+        rec.bri = 200;
+        Canvas c(width, 1);
+        fastdraw(&rec, &grid, &c.s, 0, 0, static_cast<int16_t>(width - 1), 0, b.thresholds, b.red, b.green,
+                 b.blue, 0, 0);
+        for (int x = 0; x < width; ++x) EXPECT_EQ(c.at(x, 0), Rgb(255, 0, 128)) << x;
+    }
 }
 
 TEST_F(FastDraw, WindowsArePlacedClampedAndJoinWithoutASeam) {
