@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <algorithm>
 
 #include "ColorScale.h"
@@ -31,20 +32,42 @@
 namespace orv {
 
 namespace {
+// The window the last map build drew into, and the picture name it was drawn for: a rebuild of
+// the same map draws into it again although it took a new name.
+QPointer<frmPic> gMapWindow;
+QString gMapWindowFor;
+
 // The picture window of the map: the first open one (in opening order) whose caption names the
-// same file, compared without regard to case; otherwise a new blank one.
+// same file, compared without regard to case, else the one the last build of that name drew into;
+// otherwise a new blank one. The window drawn into takes an untitled name of its own, so that the
+// new map never replaces the picture file it was opened from.
 bool DrawIntoMapPicture(const QString& pictureName) {
     const QString wanted = FileNamePart(pictureName);
-    for (frmPic* window : PictureWindows()) {
-        if (FileNamePart(window->caption()).compare(wanted, Qt::CaseInsensitive) != 0) continue;
-        if (QWidget* frame = window->frame()) frame->setFocus();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->frame()); sub && sub->mdiArea())
+    const std::vector<frmPic*> windows = PictureWindows();
+    frmPic* target = nullptr;
+    for (frmPic* window : windows)
+        if (FileNamePart(window->caption()).compare(wanted, Qt::CaseInsensitive) == 0) {
+            target = window;
+            break;
+        }
+    if (!target && gMapWindow && gMapWindowFor.compare(wanted, Qt::CaseInsensitive) == 0 &&
+        std::find(windows.begin(), windows.end(), gMapWindow.data()) != windows.end())
+        target = gMapWindow;
+    if (target) {
+        if (QWidget* frame = target->frame()) frame->setFocus();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(target->frame()); sub && sub->mdiArea())
             sub->mdiArea()->setActiveSubWindow(sub);
-        window->setFocus();
-        return DrawMapPicture(window, true);
+        target->setFocus();
+    } else {
+        OpenPicture(QString(), -1);
+        target = ActivePicture();
     }
-    OpenPicture(pictureName, -1);
-    return DrawMapPicture(ActivePicture(), true);
+    if (target) {
+        NameAsNewMapPicture(target);
+        gMapWindow = target;
+        gMapWindowFor = wanted;
+    }
+    return DrawMapPicture(target, true);
 }
 
 // The elevation grid window's view of the cursor and the picture windows; the cursor moves fill it.

@@ -11,6 +11,7 @@
 #include "AppSettings.h"
 #include "ColorScale.h"
 #include "CommonDialogs.h"
+#include "ImageFiles.h"
 #include "MapData.h"
 #include "MapFile.h"
 #include "MapHistory.h"
@@ -209,6 +210,8 @@ QString MapLoadedMessage(const QString& path, int columns, int rows) {
 }
 
 void ConnectPictures() {
+    // Qt's picture readers may take pictures as large as the program's own limit.
+    RaiseToolkitImageLimit();
     AddStartupHook(StartupStep::NewProject, [] { LendMainWindow(); });
     AddStartupHook(StartupStep::SettingsA, [] { ReadPictureSettings(); });
     AddStartupHook(StartupStep::AfterStartFile, [] { AfterStartFile(); });

@@ -31,8 +31,9 @@ enum class ExitStep {
 void AddExitHook(ExitStep step, std::function<void()> hook);
 void RunExitHooks(ExitStep step);
 
-// The start file named on the command line. An opener returns true when it read the file.
-enum class StartFileKind { Picture, Map, Networks };
+// The start file named on the command line. An opener returns true when it read the file. A file of
+// any other kind is refused at start-up without reaching an opener.
+enum class StartFileKind { Picture, Map, Networks, Other };
 using StartFileOpener = std::function<bool(const QString& path)>;
 void SetStartFileOpener(StartFileKind kind, StartFileOpener opener);
 StartFileOpener GetStartFileOpener(StartFileKind kind);

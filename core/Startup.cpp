@@ -32,30 +32,35 @@ void WaitSince(const QElapsedTimer& started, int ms) {
     }
 }
 
-// Opens the file named on the command line, or the last networks file. False when a named file is
-// not there: the user has been told, and the start-up must not report it as completed.
-bool OpenStartFile(const QString& commandLine) {
+// How the start file went: opened (or nothing named), not there, or refused or unreadable (the
+// user has been told either way, and the start-up must not report it as completed).
+enum class StartFileResult { Opened, NotFound, NotOpened };
+
+// Opens the file named on the command line, or the last networks file.
+StartFileResult OpenStartFile(const QString& commandLine) {
     const QString path = CommandLinePath(commandLine);
     if (path.isEmpty()) {
         if (auto open = GetStartFileOpener(StartFileKind::Networks)) open(CurrentNetFile);
-        return true;
+        return StartFileResult::Opened;
     }
     if (!QFileInfo::exists(path)) {
         MsgBox(QStringLiteral("File not found.\r\n") + path, MsgButtons::Ok, MsgIcon::Warning);
-        return false;
+        return StartFileResult::NotFound;
     }
     const StartFileKind kind = StartFileKindOf(path);
-    auto open = GetStartFileOpener(kind);
-    if (!open) return true;
-    if (kind != StartFileKind::Networks) {
-        open(path);
-        return true;
+    if (kind == StartFileKind::Other) {
+        MsgBox(UnknownStartFileMessage(path), MsgButtons::Ok, MsgIcon::Warning);
+        return StartFileResult::NotOpened;
     }
+    auto open = GetStartFileOpener(kind);
+    if (!open) return StartFileResult::Opened;
+    if (kind != StartFileKind::Networks) return open(path) ? StartFileResult::Opened : StartFileResult::NotOpened;
     // Only a file that was read becomes the current networks file.
     const QString previous = CurrentNetFile;
     CurrentNetFile = path;
-    if (!open(path) && CurrentNetFile == path) CurrentNetFile = previous;
-    return true;
+    if (open(path)) return StartFileResult::Opened;
+    if (CurrentNetFile == path) CurrentNetFile = previous;
+    return StartFileResult::NotOpened;
 }
 }  // namespace
 
@@ -74,10 +79,20 @@ QString CommandLinePath(const QString& commandLine) {
 }
 
 StartFileKind StartFileKindOf(const QString& path) {
-    const QString last = path.right(3).toLower();
-    if (last == "bmp" || last == "gif" || last == "jpg") return StartFileKind::Picture;
-    if (last == "map") return StartFileKind::Map;
-    return StartFileKind::Networks;
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : name.mid(dot + 1).toLower();
+    static const QStringList pictures{"bmp", "gif", "jpg", "jpeg", "png", "tif", "tiff"};
+    if (pictures.contains(ext)) return StartFileKind::Picture;
+    if (ext == QLatin1String("map")) return StartFileKind::Map;
+    if (ext == QLatin1String("net")) return StartFileKind::Networks;
+    return StartFileKind::Other;
+}
+
+QString UnknownStartFileMessage(const QString& path) {
+    return path + QStringLiteral("\r\nis not a file ") + AppTitle() +
+           QStringLiteral(" opens. It opens networks (.net), maps (.map) and pictures "
+                          "(.bmp, .gif, .jpg, .jpeg, .png, .tif, .tiff).");
 }
 
 void SeedUserDataFolder() {
@@ -119,7 +134,7 @@ std::unique_ptr<frmMain> StartProgram(const QString& commandLine) {
     splash->deleteLater();
     main->setEnabled(true);
     main->show();
-    const bool startFileFound = OpenStartFile(commandLine);
+    const StartFileResult startFile = OpenStartFile(commandLine);
     main->setEnabled(false);
     RunStartupHooks(StartupStep::AfterStartFile);
     ReadSettingsGroupB();
@@ -134,10 +149,13 @@ std::unique_ptr<frmMain> StartProgram(const QString& commandLine) {
     RunStartupHooks(StartupStep::SettingsD);
     if (WWWstart) RunStartupHooks(StartupStep::VersionCheck);
     if (TaskState > 0) {
-        if (startFileFound)
+        const QString name = FileNamePart(CommandLinePath(commandLine));
+        if (startFile == StartFileResult::Opened)
             EndTask();
+        else if (startFile == StartFileResult::NotFound)
+            EndTaskSaying(QStringLiteral("File not found: ") + name);
         else
-            EndTaskSaying(QStringLiteral("File not found: ") + FileNamePart(CommandLinePath(commandLine)));
+            EndTaskSaying(QStringLiteral("Not opened: ") + name);
     }
     main->setEnabled(true);
     main->refreshCommands();

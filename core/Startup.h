@@ -26,8 +26,11 @@ std::unique_ptr<frmMain> StartProgram(const QString& commandLine);
 QString CommandLineText(const QStringList& arguments);
 // The path named on the command line: blanks around it and one pair of enclosing quotes removed.
 QString CommandLinePath(const QString& commandLine);
-// What a start file is, by the last three letters of its path (any case).
+// What a start file is, by its extension (any case): a picture of every kind File > Open picture
+// reads, a map (.map), networks (.net), or another kind the program does not open.
 StartFileKind StartFileKindOf(const QString& path);
+// The message refusing a start file of another kind: the file and the kinds the program opens.
+QString UnknownStartFileMessage(const QString& path);
 
 // Copies the files the user edits from the program folder into an empty user data folder.
 void SeedUserDataFolder();

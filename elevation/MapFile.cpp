@@ -166,7 +166,10 @@ bool OpenMap(const QString& path) {
     EndTask();
     if (!outcome.failure.isEmpty()) ShowStatus(outcome.failure);
     // Only a map that was read replaces the one in memory; otherwise its saved state stays as it was.
-    if (outcome.isMap) MapChanged = false;
+    if (outcome.isMap) {
+        MapChanged = false;
+        NoteOpenedForWriting(WritableKind::Map, found);
+    }
     return outcome.isMap;
 }
 
@@ -183,6 +186,7 @@ bool SaveMap(const QString& path) {
     }
     CurrentMapFile = target;
     MapChanged = false;
+    NoteOpenedForWriting(WritableKind::Map, target);
     ShowStatus(QFileInfo(target).fileName() + QStringLiteral(" has been saved"));
     return true;
 }

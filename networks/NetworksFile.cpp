@@ -251,7 +251,10 @@ bool OpenNetworks(const QString& path) {
             QDir::setCurrent(folder.isEmpty() ? ProgramFolder() : folder);
         }
     }
-    if (!failed) {
+    // Only a file that was read is remembered: a missing or foreign file named here must not
+    // replace the last real project for the next start.
+    if (read) {
+        NoteOpenedForWriting(WritableKind::Networks, CurrentNetFile);
         WriteSetting(QStringLiteral("LastProject"), CurrentNetFile);
         AddToMru(CurrentNetFile);
     }
@@ -277,6 +280,7 @@ bool SaveNetworks(const QString& path) {
             QString error;
             if (SaveFileAtomic(path, WriteNetworksFile(content), &error)) {
                 CurrentNetFile = path;
+                NoteOpenedForWriting(WritableKind::Networks, CurrentNetFile);
                 WriteSetting(QStringLiteral("LastProject"), CurrentNetFile);
                 done = true;
             } else {

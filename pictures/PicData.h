@@ -33,6 +33,9 @@ struct PicData {
     float hmin = 0, hmax = 0, hmoy = 0, minx = 0, maxx = 0;
     bool inFocus = false;
     bool PicIsNew = false;
+    // The file this picture was read from or last written to: saving over it needs no question.
+    // Empty for a picture the program made (a new map picture, a pasted or untitled one).
+    QString writableFile;
     QString ObjDrive;
 
     // A stereo picture (Source beginning with "stereo" in any case) takes no cross-hairs or units.

@@ -54,7 +54,10 @@ bool LoadPictureImage(const QString& path, QImage& out, QString* error) {
     if (ext == QLatin1String("gif") || ext == QLatin1String("bmp") || ext == QLatin1String("jpg") ||
         ext == QLatin1String("jpeg"))
         return LoadToolkitImage(out, path, error);
-    return LoadImageFile(out, path, 0, 0, 0, 0);
+    QString why;
+    if (LoadImageFile(out, path, 0, 0, 0, 0, &why)) return true;
+    if (error) *error = why.isEmpty() ? QStringLiteral("The picture could not be read: ") + path : why;
+    return false;
 }
 
 std::optional<Georef> FindGeoref(const QString& picturePath, QString* error) {

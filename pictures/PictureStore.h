@@ -18,7 +18,7 @@ namespace orv {
 QString ResolvePicturePath(const QString& path, const QStringList& fallbackFolders);
 
 // The picture of a file: Qt's readers for gif, bmp, jpg and jpeg, FreeImage for the rest.
-// On failure `error` says why ("" when the file is simply not a picture FreeImage knows).
+// On failure `error` says why (a picture over the size limit is refused from its header).
 bool LoadPictureImage(const QString& path, QImage& out, QString* error);
 
 // The map-sheet name decoder of the external map pictures: the sheet height in degrees (0 when the

@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
+#include <map>
 
 namespace orv {
 namespace {
@@ -32,6 +34,44 @@ QString ProgramFolder() {
     if (QCoreApplication::instance()) return WithSlash(QCoreApplication::applicationDirPath());
     return WithSlash(QDir::currentPath());
 }
+
+namespace {
+QString Absolute(const QString& path) {
+    const QFileInfo info(NormalizeStoredPath(path));
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+std::map<WritableKind, QSet<QString>>& Writable() {
+    static std::map<WritableKind, QSet<QString>> files;
+    return files;
+}
+}  // namespace
+
+bool InProgramFolder(const QString& path) {
+    if (path.trimmed().isEmpty()) return false;
+    QString folder = QFileInfo(ProgramFolder()).canonicalFilePath();
+    if (folder.isEmpty()) folder = QDir::cleanPath(QFileInfo(ProgramFolder()).absoluteFilePath());
+    const QString file = Absolute(path);
+    return file == folder || file.startsWith(WithSlash(folder));
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    if (a.trimmed().isEmpty() || b.trimmed().isEmpty()) return false;
+    return Absolute(a) == Absolute(b);
+}
+
+void NoteOpenedForWriting(WritableKind kind, const QString& path) {
+    if (path.trimmed().isEmpty()) return;
+    Writable()[kind].insert(Absolute(path));
+}
+
+bool OpenedForWriting(WritableKind kind, const QString& path) {
+    if (path.trimmed().isEmpty() || InProgramFolder(path)) return false;
+    return Writable()[kind].contains(Absolute(path));
+}
+
+void ForgetOpenedFiles() { Writable().clear(); }
 
 QString UserDataFolder() {
     QString folder = UserFolderOverride();

@@ -30,6 +30,21 @@ QStringList ListFolder(const QString& folder, const QString& pattern);
 // Path from a stored file: accepts '\' as separator.
 QString NormalizeStoredPath(const QString& path);
 
+// Whether `path` lies in the program folder or below it (files shipped with the program, such as
+// the sample project): the program never replaces them unasked.
+bool InProgramFolder(const QString& path);
+
+// The files of the user's work the program opened for writing this session: a networks or map
+// file it read as the project's, or wrote at the user's request. Saving over such a file needs no
+// question; any other existing file is only replaced on the user's word. Files in the program
+// folder never count.
+enum class WritableKind { Networks, Map };
+void NoteOpenedForWriting(WritableKind kind, const QString& path);
+bool OpenedForWriting(WritableKind kind, const QString& path);
+void ForgetOpenedFiles();
+// Two names of one file (absolute, cleaned; links followed where the file exists).
+bool SameFile(const QString& a, const QString& b);
+
 // Writes `data` to a temporary file beside `path` and renames it over `path`. On failure the old
 // file stays whole, `error` (if given) gets the reason and the result is false.
 bool SaveFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);

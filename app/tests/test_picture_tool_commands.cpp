@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCryptographicHash>
+#include <QListWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QMdiArea>
@@ -21,6 +23,12 @@
 #include "CommonDialogs.h"
 #include "ConnectProgram.h"
 #include "KeepDrawing.h"
+#include "MapBuild.h"
+#include "MapData.h"
+#include "AppSettings.h"
+#include "Paths.h"
+#include "PictureClipboard.h"
+#include "PictureOpen.h"
 #include "MapPicture.h"
 #include "PictureSurface.h"
 #include "ProgramHooks.h"
@@ -36,6 +44,7 @@
 #include "frmPic.h"
 #include "frmPicPro.h"
 #include "frmPrint.h"
+#include "frmSaveNet.h"
 
 using namespace orv;
 
@@ -161,6 +170,86 @@ TEST_F(PictureToolCommands, AForeignPictureAndAnEmptyCopy) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     EXPECT_TRUE(!data || !data->hasImage());
     EXPECT_EQ(TaskState, 0);
+}
+
+// Paste over a picture holding unsaved work asks first; a pasted picture, in place or new, counts
+// as unsaved, so that the save list offers it.
+TEST_F(PictureToolCommands, PasteOverUnsavedWorkAsksAndThePastedPictureIsUnsaved) {
+    QImage foreign(25, 17, QImage::Format_RGB32);
+    foreign.fill(qRgb(10, 200, 30));
+    QGuiApplication::clipboard()->setImage(foreign);
+    const QSize before = map->Picture1->kept().size();
+    map->PicIsNew = true;
+    for (MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        answers.clear();
+        answers.push(answer);
+        ActivatePictureWindow(map);
+        run("mnuEditPaste");
+        EXPECT_EQ(answers.shown(), QStringList{PasteOverUnsavedQuestion(map->caption())});
+        EXPECT_EQ(map->Picture1->kept().size(), answer == MsgResult::Yes ? QSize(25, 17) : before);
+        EXPECT_TRUE(map->PicIsNew);
+    }
+    // Without unsaved work it pastes at once, and the result is unsaved.
+    map->PicIsNew = false;
+    answers.clear();
+    run("mnuEditPaste");
+    EXPECT_TRUE(answers.shown().isEmpty());
+    EXPECT_TRUE(map->PicIsNew);
+    run("mnuEditPasteNew");
+    frmPic* pasted = ActivePicture();
+    ASSERT_NE(pasted, map);
+    EXPECT_TRUE(pasted->PicIsNew);
+}
+
+// A map built again over the sample project draws into its picture window under a new untitled
+// name; the save list then ticks none of the files beside the program, proposes the new picture
+// in the user's folder and leaves the sample's files as they were.
+TEST_F(PictureToolCommands, AMapRebuiltOverTheSampleTakesANewNameAndNoSampleFileIsTicked) {
+    const QString folder = QFileInfo(kSampleNet).absolutePath();
+    auto digest = [&folder] {
+        QByteArray all;
+        for (const char* name : {"Sample.net", "Sample.map", "Sample.bmp", "Sample.dat"}) {
+            QFile f(folder + "/" + name);
+            if (f.open(QIODevice::ReadOnly)) all += QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+        }
+        return all;
+    };
+    const QByteArray sample = digest();
+    ResetPictureOpen();  // untitled names count from 1
+    const QString shownFile = map->filename;
+    ASSERT_TRUE(QFileInfo(shownFile).isFile());
+    ASSERT_TRUE(GetMapBuildServices().drawMapPicture);
+    MapChanged = true;  // as a build leaves it
+    for (int build = 0; build < 2; ++build) {
+        SCOPED_TRACE(build);
+        ASSERT_TRUE(GetMapBuildServices().drawMapPicture(MapPictureName(CurrentMapFile)));
+        QApplication::processEvents();
+        EXPECT_EQ(ActivePicture(), map);  // the same window, both times
+        EXPECT_EQ(map->filename, "Map#1.bmp");
+        EXPECT_TRUE(map->writableFile.isEmpty());
+        EXPECT_TRUE(map->PicIsNew);
+    }
+    QStringList proposed;
+    SetDialogRunner([&proposed](QDialog& d) {
+        if (auto* f = qobject_cast<QFileDialog*>(&d)) proposed << f->selectedFiles().value(0);
+        return int(QDialog::Rejected);
+    });
+    TaskState = 1;
+    {
+        frmSaveNet w(main.get());
+        ASSERT_EQ(w.fileList->count(), 3);
+        EXPECT_TRUE(InProgramFolder(w.files()[0]) || InProgramFolder(folder + "/" + w.files()[0]));
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(w.fileList->item(i)->checkState(), Qt::Unchecked) << i;
+        EXPECT_EQ(w.fileList->item(2)->checkState(), Qt::Checked);
+        EXPECT_EQ(w.files()[2], "Map#1.bmp");
+        w.yesButton->click();
+    }
+    ASSERT_EQ(proposed.size(), 1);
+    EXPECT_FALSE(InProgramFolder(proposed[0])) << proposed[0].toStdString();
+    EXPECT_FALSE(QFileInfo(proposed[0]).absoluteDir().isRoot()) << proposed[0].toStdString();
+    EXPECT_EQ(QFileInfo(proposed[0]).fileName(), "Map#1.bmp");
+    EXPECT_EQ(TaskState, 0);
+    EXPECT_EQ(digest(), sample);
 }
 
 TEST_F(PictureToolCommands, RedrawLastLegendAndThePropertiesOfAPlainPicture) {

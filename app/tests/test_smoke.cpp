@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
 #include <csignal>
 
+#include "ClaimingPng.h"
 #include "MapData.h"
 #include "ProgramRun.h"
 #include "MapFileCodec.h"
@@ -172,6 +174,48 @@ TEST_F(ProgramRun, MissingStartFileIsReportedNotCompleted) {
     EXPECT_TRUE(r.pictures.empty());
     EXPECT_EQ(r.main["status"], "File not found: nope.map");
     EXPECT_NE(r.main["status"], "Completed.");
+}
+
+// A start file opens by its extension: a PNG as a picture; a picture whose header claims too many
+// pixels, and a file of a kind the program does not open, are refused with a message, open no
+// window, never say "Completed." and are not remembered as the last project.
+TEST_F(ProgramRun, StartFilesOpenByTheirKindAndOthersAreRefused) {
+    QImage small(30, 20, QImage::Format_RGB32);
+    small.fill(Qt::darkCyan);
+    ASSERT_TRUE(small.save(path("photo.png"), "PNG"));
+    ASSERT_TRUE(orv::testkit::WriteClaimingPng(path("huge.png"), 60000, 60000));
+    for (const char* name : {"W100N40.GEN", "area.cov"}) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a project\r\n");
+    }
+    struct Case {
+        const char* name;
+        size_t pictures;
+        const char* says;  // in the one message; null: no message
+        const char* status;
+    } cases[] = {
+        {"photo.png", 1, nullptr, "Completed."},
+        {"huge.png", 0, "too large (60000 x 60000 pixels)", "Not opened: huge.png"},
+        {"W100N40.GEN", 0, "opens networks (.net), maps (.map) and pictures", "Not opened: W100N40.GEN"},
+        {"area.cov", 0, "area.cov", "Not opened: area.cov"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(reportPath());
+        ASSERT_EQ(run(path(c.name)), 0) << output_.toStdString();
+        const Report r = ParseReport(reportPath());
+        EXPECT_EQ(r.pictures.size(), c.pictures);
+        if (c.says) {
+            ASSERT_EQ(r.messages.size(), 1) << r.messages.join(" | ").toStdString();
+            EXPECT_TRUE(r.messages[0].contains(QLatin1String(c.says))) << r.messages[0].toStdString();
+            EXPECT_TRUE(r.messages[0].contains(QLatin1String(c.name))) << r.messages[0].toStdString();
+        } else {
+            EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(" | ").toStdString();
+        }
+        EXPECT_EQ(r.main["status"], c.status);
+        EXPECT_FALSE(settingsHold("LastProject="));
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "AppSettings.h"
 #include "ChartMerge.h"
 #include "ChartTestTools.h"
+#include "ClaimingPng.h"
 #include "MapData.h"
 #include "MergeSources.h"
 #include "OrvLibrary.h"
@@ -262,6 +263,16 @@ TEST_F(ChartMergeTest, CalibratedMapFailuresAreSaid) {
     MergeCalibratedMap(dir.path() + "/bad.png", p, 0);
     EXPECT_EQ(view.lastStatus(), "The map picture cannot be loaded.");
     EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(p->Picture1->kept().pixel(5, 5), kGrey);
+    // A picture whose header claims more pixels than the program holds is refused from its header
+    // (never decoded for any quad), and said with its size.
+    ASSERT_TRUE(testkit::WriteClaimingPng(dir.path() + "/huge.png", 60000, 60000));
+    WriteAll(dir.path() + "/huge_png.cal", ReadAll(dir.path() + "/bad_png.cal"));
+    answers.clear();
+    MergeCalibratedMap(dir.path() + "/huge.png", p, 0);
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.shown()[0].contains("too large (60000 x 60000 pixels)")) << answers.shown()[0].toStdString();
+    EXPECT_EQ(view.lastStatus(), "The map picture cannot be loaded.");
     EXPECT_EQ(p->Picture1->kept().pixel(5, 5), kGrey);
 }
 

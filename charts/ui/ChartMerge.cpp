@@ -194,6 +194,7 @@ void MergeCalibratedMap(const QString& path, frmPic* picture, int16_t mode) {
     const float lon[4] = {picture->lon1, picture->lon2, picture->lon3, picture->lon4};
     const float lat[4] = {picture->lat1, picture->lat2, picture->lat3, picture->lat4};
     int overlapping = 0, warped = 0;
+    QString loadError;  // why the map picture was refused (its header claims too many pixels)
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j) {
             if (TaskState <= 0) continue;
@@ -210,7 +211,7 @@ void MergeCalibratedMap(const QString& path, frmPic* picture, int16_t mode) {
                 ++overlapping;
                 QImage part;
                 if (W <= kMaxWorkSide && H <= kMaxWorkSide && W * H <= kMaxQuadPixels &&
-                    LoadImageFile(part, path, quad->x0, quad->y0, int(W), int(H)) && !part.isNull()) {
+                    LoadImageFile(part, path, quad->x0, quad->y0, int(W), int(H), &loadError) && !part.isNull()) {
                     run.setWork(part);
                     run.warp(c, mode);
                     ++warped;
@@ -222,6 +223,7 @@ void MergeCalibratedMap(const QString& path, frmPic* picture, int16_t mode) {
         }
     // Quads over the picture whose part of the map could not be loaded: said, never "Completed.".
     if (TaskState > 0 && overlapping > 0 && warped == 0) {
+        if (!loadError.isEmpty()) MsgBox(loadError, MsgButtons::Ok, MsgIcon::Warning);
         run.failSaying(QStringLiteral("The map picture cannot be loaded."));
         return;
     }

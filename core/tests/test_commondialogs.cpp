@@ -8,6 +8,7 @@
 
 #include "AppSettings.h"
 #include "CommonDialogs.h"
+#include "Paths.h"
 #include "ScriptedAnswers.h"
 
 using namespace orv;
@@ -105,6 +106,51 @@ TEST_F(DialogTest, SaveDialogAddsTheExtensionOfTheChosenType) {
         EXPECT_EQ(SaveFileDialog(nullptr, "", c.filterName, c.pattern, "Save picture", c.defaultExtension),
                   ws.file(c.saved));
     }
+}
+
+// A save is never proposed at the root or beside the program: a name without a folder goes into the
+// user's networks folder, else the current folder when it is neither, else home.
+TEST_F(DialogTest, SaveNamesAreProposedInTheUsersFolder) {
+    const QString program = ws.file("program"), project = ws.file("project"), elsewhere = ws.file("elsewhere");
+    for (const QString& f : {program + "/sample", project, elsewhere}) ASSERT_TRUE(QDir().mkpath(f));
+    const QString oldCurrent = QDir::currentPath();
+    SetProgramFolder(program);
+    struct Case {
+        const char* what;
+        QString net, current, initial, proposed;
+    } cases[] = {
+        {"no folder: the user's project folder", project + "/a.net", elsewhere, "Picture1.bmp", project + "/Picture1.bmp"},
+        {"no folder, sample project: the current folder", program + "/sample/Sample.net", elsewhere, "Picture1.bmp",
+         elsewhere + "/Picture1.bmp"},
+        {"no folder, sample and the root: home", program + "/sample/Sample.net", "/", "Picture1",
+         QDir::homePath() + "/Picture1"},
+        {"no folder, no project, program folder current: home", "default.net", program + "/sample", "Picture2.bmp",
+         QDir::homePath() + "/Picture2.bmp"},
+        {"beside the program: the user's folder", project + "/a.net", "/", program + "/sample/Sample.bmp",
+         project + "/Sample.bmp"},
+        {"a folder of the user's stays", project + "/a.net", "/", elsewhere + "/mine.bmp", elsewhere + "/mine.bmp"},
+        {"empty stays empty", project + "/a.net", "/", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurrentNetFile = c.net;
+        ASSERT_TRUE(QDir::setCurrent(c.current));
+        EXPECT_EQ(ProposedSaveName(c.initial), c.proposed);
+    }
+    // The dialog itself starts there.
+    CurrentNetFile = program + "/sample/Sample.net";
+    QDir::setCurrent("/");
+    QString started;
+    SetDialogRunner([&](QDialog& d) {
+        const QStringList chosen = static_cast<QFileDialog&>(d).selectedFiles();
+        started = chosen.value(0);
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(SaveFileDialog(nullptr, "Picture1.bmp", "Picture File (BMP)", "*.bmp", "Save picture", "bmp"), "");
+    EXPECT_EQ(started, QDir::homePath() + "/Picture1.bmp");
+    QDir::setCurrent(oldCurrent);
+    SetProgramFolder(QString());
+    CurrentNetFile.clear();
 }
 
 TEST_F(DialogTest, ColourDialogOffersGreysThenTheUsersCustomColours) {

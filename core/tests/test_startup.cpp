@@ -49,7 +49,7 @@ protected:
 };
 }  // namespace
 
-TEST(StartFile, ChosenByTheLastThreeLettersAfterOneQuotePair) {
+TEST(StartFile, ChosenByTheExtensionAfterOneQuotePair) {
     struct Case {
         const char* line;
         const char* path;
@@ -61,10 +61,20 @@ TEST(StartFile, ChosenByTheLastThreeLettersAfterOneQuotePair) {
         {"  /p/photo.JPG ", "/p/photo.JPG", StartFileKind::Picture},
         {"/p/a.bmp", "/p/a.bmp", StartFileKind::Picture},
         {"/p/a.gif", "/p/a.gif", StartFileKind::Picture},
-        {"/p/a.jpeg", "/p/a.jpeg", StartFileKind::Networks},
+        {"/p/a.jpeg", "/p/a.jpeg", StartFileKind::Picture},
+        {"/p/a.PNG", "/p/a.PNG", StartFileKind::Picture},
+        {"/p/a.tif", "/p/a.tif", StartFileKind::Picture},
+        {"/p/a.Tiff", "/p/a.Tiff", StartFileKind::Picture},
         {"/n/net1.net", "/n/net1.net", StartFileKind::Networks},
-        {"\"\"/n/x.map\"\"", "\"/n/x.map\"", StartFileKind::Networks},
-        {"\"", "\"", StartFileKind::Networks},
+        {"/n.map/x.NET", "/n.map/x.NET", StartFileKind::Networks},
+        {"\"\"/n/x.map\"\"", "\"/n/x.map\"", StartFileKind::Other},
+        {"\"", "\"", StartFileKind::Other},
+        {"/d/W100N40.GEN", "/d/W100N40.GEN", StartFileKind::Other},
+        {"/d/a.zip", "/d/a.zip", StartFileKind::Other},
+        {"/d/a.cov", "/d/a.cov", StartFileKind::Other},
+        {"/d/cabinet", "/d/cabinet", StartFileKind::Other},
+        {"/d/xnet", "/d/xnet", StartFileKind::Other},
+        {"/d/pmap", "/d/pmap", StartFileKind::Other},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -181,17 +191,18 @@ TEST_F(StartupTest, CommandLineOpensByKindAndUnreadFilesAreNotRecorded) {
         QString current;  // CurrentNetFile afterwards
     };
     // The files exist: only what is there is handed to an opener.
-    for (const char* name : {"m/a b.MAP", "p/x.jpg", "n/x.jpeg", "n/ok.net"}) {
+    for (const char* name : {"m/a b.MAP", "p/x.jpg", "p/x.png", "n/bad.net", "n/ok.net"}) {
         const QString f = ws.file(QString::fromLatin1(name));
         QDir().mkpath(QFileInfo(f).path());
         QFile(f).open(QIODevice::WriteOnly);
     }
-    const QString m = ws.file("m/a b.MAP"), p = ws.file("p/x.jpg"), j = ws.file("n/x.jpeg"),
-                  n = ws.file("n/ok.net");
+    const QString m = ws.file("m/a b.MAP"), p = ws.file("p/x.jpg"), g = ws.file("p/x.png"),
+                  b = ws.file("n/bad.net"), n = ws.file("n/ok.net");
     const Case cases[] = {
         {"\"" + m + "\"", "map " + m, true, "Default.net"},
         {p, "picture " + p, true, "Default.net"},
-        {j, "networks " + j, false, "Default.net"},
+        {g, "picture " + g, true, "Default.net"},
+        {b, "networks " + b, false, "Default.net"},
         {n, "networks " + n, true, n},
     };
     for (const auto& c : cases) {
@@ -203,6 +214,42 @@ TEST_F(StartupTest, CommandLineOpensByKindAndUnreadFilesAreNotRecorded) {
         EXPECT_EQ(calls, QStringList{c.call});
         EXPECT_EQ(CurrentNetFile, c.current);
         EXPECT_FALSE(HasSetting("LastProject"));
+    }
+}
+
+// A start file of a kind the program does not open reaches no opener, is named in a message, and
+// the start neither says "Completed." nor records it; the same for a file an opener could not read.
+TEST_F(StartupTest, OtherOrUnreadStartFilesAreRefusedAndNeverCompleted) {
+    QStringList calls;
+    for (StartFileKind kind : {StartFileKind::Picture, StartFileKind::Map, StartFileKind::Networks})
+        SetStartFileOpener(kind, [&calls](const QString& p) {
+            calls << p;
+            return false;
+        });
+    for (const char* name : {"W100N40.GEN", "tiles.zip", "area.cov", "noextension", "photo.png", "alps.map",
+                             "broken.net"}) {
+        SCOPED_TRACE(name);
+        const QString path = ws.file(QString::fromLatin1(name));
+        QFile(path).open(QIODevice::WriteOnly);
+        const bool known = StartFileKindOf(path) != StartFileKind::Other;
+        answers.clear();
+        calls.clear();
+        auto w = StartProgram(path);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(calls, known ? QStringList{path} : QStringList());
+        if (known) {
+            EXPECT_TRUE(answers.shown().isEmpty());  // the opener tells the user itself
+        } else {
+            ASSERT_EQ(answers.shown().size(), 1);
+            EXPECT_EQ(answers.shown().front(), UnknownStartFileMessage(path));
+            EXPECT_TRUE(answers.shown().front().startsWith(path));
+            for (const char* ext : {".net", ".map", ".bmp", ".png", ".tif"})
+                EXPECT_TRUE(answers.shown().front().contains(QLatin1String(ext))) << ext;
+        }
+        EXPECT_EQ(w->statusStrip()->statusLabel()->text(), "Not opened: " + QString::fromLatin1(name));
+        EXPECT_EQ(TaskState, 0);
+        EXPECT_FALSE(HasSetting("LastProject"));
+        EXPECT_EQ(CurrentNetFile, "Default.net");
     }
 }
 

@@ -4,6 +4,8 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGuiApplication>
@@ -19,6 +21,7 @@
 #include <memory>
 
 #include "AppSettings.h"
+#include "Paths.h"
 #include "WindowRegistry.h"
 #include "frmMain.h"
 
@@ -207,9 +210,27 @@ QString OpenFileDialog(QWidget* owner, const QString& initialFile, const QString
     return FileDialog(owner, initialFile, filterName, filterPattern, title, defaultExtension, false);
 }
 
+QString ProposedSaveName(const QString& initialFile) {
+    if (initialFile.trimmed().isEmpty()) return initialFile;
+    const QFileInfo info(NormalizeStoredPath(initialFile));
+    if (!info.isRelative() && !InProgramFolder(info.absoluteFilePath())) return initialFile;
+    // The networks file's folder when it is the user's, else the current folder unless that is the
+    // root or the program's, else home.
+    QString folder = QDir::homePath();
+    const QFileInfo net(NormalizeStoredPath(CurrentNetFile.trimmed()));
+    const QString current = QDir::currentPath();
+    if (!CurrentNetFile.trimmed().isEmpty() && net.isAbsolute() && !InProgramFolder(net.absoluteFilePath()) &&
+        net.absoluteDir().exists())
+        folder = net.absolutePath();
+    else if (!QDir(current).isRoot() && !InProgramFolder(current))
+        folder = current;
+    return QDir::cleanPath(QDir(folder).filePath(info.isRelative() ? info.filePath() : info.fileName()));
+}
+
 QString SaveFileDialog(QWidget* owner, const QString& initialFile, const QString& filterName,
                        const QString& filterPattern, const QString& title, const QString& defaultExtension) {
-    return FileDialog(owner, initialFile, filterName, filterPattern, title, defaultExtension, true);
+    return FileDialog(owner, ProposedSaveName(initialFile), filterName, filterPattern, title, defaultExtension,
+                      true);
 }
 
 uint32_t PickColor(QWidget* owner, uint32_t initial) {

@@ -15,9 +15,15 @@ namespace orv {
 
 QString OpenFileDialog(QWidget* owner, const QString& initialFile, const QString& filterName,
                        const QString& filterPattern, const QString& title, const QString& defaultExtension);
-// Asks before an existing file is chosen.
+// Asks before an existing file is chosen. A name without a folder, or one beside the program, is
+// proposed in the user's folder (see ProposedSaveName).
 QString SaveFileDialog(QWidget* owner, const QString& initialFile, const QString& filterName,
                        const QString& filterPattern, const QString& title, const QString& defaultExtension);
+
+// Where a save starts from `initialFile`: a name with a folder of the user's stays as it is; a name
+// without a folder, or one in the program folder, goes into the user's folder: that of the networks
+// file in use when it is the user's own, else the home folder. Never the root or the program folder.
+QString ProposedSaveName(const QString& initialFile);
 
 // Colours are 0x00BBGGRR (red in the low byte).
 uint32_t PickColor(QWidget* owner, uint32_t initial);

@@ -18,6 +18,7 @@
 #include "MapData.h"
 #include "NetModel.h"
 #include "NetworksFile.h"
+#include "Paths.h"
 #include "PictureSurface.h"
 #include "ProgramHooks.h"
 #include "ScriptedAnswers.h"
@@ -54,16 +55,20 @@ protected:
             }
             return d.result();
         });
+        // The project's files, as the program opened them.
         CurrentNetFile = ws.file("Project.net");
         touch(CurrentNetFile);
+        NoteOpenedForWriting(WritableKind::Networks, CurrentNetFile);
         CurrentMapFile = ws.file("Project.map");
         touch(CurrentMapFile);
+        NoteOpenedForWriting(WritableKind::Map, CurrentMapFile);
         // A changed picture with its file and calibration already on disk.
         picture = NewPictureWindow();
         QImage img(40, 30, QImage::Format_RGB32);
         img.fill(Qt::darkGreen);
         picture->Picture1->setKept(img);
         picture->filename = ws.file("Project.bmp");
+        picture->writableFile = picture->filename;
         picture->PicIsNew = true;
         touch(ws.file("Project.bmp"));
         touch(ws.file("Project.dat"));
@@ -137,6 +142,7 @@ TEST_F(ExitWithSave, APictureThatCannotBeWrittenIsNamed) {
     const QString bad = ws.file("Taken.bmp");
     ASSERT_TRUE(QDir(ws.path()).mkdir("Taken.bmp"));
     picture->filename = bad;
+    picture->writableFile = bad;
     answers.push(MsgResult::Yes);
     EXPECT_FALSE(main->close());
     EXPECT_EQ(answers.last(), NotSavedText({bad}));

@@ -322,14 +322,20 @@ TEST_F(NetworksFileTest, DamagedFileLeavesTheNetworksAsTheyWere) {
 }
 
 TEST_F(NetworksFileTest, MissingOrOtherFilesOnlyRenameTheProject) {
+    const QString last = write("last.net", Fx(NoPictureBody));
+    ASSERT_TRUE(OpenNetworks(last));
+    drawn.clear();
     Units(4).Latitude = 12;
     const NetworkModel tables = NetModel;
     write("notes.txt", "hello");
+    const std::vector<QString> recent(MruList.begin(), MruList.end());
     for (const QString& name : {ws.file("Missing.net"), ws.file("notes.txt")}) {
         NetChanged = true;
         EXPECT_FALSE(OpenNetworks(name));
         EXPECT_EQ(CurrentNetFile, name);
-        EXPECT_EQ(ReadSetting("LastProject", QString()), name);
+        // The last project really read stays the one the next start opens.
+        EXPECT_EQ(ReadSetting("LastProject", QString()), last);
+        EXPECT_EQ(std::vector<QString>(MruList.begin(), MruList.end()), recent);
         EXPECT_FALSE(NetChanged);
         EXPECT_TRUE(NetModel == tables);
     }

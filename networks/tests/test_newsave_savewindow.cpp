@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -15,9 +16,11 @@
 #include "ConnectNetworkWindows.h"
 #include "MapData.h"
 #include "NetModel.h"
+#include "Paths.h"
 #include "PicData.h"
 #include "ScriptedAnswers.h"
 #include "Task.h"
+#include "PictureSurface.h"
 #include "frmPic.h"
 #include "frmSaveNet.h"
 
@@ -61,6 +64,11 @@ protected:
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     }
+    // The project's own networks file, as the program opened it.
+    static void opened(const QString& path) {
+        touch(path);
+        NoteOpenedForWriting(WritableKind::Networks, path);
+    }
     static QList<bool> checks(const frmSaveNet& w) {
         QList<bool> r;
         for (int i = 0; i < w.fileList->count(); ++i) r << (w.fileList->item(i)->checkState() == Qt::Checked);
@@ -74,7 +82,7 @@ private:
 };
 
 TEST_F(SaveNetTest, AnExistingNetworksFileInTheCurrentFolderIsSavedWithoutAsking) {
-    touch(ws.file("default.net"));
+    opened(ws.file("default.net"));
     touch(ws.file("default.map"));
     frmSaveNet w;
     EXPECT_EQ(w.headingLabel->text(), QStringLiteral("Save the following files related to default.net"));
@@ -88,6 +96,7 @@ TEST_F(SaveNetTest, AnExistingNetworksFileInTheCurrentFolderIsSavedWithoutAsking
 TEST_F(SaveNetTest, AMissingFileAsksForANameAndACancelEndsEverything) {
     MapChanged = true;
     touch(ws.file("default.map"));
+    NoteOpenedForWriting(WritableKind::Map, ws.file("default.map"));  // the project's map, as read
     frmSaveNet w;
     EXPECT_EQ(checks(w), (QList<bool>{true, true}));
     w.yesButton->click();
@@ -121,7 +130,7 @@ TEST_F(SaveNetTest, NoGoesOnCancelStops) {
 }
 
 TEST_F(SaveNetTest, NewPicturesAreCheckedAndOfferTheirOwnFormatFirst) {
-    touch(ws.file("default.net"));
+    opened(ws.file("default.net"));
     touch(ws.file("default.map"));
     struct Case {
         const char* name;
@@ -150,6 +159,79 @@ TEST_F(SaveNetTest, NewPicturesAreCheckedAndOfferTheirOwnFormatFirst) {
         delete pic;
         delete world;
     }
+}
+
+// An existing file the program did not open for writing (a new project's or picture's name that a
+// file already has) is left unticked, and replaced only after the user's Yes to "Overwrite".
+TEST_F(SaveNetTest, ExistingFilesTheProgramDidNotOpenAreUntickedAndAskedFor) {
+    MapChanged = true;
+    touch(ws.file("default.net"));
+    touch(ws.file("default.map"));
+    touch(ws.file("Old.bmp"));
+    frmPic* pic = NewPictureWindow();
+    QImage img(8, 6, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    pic->Picture1->setKept(img);
+    pic->filename = QStringLiteral("Old.bmp");  // a blank picture that took an existing file's name
+    pic->PicIsNew = true;
+    {
+        frmSaveNet w;
+        EXPECT_EQ(checks(w), (QList<bool>{false, false, false}));
+    }
+    struct Case {
+        MsgResult answer;
+        bool written;
+    } cases[] = {{MsgResult::No, false}, {MsgResult::Yes, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        ScriptedAnswers answers;
+        for (int i = 0; i < 3; ++i) answers.push(c.answer);
+        TaskState = 1;
+        frmSaveNet w;
+        for (int i = 0; i < 3; ++i) w.fileList->item(i)->setCheckState(Qt::Checked);
+        w.yesButton->click();
+        EXPECT_TRUE(asked.isEmpty());  // no name to ask for: each file is there
+        ASSERT_GE(answers.shown().size(), 3);
+        EXPECT_EQ(answers.shown().mid(0, 3),
+                  (QStringList{"Overwrite " + ws.file("default.net") + "?", "Overwrite " + ws.file("default.map") + "?",
+                               "Overwrite " + ws.file("Old.bmp") + "?"}));
+        for (const char* name : {"default.net", "default.map", "Old.bmp"})
+            EXPECT_EQ(QFileInfo(ws.file(name)).size() > 0, c.written) << name;
+        EXPECT_EQ(TaskState, c.written ? 1 : 0);  // the networks file not saved: cancelled
+    }
+    // Once written at the user's word, they are the program's to replace.
+    MapChanged = true;
+    pic->PicIsNew = true;
+    frmSaveNet w;
+    EXPECT_EQ(checks(w), (QList<bool>{true, true, true}));
+    delete pic;
+}
+
+// Files beside the program (the sample project) are never ticked, whatever their state.
+TEST_F(SaveNetTest, FilesBesideTheProgramAreNeverTicked) {
+    const QString program = ws.file("program/sample");
+    ASSERT_TRUE(QDir().mkpath(program));
+    SetProgramFolder(ws.file("program"));
+    CurrentNetFile = program + "/Sample.net";
+    CurrentMapFile = program + "/Sample.map";
+    MapChanged = true;
+    for (const char* name : {"Sample.net", "Sample.map", "Sample.bmp"}) touch(program + "/" + name);
+    NoteOpenedForWriting(WritableKind::Networks, CurrentNetFile);
+    NoteOpenedForWriting(WritableKind::Map, CurrentMapFile);
+    frmPic* pic = NewPictureWindow();
+    pic->filename = program + "/Sample.bmp";
+    pic->writableFile = pic->filename;
+    pic->PicIsNew = true;
+    {
+        frmSaveNet w;
+        EXPECT_EQ(checks(w), (QList<bool>{false, false, false}));
+        w.yesButton->click();
+    }
+    for (const char* name : {"Sample.net", "Sample.map", "Sample.bmp"})
+        EXPECT_EQ(QFileInfo(program + "/" + name).size(), 0) << name;
+    EXPECT_EQ(TaskState, 0);
+    SetProgramFolder(QString());
+    delete pic;
 }
 
 TEST_F(SaveNetTest, ThePromptShowsOnlyWhenSomethingIsUnsaved) {

@@ -15,6 +15,7 @@
 #include "MapFile.h"
 #include "MsgBox.h"
 #include "NetworksFile.h"
+#include "Paths.h"
 #include "PictureOpen.h"
 #include "Task.h"
 #include "Utilities.h"
@@ -27,6 +28,12 @@ namespace orv {
 namespace {
 
 const QString WorldMap = QStringLiteral("World Map");
+
+// `name` in `folder` (a folder part, which may end in its separator).
+QString InFolder(const QString& folder, const QString& name) {
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
 
 bool SavablePicture(const frmPic* w) {
     return w && w->windowTitle() != WorldMap;
@@ -84,20 +91,37 @@ frmSaveNet::frmSaveNet(QWidget* owner) : QDialog(owner) {
             files_ << w->filename;
             windows_.emplace_back(w);
         }
+    QString netName = files_[0];
+    if (DirectoryPart(netName).isEmpty()) netName = QDir::currentPath() + QLatin1Char('/') + netName;
+    const QString netFolder = DirectoryPart(netName);
     for (int i = 0; i < files_.size(); ++i) {
         auto* it = new QListWidgetItem(files_[i]);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        QString path = i == 0 ? netName : files_[i];
+        if (DirectoryPart(path).isEmpty()) path = InFolder(netFolder, path);
+        const bool exists = QFile::exists(path);
         bool check = true;
         if (i == 1)
-            check = !QFile::exists(files_[i]) || MapChanged;
+            check = !exists || MapChanged;
         else if (i >= 2)
-            check = (windows_[size_t(i)] && windows_[size_t(i)]->PicIsNew) || !QFile::exists(files_[i]);
+            check = (windows_[size_t(i)] && windows_[size_t(i)]->PicIsNew) || !exists;
+        // An existing file goes only when the program opened it for writing; any other (a file
+        // beside the program, a name a new project or picture happens to share) is left unticked.
+        if (exists && !mayReplace(i, path)) check = false;
         it->setCheckState(check ? Qt::Checked : Qt::Unchecked);
         fileList->addItem(it);
     }
     fileList->setCurrentRow(-1);
     headingLabel->setText(QStringLiteral("Save the following files related to") + QLatin1Char(' ') +
                           files_[0]);
+}
+
+bool frmSaveNet::mayReplace(int line, const QString& path) const {
+    if (InProgramFolder(path)) return false;
+    if (line == 0) return OpenedForWriting(WritableKind::Networks, path);
+    if (line == 1) return OpenedForWriting(WritableKind::Map, path);
+    const frmPic* w = windows_[size_t(line)];
+    return w && SameFile(w->writableFile, path);
 }
 
 void frmSaveNet::yes() {
@@ -110,7 +134,7 @@ void frmSaveNet::yes() {
         if (fileList->item(i)->checkState() != Qt::Checked) continue;
         QString name = files_[i];
         if (i == 0) netFolder = DirectoryPart(name);
-        if (DirectoryPart(name).isEmpty() && !netFolder.isEmpty()) name = netFolder + QLatin1Char('/') + name;
+        if (DirectoryPart(name).isEmpty() && !netFolder.isEmpty()) name = InFolder(netFolder, name);
         if (!QFile::exists(name)) {
             const bool jpg = name.endsWith(QStringLiteral("jpg"), Qt::CaseInsensitive);
             if (i == 0)
@@ -130,6 +154,12 @@ void frmSaveNet::yes() {
                 reject();
                 return;
             }
+        } else if (!mayReplace(i, name) &&
+                   MsgBox(QStringLiteral("Overwrite ") + name + QStringLiteral("?"), MsgButtons::YesNo,
+                          MsgIcon::Question) != MsgResult::Yes) {
+            // Not replaced on the user's word: the file stays as it is (an unsaved networks file
+            // then answers cancelled, as an unticked one does).
+            continue;
         }
         if (i == 0)
             netToSave = name;

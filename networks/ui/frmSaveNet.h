@@ -30,6 +30,9 @@ public:
 
 private:
     void yes();
+    // Whether line `line`'s existing file `path` may be replaced without a question: only a file
+    // the program opened for writing, never one in the program folder.
+    bool mayReplace(int line, const QString& path) const;
 
     QStringList files_;
     std::vector<QPointer<frmPic>> windows_;

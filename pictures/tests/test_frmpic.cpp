@@ -12,6 +12,7 @@
 #include <QSizeGrip>
 
 #include "AppSettings.h"
+#include "ClaimingPng.h"
 #include "DirectElevation.h"
 #include "GdalTools.h"
 #include "ImageFiles.h"
@@ -134,13 +135,40 @@ TEST_F(PicWindowTest, AMissingPictureIsLookedForBesideTheNetworksFileInUseNow) {
     CurrentNetFile = saved;
 }
 
-TEST_F(PicWindowTest, UndecodablePictureIsReportedAndNotMadeCurrent) {
+// A picture that cannot be read, or whose header claims more pixels than the program holds, is
+// reported and opens no window; the window already showing that file keeps its picture.
+TEST_F(PicWindowTest, UnreadableOrTooLargePictureIsReportedAndOpensNoWindow) {
     write("bad.jpg", "not a jpeg at all");
+    write("bad.png", "not a png either");
+    ASSERT_TRUE(testkit::WriteClaimingPng(ws.file("huge.png"), 60000, 60000));
     frmPic* before = OpenPicture("", -1);
-    frmPic* w = OpenPicture(ws.file("bad.jpg"), 0);
-    ASSERT_TRUE(w);
+    struct Case {
+        const char* name;
+        const char* says;
+    } cases[] = {{"bad.jpg", "bad.jpg"}, {"bad.png", "bad.png"}, {"huge.png", "too large (60000 x 60000 pixels)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.clear();
+        EXPECT_EQ(OpenPicture(ws.file(c.name), 0), nullptr);
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_TRUE(answers.shown()[0].contains(QLatin1String(c.says))) << answers.shown()[0].toStdString();
+        EXPECT_EQ(PictureWindows().size(), 1u);
+        EXPECT_EQ(CurrentPicture, before);
+    }
+    // The same file in a window already: a failed reload leaves that window as it was.
+    QImage small(4, 3, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    ASSERT_TRUE(SaveImageFile(small, ws.file("shown.png")));
+    frmPic* shown = OpenPicture(ws.file("shown.png"), 0);
+    ASSERT_TRUE(shown);
+    const QString caption = shown->caption();
+    ASSERT_TRUE(testkit::WriteClaimingPng(ws.file("shown.png"), 60000, 60000));
+    answers.clear();
+    EXPECT_EQ(OpenPicture(ws.file("shown.png"), 0), nullptr);
     EXPECT_EQ(answers.shown().size(), 1);
-    EXPECT_EQ(CurrentPicture, before);
+    EXPECT_EQ(shown->Picture1->kept().size(), QSize(4, 3));
+    EXPECT_EQ(shown->caption(), caption);
+    EXPECT_EQ(PictureWindows().size(), 2u);
 }
 
 TEST_F(PicWindowTest, ClosingDuringATaskStopsItAndKeepsTheWindow) {

@@ -3,6 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include "ClaimingPng.h"
 
 #include "GdalTools.h"
 #include "ImageFiles.h"
@@ -152,4 +156,59 @@ TEST(ImageFiles, ToolkitFormatsAndBmp) {
     }
     EXPECT_FALSE(LoadToolkitImage(back, ws.file("none.jpg"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A header claiming more pixels than the program holds is refused before any pixel is decoded, with
+// "too large" and the size; a file a few hundred bytes long must not cost gigabytes.
+TEST(ImageFiles, PictureClaimingTooManyPixelsIsRefusedFromItsHeader) {
+    testkit::TempWorkspace ws;
+    struct Case {
+        qint64 width, height;
+    } cases[] = {{60000, 60000}, {20001, 20000}, {400001, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const QString path = ws.file(QStringLiteral("claims%1.png").arg(c.width));
+        ASSERT_TRUE(testkit::WriteClaimingPng(path, c.width, c.height));
+        ASSERT_LT(QFileInfo(path).size(), 100000);
+        const QString size = QStringLiteral("%1 x %2").arg(c.width).arg(c.height);
+        QImage out(3, 3, QImage::Format_RGB32);
+        QString error;
+        EXPECT_FALSE(LoadImageFile(out, path, 0, 0, 0, 0, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("too large"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(size)) << error.toStdString();
+        EXPECT_EQ(out.size(), QSize(3, 3));
+        // A window of it is refused the same way (the whole picture would be decoded for it).
+        error.clear();
+        EXPECT_FALSE(LoadImageFile(out, path, 0, 0, 10, 10, &error));
+        EXPECT_TRUE(error.contains(size)) << error.toStdString();
+        // Qt's reader is asked for the size first too.
+        error.clear();
+        EXPECT_FALSE(LoadToolkitImage(out, path, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("too large"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(size)) << error.toStdString();
+    }
+}
+
+// Qt's readers take pictures up to the program's own limit, beyond their default of 128 MB: a
+// JPEG of 5800 x 5800 pixels (134.6 MB at 32 bits) reads whole.
+TEST(ImageFiles, ToolkitReadsPicturesUpToTheProgramsLimit) {
+    testkit::TempWorkspace ws;
+    const QString path = ws.file("large.jpg");
+    {
+        QImage big(5800, 5800, QImage::Format_RGB32);
+        ASSERT_FALSE(big.isNull());
+        big.fill(qRgb(200, 40, 90));
+        QImageWriter writer(path, "jpeg");
+        ASSERT_TRUE(writer.write(big)) << writer.errorString().toStdString();
+    }
+    ASSERT_GT(qint64(5800) * 5800 * 4, qint64(128) << 20);
+    QImage out;
+    QString error;
+    ASSERT_TRUE(LoadToolkitImage(out, path, &error)) << error.toStdString();
+    EXPECT_EQ(out.size(), QSize(5800, 5800));
+    const QRgb p = out.pixel(5799, 5799);
+    EXPECT_NEAR(qRed(p), 200, 3);
+    EXPECT_NEAR(qGreen(p), 40, 3);
+    EXPECT_NEAR(qBlue(p), 90, 3);
+    EXPECT_GE(QImageReader::allocationLimit(), 1526);  // 400 million pixels at 4 bytes, in MB
 }

@@ -112,16 +112,27 @@ frmPic* PastePictureAsNew() {
     if (!n) return nullptr;
     ActivatePictureWindow(n);
     coor(n);
+    // Not saved anywhere yet: the save list ticks it.
+    n->PicIsNew = true;
     ArrangePicture(n);
     return n;
+}
+
+QString PasteOverUnsavedQuestion(const QString& caption) {
+    return caption + QStringLiteral(" has unsaved changes.\r\nReplace it with the picture on the clipboard?");
 }
 
 void PastePicture() {
     if (!ClipboardHasImage() || RefusedForSize()) return;
     frmPic* w = ActivePicture();
     if (!w) return;
+    // The picture, its georeference and what is drawn on it are replaced: unsaved work only on
+    // the user's word.
+    if (w->PicIsNew && MsgBox(PasteOverUnsavedQuestion(w->caption()), MsgButtons::YesNo, MsgIcon::Question) !=
+                           MsgResult::Yes)
+        return;
     RunClearOverlaysHooks();
-    coor(w);
+    if (coor(w)) w->PicIsNew = true;
     ArrangePicture(w);
 }
 

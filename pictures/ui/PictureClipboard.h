@@ -2,6 +2,8 @@
 // text beside it, so that it keeps its place within the program and between two running copies.
 #pragma once
 
+#include <QString>
+
 namespace orv {
 
 class frmPic;
@@ -10,8 +12,12 @@ class frmPic;
 // picture window is active. TaskState becomes 0.
 void CopyPicture();
 // The clipboard's image replaces the active picture window's picture (the overlays are cleared).
+// Over a picture with unsaved changes it asks first (PasteOverUnsavedQuestion); the pasted picture
+// counts as unsaved.
 void PastePicture();
-// The clipboard's image in a new picture window; the new window, or null when there was no image.
+QString PasteOverUnsavedQuestion(const QString& caption);
+// The clipboard's image in a new picture window, unsaved; the new window, or null when there was
+// no image.
 frmPic* PastePictureAsNew();
 // Puts the clipboard's image into `window` and reads its georeference text. False without an image.
 bool coor(frmPic* window);

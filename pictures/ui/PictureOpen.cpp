@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 #include "AppSettings.h"
@@ -19,6 +20,7 @@ namespace orv {
 namespace {
 
 int gNameCounter = 0;
+int gMapNameCounter = 0;
 
 struct WaitCursor {
     WaitCursor() {
@@ -42,6 +44,19 @@ QString Caption(const QString& path) {
 
 void ResetPictureOpen() {
     gNameCounter = 0;
+    gMapNameCounter = 0;
+}
+
+bool IsNewMapPictureName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^Map#[0-9]+\\.bmp$"));
+    return pattern.match(name).hasMatch();
+}
+
+void NameAsNewMapPicture(frmPic* window) {
+    if (!window || IsNewMapPictureName(window->filename)) return;
+    window->filename = QStringLiteral("Map#%1.bmp").arg(++gMapNameCounter);
+    window->writableFile.clear();
+    window->setCaption(Caption(window->filename));
 }
 
 frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
@@ -58,6 +73,18 @@ frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
         }
     }
     WaitCursor wait;
+    // A picture file is read before any window is made or changed: one that cannot be read (or is
+    // refused as too large) leaves every window as it was and opens none.
+    QImage img;
+    const bool fromFile = kind >= 0 && !path.isEmpty();
+    if (fromFile) {
+        QString error;
+        if (!LoadPictureImage(path, img, &error)) {
+            MsgBox(error.isEmpty() ? QStringLiteral("The picture could not be read: ") + path : error,
+                   MsgButtons::Ok, MsgIcon::Critical);
+            return nullptr;
+        }
+    }
     frmPic* f = nullptr;
     if (!path.isEmpty()) {
         const QString wanted = QFileInfo(path).absoluteFilePath();
@@ -80,6 +107,7 @@ frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
     }
     f->Pictype = kind;
     f->filename = path;
+    f->writableFile = fromFile ? path : QString();
     f->setCaption(Caption(path));
 
     Georef g;
@@ -90,13 +118,6 @@ frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
         f->Picture1->setKept(blank);
         g.kind = f->Pictype;
     } else {
-        QImage img;
-        QString error;
-        if (!LoadPictureImage(path, img, &error)) {
-            if (!error.isEmpty()) MsgBox(error, MsgButtons::Ok, MsgIcon::Critical);
-            ArrangePicture(f);
-            return f;  // shown without a picture, not made current
-        }
         f->Picture1->setKept(img);
         if (f->Pictype == PicCalibrated) f->Pictype = PicNone;
         g.kind = f->Pictype;
@@ -130,6 +151,7 @@ bool SavePicture(frmPic* window, const QString& path) {
     WaitCursor wait;
     const SaveOutcome out = SavePictureFiles(*window, window->Picture1->kept(), path);
     if (out.renamed) window->setCaption(Caption(path));
+    if (out.imageWritten) window->writableFile = path;
     return out.imageWritten || out.sideFilesWritten;
 }
 

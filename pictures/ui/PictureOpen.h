@@ -21,7 +21,14 @@ frmPic* OpenPicture(const QString& path, int16_t kind);
 // False when nothing of it was written (the reason has been shown).
 bool SavePicture(frmPic* window, const QString& path);
 
-// Back to the start values: the generated-name counter (tests).
+// Gives `window` a new untitled name "Map#<n>.bmp" (no folder, no file): a map drawn anew into a
+// window must not take over the file of the picture it replaces. A window that already has such a
+// name keeps it.
+void NameAsNewMapPicture(frmPic* window);
+// Whether `name` is an untitled map picture name given by NameAsNewMapPicture.
+bool IsNewMapPictureName(const QString& name);
+
+// Back to the start values: the generated-name counters (tests).
 void ResetPictureOpen();
 
 }  // namespace orv
