@@ -13,6 +13,7 @@ packages=(
   gdal-bin libgdal-dev geographiclib-tools splat
   socat gpsd gpsd-clients direwolf
   imagemagick xclip poppler-utils
+  fonts-dejavu-core
   clang libclang-rt-dev llvm lld
   python3 git
 )

@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,6 +33,16 @@ QString RightTrimmed(const QString& text) {
     qsizetype n = text.size();
     while (n > 0 && text[n - 1].isSpace()) --n;
     return text.left(n);
+}
+
+// Whether `w` is the folder or the file name box of a file dialog: a path of any length scrolls
+// there (its length depends on where the files lie, not on the layout).
+bool PathValueOfFileDialog(const QWidget* w) {
+    const QString name = w->objectName();
+    if (name != QLatin1String("lookInCombo") && name != QLatin1String("fileNameEdit")) return false;
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QFileDialog*>(p)) return true;
+    return false;
 }
 
 // Whether `w` stands on a drawing (a widget marked "orvCanvas"), where things are placed by position
@@ -73,7 +84,8 @@ public:
 
     std::vector<CutText> run() {
         for (QWidget* w : window_->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(window_) || w->isWindow() || InOwnedWindow(w) || OnCanvas(w, window_))
+            if (!w->isVisibleTo(window_) || w->isWindow() || InOwnedWindow(w) || OnCanvas(w, window_) ||
+                PathValueOfFileDialog(w))
                 continue;
             check(w);
         }

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -119,6 +122,32 @@ TEST_P(LayoutCheck, FindsNothingInTheSameControlsLaidOut) {
     c.table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     const QStringList cut = CutTexts(&c.window);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
+}
+
+// A file dialog's path values (the folder it looks in, the name typed) scroll within their box, as a
+// path of any length must: they are not cut texts, wherever the folder lies. The same path in an
+// ordinary combo box still is.
+TEST_P(LayoutCheck, FileDialogPathValuesScroll) {
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString folder = base.path() + QStringLiteral("/a folder of a clone lying deep below the home folder/"
+                                                         "with a long name/and another one/sample");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFileDialog dialog(nullptr, QStringLiteral("Save picture"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDirectory(folder);
+    dialog.selectFile(folder + QStringLiteral("/A picture with a rather long name of its own.bmp"));
+    dialog.resize(420, 320);
+    const QStringList cut = CutTexts(&dialog);
+    for (const QString& text : cut) EXPECT_FALSE(text.contains(QStringLiteral("long name"))) << text.toStdString();
+
+    QWidget plain;
+    auto* combo = new QComboBox(&plain);
+    combo->addItem(folder);
+    combo->setGeometry(0, 0, 200, combo->sizeHint().height());
+    plain.resize(220, 60);
+    EXPECT_TRUE(CutTexts(&plain).contains(folder));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, LayoutCheck, ::testing::Values(1.0, 1.5),

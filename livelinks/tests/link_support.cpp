@@ -1,4 +1,5 @@
 // Shared pieces of the live-link tests.
+#include "EventWait.h"
 #include "link_support.h"
 
 #include <fcntl.h>
@@ -156,14 +157,9 @@ bool PtyPair::start(int portNumber) {
                          QStringLiteral("pty,link=%1,raw,echo=0").arg(otherSide_)});
     socat_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     socat_.start();
-    EXPECT_TRUE(socat_.waitForStarted(5000));
+    EXPECT_TRUE(socat_.waitForStarted(testkit::kEventWaitMs));
     // socat makes both links once its terminals exist; it says nothing when it is ready.
-    QTimer poll;
-    poll.setInterval(20);
-    QSignalSpy tick(&poll, &QTimer::timeout);
-    poll.start();
-    for (int i = 0; i < 250 && !(QFileInfo::exists(programSide_) && QFileInfo::exists(otherSide_)); ++i)
-        tick.wait(100);
+    testkit::WaitUntil([this] { return QFileInfo::exists(programSide_) && QFileInfo::exists(otherSide_); });
     EXPECT_TRUE(QFileInfo::exists(programSide_) && QFileInfo::exists(otherSide_))
         << "socat made no terminals";
     return true;

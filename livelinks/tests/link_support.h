@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "EventWait.h"
 #include "LiveLinks.h"
 #include "ScriptedAnswers.h"
 
@@ -38,10 +39,10 @@ signals:
 };
 
 // Lets the event loop run until `done` holds (true) or `ms` passed (false): the links' lookups and
-// connects finish there.
-bool WaitUntil(const std::function<bool()>& done, int ms = 5000);
+// connects finish there. The limit is generous: a loaded machine only makes the wait longer.
+bool WaitUntil(const std::function<bool()>& done, int ms = testkit::kEventWaitMs);
 // Until the packet node's link is made or has failed (true when made).
-bool WaitForPacketNode(int ms = 5000);
+bool WaitForPacketNode(int ms = testkit::kEventWaitMs);
 
 // The loopback interface, where every multicast test stays (time to live 0 as well).
 QNetworkInterface Loopback();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AprsDecoder.h"
+#include "EventWait.h"
 
 namespace orv {
 namespace {
@@ -57,10 +58,10 @@ double PeerDegrees(const QString& hemi, const QString& deg, const QString& min) 
 std::vector<PeerDecode> RunDecodeAprs(const QStringList& lines) {
     QProcess p;
     p.start(QStringLiteral("decode_aprs"), {});
-    EXPECT_TRUE(p.waitForStarted(5000));
+    EXPECT_TRUE(p.waitForStarted(testkit::kEventWaitMs));
     p.write(lines.join('\n').toLatin1() + "\n");
     p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(20000));
+    EXPECT_TRUE(p.waitForFinished(testkit::kEventWaitMs));
     QString text = QString::fromLatin1(p.readAllStandardOutput() + p.readAllStandardError());
     text.remove(QRegularExpression(QStringLiteral("\x1b\\[[0-9;]*[A-Za-z]")));
     std::vector<PeerDecode> out;

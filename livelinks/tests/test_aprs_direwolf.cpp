@@ -13,6 +13,7 @@
 
 #include "AppSettings.h"
 #include "ConnectLiveLinks.h"
+#include "EventWait.h"
 #include "NetModel.h"
 #include "PacketNode.h"
 #include "PictureSurface.h"
@@ -48,15 +49,13 @@ protected:
         ResetWindowRegistry();
         LinkWorld::TearDown();
     }
-    // Waits until direwolf has written `text` (its output is kept in `output`).
-    bool waitForOutput(const QString& text, int ms = 8000) {
-        QElapsedTimer t;
-        t.start();
-        while (!output.contains(text) && t.elapsed() < ms) {
-            direwolf.waitForReadyRead(200);
+    // Waits until direwolf has written `text` (its output is kept in `output`), within a generous
+    // limit.
+    bool waitForOutput(const QString& text) {
+        return testkit::WaitUntil([this, &text] {
             output += QString::fromLatin1(direwolf.readAllStandardOutput());
-        }
-        return output.contains(text);
+            return output.contains(text);
+        });
     }
     // A white map picture over longitudes 11..12 and latitudes 48..48.5, 400 pixels a degree.
     static frmPic* MapPicture() {
@@ -121,7 +120,7 @@ TEST_F(DirewolfTest, StationsHeardByDirewolfBecomeUnitsWithTheirPaths) {
     direwolf.setWorkingDirectory(dir.path());
     direwolf.setProcessChannelMode(QProcess::MergedChannels);
     direwolf.start("direwolf", {"-c", "direwolf.conf", "-t", "0", "-d", "a"});
-    ASSERT_TRUE(direwolf.waitForStarted(5000));
+    ASSERT_TRUE(direwolf.waitForStarted(testkit::kEventWaitMs));
     ASSERT_TRUE(waitForOutput(QStringLiteral("Ready to accept AGW client"))) << output.toStdString();
 
     frmMain main;
@@ -145,8 +144,7 @@ TEST_F(DirewolfTest, StationsHeardByDirewolfBecomeUnitsWithTheirPaths) {
     EXPECT_TRUE(waitForOutput(QStringLiteral("data_len = 0"))) << output.toStdString();
 
     direwolf.write(audio + QByteArray(88200, '\0'));
-    QSignalSpy tick(main.pollTimer(), &QTimer::timeout);
-    for (int i = 0; i < 50 && HeardStations.size() < 3; ++i) tick.wait(400);
+    testkit::WaitUntil([] { return HeardStations.size() >= 3; });
     output += QString::fromLatin1(direwolf.readAllStandardOutput());
     ASSERT_EQ(HeardStations.size(), 3u) << output.toStdString();
     EXPECT_EQ(HeardStations[0].Call, "DIGI1");
@@ -191,8 +189,8 @@ TEST_F(DirewolfTest, StationsHeardByDirewolfBecomeUnitsWithTheirPaths) {
 
     // Direwolf going away is noticed.
     direwolf.kill();
-    direwolf.waitForFinished(3000);
-    for (int i = 0; i < 15 && PacketNodeOpen(); ++i) tick.wait(400);
+    direwolf.waitForFinished(testkit::kEventWaitMs);
+    testkit::WaitUntil([] { return !PacketNodeOpen(); });
     EXPECT_FALSE(PacketNodeOpen());
     EXPECT_EQ(statusLine->text(), "Packet link error");
     EXPECT_EQ(main.statusStrip()->lamp(2)->colour(), QColor(160, 0, 0));

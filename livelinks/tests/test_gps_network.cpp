@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
+#include "EventWait.h"
 #include "NetModel.h"
 #include "link_support.h"
 
@@ -24,9 +25,7 @@ protected:
         GPSunit = 4;
     }
     bool waitUntilMoved(float latitude) {
-        QSignalSpy spy(&rec, &Recorder::unitDrawn);
-        for (int i = 0; i < 25 && std::abs(Units(4).Latitude - latitude) > 1e-4f; ++i) spy.wait(200);
-        return std::abs(Units(4).Latitude - latitude) <= 1e-4f;
+        return testkit::WaitUntil([latitude] { return std::abs(Units(4).Latitude - latitude) <= 1e-4f; });
     }
 };
 
@@ -43,7 +42,7 @@ TEST_F(NetworkGpsTest, TcpServerSentencesMoveMyUnit) {
     EXPECT_TRUE(StatusLamps[0].visible);
     if (!server.hasPendingConnections()) {
         QSignalSpy accepted(&server, &QTcpServer::newConnection);
-        ASSERT_TRUE(accepted.wait(3000));
+        ASSERT_TRUE(accepted.wait(testkit::kEventWaitMs));
     }
     QTcpSocket* client = server.nextPendingConnection();
     ASSERT_NE(client, nullptr);

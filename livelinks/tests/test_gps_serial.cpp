@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "EventWait.h"
 #include "NetModel.h"
 #include "Paths.h"
 #include "link_support.h"
@@ -31,11 +32,9 @@ protected:
         GPSserial = kPort;
         GPSunit = 2;
     }
-    // Ticks run until my unit has moved, or five seconds are up; every completed sentence draws it.
+    // Ticks run until my unit has moved (every completed sentence draws it), within a generous limit.
     bool waitUntilMoved() {
-        QSignalSpy spy(&rec, &Recorder::unitDrawn);
-        for (int i = 0; i < 25 && Units(2).Latitude == 0; ++i) spy.wait(200);
-        return Units(2).Latitude != 0;
+        return testkit::WaitUntil([] { return Units(2).Latitude != 0; });
     }
     PtyPair pty;
 };
@@ -122,23 +121,25 @@ TEST_F(SerialGpsTest, GpsdTakesTheSimulatedOutput) {
     daemon.setProcessChannelMode(QProcess::MergedChannels);
     daemon.start(gpsd, {"-N", "-n", "-b", "-S", QString::number(port), "-F", dir.filePath("control"),
                         pty.otherSide()});
-    ASSERT_TRUE(daemon.waitForStarted(5000));
+    ASSERT_TRUE(daemon.waitForStarted(testkit::kEventWaitMs));
     QProcess pipe;
     pipe.setProcessChannelMode(QProcess::SeparateChannels);
     QSignalSpy output(&pipe, &QProcess::readyReadStandardOutput);
-    // gpsd takes a moment to listen; gpspipe gives up at once when nobody answers.
+    // gpsd takes a moment to listen; gpspipe gives up at once when nobody answers, and is started
+    // again until a fix comes or the generous limit is up.
     QJsonObject fix;
-    for (int attempt = 0; attempt < 20 && fix.isEmpty(); ++attempt) {
+    testkit::WaitUntil([&] {
         if (pipe.state() == QProcess::NotRunning) {
             pipe.start(gpspipe, {"-w", QStringLiteral("127.0.0.1:%1").arg(port)});
-            pipe.waitForStarted(5000);
+            pipe.waitForStarted(testkit::kEventWaitMs);
         }
         output.wait(1000);
         while (pipe.canReadLine()) {
             const QJsonObject o = QJsonDocument::fromJson(pipe.readLine()).object();
             if (o.value("class").toString() == "TPV" && o.contains("lat")) fix = o;
         }
-    }
+        return !fix.isEmpty();
+    });
     pipe.kill();
     pipe.waitForFinished(3000);
     daemon.terminate();

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <cmath>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include "AppSettings.h"
 #include "ConnectLiveLinks.h"
+#include "EventWait.h"
 #include "NetModel.h"
 #include "PictureSurface.h"
 #include "ProgramHooks.h"
@@ -87,8 +89,10 @@ TEST_F(LiveProgramTest, NmeaFedIntoThePseudoTerminalMovesMyUnitOnTheMap) {
     DeviceWriter device(pty.otherSide());
     ASSERT_TRUE(device.isOpen());
     device.write(Sentence("GPRMC,080910,A,4815.000,N,01130.000,E,000.0,000.0,010126,,"));
-    QSignalSpy tick(main.pollTimer(), &QTimer::timeout);
-    for (int i = 0; i < 25 && Units(2).Latitude == 0; ++i) tick.wait(400);
+    // Every position my unit takes, seen after each tick.
+    QList<float> latitudes;
+    QObject::connect(main.pollTimer(), &QTimer::timeout, &main, [&latitudes] { latitudes << Units(2).Latitude; });
+    testkit::WaitUntil([] { return Units(2).Latitude != 0; });
     ASSERT_NEAR(Units(2).Latitude, 48.25, 1e-5);
     EXPECT_NEAR(Units(2).Longitude, 11.5, 1e-5);
     EXPECT_EQ(gpsLamp->colour(), QColor(0, 255, 0));
@@ -107,15 +111,17 @@ TEST_F(LiveProgramTest, NmeaFedIntoThePseudoTerminalMovesMyUnitOnTheMap) {
     EXPECT_NEAR(label->x() + label->width() / 2.0, x, 1.5);
     EXPECT_NEAR(label->y(), y, 1.0);
 
-    // A second sentence with a wrong checksum moves nothing.
+    // A second sentence with a wrong checksum moves nothing: the next good one, read after it, is
+    // the only position taken.
     QByteArray wrong = Sentence("GPRMC,080911,A,4820.000,N,01140.000,E,000.0,000.0,010126,,");
     wrong[wrong.indexOf('*') + 2] = wrong[wrong.indexOf('*') + 2] == 'A' ? 'B' : 'A';
     device.write(wrong);
-    for (int i = 0; i < 3; ++i) tick.wait(400);
-    EXPECT_NEAR(Units(2).Latitude, 48.25, 1e-5);
+    device.write(Sentence("GPRMC,080912,A,4818.000,N,01130.000,E,000.0,000.0,010126,,"));
+    ASSERT_TRUE(testkit::WaitUntil([] { return std::abs(Units(2).Latitude - 48.3f) < 1e-4f; }));
+    for (float lat : latitudes) EXPECT_GT(std::abs(lat - 48.33333f), 1e-3f) << lat;
 
     // The lamp turns dark green once idle; the exit steps close the port and stop the tick.
-    for (int i = 0; i < 10 && gpsLamp->colour() != QColor(0, 96, 0); ++i) tick.wait(400);
+    testkit::WaitUntil([gpsLamp] { return gpsLamp->colour() == QColor(0, 96, 0); });
     EXPECT_EQ(gpsLamp->colour(), QColor(0, 96, 0));
     RunExitHooks(ExitStep::CloseFiles);
     RunExitHooks(ExitStep::CloseLinks);

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 
 #include "AppSettings.h"
+#include "EventWait.h"
 #include "LinkClock.h"
 #include "NetModel.h"
 #include "PacketNode.h"
@@ -30,11 +31,9 @@ protected:
         s.drawAprsPath = [this](const AprsPath& p) { paths.push_back(p); };
         SetLiveLinkServices(std::move(s));
     }
-    // Runs the tick until `n` stations were heard (or 5 s passed).
+    // Runs the tick until `n` stations were heard, within a generous limit.
     bool waitForStations(size_t n) {
-        QSignalSpy spy(&rec, &Recorder::statusShown);
-        for (int i = 0; i < 25 && HeardStations.size() < n; ++i) spy.wait(200);
-        return HeardStations.size() >= n;
+        return testkit::WaitUntil([n] { return HeardStations.size() >= n; });
     }
     std::vector<AprsPath> paths;
 };
@@ -42,14 +41,14 @@ protected:
 QTcpSocket* Accept(QTcpServer& server) {
     if (!server.hasPendingConnections()) {
         QSignalSpy accepted(&server, &QTcpServer::newConnection);
-        if (!accepted.wait(3000)) return nullptr;
+        if (!accepted.wait(testkit::kEventWaitMs)) return nullptr;
     }
     return server.nextPendingConnection();
 }
 
 // Runs the event loop meanwhile, so that the link's connect goes on.
 QByteArray ReadExactly(QTcpSocket* s, int n) {
-    WaitUntil([s, n] { return s->bytesAvailable() >= n; }, 3000);
+    testkit::WaitUntil([s, n] { return s->bytesAvailable() >= n || s->state() != QAbstractSocket::ConnectedState; });
     return s->read(n);
 }
 
@@ -127,8 +126,7 @@ TEST_F(PacketNodeTest, TextServerLinesBecomeUnitsAndBadLinesMoveNothing) {
 
     // The node goes away: noticed once, the link closed, the lamp red.
     node->disconnectFromHost();
-    QSignalSpy shown(&rec, &Recorder::statusShown);
-    for (int i = 0; i < 15 && PacketNodeOpen(); ++i) shown.wait(200);
+    testkit::WaitUntil([] { return !PacketNodeOpen(); });
     EXPECT_FALSE(PacketNodeOpen());
     EXPECT_EQ(rec.status.last(), "Packet link error");
     EXPECT_EQ(StatusLamps[2].colour, LampRed);

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QUdpSocket>
 
+#include "EventWait.h"
 #include "NetModel.h"
 #include "PositionDatagram.h"
 #include "link_support.h"
@@ -26,14 +27,13 @@ TEST_F(LinkWorld, TwoCopiesSeeEachOthersUnitsMove) {
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     peer.start(QStringLiteral(ORV_BIN_DIR "/livelinks_peer"),
                {GPSudp, QString::number(GPSport), "2", "-30.5", "-40.75", "5"});
-    ASSERT_TRUE(peer.waitForStarted(5000));
+    ASSERT_TRUE(peer.waitForStarted(testkit::kEventWaitMs));
     StartNetwork();
     StartGps();
     ASSERT_TRUE(MulticastOpen());
 
     // The peer's unit 2 arrives and is drawn where it now stands.
-    QSignalSpy drawn(&rec, &Recorder::unitDrawn);
-    for (int i = 0; i < 30 && Units(2).Longitude == 0; ++i) drawn.wait(200);
+    testkit::WaitUntil([] { return Units(2).Longitude != 0; });
     EXPECT_NEAR(Units(2).Longitude, -30.5, 1e-4);
     EXPECT_NEAR(Units(2).Latitude, -40.75, 1e-4);
     EXPECT_EQ(Units(2).Name.trimmed(), "Peer 2");
@@ -49,7 +49,7 @@ TEST_F(LinkWorld, TwoCopiesSeeEachOthersUnitsMove) {
         foreign.writeDatagram(d, QHostAddress(GPSudp), static_cast<quint16>(GPSport));
 
     QSignalSpy finished(&peer, &QProcess::finished);
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(testkit::kEventWaitMs));
     const QStringList out =
         QString::fromLocal8Bit(peer.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     // The peer saw my unit 1 where I put it, and nothing else moved there.

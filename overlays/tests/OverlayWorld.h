@@ -1,6 +1,6 @@
 // Test fixture of the overlay drawings: one map picture window of 101 x 51 pixels over 10..14 E and
 // 48..50 N (25 pixels a degree both ways), a plain ground colour, a private user data folder, a
-// recording task view and a scripted keep question.
+// recording task view, a scripted keep question and a named label font.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,12 +8,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include "AppSettings.h"
 #include "KeepDrawing.h"
 #include "MapData.h"
+#include "PicDraw.h"
 #include "Paths.h"
 #include "PictureOpen.h"
 #include "RecordingTaskView.h"
@@ -37,6 +39,13 @@ protected:
         ObjectDrive = user.path() + QStringLiteral("/drive");
         DrawTransparent = false;
         DrawObject = true;
+        // Labels in a face the dependency script installs, named (what an empty name resolves to
+        // depends on the fonts of the machine), at the program's default size, where the ink of a
+        // glyph stays clear of its box's corners and bottom row.
+        DrawFontName = QStringLiteral("DejaVu Sans");
+        DrawFontSize = 8;
+        DrawFontBold = DrawFontItalic = false;
+        ASSERT_EQ(QFontInfo(DrawingFont()).family(), DrawFontName) << "fonts-dejavu-core is not installed";
         SetTaskView(&rec);
         SetKeepDialogRunner([this](QDialog& d) {
             keepQuestions << d.windowTitle();
@@ -59,6 +68,8 @@ protected:
         SetTaskView(nullptr);
         ResetTaskState();
         KeepChoice = 0;
+        DrawFontName.clear();
+        DrawFontSize = 0;
         SetUserDataFolder(QString());
         SetProgramFolder(QString());
     }

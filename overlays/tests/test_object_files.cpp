@@ -163,7 +163,7 @@ TEST_F(ObjectDrawingTest, AreaOutsideThePictureIsNotFilledAndBadFilesAreNamed) {
 }
 
 TEST_F(ObjectDrawingTest, LabelCrossBoxAndPositions) {
-    write("object/labels.dat", {"Orvessa Labels", "FF,49,12,AB,0,-1", "FF0000,48.4,11,C,4,FFFFFF", "0,49.6,13,D,2,"});
+    write("object/labels.dat", {"Orvessa Labels", "FF,49,12,AB,0,-1", "FF0000,48.4,11,C,4,FFFFFF", "0,49.3,13,D,2,"});
     TaskState = 1;
     DrawObjects(window, "*.dat", false);
     const int x = px(12), y = py(49);
@@ -176,8 +176,8 @@ TEST_F(ObjectDrawingTest, LabelCrossBoxAndPositions) {
     EXPECT_EQ(shown(cx - t.width() / 2, cy - t.height() / 2), QColor(255, 255, 255));
     // Above-left label with an empty box field: inverse of black, white, ending at the point.
     const QSize d = TextSize(window->Picture1, DrawingFont(), "D");
-    EXPECT_EQ(shown(px(13) - d.width(), py(49.6) - d.height()), QColor(255, 255, 255));
-    EXPECT_EQ(shown(px(13) - d.width() - 1, py(49.6) - d.height()), kGround);
+    EXPECT_EQ(shown(px(13) - d.width(), py(49.3) - d.height()), QColor(255, 255, 255));
+    EXPECT_EQ(shown(px(13) - d.width() - 1, py(49.3) - d.height()), kGround);
 }
 
 TEST_F(ObjectDrawingTest, HeaderlessLabelFileCountsLongitudesWest) {

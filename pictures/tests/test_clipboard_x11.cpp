@@ -71,7 +71,7 @@ TEST(ClipboardPeer, DISABLED_Serve) {
         QElapsedTimer waited;
         waited.start();
         const QMimeData* data = nullptr;
-        while (waited.elapsed() < 5000) {
+        while (waited.elapsed() < 60000) {  // generous: the other copy may start slowly
             data = QGuiApplication::clipboard()->mimeData();
             if (data && data->hasImage()) break;
             QApplication::processEvents();

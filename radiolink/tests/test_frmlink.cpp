@@ -21,6 +21,7 @@
 #include "AppSettings.h"
 #include "ConnectNetworkWindows.h"
 #include "ConnectRadioLink.h"
+#include "EventWait.h"
 #include "LinkModel.h"
 #include "LinkProfile.h"
 #include "LinkTestWorld.h"
@@ -440,14 +441,14 @@ TEST_F(LinkWindowTest, PollTimerRedrawsWhenAnEndHasMoved) {
     QSignalSpy ticks(timer, &QTimer::timeout);
     timer->start(5);
     // Nothing moved: the cursor stays where the user put it.
-    ASSERT_TRUE(ticks.wait(2000));
+    ASSERT_TRUE(ticks.wait(testkit::kEventWaitMs));
     EXPECT_EQ(redraws, 0);
     EXPECT_EQ(w->cursorX(), n - 0.5);
 
     // The receiver moves one map column away: the next tick draws the link again, once.
     Units(2).Longitude += 10.0f / 80;
-    ASSERT_TRUE(ticks.wait(2000));
-    ASSERT_TRUE(ticks.wait(2000));
+    ASSERT_TRUE(ticks.wait(testkit::kEventWaitMs));
+    ASSERT_TRUE(ticks.wait(testkit::kEventWaitMs));
     EXPECT_EQ(redraws, 1);
     EXPECT_GT(Profile[1], n);
     EXPECT_EQ(w->cursorX(), Profile[1]);
@@ -456,7 +457,7 @@ TEST_F(LinkWindowTest, PollTimerRedrawsWhenAnEndHasMoved) {
     w->menu2_Click(4);
     ASSERT_FALSE(w->viewAction(1)->isChecked());
     Units(1).Longitude -= 10.0f / 80;
-    ASSERT_TRUE(ticks.wait(2000));
+    ASSERT_TRUE(ticks.wait(testkit::kEventWaitMs));
     timer->stop();
     EXPECT_EQ(redraws, 2);
     EXPECT_TRUE(w->viewAction(1)->isChecked());

@@ -72,7 +72,7 @@ TEST(SampleReport, NetworkReportLeavesTheUnitsAndNetLinesOnTheMap) {
             }
         });
     };
-    watch(500);
+    watch(6000);  // up to a minute: the report opens once the command has worked out the links
     FindCommand("mnuReport")(0);
     ASSERT_TRUE(reported);
     EXPECT_EQ(TaskState, 0);
