@@ -32,6 +32,12 @@ bool SavablePicture(const frmPic* w) {
     return w && w->windowTitle() != WorldMap;
 }
 
+// A picture with changes to save: not one that still holds only the map as drawn from the map in
+// memory, which the project draws again.
+bool UnsavedPicture(const frmPic* w) {
+    return SavablePicture(w) && w->PicIsNew && !w->HoldsOnlyTheDrawnMap();
+}
+
 // Both picture formats, the picture's own first. The common dialog takes one filter name and its
 // pattern; the first format rides ahead of them in the toolkit's ";;" list form.
 struct FileFilter {
@@ -91,7 +97,7 @@ frmSaveNet::frmSaveNet(QWidget* owner) : QDialog(owner) {
         if (i == 1)
             check = !QFile::exists(files_[i]) || MapChanged;
         else if (i >= 2)
-            check = (windows_[size_t(i)] && windows_[size_t(i)]->PicIsNew) || !QFile::exists(files_[i]);
+            check = (windows_[size_t(i)] && UnsavedPicture(windows_[size_t(i)])) || !QFile::exists(files_[i]);
         it->setCheckState(check ? Qt::Checked : Qt::Unchecked);
         fileList->addItem(it);
     }
@@ -152,7 +158,7 @@ void frmSaveNet::yes() {
 int16_t SaveNetworksPrompt() {
     TaskState = 1;
     for (frmPic* w : PictureWindows())
-        if (SavablePicture(w) && w->PicIsNew) NetChanged = true;
+        if (UnsavedPicture(w)) NetChanged = true;
     if (MapChanged || NetChanged) {
         frmSaveNet window(MainWindow());
         RunNetworkDialog(window);
