@@ -19,6 +19,11 @@ namespace orv {
 
 QString TempFolder;
 
+namespace {
+// The last number a box held, kept on the box: text that is not a number leaves it in force.
+constexpr char kLastNumber[] = "orvLastNumber";
+}  // namespace
+
 double ReadNumberBox(double min, double max, QLineEdit* box) {
     if (!box) return Max(min, Min(max, 0.0));
     const double value = LocaleNumber(box->text()).value_or(0.0);
@@ -29,6 +34,34 @@ double ReadNumberBox(double min, double max, QLineEdit* box) {
         box->setPalette(pal);
     }
     return Max(min, Min(max, value));
+}
+
+double ReadNumberBoxKeeping(double min, double max, QLineEdit* box) {
+    if (!box) return Max(min, Min(max, 0.0));
+    const QString text = box->text();
+    const std::optional<double> parsed = LocaleNumber(text);
+    double value = 0.0;
+    bool refused = false;
+    if (parsed) {
+        value = *parsed;
+        box->setProperty(kLastNumber, value);
+    } else if (!text.trimmed().isEmpty()) {
+        // Not a number: the value stays what it was, and the box shows that its text is not taken.
+        refused = true;
+        const QVariant last = box->property(kLastNumber);
+        value = last.isValid() ? last.toDouble() : 0.0;
+    }
+    QPalette pal = box->palette();
+    const QColor colour = (refused || value < min || value > max) ? QColor(255, 0, 0) : QColor(0, 0, 0);
+    if (pal.color(QPalette::Text) != colour) {
+        pal.setColor(QPalette::Text, colour);
+        box->setPalette(pal);
+    }
+    return Max(min, Min(max, value));
+}
+
+bool NumberBoxRefused(const QLineEdit* box) {
+    return box && !box->text().trimmed().isEmpty() && !LocaleNumber(box->text());
 }
 
 QString NumberText(double value) {
@@ -61,6 +94,7 @@ void SetTextSelected(const QVariant& value, QLineEdit* box) {
     else
         text = value.toString();
     text = text.trimmed();
+    if (const std::optional<double> number = LocaleNumber(text)) box->setProperty(kLastNumber, *number);
     box->setText(text);
     box->setSelection(0, static_cast<int>(text.size()));
 }

@@ -25,6 +25,12 @@ constexpr T Max(T a, T b) {
 // Reads the box as a number in the user's locale (unreadable text counts as 0), colours the text red
 // when the value lies outside min..max and black otherwise, and returns the value clamped.
 double ReadNumberBox(double min, double max, QLineEdit* box);
+// The same for a box whose value is applied as it is typed or on Apply (antenna heights): text that
+// is not a number is refused, shown red, and the value stays the last number the box held (0 when
+// it never held one); an empty box counts as 0.
+double ReadNumberBoxKeeping(double min, double max, QLineEdit* box);
+// True when the box holds text that is not a number.
+bool NumberBoxRefused(const QLineEdit* box);
 // Writes the value (numbers in the user's locale), trimmed, and selects all of it.
 void SetTextSelected(const QVariant& value, QLineEdit* box);
 // The locale text SetTextSelected writes for a number.

@@ -107,6 +107,13 @@ CombinedSetupResult MakeCombinedSetup(const PicData& picture, int32_t width, int
         const int32_t flags = UnitFlags(u);
         if ((flags & UnitSelectedFlag) == 0 || u == mobile || !MemberOf(net, u)) continue;
         const UnitRecord& rec = Units(u);
+        // A damaged pattern would give the directions it lacks 0 dB: the run is refused.
+        const QString fault = AntennaPatternFault(UnitAntennaFile(u));
+        if (!fault.isEmpty()) {
+            result.message = fault + QStringLiteral("\r\nIt is the pattern of ") + rec.Name.trimmed() +
+                             QStringLiteral(": choose another or mend the file.");
+            return result;
+        }
         if ((flags & UnitPatternFlag) != 0) {
             CombinedMark mark;
             if (LonLatToPixel(picture, width, height, rec.Longitude, rec.Latitude, mark.x, mark.y)) {

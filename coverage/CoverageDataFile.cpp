@@ -96,11 +96,17 @@ SignalPlotOutcome PaintSignalPlot(QIODevice& file, qint64 length, const SignalPl
     painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     painter.setPen(Qt::NoPen);
     int counted = 0;
+    int64_t lineNumber = 1;
     while (!file.atEnd()) {
         QString line = ReadTextLine(file);
         ++counted;
+        ++lineNumber;
         if (line.isEmpty()) {
-            out.cutShort = true;
+            // Blank lines that only end the file are no fault.
+            if (!file.readAll().trimmed().isEmpty()) {
+                out.cutShort = true;
+                out.badLine = lineNumber;
+            }
             break;
         }
         if (line.at(0).unicode() < 58) {
@@ -108,6 +114,7 @@ SignalPlotOutcome PaintSignalPlot(QIODevice& file, qint64 length, const SignalPl
             const QStringList f = line.split(QLatin1Char('\t'));
             if (f.size() < 3) {
                 out.cutShort = true;
+                out.badLine = lineNumber;
                 break;
             }
             ++out.cells;

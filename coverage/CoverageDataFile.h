@@ -59,6 +59,7 @@ struct SignalPlotOutcome {
     int64_t painted = 0;
     bool stopped = false;
     bool cutShort = false;  // a line that could not be taken apart ended the reading
+    int64_t badLine = 0;    // that line's number (1 is the "Range" line)
 };
 
 // Class of a margin v (dB over From) in a range r: clamp(floor(v / r * 10 + 1), 0, 11).

@@ -125,6 +125,14 @@ InterferenceSetupResult MakeInterferenceSetup(const PicData& picture, int width,
 
     CoverageRecord.AntennaFile = CoverageRecord.AntennaFile.trimmed();
     const std::array<QString, 2> patterns{CoverageRecord.AntennaFile, IntfFile.trimmed()};
+    // A damaged pattern would give the directions it lacks 0 dB: the run is refused.
+    for (const QString& pattern : patterns) {
+        const QString fault = AntennaPatternFault(pattern);
+        if (!fault.isEmpty()) {
+            result.message = fault + QStringLiteral("\r\nChoose another pattern or mend the file.");
+            return result;
+        }
+    }
     s.walk.grid = CellGrid::Make(width, height, CoverageDrawSize);
     if (selection) s.walk.grid.select(*selection);
     s.walk.picture = picture;

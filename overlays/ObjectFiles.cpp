@@ -59,6 +59,21 @@ QStringList ObjectTextLines(const QByteArray& bytes) {
     return lines;
 }
 
+QString ObjectTextFault(const QByteArray& bytes, const QString& name) {
+    int line = 1;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\n' || (c == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) {
+            ++line;
+            continue;
+        }
+        // Tabs, line ends and a closing end-of-file mark are text; other control bytes are not.
+        if (c < 32 && c != '\t' && c != '\r' && !(c == 0x1A && i + 1 == bytes.size()))
+            return FileLine(name, line, QStringLiteral("the file holds bytes that are not text: it is not an object file"));
+    }
+    return QString();
+}
+
 LineFileData ParseLineFile(const QByteArray& bytes, const QString& name) {
     LineFileData d;
     const QStringList lines = ObjectTextLines(bytes);

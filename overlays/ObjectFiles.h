@@ -37,6 +37,10 @@ struct LineFileData {
     std::vector<LinePoint> points;  // at most `count`, ended early by a line of fewer than 3 fields
     QString error;           // empty, or what ended the reading, with the line number
 };
+// Why `bytes` cannot be an object file of any kind ("<name>, line <n>: ..."), empty when they can:
+// control bytes other than tabs and line ends are not text.
+QString ObjectTextFault(const QByteArray& bytes, const QString& name);
+
 // `name` only goes into the error text.
 LineFileData ParseLineFile(const QByteArray& bytes, const QString& name);
 

@@ -53,6 +53,30 @@ TEST(Help, ContentsAndSearchOpenTheManualBesideTheProgram) {
     EXPECT_EQ(viewer.opened[1], index);
 }
 
+TEST(Help, WithNoViewerContentsAndSearchSayWhyTheManualIsNotShown) {
+    testkit::TempWorkspace ws;
+    testkit::ScriptedAnswers answers;
+    answers.setFallback(MsgResult::Ok);
+    ResetProgramHooks();
+    // No handler is installed and no program that shows documents can be found on the path.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", ws.path().toLocal8Bit());
+    SetProgramFolder(QStringLiteral(ORV_BIN_DIR));
+    {
+        frmMain w;
+        w.action(QStringLiteral("mnuHelpContents"))->trigger();
+        w.action(QStringLiteral("mnuHelpSearch"))->trigger();
+    }
+    qputenv("PATH", path);
+    SetProgramFolder(QString());
+    ResetProgramHooks();
+    ASSERT_EQ(answers.shown().size(), 2) << answers.shown().join(" | ").toStdString();
+    for (const QString& text : answers.shown()) {
+        EXPECT_TRUE(text.contains(QStringLiteral(ORV_BIN_DIR "/orvesa.html"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("web browser"))) << text.toStdString();
+    }
+}
+
 TEST(Help, EveryLinkOfTheManualLeadsToOneOfItsSections) {
     QFile f(QStringLiteral(ORV_SOURCE_DIR "/data/orvesa.html"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -51,6 +51,28 @@ TEST(ReadNumberBox, ClampsAndColoursRedOutsideTheRange) {
     QLocale::setDefault(QLocale::c());
 }
 
+TEST(ReadNumberBoxKeeping, TextThatIsNotANumberKeepsTheValueTheBoxWasGiven) {
+    QLocale::setDefault(QLocale::c());
+    // An antenna height box given 12.5 m: typing "abc" over it leaves 12.5, shown in red.
+    QLineEdit height;
+    SetTextSelected(12.5, &height);
+    height.setText("abc");
+    EXPECT_DOUBLE_EQ(ReadNumberBoxKeeping(0.5, 99999, &height), 12.5);
+    EXPECT_TRUE(NumberBoxRefused(&height));
+    EXPECT_EQ(height.palette().color(QPalette::Text), QColor(255, 0, 0));
+    height.setText("30");
+    EXPECT_DOUBLE_EQ(ReadNumberBoxKeeping(0.5, 99999, &height), 30);
+    EXPECT_FALSE(NumberBoxRefused(&height));
+    EXPECT_EQ(height.palette().color(QPalette::Text), QColor(0, 0, 0));
+    height.setText("3O");  // a letter O for a zero
+    EXPECT_DOUBLE_EQ(ReadNumberBoxKeeping(0.5, 99999, &height), 30);
+    // A box that never held a number gives the lowest value it takes, in red.
+    QLineEdit fresh;
+    fresh.setText("abc");
+    EXPECT_DOUBLE_EQ(ReadNumberBoxKeeping(0.5, 99999, &fresh), 0.5);
+    EXPECT_EQ(fresh.palette().color(QPalette::Text), QColor(255, 0, 0));
+}
+
 TEST(SetTextSelected, WritesLocaleTextAndSelectsAll) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QLineEdit box;

@@ -149,7 +149,11 @@ void ShowHelp(const QString& section) {
     }
     QUrl url = QUrl::fromLocalFile(help);
     if (!section.isEmpty()) url.setFragment(section);
-    QDesktopServices::openUrl(url);
+    if (!QDesktopServices::openUrl(url))
+        MsgBox(QStringLiteral("The help file ") + help +
+                   QStringLiteral(" could not be shown: no program to view it (a web browser) was found.\r\nInstall "
+                                  "a web browser, or open the file with one."),
+               MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void RestoreMainWindow() {

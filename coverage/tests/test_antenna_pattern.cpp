@@ -146,6 +146,45 @@ TEST_F(AntennaPatternFiles, TheListStartsWithOmniAndNamesEachFileOnceInLowerCase
     EXPECT_EQ(ListAntennaPatterns(), (QStringList{"omni.ant", "alpha.ant", "beta.ant", "zeta.ant"}));
 }
 
+// A pattern file that is there must give every direction its gain: one that does not is damaged,
+// and the text names the file and the line.
+TEST_F(AntennaPatternFiles, DamagedPatternsAreNamedWithTheirFault) {
+    QStringList full;
+    for (int k = 0; k < 360; ++k) full << QString::number(-k % 30) + (k % 7 == 0 ? " dB" : "");
+    QStringList blankLine = full;
+    blankLine[3] = "";
+    QStringList letters = full;
+    letters[41] = "n/a";
+    QByteArray binary = Lines(full);
+    binary[100] = '\0';
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* fault;  // part of the text; empty: none
+    } cases[] = {
+        {"full.ant", Lines(full), ""},
+        {"blank.ant", Lines(blankLine), ""},
+        {"short.ant", Lines(full.mid(0, 200)), "holds 200 of the 360 directions"},
+        {"empty.ant", QByteArray(), "holds 0 of the 360 directions"},
+        {"letters.ant", Lines(letters), "line 42 does not hold a gain"},
+        {"binary.ant", binary, "bytes that are not text"},
+    };
+    for (const Case& c : cases) {
+        write(QString::fromLatin1(c.name), c.bytes);
+        const QString fault = AntennaPatternFault(QString::fromLatin1(c.name));
+        if (*c.fault == 0) {
+            EXPECT_TRUE(fault.isEmpty()) << c.name << ": " << fault.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(fault.contains(QLatin1String(c.fault))) << c.name << ": " << fault.toStdString();
+        EXPECT_TRUE(fault.contains(program.filePath(QString::fromLatin1(c.name)))) << fault.toStdString();
+    }
+    // No file: the omnidirectional pattern, no fault; an empty name neither.
+    EXPECT_TRUE(AntennaPatternFault("omni.ant").isEmpty());
+    EXPECT_TRUE(AntennaPatternFault("gone.ant").isEmpty());
+    EXPECT_TRUE(AntennaPatternFault("").isEmpty());
+}
+
 TEST(AntennaPatternSamples, TheShippedPatternsAreComplete) {
     SetProgramFolder(QString(ORV_BIN_DIR));
     QTemporaryDir user;
@@ -155,6 +194,7 @@ TEST(AntennaPatternSamples, TheShippedPatternsAreComplete) {
         EXPECT_TRUE(list.contains(QString::fromLatin1(name))) << name;
         PatternGains g;
         EXPECT_EQ(ReadAntennaPattern(QString::fromLatin1(name), g), 360) << name;
+        EXPECT_TRUE(AntennaPatternFault(QString::fromLatin1(name)).isEmpty()) << name;
         EXPECT_EQ(g[0], 0.0f) << name;  // the front beam
         for (float v : g) {
             ASSERT_LE(v, 0.0f) << name;

@@ -7,10 +7,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "BestSites.h"
 #include "BestSitesRun.h"
@@ -306,6 +309,44 @@ TEST_F(BestSitesCommand, ApplyRunsTheSearchAndAHiddenWindowComesBackWithItsChoic
     EXPECT_EQ(keepCaptions.size(), 1);
     EXPECT_EQ(ReadSetting("WayUseNet", ""), "1");
     EXPECT_TRUE(ReadSetting("MobileRoute", "").endsWith("walk.plt"));
+}
+
+// The route drawn from the window first, then Apply from the window shown again: the search runs on
+// that route and paints its classes.
+TEST_F(BestSitesCommand, DrawingTheRouteThenApplyRunsTheSearch) {
+    frmPic* map = mapPicture();
+    const QString route = file("walk.plt", Track({{RowLat(60), ColumnLon(60), 0}, {RowLat(120), ColumnLon(200), 0}}));
+    QPointer<frmBestSites> shown;
+    // The window runs modally as for the user, who sets the route and presses "Draw" in it.
+    SetCoverageDialogRunner([&](QDialog& d) {
+        auto* w = qobject_cast<frmBestSites*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        shown = w;
+        QTimer::singleShot(0, w, [w, route] {
+            w->modeOptions[1]->click();
+            w->mobileList->setCurrentIndex(1);
+            w->rebuildNetList();
+            w->routeBox->setText(route);
+            w->drawButton->click();
+        });
+        return d.exec();
+    });
+    OpenBestSites();
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_TRUE(shown->isVisible());
+    EXPECT_EQ(keepCaptions, QStringList{"Keep route in picture ?"});
+    const int withRoute = painted(map);
+    keepCaptions.clear();
+    rec.status.clear();
+    shown->applyButton->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keepCaptions, QStringList{"Keep coverage in picture ?"});
+    EXPECT_EQ(rec.lastStatus(), "Completed.");
+    EXPECT_GT(painted(map), withRoute + 1000);
+    EXPECT_TRUE(answers.shown().isEmpty()) << answers.shown().join('|').toStdString();
+    // The window closed and goes away; the next opening makes a fresh one.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
 }
 
 TEST_F(BestSitesCommand, AFramePictureForEveryPositionUsed) {

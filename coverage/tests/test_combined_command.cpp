@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 #include "AppSettings.h"
 #include "CellWalker.h"
@@ -29,6 +30,7 @@
 #include "Paths.h"
 #include "PictureOpen.h"
 #include "PictureSurface.h"
+#include "ProgramHooks.h"
 #include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
 #include "Utilities.h"
@@ -285,6 +287,182 @@ TEST_F(CombinedCommand, StopAndRefusedRange) {
     ComputeCombinedCoverage();
     EXPECT_EQ(answers.last().toStdString(), "From and To are equal: there is no range of signal to paint.");
     EXPECT_TRUE(rec.status.isEmpty());
+}
+
+// A coverage data file that paints nothing, or is damaged, is refused whole: the picture stays as it
+// was, no keep question is asked, and the message names the file and what is wrong with it.
+TEST_F(CombinedCommand, SignalPlotFilesThatPaintNothingAreRefusedWithTheirReason) {
+    frmPic* map = drawnMap();
+    CurrentPicture = map;
+    const QByteArray cell = " 46.50000\t 008.10000\t 012.5\t1\r\n";
+    const QByteArray far = " 12.00000\t 100.00000\t 012.5\t1\r\n";
+    const QByteArray head = "Range\t40.0dB\r\nMobile unit\t2\tCar\r\nFixed unit\t1\tHill\r\nLatitude\tLongitude\tRx(dB)\tBest unit\r\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty.txt", QByteArray(), "line 1 is not a \"Range\" line"},
+        {"letter.txt", "Dear user,\r\nthis is a letter.\r\n", "line 1 is not a \"Range\" line"},
+        {"zero.txt", "Range\t0.0dB\r\n" + cell, "line 1 is not a \"Range\" line"},
+        {"headonly.txt", head, "it holds no cells"},
+        {"cut.txt", head + cell + " 46.51000\t 008.1\r\n" + cell, "line 6 is not a cell line"},
+        {"blank.txt", head + cell + "\r\n" + cell, "line 6 is not a cell line"},
+        {"elsewhere.txt", head + far + far, "none of its 2 cells lies on this picture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = ws.file(QString::fromLatin1(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        const QImage before = map->Picture1->currentImage();
+        keepQuestions = 0;
+        answers.clear();
+        LoadSignalPlot(path);
+        EXPECT_EQ(keepQuestions, 0);
+        EXPECT_TRUE(answers.last().contains(path)) << answers.last().toStdString();
+        EXPECT_TRUE(answers.last().contains(QLatin1String(c.reason))) << answers.last().toStdString();
+        EXPECT_EQ(map->Picture1->currentImage(), before);
+        EXPECT_NE(rec.lastStatus(), "Completed.");
+        EXPECT_EQ(TaskState, 0);
+    }
+    // A sound file is painted and asked about; blank lines that only end it are no fault.
+    const QString good = ws.file("good.txt");
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(head + cell + "\r\n\r\n");
+    f.close();
+    keepQuestions = 0;
+    answers.clear();
+    LoadSignalPlot(good);
+    EXPECT_EQ(keepQuestions, 1);
+    EXPECT_TRUE(answers.shown().isEmpty()) << answers.shown().join('|').toStdString();
+}
+
+// The cartesian coverages need a picture placed on the earth over the map in memory; otherwise they
+// say why before any window opens, and nothing is painted.
+TEST_F(CombinedCommand, CartesianCoveragesSayWhyAPictureCannotHoldThem) {
+    frmPic* map = drawnMap();
+    int windows = 0;
+    SetCoverageDialogRunner([&](QDialog& d) {
+        ++windows;
+        return d.result();
+    });
+    frmPic* plain = OpenPicture(QString(), -1);
+    plain->Pictype = PicNone;
+    frmPic* elsewhere = OpenPicture(QString(), -1);
+    static_cast<PicData&>(*elsewhere) = static_cast<const PicData&>(*map);
+    for (float* lon : {&elsewhere->lon1, &elsewhere->lon2, &elsewhere->lon3, &elsewhere->lon4}) *lon += 20.0f;
+    const struct {
+        frmPic* picture;
+        const char* reason;
+    } pictures[] = {{plain, "has no georeference"}, {elsewhere, "outside the elevation map in memory"}};
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } commands[] = {{"the combined cartesian coverage", [] { OpenCombinedCoverage(); }},
+                    {"the interference coverage", [] { FindCommand("mnuCov(2)")(2); }},
+                    {"the best-site search", [] { FindCommand("mnuCov(4)")(4); }}};
+    ConnectCoverage();
+    for (const auto& p : pictures) {
+        for (const auto& c : commands) {
+            SCOPED_TRACE(std::string(c.name) + " / " + p.reason);
+            ActivatePictureWindow(p.picture);
+            const QImage before = p.picture->Picture1->currentImage();
+            answers.clear();
+            windows = 0;
+            c.run();
+            EXPECT_EQ(windows, 0);
+            ASSERT_EQ(answers.shown().size(), 1);
+            EXPECT_TRUE(answers.last().contains(QLatin1String(c.name))) << answers.last().toStdString();
+            EXPECT_TRUE(answers.last().contains(QLatin1String(p.reason))) << answers.last().toStdString();
+            EXPECT_TRUE(answers.last().contains(p.picture->caption())) << answers.last().toStdString();
+            EXPECT_EQ(p.picture->Picture1->currentImage(), before);
+        }
+    }
+    // On the map itself the window opens.
+    ActivatePictureWindow(map);
+    answers.clear();
+    OpenCombinedCoverage();
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(answers.shown().isEmpty());
+}
+
+TEST_F(CombinedCommand, ADamagedPatternOrNoFixedUnitOnTheMapRefusesTheRun) {
+    frmPic* map = drawnMap();
+    CurrentPicture = map;
+    CombinedNet = 1;
+    CombinedMobile = 2;
+    CombinedSignalUnit = 1;
+    UnitFlags(1) = UnitSelectedFlag | UnitPatternFlag;
+    QStringList lines;
+    for (int k = 0; k < 120; ++k) lines << "-3";
+    QFile f(UserDataFolder() + "cut.ant");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(lines.join("\r\n").toLatin1());
+    f.close();
+    UnitAntennaFile(1) = "cut.ant";
+    const QImage before = map->Picture1->currentImage();
+    ComputeCombinedCoverage();
+    EXPECT_TRUE(answers.last().contains(UserDataFolder() + "cut.ant")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains("holds 120 of the 360 directions")) << answers.last().toStdString();
+    EXPECT_EQ(keepQuestions, 0);
+    EXPECT_TRUE(rec.status.isEmpty());
+    EXPECT_EQ(map->Picture1->currentImage(), before);
+
+    // The only fixed unit stands off the map: nothing to compute, and that is said.
+    UnitAntennaFile(1) = "omni.ant";
+    UnitFlags(1) = 0;
+    UnitFlags(3) = UnitSelectedFlag;
+    Units(3).Longitude = WestEdge() - 1.0f;
+    answers.clear();
+    ComputeCombinedCoverage();
+    EXPECT_TRUE(answers.last().contains("lies on the elevation map in memory")) << answers.last().toStdString();
+    EXPECT_EQ(keepQuestions, 0);
+    EXPECT_TRUE(rec.status.isEmpty());
+    EXPECT_EQ(map->Picture1->currentImage(), before);
+}
+
+// A coverage over one kept in the picture would mix both: the user is asked for a fresh map first.
+TEST_F(CombinedCommand, ASecondCoverageOverAKeptOneOffersAFreshMap) {
+    frmPic* map = drawnMap();
+    CurrentPicture = map;
+    CombinedNet = 1;
+    CombinedMobile = 2;
+    CombinedSignalUnit = 1;
+    UnitFlags(1) = UnitSelectedFlag;
+    const QImage fresh = map->Picture1->kept();
+    ComputeCombinedCoverage();
+    ASSERT_EQ(keepQuestions, 1);
+    const QImage once = map->Picture1->kept();
+    ASSERT_NE(once, fresh);
+    EXPECT_TRUE(answers.shown().isEmpty()) << answers.shown().join('|').toStdString();
+
+    // Cancel: nothing runs.
+    answers.push(MsgResult::Cancel);
+    ComputeCombinedCoverage();
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.last().contains("already holds a kept coverage")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains("Redraw the map first?")) << answers.last().toStdString();
+    EXPECT_EQ(keepQuestions, 1);
+    EXPECT_EQ(map->Picture1->kept(), once);
+
+    // Yes: the map is drawn afresh and the same coverage over it is the same picture as the first.
+    answers.clear();
+    answers.push(MsgResult::Yes);
+    ComputeCombinedCoverage();
+    EXPECT_EQ(answers.shown().size(), 1);
+    EXPECT_EQ(keepQuestions, 2);
+    EXPECT_EQ(map->Picture1->kept(), once);
+
+    // A signal plot over it asks as well.
+    answers.clear();
+    answers.push(MsgResult::Cancel);
+    LoadSignalPlot(ws.file("none.txt"));
+    EXPECT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.last().contains("already holds a kept coverage")) << answers.last().toStdString();
 }
 
 }  // namespace

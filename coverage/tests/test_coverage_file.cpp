@@ -110,8 +110,6 @@ TEST_F(CoverageFileTest, MissingNamesCountsAndHostileValues) {
         {"1223.122\r\n\"Coverage net\"\r\nNobody\r\n", "Mobile Nobody not found"},
         {head + "3\r\nHill\t0\t10\tomni.ant\t\r\nGone\t0\t0\t\t\r\nTower\t1\t20\t..\\..\\etc\\x.ant\t\r\n",
          "1 units are missing"},
-        // The stated count cannot reach beyond the lines that follow.
-        {head + "1000000000\r\nHill\t0\t10\tomni.ant\t\r\n", ""},
         // A short line counts toward n and sets nothing.
         {head + "2\r\nHill\t1\r\nTower\t0\t5\tomni.ant\t\r\n", "1 units are missing"},
         {"not a coverage file", nullptr},
@@ -138,6 +136,90 @@ TEST_F(CoverageFileTest, MissingNamesCountsAndHostileValues) {
     LoadCoverageFile(odd + "0\r\n", messages);
     EXPECT_EQ(CombinedSignalUnit, 1);
     EXPECT_EQ(CoverageDrawSize, 50);
+}
+
+// What a damaged file holds is never taken over in part: every value stays, and the reason names
+// the line at fault.
+TEST_F(CoverageFileTest, DamagedFilesAreRefusedWholeWithTheirReason) {
+    const QByteArray whole = [] {
+        UnitFlags(3) = UnitSelectedFlag;
+        UnitAntennaFile(3) = "omni.ant";
+        return CoverageFileText();
+    }();
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;  // a part of the reason
+    };
+    QByteArray random;
+    uint32_t state = 7u;
+    for (int i = 0; i < 600; ++i) {
+        state = state * 1664525u + 1013904223u;
+        random += static_cast<char>(state >> 24);
+    }
+    const qsizetype afterUnits = whole.indexOf("\r\n", whole.indexOf("00FF00")) + 2;
+    const Case cases[] = {
+        {"empty", QByteArray(), "empty"},
+        {"text", "Dear user,\r\nthis is a letter.\r\n", "line 1"},
+        {"random", random, "line 1"},
+        {"cut after the mobile", whole.left(whole.indexOf("Car") + 5), "cut short"},
+        {"cut inside the ranges", whole.left(whole.indexOf("-107")), "cut short"},
+        {"cut before the unit lines", whole.left(afterUnits + 3), "cut short"},
+        {"count beyond the lines", whole.left(afterUnits) + "1000000000\r\nHill\t0\t10\tomni.ant\t\r\n", "cut short"},
+        {"a range that is not a number", QByteArray(whole).replace("\r\n-107\r\n", "\r\nabc\r\n"), "line 8"},
+        {"a colour that is not one", QByteArray(whole).replace("00FF00", "green"), "line 14"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        CoverageDrawSize = 9;
+        CombinedRange[1] = {-100.0f, -50.0f};
+        UnitFlags(3) = 0;
+        const auto flags = UnitFlags.elements();
+        const auto files = UnitAntennaFile.elements();
+        const CoverageFileRead read = ReadCoverageFile(c.bytes, {});
+        EXPECT_FALSE(read.loaded);
+        EXPECT_TRUE(read.error.contains(QLatin1String(c.reason))) << read.error.toStdString();
+        EXPECT_EQ(CoverageDrawSize, 9);
+        EXPECT_FLOAT_EQ(CombinedRange[1][0], -100.0f);
+        EXPECT_FLOAT_EQ(CombinedRange[1][1], -50.0f);
+        EXPECT_EQ(UnitFlags.elements(), flags);
+        EXPECT_EQ(UnitAntennaFile.elements(), files);
+    }
+    // The whole file loads.
+    SetUp();
+    UnitFlags(3) = 0;
+    const CoverageFileRead read = ReadCoverageFile(whole, {});
+    EXPECT_TRUE(read.loaded) << read.error.toStdString();
+    EXPECT_EQ(UnitFlags(3), UnitSelectedFlag);
+}
+
+TEST_F(CoverageFileTest, StoppedWhileReadingTheUnitLinesLoadsNothing) {
+    QByteArray text = "1223.122\r\nCoverage net\r\nCar\r\n1\r\n5\r\n1\r\n40\r\n-107\r\n-67\r\n1\r\n100\r\n50\r\n200\r\n"
+                      "00FF00\r\n20000\r\n";
+    for (int k = 0; k < 20000; ++k) text += k % 2 ? "Hill\t1\t30\tomni.ant\t\r\n" : "Tower\t0\t60\t\t\r\n";
+    UnitFlags(3) = 0;
+    CoverageDrawSize = 7;
+    int reports = 0;
+    const CoverageFileRead read = ReadCoverageFile(text, [&](int percent) {
+        EXPECT_GE(percent, 0);
+        EXPECT_LE(percent, 100);
+        return ++reports < 2;
+    });
+    EXPECT_EQ(reports, 2);
+    EXPECT_TRUE(read.stopped);
+    EXPECT_FALSE(read.loaded);
+    EXPECT_EQ(UnitFlags(3), 0);
+    EXPECT_EQ(CoverageDrawSize, 7);
+    EXPECT_FLOAT_EQ(UnitAntennaAzimuth(1), 45.0f);
+    // Read to its end, every line counts: the units named are set, the rest are missing.
+    const CoverageFileRead whole = ReadCoverageFile(text, {});
+    EXPECT_TRUE(whole.loaded);
+    EXPECT_TRUE(whole.messages.isEmpty()) << whole.messages.join('|').toStdString();
+    EXPECT_EQ(UnitFlags(3), UnitSelectedFlag);
+    EXPECT_EQ(UnitFlags(1), UnitSelectedFlag | UnitPatternFlag);
+    EXPECT_FLOAT_EQ(UnitAntennaAzimuth(1), 30.0f);
+    EXPECT_FLOAT_EQ(UnitAntennaAzimuth(3), 60.0f);
 }
 
 TEST_F(CoverageFileTest, OldBinaryFormFromAnIndependentWriter) {
@@ -191,11 +273,16 @@ open(sys.argv[1], 'wb').write(data)
     EXPECT_EQ(UnitAntennaFile(1).toStdString(), "yagi.ant");
     EXPECT_TRUE(UnitAntennaFile(3).isEmpty());  // a name with a path is refused
 
-    // Cut anywhere, with a count beyond the file: read no further than the bytes there are.
+    // Cut anywhere, with a count beyond the file: read no further than the bytes there are, and a
+    // file cut inside its values or names loads nothing.
     for (qsizetype cut = 0; cut < bytes.size(); cut += 3) {
         QByteArray part = bytes.left(cut);
         if (cut > 60) part[53] = '\x7f';  // a huge element count in the first array
-        LoadCoverageFile(part, messages);
+        ResetCombinedSettings();
+        CoverageDrawSize = 4;
+        const CoverageFileRead read = ReadCoverageFile(part, {});
+        if (!read.loaded) EXPECT_EQ(CoverageDrawSize, 4) << cut;
+        if (cut < 148) EXPECT_FALSE(read.loaded) << cut;  // before the end of the second array
     }
 }
 

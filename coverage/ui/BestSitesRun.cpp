@@ -8,6 +8,7 @@
 #include "BestSites.h"
 #include "ColorScale.h"
 #include "CoverageFrames.h"
+#include "CoveragePicture.h"
 #include "CoverageSettings.h"
 #include "KeepDrawing.h"
 #include "LinkModel.h"
@@ -95,6 +96,8 @@ void FindBestSites(const QString& route, float minPercent, bool saveFrames, bool
         return;
     }
 
+    // A coverage kept in the picture already: a fresh map first, or paint over it, or nothing.
+    if (!OfferFreshMapUnderCoverage(pic)) return;
     FrameFolder frames;
     if (saveFrames) {
         frames = PrepareFrameFolder([] {

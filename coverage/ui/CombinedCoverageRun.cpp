@@ -14,6 +14,7 @@
 #include "CommonDialogs.h"
 #include "CoverageDataFile.h"
 #include "CoverageFrames.h"
+#include "CoveragePicture.h"
 #include "KeepDrawing.h"
 #include "MapPicture.h"
 #include "MsgBox.h"
@@ -114,11 +115,23 @@ void ComputeCombinedCoverage() {
     if (CoverageSelectionOnly != 0 && surface->Shape2.visible) selection = surface->Shape2.rect;
     const CombinedSetupResult made = MakeCombinedSetup(*pic, W, H, selection, PictureAreaKm2(pic));
     if (!made.setup) {
-        if (!made.message.isEmpty()) MsgBox(made.message, MsgButtons::Ok, MsgIcon::Warning);
+        MsgBox(made.message.isEmpty() ? QStringLiteral("Choose a mobile unit and a net it is a member of.")
+                                      : made.message,
+               MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
     const CombinedSetup& setup = *made.setup;
+    // A run without any fixed unit to compute would paint nothing and say "Completed.".
+    if (setup.fixed.empty()) {
+        MsgBox(QStringLiteral("No chosen fixed unit of the net other than the mobile lies on the elevation map in "
+                              "memory: there is nothing to compute.\r\nCheck the fixed units in the list, or open "
+                              "the map they stand on."),
+               MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
 
+    // A coverage kept in the picture already: a fresh map first, or paint over it, or nothing.
+    if (!OfferFreshMapUnderCoverage(pic)) return;
     FrameFolder frames;
     if ((CombinedOutputs & CombinedFramesBit) != 0) {
         frames = PrepareFrameFolder([] {
@@ -199,33 +212,64 @@ void ComputeCombinedCoverage() {
 void LoadSignalPlot(const QString& path) {
     frmPic* pic = CurrentPicture;
     if (!pic) return;
+    if (!OfferFreshMapUnderCoverage(pic)) return;
     PictureSurface* surface = pic->Picture1;
     ActivatePictureWindow(pic);
-    ClearOverlays();
     BeginTask(11);
     SetStatus(QStringLiteral(" (Loading data from file)"));
     TaskStepTotal = 100;
-    surface->clearLayer();
-    surface->layer() = surface->currentImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 
     SignalPlotStyle style;
     style.rainbow = LegendKind == 1;
     style.color = CombinedColor;
     style.size = CoverageDrawSize;
     style.signalColors = SignalColors;
+    // The cells are painted aside on the picture as it is kept, so that a file refused leaves the
+    // picture and what is drawn over it (units, net lines) as they were.
+    QImage canvas = surface->kept().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     SignalPlotOutcome out;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (opened) {
         out = PaintSignalPlot(
             file, file.size(), style,
             [pic](float lon, float lat, float& x, float& y) { return LonLatToPixel(pic, lon, lat, x, y); },
-            surface->layer(), [surface](int percent) {
-                surface->update();
-                return ProgressCallback(percent) > 0 && TaskState > 0;
-            });
+            canvas, [](int percent) { return ProgressCallback(percent) > 0 && TaskState > 0; });
     }
+    // A file that paints nothing, or is damaged, is refused whole: the user learns why instead of
+    // being asked to keep an empty plot.
+    QString refusal;
+    const QString head = QStringLiteral("The coverage data file ") + path + QStringLiteral(" was not loaded: ");
+    if (!opened)
+        refusal = head + QStringLiteral("it cannot be opened (") + file.errorString() + QStringLiteral(").");
+    else if (out.stopped)
+        refusal.clear();
+    else if (!out.hasRange)
+        refusal = head + QStringLiteral("line 1 is not a \"Range\" line with a range above 0 dB; it is not a coverage "
+                                        "data file.");
+    else if (out.cutShort)
+        refusal = head + QStringLiteral("line %1 is not a cell line (latitude, longitude, Rx and best unit "
+                                        "separated by TABs).")
+                             .arg(out.badLine);
+    else if (out.cells == 0)
+        refusal = head + QStringLiteral("it holds no cells.");
+    else if (out.painted == 0)
+        refusal = head + QStringLiteral("none of its %1 cells lies on this picture within the range painted.")
+                             .arg(out.cells);
+    if (!refusal.isEmpty()) {
+        EndTaskSaying(QStringLiteral("Coverage data not loaded."));
+        MsgBox(refusal, MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+    if (out.stopped) {
+        EndTask();
+        return;
+    }
+    ClearOverlays();
+    surface->clearLayer();
+    surface->layer() = canvas;
     surface->update();
-    if (!out.stopped) AskKeepDrawing(surface, QStringLiteral("signal plot"));
+    AskKeepDrawing(surface, QStringLiteral("signal plot"));
     EndTask();
 }
 

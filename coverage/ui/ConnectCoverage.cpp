@@ -5,6 +5,7 @@
 #include "CombinedCoverageRun.h"
 #include "ConnectInterference.h"
 #include "ConnectVisual.h"
+#include "CoveragePicture.h"
 #include "MapPicture.h"
 #include "CombinedSettings.h"
 #include "NetModel.h"
@@ -47,8 +48,8 @@ void OpenPolarCoverage() {
 }
 
 void OpenCombinedCoverage() {
-    frmPic* active = ActivePicture();
-    if (!active || (active->Pictype != PicMap && active->Pictype != PicCalibrated)) return;
+    frmPic* active = CoveragePictureOrSay(QStringLiteral("the combined cartesian coverage"));
+    if (!active) return;
     CurrentPicture = active;
     frmCombine::Next next = frmCombine::Next::Nothing;
     QString plot;

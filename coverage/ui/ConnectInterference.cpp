@@ -1,6 +1,7 @@
 #include "ConnectInterference.h"
 
 #include "ConnectCoverage.h"
+#include "CoveragePicture.h"
 #include "InterferenceRun.h"
 #include "ProgramHooks.h"
 #include "WindowRegistry.h"
@@ -12,8 +13,8 @@
 namespace orv {
 
 void OpenInterference() {
-    frmPic* active = ActivePicture();
-    if (!active || (active->Pictype != PicMap && active->Pictype != PicCalibrated)) return;
+    frmPic* active = CoveragePictureOrSay(QStringLiteral("the interference coverage"));
+    if (!active) return;
     CurrentPicture = active;
     bool start = false;
     {

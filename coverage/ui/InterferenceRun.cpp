@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include "CoveragePicture.h"
 #include "InterferenceCoverage.h"
 #include "KeepDrawing.h"
 #include "MsgBox.h"
@@ -28,6 +29,8 @@ void ComputeInterferenceCoverage() {
     }
     const InterferenceSetup& setup = *made.setup;
 
+    // A coverage kept in the picture already: a fresh map first, or paint over it, or nothing.
+    if (!OfferFreshMapUnderCoverage(pic)) return;
     ActivatePictureWindow(pic);
     ClearOverlays();
     OfferGrayRedraw();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ColorScale.h"
+#include "CoveragePicture.h"
 #include "CoverageSettings.h"
 #include "KeepDrawing.h"
 #include "LinkModel.h"
@@ -89,6 +90,8 @@ void ComputePolarCoverage() {
     const PolarSetup& setup = *made.setup;
     const QString centreName = Units(LinkUnitA).Name;
 
+    // A coverage kept in the picture already: a fresh map first, or paint over it, or nothing.
+    if (!OfferFreshMapUnderCoverage(pic)) return;
     ActivatePictureWindow(pic);
     ClearOverlays();
     OfferGrayRedraw();

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include "CoveragePicture.h"
 #include "KeepDrawing.h"
 #include "NetModel.h"
 #include "OrvLibrary.h"
@@ -29,6 +30,8 @@ void ComputeVisualCoverage() {
     const std::optional<VisualSetup> setup = MakeVisualSetup(x0, y0, ground, lib32::translate(0) > 0);
     if (!setup) return;
 
+    // A coverage kept in the picture already: a fresh map first, or paint over it, or nothing.
+    if (!OfferFreshMapUnderCoverage(pic)) return;
     ActivatePictureWindow(pic);
     // The gray redraw draws a map picture, a task of its own: it comes before this one begins.
     ClearOverlays();

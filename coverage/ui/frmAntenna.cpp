@@ -20,6 +20,7 @@
 #include "CommonDialogs.h"
 #include "LinkModel.h"
 #include "LinkReport.h"
+#include "MsgBox.h"
 #include "NetModel.h"
 #include "PictureSurface.h"
 #include "Utilities.h"
@@ -103,7 +104,12 @@ frmAntenna::frmAntenna(QWidget* owner)
         ScaleDb = static_cast<float>(std::nearbyint(ReadNumberBox(10, 100, scaleBox) / 10) * 10);
     });
     AttachConversion(azimuthBox, ConvAngle);
-    connect(drawButton, &QPushButton::clicked, this, &frmAntenna::DrawPattern);
+    connect(drawButton, &QPushButton::clicked, this, [this] {
+        DrawPattern();
+        // A damaged pattern is not drawn: say why.
+        const QString fault = AntennaPatternFault(patternList->currentText());
+        if (!fault.isEmpty()) MsgBox(fault, MsgButtons::Ok, MsgIcon::Warning);
+    });
     connect(copyButton, &QPushButton::clicked, this, &frmAntenna::CopyToClipboard);
     connect(plotColorButton, &QPushButton::clicked, this, [this] { chooseColor(PlotColor); });
     connect(gridColorButton, &QPushButton::clicked, this, [this] { chooseColor(GridColor); });
@@ -192,7 +198,7 @@ void frmAntenna::DrawPattern() {
         for (int az = 0; az <= 360; ++az) circle << PixelPoint(Polar(R, az));
         p.drawPolyline(circle);
         Rf = 1;
-    } else {
+    } else if (AntennaPatternFault(name).isEmpty()) {
         PatternGains g;
         const int n = ReadAntennaPattern(name, g);
         QPolygonF outline;

@@ -21,6 +21,7 @@
 #include "CommonDialogs.h"
 #include "ConnectCoverage.h"
 #include "CoverageDialogParts.h"
+#include "CoveragePicture.h"
 #include "KeepDrawing.h"
 #include "LinkModel.h"
 #include "NetModel.h"
@@ -291,13 +292,14 @@ void frmBestSites::drawClick() {
             EndTask();
     }
     setModal(false);
+    onItsOwn_ = true;
     show();
 }
 
 void frmBestSites::done(int result) {
     QDialog::done(result);
     // Cancelled while shown without blocking: nothing waits for the window any more.
-    if (!isModal() && !started_ && !keptHidden_) deleteLater();
+    if (onItsOwn_ && !started_ && !keptHidden_) deleteLater();
 }
 
 bool frmBestSites::apply() {
@@ -324,7 +326,7 @@ bool frmBestSites::apply() {
     if (LinkNet <= 0) return false;
     keptHidden_ = false;
     started_ = true;
-    if (!isModal()) {
+    if (onItsOwn_) {
         // Shown again after drawing the route: the search runs from here and the window closes.
         const QString route = route_;
         close();
@@ -342,14 +344,15 @@ QPointer<frmBestSites>& KeptWindow() {
 }  // namespace
 
 void OpenBestSites() {
-    frmPic* active = ActivePicture();
-    if (!active || (active->Pictype != PicMap && active->Pictype != PicCalibrated)) return;
+    frmPic* active = CoveragePictureOrSay(QStringLiteral("the best-site search"));
+    if (!active) return;
     CurrentPicture = active;
     QPointer<frmBestSites>& kept = KeptWindow();
     // A window that Apply only hid comes back with its choices, without loading again.
     if (!kept) kept = new frmBestSites(MainWindow());
     QPointer<frmBestSites> window = kept;
     window->setModal(true);
+    window->setWaitedFor();
     RunCoverageDialog(*window);
     if (!window) return;
     if (window->isVisible()) return;  // shown again without blocking after drawing the route

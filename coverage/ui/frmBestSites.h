@@ -75,6 +75,10 @@ public:
     QString route() const { return route_; }
     // Apply could not start the search: the window is hidden and keeps its choices.
     bool keptHidden() const { return keptHidden_; }
+    // Shown again on its own after "Draw": no caller waits for it, so Apply runs the search itself.
+    // Opened by the command, it is waited for again.
+    bool shownOnItsOwn() const { return onItsOwn_; }
+    void setWaitedFor() { onItsOwn_ = false; }
 
 public slots:
     void done(int result) override;
@@ -87,6 +91,9 @@ private:
     uint32_t frameColor_ = 0xFFFFFF;
     bool started_ = false;
     bool keptHidden_ = false;
+    // Not the window's modality: running it modally restores that when its loop ends, also after
+    // "Draw" has shown it again without blocking.
+    bool onItsOwn_ = false;
     QString route_;
 };
 

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,6 +30,7 @@
 #include "MsgBox.h"
 #include "NetModel.h"
 #include "Paths.h"
+#include "ReadingProgress.h"
 #include "PictureSurface.h"
 #include "Settings.h"
 #include "SignalScale.h"
@@ -39,6 +41,13 @@
 #include "frmPic.h"
 
 namespace orv {
+
+namespace {
+// The largest ".cov" taken: a network's settings file of the largest size the networks file allows
+// is a small part of it.
+constexpr qint64 kMaxCoverageFileBytes = qint64{256} * 1024 * 1024;
+}  // namespace
+
 
 namespace {
 
@@ -228,7 +237,7 @@ frmCombine::frmCombine(QWidget* owner)
     connect(heightBox, &QLineEdit::textChanged, this, [this] {
         const int u = selectedUnit(), n = netList->currentIndex() + 1;
         if (filling_ || !heightBox->isEnabled() || u == 0 || !MemberHeight.contains(n, u)) return;
-        MemberHeight(n, u) = static_cast<float>(ReadNumberBox(0.5, 99999, heightBox));
+        MemberHeight(n, u) = static_cast<float>(ReadNumberBoxKeeping(0.5, 99999, heightBox));
     });
     AttachConversion(azimuthBox, ConvAngle);
     AttachConversion(heightBox, ConvHeight);
@@ -357,7 +366,9 @@ void frmCombine::rainbowClick() {
 }
 
 void frmCombine::fillSignalThresholds() {
-    const double a = LocaleNumber(fromBox->text()).value_or(0), b = LocaleNumber(toBox->text()).value_or(0);
+    // The boxes' last numbers: text in them that is not a number changed nothing.
+    const size_t unit = static_cast<size_t>(std::clamp<int>(CombinedSignalUnit, 0, 3));
+    const double a = CombinedRange[unit][0], b = CombinedRange[unit][1];
     const bool microvolt = CombinedSignalUnit == SignalMicrovolt;
     for (int i = 0; i <= 10; ++i) {
         double v = 0;
@@ -383,7 +394,7 @@ void frmCombine::colorClick() {
 
 void frmCombine::viewPatternClick() {
     CoverageRecord.AntennaAzimuth =
-        static_cast<float>(std::clamp(LocaleNumber(azimuthBox->text()).value_or(0), 0.0, 360.0));
+        static_cast<float>(ReadNumberBox(0, 360, azimuthBox));
     CoverageRecord.AntennaFile = FixedName(patternList->currentText(), CoverageSettings::AntennaFileLength);
     frmAntenna viewer(this);
     RunCoverageDialog(viewer);
@@ -445,14 +456,36 @@ void frmCombine::saveSettings() {
 void frmCombine::loadSettings() {
     const QString path = OpenFileDialog(this, QString(), QStringLiteral("Coverage file (COV)"), QStringLiteral("*.cov"),
                                         QStringLiteral("Open a coverage file"), QStringLiteral("cov"));
-    if (path.isEmpty() || !QFile::exists(path)) return;
+    if (path.isEmpty()) return;
+    const auto refuse = [&](const QString& reason) {
+        MsgBox(QStringLiteral("The coverage file ") + path + QStringLiteral(" was not loaded: ") + reason,
+               MsgButtons::Ok, MsgIcon::Warning);
+    };
     QFile file(path);
-    // A settings file is a few hundred bytes; anything beyond a few megabytes is not one.
-    if (file.open(QIODevice::ReadOnly) && file.size() <= 4 * 1024 * 1024) {
-        QStringList messages;
-        LoadCoverageFile(file.readAll(), messages);
-        for (const QString& m : messages) MsgBox(m, MsgButtons::OkCancel, MsgIcon::Warning);
+    if (!file.open(QIODevice::ReadOnly)) {
+        refuse(QStringLiteral("it cannot be opened (") + file.errorString() + QStringLiteral(")."));
+        return;
     }
+    // Far beyond the largest network's settings: a file this size is not one.
+    if (file.size() > kMaxCoverageFileBytes) {
+        refuse(QStringLiteral("it is too large (%1 bytes) to be a coverage settings file.").arg(file.size()));
+        return;
+    }
+    CoverageFileRead read;
+    {
+        ReadingProgress progress(this, QStringLiteral("Loading ") + QFileInfo(path).fileName() + QStringLiteral("..."));
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            refuse(QStringLiteral("it cannot be read (") + file.errorString() + QStringLiteral(")."));
+            return;
+        }
+        read = ReadCoverageFile(bytes, progress.sink());
+    }
+    if (!read.loaded) {
+        refuse(read.error);
+        return;
+    }
+    for (const QString& m : read.messages) MsgBox(m, MsgButtons::OkCancel, MsgIcon::Warning);
     loadfields();
 }
 

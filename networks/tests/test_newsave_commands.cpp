@@ -85,6 +85,23 @@ TEST_F(CommandsTest, NetworksPropertiesCancelFromTheMenu) {
     NetChanged = false;
     FindCommand(QStringLiteral("mnuFileNet"))(0);
     EXPECT_EQ(Nets(1).Name, before);
+    // Cancelled, the project is as it was: nothing to save.
+    EXPECT_FALSE(NetChanged);
+    // Looked at and closed with OK: still nothing; a change kept with OK is.
+    SetNetworkDialogRunner([](QDialog& d) {
+        if (auto* w = qobject_cast<frmNet*>(&d)) w->applyButton->click();
+        return int(QDialog::Accepted);
+    });
+    FindCommand(QStringLiteral("mnuFileNet"))(0);
+    EXPECT_FALSE(NetChanged);
+    SetNetworkDialogRunner([](QDialog& d) {
+        if (auto* w = qobject_cast<frmNet*>(&d)) {
+            w->netNameEdit->setText(QStringLiteral("Changed"));
+            w->applyButton->click();
+        }
+        return int(QDialog::Accepted);
+    });
+    FindCommand(QStringLiteral("mnuFileNet"))(0);
     EXPECT_TRUE(NetChanged);
 }
 

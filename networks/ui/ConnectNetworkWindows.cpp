@@ -10,9 +10,11 @@
 #include <algorithm>
 
 #include "AppSettings.h"
+#include "MapPicture.h"
 #include "MsgBox.h"
 #include "NetworksFile.h"
 #include "ProgramHooks.h"
+#include "Task.h"
 #include "UnitOverlays.h"
 #include "WindowRegistry.h"
 #include "frmMain.h"
@@ -50,6 +52,17 @@ void RedrawAfterNetworkProperties() {
         ClearOverlays();
     }
 }
+
+namespace {
+// After a picture was drawn anew: the networks again when the main window redraws them
+// automatically (not while a task runs, which would lose them again).
+void RedrawNetworksIfAuto() {
+    frmMain* main = MainWindow();
+    QAction* autoRedraw = main ? main->action(QStringLiteral("mnuViewAutoRedraw")) : nullptr;
+    const auto& draw = NetworkServicesInUse().drawNetworks;
+    if (autoRedraw && autoRedraw->isChecked() && draw && TaskState == 0) draw(0);
+}
+}  // namespace
 
 int RunNetworkDialog(QDialog& dialog) {
     return Runner() ? Runner()(dialog) : dialog.exec();
@@ -106,6 +119,8 @@ void RegisterNetworkWindows() {
 
 void ConnectNetworkWindows() {
     RegisterNetworkWindows();
+    // A picture drawn anew has lost its units and net lines: they come back when asked for.
+    SetPictureRedrawnHook([](frmPic*) { RedrawNetworksIfAuto(); });
     RegisterCommand(QStringLiteral("mnuFileUnit"), [](int) {
         frmUnit window(QApplication::activeWindow());
         RunNetworkDialog(window);

@@ -58,7 +58,7 @@ void frmNet::otherHeight() {
     const int u = selectedUnit();
     if (u < 1 || !netOk()) return;
     MemberHeight(CurrentNet, u) =
-        static_cast<float>(Max(0.5, Min(99999.0, BoxNumber(otherHeightEdit).value_or(0.0))));
+        static_cast<float>(ReadNumberBoxKeeping(0.5, 99999, otherHeightEdit));
 }
 
 void frmNet::systemHeight() {
@@ -153,6 +153,9 @@ void frmNet::cancel() {
 
 void frmNet::done(int result) {
     WriteSettingBool(QStringLiteral("SetMaster"), setOthersSlaveCheck->isChecked());
+    // Looking at the project is no change to save; what was changed here (and not cancelled) is.
+    if (!(NetModel == openingModel_) || LinkStyle != openingLinkStyle_ || InterferenceMode != openingInterferenceMode_)
+        NetChanged = true;
     QDialog::done(result);
 }
 

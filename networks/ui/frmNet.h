@@ -150,6 +150,10 @@ private:
     std::vector<NetCopy> openingNets_;  // index 0: the Copy Net buffer
     std::vector<SystemRecord> openingSystems_;
     std::vector<float> openingCableLoss_;
+    // The project as the window found it: only a window that changed it leaves it unsaved.
+    NetworkModel openingModel_;
+    LinkStyleBytes openingLinkStyle_{};
+    int32_t openingInterferenceMode_ = 0;
     bool pairing_ = false;
     QStackedWidget* listPages_ = nullptr;  // the nets, the systems or no list beside the tab
     QStackedWidget* tabPages_ = nullptr;

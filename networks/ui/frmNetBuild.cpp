@@ -321,7 +321,7 @@ void frmNet::buildMembership() {
     connect(otherHeightEdit, &QLineEdit::textChanged, this, [this] {
         const int u = selectedUnit();
         if (u < 1 || !heightOptions[1]->isChecked() || !netOk()) return;
-        MemberHeight(CurrentNet, u) = static_cast<float>(ReadNumberBox(0.5, 99999, otherHeightEdit));
+        MemberHeight(CurrentNet, u) = static_cast<float>(ReadNumberBoxKeeping(0.5, 99999, otherHeightEdit));
     });
 }
 

@@ -65,7 +65,9 @@ void frmNet::restore(int net, const NetCopy& c) {
 
 void frmNet::load() {
     setOthersSlaveCheck->setChecked(ReadSettingBool(QStringLiteral("SetMaster"), false));
-    NetChanged = true;
+    openingModel_ = NetModel;
+    openingLinkStyle_ = LinkStyle;
+    openingInterferenceMode_ = InterferenceMode;
     RunClearOverlaysHooks();
     CurrentNet = static_cast<int16_t>(Max(1, Min<int>(CurrentNet, Nets.upper())));
     openingSystems_.clear();

@@ -39,6 +39,12 @@ bool SavablePicture(const frmPic* w) {
     return w && w->windowTitle() != WorldMap;
 }
 
+// A picture with changes to save: not one that still holds only the map as drawn from the map in
+// memory, which the project draws again.
+bool UnsavedPicture(const frmPic* w) {
+    return SavablePicture(w) && w->PicIsNew && !w->HoldsOnlyTheDrawnMap();
+}
+
 // Both picture formats, the picture's own first. The common dialog takes one filter name and its
 // pattern; the first format rides ahead of them in the toolkit's ";;" list form.
 struct FileFilter {
@@ -104,7 +110,7 @@ frmSaveNet::frmSaveNet(QWidget* owner) : QDialog(owner) {
         if (i == 1)
             check = !exists || MapChanged;
         else if (i >= 2)
-            check = (windows_[size_t(i)] && windows_[size_t(i)]->PicIsNew) || !exists;
+            check = (windows_[size_t(i)] && UnsavedPicture(windows_[size_t(i)])) || !exists;
         // An existing file goes only when the program opened it for writing; any other (a file
         // beside the program, a name a new project or picture happens to share) is left unticked.
         if (exists && !mayReplace(i, path)) check = false;
@@ -182,7 +188,7 @@ void frmSaveNet::yes() {
 int16_t SaveNetworksPrompt() {
     TaskState = 1;
     for (frmPic* w : PictureWindows())
-        if (SavablePicture(w) && w->PicIsNew) NetChanged = true;
+        if (UnsavedPicture(w)) NetChanged = true;
     if (MapChanged || NetChanged) {
         frmSaveNet window(MainWindow());
         RunNetworkDialog(window);

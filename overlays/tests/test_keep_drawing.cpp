@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <array>
 
 #include "AppSettings.h"
 #include "KeepDrawing.h"
@@ -151,27 +152,36 @@ TEST_F(KeepDrawingTest, DoNotKeepAndUnknownAnswersClearTheDrawing) {
     EXPECT_FALSE(AskKeepDrawing(window->Picture1, "coverage"));
     EXPECT_EQ(shown(window, 30, 5), kGround);
 
-    // A stored answer outside the four preselects none; OK without a choice clears as well.
-    QPainter(&window->Picture1->layer()).fillRect(30, 5, 1, 1, kDrawn);
-    KeepChoice = 7;
-    bool anyChecked = true;
-    SetKeepDialogRunner([&](QDialog& d) {
-        auto* keep = qobject_cast<frmKeep*>(&d);
-        anyChecked = false;
-        for (int i = 0; i < 4; ++i) anyChecked = anyChecked || keep->answer(i)->isChecked();
-        return int(QDialog::Accepted);
-    });
-    EXPECT_FALSE(AskKeepDrawing(window->Picture1, "coverage"));
-    EXPECT_FALSE(anyChecked);
-    EXPECT_EQ(shown(window, 30, 5), kGround);
+    // The next question, and one with a stored answer outside the four (another session's), never
+    // preselect throwing the drawing away: OK (Enter) keeps it in the actual picture.
+    for (const int16_t stored : {int16_t(3), int16_t(7), int16_t(-1)}) {
+        SCOPED_TRACE(stored);
+        QPainter(&window->Picture1->layer()).fillRect(30, 5, 1, 1, kDrawn);
+        KeepChoice = stored;
+        std::array<bool, 4> checked{};
+        SetKeepDialogRunner([&](QDialog& d) {
+            auto* keep = qobject_cast<frmKeep*>(&d);
+            for (int i = 0; i < 4; ++i) checked[size_t(i)] = keep->answer(i)->isChecked();
+            return int(QDialog::Accepted);
+        });
+        EXPECT_TRUE(AskKeepDrawing(window->Picture1, "coverage"));
+        EXPECT_EQ(checked, (std::array<bool, 4>{true, false, false, false}));
+        EXPECT_EQ(KeepChoice, 0);
+        EXPECT_EQ(window->Picture1->kept().pixelColor(30, 5), kDrawn);
+        QImage ground = window->Picture1->kept();
+        ground.fill(kGround);
+        window->Picture1->setKept(ground);
+    }
     EXPECT_EQ(PictureWindows().size(), 1u);
 }
 
 TEST_F(KeepDrawingTest, TheQuestionPreselectsTheLastAnswerAndClosingCountsAsOk) {
+    // "Do not keep" is never preselected: after it the question offers "Keep in actual picture".
     for (int16_t stored : {int16_t(0), int16_t(1), int16_t(2), int16_t(3)}) {
         KeepChoice = stored;
         frmKeep question;
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(question.answer(i)->isChecked(), i == stored) << stored;
+        const int preselected = stored == 3 ? 0 : stored;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(question.answer(i)->isChecked(), i == preselected) << stored;
         EXPECT_EQ(question.answer(0)->text(), "Keep in actual picture");
         EXPECT_EQ(question.answer(3)->text(), "Do not keep");
         EXPECT_EQ(question.okButton()->text(), "OK");

@@ -150,6 +150,36 @@ TEST_F(ObjectEditorTest, FailedLoadKeepsTheDocumentAndFailedSaveSaysSo) {
     EXPECT_EQ(ObjectEditKind, 1);
 }
 
+TEST_F(ObjectEditorTest, ABinaryFileIsRefusedAndTheDocumentAndCursorStay) {
+    editor->newFile(ObjectKind::Line);
+    window->PictureMouseDown(Qt::LeftButton, 0, float(px(12)), float(py(49)));
+    const int before = editor->List1->count();
+    const QString kept = editor->List1->item(before - 1)->text();
+    const float lon = CursorLon, lat = CursorLat;
+    // Bytes of a picture or a program, cut into "lines" with commas here and there, as a .plt.
+    QByteArray bytes;
+    uint32_t state = 12345u;
+    for (int i = 0; i < 4096; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes += static_cast<char>((state >> 16) & 0xFF);
+        if (i % 97 == 0) bytes += ",\r\n";
+    }
+    const QString file = user.path() + "/object/noise.plt";
+    QDir().mkpath(user.path() + "/object");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    EXPECT_FALSE(editor->loadFile(file));
+    EXPECT_TRUE(answers.last().startsWith("Cannot load noise.plt, line ")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains("not text")) << answers.last().toStdString();
+    ASSERT_EQ(editor->List1->count(), before);
+    EXPECT_EQ(editor->List1->item(before - 1)->text(), kept);
+    EXPECT_EQ(CursorLon, lon);
+    EXPECT_EQ(CursorLat, lat);
+    EXPECT_EQ(ObjectEditKind, 0);
+}
+
 TEST_F(ObjectEditorTest, ClosingQuestion) {
     editor->newFile(ObjectKind::Line);
     answers.push(MsgResult::No);

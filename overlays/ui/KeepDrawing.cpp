@@ -75,15 +75,23 @@ bool AskKeepDrawing(PictureSurface* box, const QString& what) {
             question.exec();
     }
     frmPic* window = WindowOf(box);
+    // Coverages paint over what the picture shows: the picture that keeps one is marked, so that
+    // the next coverage on it can offer a fresh map first.
+    const bool coverage = what.endsWith(QLatin1String("coverage")) || what == QLatin1String("signal plot");
     switch (KeepChoice) {
         case KeepInActualPicture:
             box->commit();
-            if (window) window->PicIsNew = true;
+            if (window) {
+                window->PicIsNew = true;
+                if (coverage) window->HoldsKeptCoverage = true;
+            }
             return true;
-        case KeepInNewPicture:
-            CopyToNewPicture(window);
+        case KeepInNewPicture: {
+            frmPic* copy = CopyToNewPicture(window);
+            if (copy && coverage) copy->HoldsKeptCoverage = true;
             box->clearLayer();
             return false;
+        }
         case KeepVolatile:
             return false;
         default:

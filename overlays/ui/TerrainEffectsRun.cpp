@@ -1,19 +1,20 @@
 // The terrain effects on the picture: task frame, pixel writes on the volatile layer, progress,
 // Stop and the keep question.
-#include "TerrainEffectsRun.h"
 
-#include <QElapsedTimer>
-#include <QLocale>
-#include <QPainter>
-#include <cmath>
 
 #include "KeepDrawing.h"
 #include "MapData.h"
+#include "MapPicture.h"
 #include "PicCursor.h"
 #include "PicDraw.h"
 #include "Task.h"
 #include "TerrainEffects.h"
+#include "TerrainEffectsRun.h"
 #include "frmPic.h"
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QPainter>
+#include <cmath>
 
 namespace orv {
 
@@ -221,11 +222,13 @@ void ForceGrayScale() {
             ++TaskPartDone;
         }
     }
-    if (TaskState > 0) {
+    const bool done = TaskState > 0;
+    if (done) {
         AskKeepDrawing(P1, QStringLiteral("gray scale"));
         w->Mapmode = 0;
     }
     EndTask();
+    if (done) PictureRedrawn(w);
 }
 
 void FindPeak(frmPic* window) {

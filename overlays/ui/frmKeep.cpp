@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "AppSettings.h"
+#include "KeepDrawing.h"
 #include "frmMain.h"
 
 namespace orv {
@@ -40,8 +41,10 @@ frmKeep::frmKeep(QWidget* owner)
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 
     RestoreMainWindow();
-    // A stored answer outside the four preselects nothing.
-    if (KeepChoice >= 0 && KeepChoice <= 3) answers_[static_cast<size_t>(KeepChoice)]->setChecked(true);
+    // The last answer is preselected, except one that throws the drawing away: OK or Enter after a
+    // "Do not keep" (or a stored answer outside the four) keeps the drawing in the actual picture.
+    if (KeepChoice < KeepInActualPicture || KeepChoice > KeepVolatile) KeepChoice = KeepInActualPicture;
+    answers_[static_cast<size_t>(KeepChoice)]->setChecked(true);
 }
 
 }  // namespace orv

@@ -219,6 +219,12 @@ bool frmObject::loadFile(const QString& file) {
         MsgBox(QStringLiteral("Cannot read ") + QFileInfo(file).fileName(), MsgButtons::Ok, MsgIcon::Critical);
         return false;
     }
+    // A file that is not text is refused whole: the editor keeps what it holds.
+    const QString fault = ObjectTextFault(bytes, QFileInfo(file).fileName());
+    if (!fault.isEmpty()) {
+        MsgBox(QStringLiteral("Cannot load ") + fault, MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
     const ObjectKind kind = ObjectKindOfPath(file);
     const ObjectDocument doc = LoadObjectDocument(bytes, kind);
     path = file;

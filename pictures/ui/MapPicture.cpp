@@ -38,6 +38,13 @@ void SetMapObjectDrawer(std::function<void(frmPic* window, bool commit)> drawer)
     gMapObjects = std::move(drawer);
 }
 
+namespace {
+std::function<void(frmPic*)>& PictureRedrawnHook() {
+    static std::function<void(frmPic*)> hook;
+    return hook;
+}
+}  // namespace
+
 void ResetMapPicture() {
     Contour = 50;
     DrawToNewPicture = false;
@@ -65,6 +72,7 @@ bool DrawMapPicture(frmPic* window, bool commit) {
     const int W = MapGrid.upperX(), H = MapGrid.upperY();
     if (MapGrid.empty() || W + kTile > INT16_MAX || H + kTile > INT16_MAX) return false;
     CurrentPicture = window;
+    window->HoldsKeptCoverage = false;
     PictureSurface* s = window->Picture1;
     s->setEnabled(false);
     s->hideMarks();
@@ -137,11 +145,21 @@ bool DrawMapPicture(frmPic* window, bool commit) {
             DrawLegend(window);
             if (commit) s->commit();
         }
+        window->DrawnMapKey = commit ? s->kept().cacheKey() : 0;
         s->setEnabled(true);
     }
     const bool running = TaskState > 0;
     if (commit) EndTask();
+    if (commit && running) PictureRedrawn(window);
     return running;
+}
+
+void SetPictureRedrawnHook(std::function<void(frmPic*)> hook) {
+    PictureRedrawnHook() = std::move(hook);
+}
+
+void PictureRedrawn(frmPic* window) {
+    if (window && PictureRedrawnHook()) PictureRedrawnHook()(window);
 }
 
 }  // namespace orv

@@ -33,6 +33,12 @@ void DrawLegend(frmPic* window);
 // True when the task was still running at the end, false when it was stopped or failed.
 bool DrawMapPicture(frmPic* window, bool commit);
 
+// What runs after a picture window was drawn anew (map, grey redraw, merge, fit), which wiped the
+// units and net lines over it: the networks code installs the redraw that "Networks autoRedraw"
+// asks for.
+void SetPictureRedrawnHook(std::function<void(frmPic* window)> hook);
+void PictureRedrawn(frmPic* window);
+
 // Back to the start values (tests).
 void ResetMapPicture();
 

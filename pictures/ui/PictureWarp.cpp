@@ -1,16 +1,17 @@
 // The corner merge through the library's mergemultiply, and the geometry commands built on it.
-#include "PictureWarp.h"
 
-#include <QCoreApplication>
-#include <cstring>
 
 #include "AppSettings.h"
+#include "MapPicture.h"
 #include "OrvLibrary.h"
 #include "PicGeometry.h"
 #include "PicTransform.h"
 #include "PictureOpen.h"
+#include "PictureWarp.h"
 #include "Task.h"
 #include "frmPic.h"
+#include <QCoreApplication>
+#include <cstring>
 
 namespace orv {
 
@@ -99,6 +100,8 @@ bool MergeInto(const QImage& sourceImage, const PicData& source, frmPic* target,
     bool kept = false;
     if (MergeTargetBox) kept = AskKeepDrawingOn(MergeTargetBox, QStringLiteral("merged picture"));
     EndTask();
+    // Kept in the picture: the units and net lines the merge wiped come back when asked for.
+    if (kept) PictureRedrawn(target);
     return kept;
 }
 

@@ -37,6 +37,14 @@ public:
     bool linkToggle = false;
     QString selectionText;
     float lastMouseLon = 0, lastMouseLat = 0;
+    // A coverage was kept in the picture since the map was last drawn into it: a new coverage
+    // painted over it would mix the colours of both.
+    bool HoldsKeptCoverage = false;
+    // The kept picture as the map drawing left it (its cache key; 0 when none): while the picture
+    // is still that, it holds no work of the user's that a save would keep, since the map in its
+    // file draws it again.
+    qint64 DrawnMapKey = 0;
+    bool HoldsOnlyTheDrawnMap() const { return DrawnMapKey != 0 && Picture1 && Picture1->kept().cacheKey() == DrawnMapKey; }
 
     // The window's caption (its sub-window's title inside the main window).
     void setCaption(const QString& caption);

@@ -147,10 +147,10 @@ TEST_F(LinkWindowTest, SameUnitClearsAndNoCommonNetUsesDefaults) {
     EXPECT_EQ(w->heightBox(0)->text(), "10");
     EXPECT_FALSE(w->frequencyBox(0)->isEnabled());
     w->heightBox(0)->setText("12.5");
-    w->heightBox(1)->setText("abc");  // not a number: the lower bound
+    w->heightBox(1)->setText("abc");  // not a number: refused, the height it showed stays
     w->apply();
     EXPECT_EQ(DefaultHeightA, 12.5f);
-    EXPECT_EQ(DefaultHeightB, 0.5f);
+    EXPECT_EQ(DefaultHeightB, 20.0f);
 }
 
 TEST_F(LinkWindowTest, ApplyStoresHeightsAndBoundedFrequencies) {
@@ -170,6 +170,22 @@ TEST_F(LinkWindowTest, ApplyStoresHeightsAndBoundedFrequencies) {
     w->frequencyBox(1)->setText("y");
     w->apply();
     EXPECT_EQ(Nets(1).MinFrequency, 100000.0f);  // unreadable: unchanged
+}
+
+TEST_F(LinkWindowTest, AHeightThatIsNotANumberIsRefusedAndTheOldHeightStays) {
+    Open(1, 2);
+    ASSERT_EQ(LinkNet, 1);
+    w->heightBox(0)->setText("15");
+    w->heightBox(1)->setText("7");
+    w->apply();
+    ASSERT_EQ(MemberHeight(1, 1), 15.0f);
+    // The window shows the heights again after Apply; "abc" typed over one changes nothing.
+    w->heightBox(0)->setText("abc");
+    w->apply();
+    EXPECT_EQ(MemberHeight(1, 1), 15.0f);
+    EXPECT_EQ(MemberHeight(1, 2), 7.0f);
+    EXPECT_DOUBLE_EQ(Unpacked(LinkParams).HeightA, 15.0);
+    EXPECT_EQ(w->heightBox(0)->text(), "15");
 }
 
 TEST_F(LinkWindowTest, SwapExchangesTheEnds) {

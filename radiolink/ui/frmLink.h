@@ -81,13 +81,15 @@ public:
     // An observation view in place of the chart. A click on an Observe item (1-based, separators
     // counted) moves the View menu's check marks to it; beginObservation blanks the cursor, its
     // readout and both meters and holds the lists while the view draws; showObservation shows the
-    // view as it grows; endObservation prints the caption in a box at the top of the picture and
-    // gives the lists back.
+    // view as it grows; endObservation prints the caption in a box at the top of the picture, sets
+    // the meters to the link's end levels and gives the lists back.
     QSize pictureSize() const { return picture_.size(); }
     void observeItemClick(int index);
     void beginObservation();
     void showObservation(const QImage& view);
     void endObservation(const QString& caption);
+    // Sets both S-meters to the levels at the link's ends, as the Profile view shows them.
+    void linkEndMeters();
     // The Observe items in menu order, separators included.
     QAction* observeAction(int index) const;
     // The caption box over the picture (empty when hidden), its place and its text.

@@ -122,8 +122,8 @@ void frmLink::fillFrames() {
     if (net < 1 || !LinkIndexesValid(TxUnit, RxUnit, net)) {
         for (int i = 0; i <= 17; ++i)
             if (i != 9) valueLabels_[static_cast<size_t>(i)]->clear();
-        heightEdits_[0]->setText(QString::number(DefaultHeightA));
-        heightEdits_[1]->setText(QString::number(DefaultHeightB));
+        SetTextSelected(static_cast<double>(DefaultHeightA), heightEdits_[0]);
+        SetTextSelected(static_cast<double>(DefaultHeightB), heightEdits_[1]);
         frequencyEdits_[0]->clear();
         frequencyEdits_[1]->clear();
         frequencyEdits_[0]->setEnabled(false);
@@ -178,8 +178,8 @@ void frmLink::fillFrames() {
 
 void frmLink::apply() {
     if (linkStateBusy()) return;
-    const double hA = ReadNumberBox(0.5, 99999, heightEdits_[0]);
-    const double hB = ReadNumberBox(0.5, 99999, heightEdits_[1]);
+    const double hA = ReadNumberBoxKeeping(0.5, 99999, heightEdits_[0]);
+    const double hB = ReadNumberBoxKeeping(0.5, 99999, heightEdits_[1]);
     if (LinkNet < 1) {
         DefaultHeightA = static_cast<float>(hA);
         DefaultHeightB = static_cast<float>(hB);

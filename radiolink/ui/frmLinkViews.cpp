@@ -231,7 +231,23 @@ void frmLink::endObservation(const QString& caption) {
     for (QComboBox* c : {unitCombos_[0], unitCombos_[1], netCombo_}) c->setEnabled(true);
     hasReadout_ = false;
     captionShown_ = !caption.isEmpty();
+    linkEndMeters();
     refreshPicture();
+}
+
+void frmLink::linkEndMeters() {
+    smeter(0, 0);
+    smeter(0, 1);
+    if (LinkNet < 1 || TxUnit < 1 || RxUnit < 1 || TxUnit == RxUnit || !LinkIndexesValid(TxUnit, RxUnit, LinkNet))
+        return;
+    // The link is computed again aside, so that the meters read the levels at its ends exactly as the
+    // Profile view's cursor there reads them, whatever ran the model since.
+    QImage aside = picture_;
+    ShowLinkProfile(TxUnit, RxUnit, LinkNet, aside);
+    const double required = LinkParams.Frequency > 0 ? RequiredFieldStrength(LinkNet, RxUnit) : RequiredField;
+    const CursorReadout r = ProfileCursorReadout(Profile[1], 0, 0, TxUnit, RxUnit, LinkNet, required);
+    if (r.smeterRx) smeter(*r.smeterRx, 1);
+    if (r.smeterTx) smeter(*r.smeterTx, 0);
 }
 
 QImage frmLink::shownPicture() const {

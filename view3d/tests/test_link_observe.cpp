@@ -1,5 +1,5 @@
 // The radio link window's Observe items: the view drawn in its picture with the caption in a box at
-// the top, the meters blanked, the check marks moved, the lists held while it draws and the link
+// the top, the meters at the levels the Profile view shows, the check marks moved, the lists held while it draws and the link
 // drawn in grey on the maps; the window keeps its title.
 #include <gtest/gtest.h>
 
@@ -59,6 +59,8 @@ protected:
 TEST_F(LinkObserve, TheViewCarriesItsCaptionInABoxAtTheTop) {
     ASSERT_TRUE(w->viewAction(1)->isChecked());
     ASSERT_TRUE(w->cursorShown());
+    // The Profile view's meters read the levels at the link's ends.
+    const QString profileMeters[2] = {w->meterCaption(0), w->meterCaption(1)};
     bool listsHeld = false;
     QTimer::singleShot(0, [&] {
         listsHeld = !w->txList()->isEnabled() && !w->rxList()->isEnabled() && !w->netList()->isEnabled();
@@ -84,8 +86,10 @@ TEST_F(LinkObserve, TheViewCarriesItsCaptionInABoxAtTheTop) {
     EXPECT_NE(shown.pixel(2, 2), QColor(LinkViewBackground).rgb());
 
     EXPECT_FALSE(w->cursorShown());
-    EXPECT_EQ(w->meterCaption(0), "S-100");
-    EXPECT_EQ(w->meterCaption(1), "S-100");
+    // The view of the same link reads the same levels.
+    EXPECT_EQ(w->meterCaption(0), profileMeters[0]);
+    EXPECT_EQ(w->meterCaption(1), profileMeters[1]);
+    EXPECT_NE(w->meterCaption(1), "S-100");
     for (int i : {1, 4, 5, 6}) EXPECT_FALSE(w->viewAction(i)->isChecked()) << i;
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(w->observeAction(i)->isChecked(), i == 2) << i;
     for (QComboBox* c : {w->txList(), w->rxList(), w->netList()}) EXPECT_TRUE(c->isEnabled());

@@ -1,0 +1,433 @@
+// The whole program on the sample project, each command run with the bad input a new user may give
+// it: damaged coverage settings and coverage data files, a picture without georeference, a damaged
+// antenna pattern, no program to show the help, a route drawn before the best-site search, a second
+// coverage over a kept one, redraws with "Networks autoRedraw" ticked and another networks file
+// opened over an untouched start. Every command either does its work or says why, in a message that
+// names what is wrong; none ends silently with nothing done.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+
+#include "AntennaPattern.h"
+#include "AppSettings.h"
+#include "CombinedSettings.h"
+#include "CommonDialogs.h"
+#include "ConnectCoverage.h"
+#include "ConnectLiveLinks.h"
+#include "ConnectNetworkWindows.h"
+#include "ConnectProgram.h"
+#include "KeepDrawing.h"
+#include "MapData.h"
+#include "MapHistory.h"
+#include "NetModel.h"
+#include "NetworksFile.h"
+#include "OverlayDialogs.h"
+#include "Paths.h"
+#include "ProgramHooks.h"
+#include "ScriptedAnswers.h"
+#include "Startup.h"
+#include "StatusStrip.h"
+#include "Task.h"
+#include "UnitOverlays.h"
+#include "frmBestSites.h"
+#include "frmCombine.h"
+#include "frmKeep.h"
+#include "frmMain.h"
+#include "frmMerge.h"
+#include "frmPic.h"
+#include "frmPicPro.h"
+
+using namespace orv;
+
+namespace {
+
+const QString kSampleNet = QStringLiteral(ORV_BIN_DIR "/sample/Sample.net");
+
+// Takes the documents the program hands to the desktop instead of a viewer.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+class WalkRefusals : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static const bool connected = [] {
+            ConnectProgram();
+            return true;
+        }();
+        (void)connected;
+        SetSplashMs(0);
+        frmMain::SetExitWaitMs(0);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(QFile::exists(kSampleNet)) << kSampleNet.toStdString();
+        answers.setFallback(MsgResult::Cancel);
+        // Dialogs are cancelled unless a test works them; their classes are recorded.
+        const DialogRunner cancel = [this](QDialog& d) {
+            dialogs << QString::fromLatin1(d.metaObject()->className());
+            if (onDialog) return onDialog(d);
+            return int(QDialog::Rejected);
+        };
+        SetDialogRunner(cancel);
+        SetNetworkDialogRunner(cancel);
+        SetOverlayDialogRunner(cancel);
+        SetCoverageDialogRunner(cancel);
+        SetLiveLinkDialogRunner(cancel);
+        SetMergeDialogRunner([this](frmMerge&) {
+            dialogs << QStringLiteral("frmMerge");
+            return int(QDialog::Rejected);
+        });
+        SetKeepDialogRunner([this](QDialog& d) {
+            keepCaptions << d.windowTitle();
+            if (auto* keep = qobject_cast<frmKeep*>(&d)) preselected << keep->answer(0)->isChecked();
+            if (keepAnswer >= 0) KeepChoice = static_cast<int16_t>(keepAnswer);
+            return int(QDialog::Accepted);
+        });
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &urls, "open");
+        ResetMapHistory();
+    }
+    void start(const QString& commandLine) {
+        main = StartProgram(commandLine);
+        ASSERT_NE(main, nullptr);
+        main->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(WaitIdle(60000));
+    }
+    void startOnSample() {
+        start(QLatin1Char('"') + kSampleNet + QLatin1Char('"'));
+        ASSERT_FALSE(PictureWindows().empty());
+        map = PictureWindows().front();
+        ActivatePictureWindow(map);
+    }
+    void TearDown() override {
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        SetDialogRunner({});
+        SetNetworkDialogRunner({});
+        SetOverlayDialogRunner({});
+        SetCoverageDialogRunner({});
+        SetLiveLinkDialogRunner({});
+        SetKeepDialogRunner({});
+        SetMergeDialogRunner({});
+        TaskState = 0;
+        main.reset();
+    }
+    static bool WaitIdle(int ms) {
+        QElapsedTimer t;
+        t.start();
+        do {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        } while (TaskState != 0 && t.elapsed() < ms);
+        QApplication::processEvents();
+        return TaskState == 0;
+    }
+    // Runs a menu item to its end.
+    void run(const QString& item) {
+        QAction* a = main->action(item);
+        ASSERT_NE(a, nullptr) << item.toStdString();
+        ASSERT_TRUE(a->isEnabled()) << item.toStdString();
+        a->trigger();
+        EXPECT_TRUE(WaitIdle(120000)) << item.toStdString();
+    }
+    QString status() const { return main->statusStrip()->statusLabel()->text(); }
+    QString write(const QString& name, const QByteArray& bytes) {
+        QFile f(ws.file(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return ws.file(name);
+    }
+    // Every file dialog answers with `path`; other dialogs go to `then`.
+    void chooseFile(const QString& path, std::function<int(QDialog&)> then = {}) {
+        onDialog = [path, then](QDialog& d) {
+            if (auto* f = qobject_cast<QFileDialog*>(&d)) {
+                f->selectFile(path);
+                return int(QDialog::Accepted);
+            }
+            return then ? then(d) : int(QDialog::Rejected);
+        };
+    }
+    int visibleUnitLabels(frmPic* w) const {
+        int n = 0;
+        if (UnitOverlaySet* set = UnitOverlaysOf(w, false))
+            for (size_t i = 1; i < set->Label4.size(); ++i) n += set->Label4[i]->isVisible() ? 1 : 0;
+        return n;
+    }
+
+    testkit::TempWorkspace ws;
+    testkit::ScriptedAnswers answers;
+    std::unique_ptr<frmMain> main;
+    QPointer<frmPic> map;
+    QStringList dialogs;
+    QStringList keepCaptions;
+    QList<bool> preselected;
+    int keepAnswer = -1;
+    std::function<int(QDialog&)> onDialog;
+    UrlCatcher urls;
+};
+
+// Radio coverage > Combined cartesian: "Load settings" of damaged files and "Load" of coverage data
+// files that paint nothing say why and change nothing.
+TEST_F(WalkRefusals, CombinedCoverageRefusesDamagedFilesWithTheirReason) {
+    startOnSample();
+    const auto drawSize = CoverageDrawSize;
+    const auto ranges = CombinedRange;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } settings[] = {
+        {"empty.cov", QByteArray(), "empty"},
+        {"letter.cov", "Dear user,\r\n", "line 1"},
+        {"cut.cov", "1223.122\r\n" + Nets(1).Name.toLatin1() + "\r\n" + Units(1).Name.trimmed().toLatin1() + "\r\n1\r\n",
+         "cut short"},
+    };
+    for (const auto& c : settings) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(QString::fromLatin1(c.name), c.bytes);
+        chooseFile(path, [](QDialog& d) {
+            if (auto* w = qobject_cast<frmCombine*>(&d)) w->loadSettingsButton->click();
+            return int(QDialog::Rejected);
+        });
+        answers.clear();
+        run("mnuCov(1)");
+        ASSERT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+        EXPECT_TRUE(answers.last().contains(path)) << answers.last().toStdString();
+        EXPECT_TRUE(answers.last().contains(QLatin1String(c.reason))) << answers.last().toStdString();
+        EXPECT_EQ(CoverageDrawSize, drawSize);
+        EXPECT_EQ(CombinedRange, ranges);
+    }
+    const QImage before = map->Picture1->currentImage();
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("Range\t40.0dB\r\nLatitude\tLongitude\tRx(dB)\tBest unit\r\n")}) {
+        const QString path = write("CoverageData.txt", bytes);
+        chooseFile(path, [](QDialog& d) {
+            if (auto* w = qobject_cast<frmCombine*>(&d)) w->loadDataButton->click();
+            return d.result();
+        });
+        answers.clear();
+        keepCaptions.clear();
+        run("mnuCov(1)");
+        EXPECT_TRUE(keepCaptions.isEmpty());
+        ASSERT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+        EXPECT_TRUE(answers.last().contains(path)) << answers.last().toStdString();
+        EXPECT_NE(status(), "Completed.");
+        EXPECT_EQ(map->Picture1->currentImage(), before);
+    }
+}
+
+// A new picture window has no georeference: the coverages that need one say so instead of doing
+// nothing.
+TEST_F(WalkRefusals, CoveragesOnAPictureWithoutGeoreferenceSayWhy) {
+    startOnSample();
+    frmPic* plain = nullptr;
+    {
+        // File > Open picture of a plain picture without side files.
+        QImage img(64, 48, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        const QString path = ws.file("plain.bmp");
+        ASSERT_TRUE(img.save(path));
+        chooseFile(path);
+        run("mnuFileOpenPic");
+        for (frmPic* w : PictureWindows())
+            if (w != map) plain = w;
+    }
+    ASSERT_NE(plain, nullptr);
+    for (const char* item : {"mnuCov(1)", "mnuCov(2)", "mnuCov(4)"}) {
+        SCOPED_TRACE(item);
+        ActivatePictureWindow(plain);
+        answers.clear();
+        dialogs.clear();
+        run(QString::fromLatin1(item));
+        EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(", ").toStdString();
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_TRUE(answers.last().contains("has no georeference")) << answers.last().toStdString();
+        EXPECT_TRUE(answers.last().contains(plain->caption())) << answers.last().toStdString();
+    }
+}
+
+// A damaged pattern chosen for a fixed unit stops the run before it paints anything.
+TEST_F(WalkRefusals, ADamagedPatternIsNamedAndNothingIsPainted) {
+    startOnSample();
+    QStringList lines;
+    for (int k = 0; k < 90; ++k) lines << "-6";
+    QFile f(UserDataFolder() + "broken.ant");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(lines.join("\r\n").toLatin1());
+    f.close();
+    const QImage before = map->Picture1->currentImage();
+    onDialog = [](QDialog& d) {
+        if (auto* w = qobject_cast<frmCombine*>(&d)) {
+            w->mobileList->setCurrentIndex(1);
+            w->netList->setCurrentIndex(0);
+            w->unitList->item(0)->setCheckState(Qt::Checked);
+            UnitAntennaFile(1) = "broken.ant";
+            w->applyButton->click();
+        }
+        return d.result();
+    };
+    run("mnuCov(1)");
+    EXPECT_TRUE(keepCaptions.isEmpty());
+    ASSERT_FALSE(answers.shown().isEmpty());
+    EXPECT_TRUE(answers.last().contains(UserDataFolder() + "broken.ant")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains("90 of the 360 directions")) << answers.last().toStdString();
+    EXPECT_EQ(map->Picture1->currentImage(), before);
+}
+
+// Help > Contents and Search with nothing that can show the manual.
+TEST_F(WalkRefusals, HelpWithoutABrowserSaysSo) {
+    startOnSample();
+    for (const char* scheme : {"file", "http", "https"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", ws.path().toLocal8Bit());
+    for (const char* item : {"mnuHelpContents", "mnuHelpSearch"}) {
+        SCOPED_TRACE(item);
+        answers.clear();
+        run(QString::fromLatin1(item));
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_TRUE(answers.last().contains("web browser")) << answers.last().toStdString();
+    }
+    qputenv("PATH", path);
+}
+
+// Best sites: the route drawn with "Draw", then Apply from the window shown again, paints the search.
+TEST_F(WalkRefusals, BestSitesAfterDrawingTheRoutePaints) {
+    startOnSample();
+    // A track across the middle of the map.
+    const float lonW = MapBounds.lon1, lonE = MapBounds.lon2, latN = MapBounds.lat1, latS = MapBounds.lat4;
+    QByteArray track = "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\nReserved 3\r\n"
+                       "0,2,255,Track,0,0,2,8421376\r\n3\r\n";
+    for (int k = 1; k <= 3; ++k)
+        track += QByteArray::number((latN + latS) / 2, 'f', 6) + "," +
+                 QByteArray::number(lonW + (lonE - lonW) * k / 4, 'f', 6) + ",0,0,0,,\r\n";
+    const QString route = write("walk.plt", track);
+    QPointer<frmBestSites> window;
+    keepAnswer = KeepInActualPicture;
+    // The window runs modally as for the user, who sets the route and presses "Draw" in it.
+    onDialog = [&](QDialog& d) {
+        auto* w = qobject_cast<frmBestSites*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        window = w;
+        QTimer::singleShot(0, w, [w, route] {
+            w->modeOptions[1]->click();
+            w->mobileList->setCurrentIndex(1);
+            w->rebuildNetList();
+            w->routeBox->setText(route);
+            w->drawButton->click();
+        });
+        return d.exec();
+    };
+    run("mnuCov(4)");
+    ASSERT_FALSE(window.isNull());
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_EQ(keepCaptions, QStringList{"Keep route in picture ?"});
+    const QImage withRoute = map->Picture1->kept();
+    keepCaptions.clear();
+    window->applyButton->click();
+    EXPECT_TRUE(WaitIdle(120000));
+    EXPECT_EQ(keepCaptions, QStringList{"Keep coverage in picture ?"});
+    EXPECT_EQ(status(), "Completed.") << answers.shown().join(" | ").toStdString();
+    EXPECT_NE(map->Picture1->kept(), withRoute);
+}
+
+// After "Do not keep" the next keep question offers "Keep in actual picture", so that Enter keeps.
+TEST_F(WalkRefusals, TheKeepQuestionNeverPreselectsDoNotKeep) {
+    startOnSample();
+    keepAnswer = DoNotKeep;
+    run("mnuCorners");
+    ASSERT_EQ(keepCaptions.size(), 1);
+    ASSERT_EQ(KeepChoice, DoNotKeep);
+    keepAnswer = -1;
+    preselected.clear();
+    keepCaptions.clear();
+    for (const char* item : {"mnuCorners", "mnuDisScale(0)"}) run(QString::fromLatin1(item));
+    ASSERT_EQ(keepCaptions.size(), 2);
+    for (bool keep : preselected) EXPECT_TRUE(keep);
+}
+
+// With "Networks autoRedraw" ticked, the units come back after the map is drawn anew.
+TEST_F(WalkRefusals, UnitsComeBackAfterARedrawWithAutoRedraw) {
+    startOnSample();
+    ASSERT_TRUE(main->action("mnuViewAutoRedraw")->isChecked());
+    run("mnuShowNet(0)");
+    const int shown = visibleUnitLabels(map);
+    ASSERT_GT(shown, 0);
+    // Picture properties > Apply.
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<frmPicPro*>(QApplication::activeModalWidget())) d->applyButton->click();
+    });
+    run("mnuFilePic");
+    EXPECT_EQ(visibleUnitLabels(map), shown);
+    // Force gray scale, kept in the picture.
+    keepAnswer = KeepInActualPicture;
+    answers.push(MsgResult::Yes);
+    run("mnuGrey");
+    EXPECT_EQ(visibleUnitLabels(map), shown);
+    // Unticked: the redraw leaves them off.
+    main->action("mnuViewAutoRedraw")->trigger();
+    ASSERT_FALSE(main->action("mnuViewAutoRedraw")->isChecked());
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<frmPicPro*>(QApplication::activeModalWidget())) d->applyButton->click();
+    });
+    run("mnuFilePic");
+    EXPECT_EQ(visibleUnitLabels(map), 0);
+}
+
+// The project looked at in Networks properties and its map drawn again, nothing changed, then
+// File > Open networks: nothing to save. Once a drawing is kept in the map picture, it is offered.
+TEST_F(WalkRefusals, OpeningNetworksOverAnUntouchedProjectAsksNothing) {
+    startOnSample();
+    onDialog = [](QDialog& d) {
+        d.accept();
+        return int(QDialog::Accepted);
+    };
+    run("mnuFileNet");
+    ASSERT_TRUE(dialogs.contains("orv::frmNet")) << dialogs.join(", ").toStdString();
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<frmPicPro*>(QApplication::activeModalWidget())) d->applyButton->click();
+    });
+    run("mnuFilePic");
+    ASSERT_TRUE(map->PicIsNew);
+    chooseFile(kSampleNet);
+    dialogs.clear();
+    answers.clear();
+    run("mnuFileOpenNet");
+    EXPECT_FALSE(dialogs.contains("orv::frmSaveNet")) << dialogs.join(", ").toStdString();
+    EXPECT_TRUE(answers.shown().isEmpty()) << answers.shown().join(" | ").toStdString();
+    EXPECT_EQ(CurrentNetFile, kSampleNet);
+
+    ASSERT_FALSE(PictureWindows().empty());
+    map = PictureWindows().front();
+    ActivatePictureWindow(map);
+    keepAnswer = KeepInActualPicture;
+    run("mnuCorners");
+    chooseFile(kSampleNet);
+    dialogs.clear();
+    run("mnuFileOpenNet");
+    EXPECT_TRUE(dialogs.contains("orv::frmSaveNet")) << dialogs.join(", ").toStdString();
+}
+
+}  // namespace
+
+#include "test_menu_walk_refusals.moc"
