@@ -41,6 +41,10 @@ void ConnectVersionCheck() {
 }  // namespace
 
 void ConnectProgram() {
+    // The plugs go in once; the whole-program tests call this from every fixture.
+    static bool connected = false;
+    if (connected) return;
+    connected = true;
     RegisterCoreWindows();
     ConnectPictures();
     ConnectNetworks();

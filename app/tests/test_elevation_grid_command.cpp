@@ -29,11 +29,7 @@ namespace {
 const QString kSampleNet = QStringLiteral(ORV_BIN_DIR "/sample/Sample.net");
 
 void ConnectOnce() {
-    static const bool connected = [] {
-        ConnectProgram();
-        return true;
-    }();
-    (void)connected;
+    ConnectProgram();
 }
 
 // Lets a window closed with WA_DeleteOnClose go.

@@ -50,11 +50,7 @@ void ClickMenuItem(QMenu* menu, QAction* item) {
 class LinkWindowEnds : public ::testing::TestWithParam<bool> {
 protected:
     static void SetUpTestSuite() {
-        static const bool connected = [] {
-            ConnectProgram();
-            return true;
-        }();
-        (void)connected;
+        ConnectProgram();
         SetSplashMs(0);
         frmMain::SetExitWaitMs(0);
     }

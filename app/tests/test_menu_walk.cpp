@@ -123,11 +123,7 @@ QList<QPointer<QWidget>> Guarded(const QList<T*>& widgets) {
 class MenuWalk : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static const bool connected = [] {
-            ConnectProgram();
-            return true;
-        }();
-        (void)connected;
+        ConnectProgram();
         SetSplashMs(0);
         frmMain::SetExitWaitMs(0);
     }

@@ -72,11 +72,7 @@ public slots:
 class WalkRefusals : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static const bool connected = [] {
-            ConnectProgram();
-            return true;
-        }();
-        (void)connected;
+        ConnectProgram();
         SetSplashMs(0);
         frmMain::SetExitWaitMs(0);
     }

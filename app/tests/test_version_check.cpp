@@ -245,11 +245,7 @@ TEST_F(VersionCheckTest, TheStartUpRunsItWhileWWWstartIsSetAndTheHelpMenuAnyTime
     SetProgramFolder(QString());
     SetVersionCheckServices({});
     SetTaskView(nullptr);
-    static const bool connected = [] {
-        ConnectProgram();
-        return true;
-    }();
-    (void)connected;
+    ConnectProgram();
     SetSplashMs(0);
     frmMain::SetExitWaitMs(0);
     server.serve("/ovs/version.html", "<html>2.7.15</html>");

@@ -59,11 +59,7 @@ QImage Solid(int w, int h, QRgb colour) {
 class OutsideSourcesWalk : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static const bool connected = [] {
-            ConnectProgram();
-            return true;
-        }();
-        (void)connected;
+        ConnectProgram();
         SetSplashMs(0);
         frmMain::SetExitWaitMs(0);
     }

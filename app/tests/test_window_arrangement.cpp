@@ -28,11 +28,7 @@ const QString kSampleNet = QStringLiteral(ORV_BIN_DIR "/sample/Sample.net");
 class WindowArrangement : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static const bool connected = [] {
-            ConnectProgram();
-            return true;
-        }();
-        (void)connected;
+        ConnectProgram();
         SetSplashMs(0);
         frmMain::SetExitWaitMs(0);
     }

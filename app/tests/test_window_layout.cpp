@@ -30,11 +30,7 @@ QFont PlatformFont() {
 
 // The program's plugs, made once for the whole run as the program makes them once.
 void ConnectOnce() {
-    static const bool connected = [] {
-        ConnectProgram();
-        return true;
-    }();
-    (void)connected;
+    ConnectProgram();
 }
 
 // With ORV_LAYOUT_SHOTS naming a folder, a picture of every window checked is kept there.
