@@ -13,6 +13,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -43,6 +45,15 @@ bool PathValueOfFileDialog(const QWidget* w) {
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
         if (qobject_cast<const QFileDialog*>(p)) return true;
     return false;
+}
+
+// Whether a list that already spans most of its screen (it can grow no wider) scrolls sideways far
+// enough to show `missing` more pixels of a row: a path of any length scrolls there.
+bool ScrollsToRow(const QListView* list, int missing) {
+    if (!list || list->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) return false;
+    const QScreen* screen = list->screen();
+    if (!screen || list->width() < screen->availableGeometry().width() * 3 / 4) return false;
+    return list->horizontalScrollBar()->maximum() >= missing;
 }
 
 // Whether `w` stands on a drawing (a widget marked "orvCanvas"), where things are placed by position
@@ -374,7 +385,7 @@ private:
                     if (c == tree->treePosition() || (tree->treePosition() < 0 && c == 0))
                         available -= tree->rootIsDecorated() ? tree->indentation() : 0;
                 }
-                if (needed > available) {
+                if (needed > available && !ScrollsToRow(list, needed - available)) {
                     cut(view, text, needed, available, "width");
                     return;
                 }

@@ -19,7 +19,8 @@ struct CutText {
 
 // Every visible text-bearing child of `window` (labels, buttons, check and radio boxes, group box
 // titles, combo box items, line edit texts, list items, table cells and header sections, tab
-// captions) whose text does not fit. The window must be shown and laid out.
+// captions) whose text does not fit; a list as wide as most of its screen may scroll sideways to a
+// long row. The window must be shown and laid out.
 std::vector<CutText> FindCutTexts(QWidget* window);
 
 // One line per cut text, for a failure message.
