@@ -13,8 +13,8 @@
 #include <QPointer>
 #include <QTest>
 
-#include "ConnectProgram.h"
 #include "LinkModel.h"
+#include "SampleProgram.h"
 #include "ScriptedAnswers.h"
 #include "Startup.h"
 #include "Task.h"
@@ -26,7 +26,7 @@ using namespace orv;
 
 namespace {
 
-const QString kSampleNet = QStringLiteral(ORV_BIN_DIR "/sample/Sample.net");
+using testkit::kSampleNet;
 
 // Lets events run until `done` holds, for at most `ms` milliseconds.
 template <typename Done>
@@ -49,15 +49,11 @@ void ClickMenuItem(QMenu* menu, QAction* item) {
 
 class LinkWindowEnds : public ::testing::TestWithParam<bool> {
 protected:
-    static void SetUpTestSuite() {
-        ConnectProgram();
-        SetSplashMs(0);
-        frmMain::SetExitWaitMs(0);
-    }
+    static void SetUpTestSuite() { testkit::PrepareProgram(); }
     void SetUp() override {
         ASSERT_TRUE(QFile::exists(kSampleNet)) << kSampleNet.toStdString();
         answers.setFallback(MsgResult::No);
-        main = StartProgram(QLatin1Char('"') + kSampleNet + QLatin1Char('"'));
+        main = testkit::StartOnSample();
         ASSERT_NE(main, nullptr);
         main->show();
         ASSERT_TRUE(WaitFor([] { return TaskState == 0; }));

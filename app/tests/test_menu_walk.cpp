@@ -28,12 +28,12 @@
 #include "ConnectCoverage.h"
 #include "ConnectLiveLinks.h"
 #include "ConnectNetworkWindows.h"
-#include "ConnectProgram.h"
 #include "KeepDrawing.h"
 #include "MapHistory.h"
 #include "OverlayDialogs.h"
 #include "PicCursor.h"
 #include "ProgramHooks.h"
+#include "SampleProgram.h"
 #include "ScriptedAnswers.h"
 #include "Startup.h"
 #include "StatusStrip.h"
@@ -47,7 +47,7 @@ using namespace orv;
 
 namespace {
 
-const QString kSampleNet = QStringLiteral(ORV_BIN_DIR "/sample/Sample.net");
+using testkit::kSampleNet;
 
 // Takes the documents the program hands to the desktop (help, reports) instead of a viewer.
 class UrlCatcher : public QObject {
@@ -122,11 +122,7 @@ QList<QPointer<QWidget>> Guarded(const QList<T*>& widgets) {
 
 class MenuWalk : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ConnectProgram();
-        SetSplashMs(0);
-        frmMain::SetExitWaitMs(0);
-    }
+    static void SetUpTestSuite() { testkit::PrepareProgram(); }
     void SetUp() override {
         ASSERT_TRUE(QFile::exists(kSampleNet)) << kSampleNet.toStdString();
         // Every dialog a command opens is cancelled; its class is recorded.
@@ -147,7 +143,7 @@ protected:
         answers.setFallback(MsgResult::Cancel);
         // Each test is a fresh run of the program, whose map history starts empty.
         ResetMapHistory();
-        main = StartProgram(QLatin1Char('"') + kSampleNet + QLatin1Char('"'));
+        main = testkit::StartOnSample();
         ASSERT_NE(main, nullptr);
         main->show();
         QApplication::processEvents();

@@ -32,7 +32,6 @@
 #include "ConnectCoverage.h"
 #include "ConnectLiveLinks.h"
 #include "ConnectNetworkWindows.h"
-#include "ConnectProgram.h"
 #include "KeepDrawing.h"
 #include "MapData.h"
 #include "MapHistory.h"
@@ -41,6 +40,7 @@
 #include "OverlayDialogs.h"
 #include "Paths.h"
 #include "ProgramHooks.h"
+#include "SampleProgram.h"
 #include "ScriptedAnswers.h"
 #include "Startup.h"
 #include "StatusStrip.h"
@@ -58,7 +58,7 @@ using namespace orv;
 
 namespace {
 
-const QString kSampleNet = QStringLiteral(ORV_BIN_DIR "/sample/Sample.net");
+using testkit::kSampleNet;
 
 // Takes the documents the program hands to the desktop instead of a viewer.
 class UrlCatcher : public QObject {
@@ -71,11 +71,7 @@ public slots:
 
 class WalkRefusals : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ConnectProgram();
-        SetSplashMs(0);
-        frmMain::SetExitWaitMs(0);
-    }
+    static void SetUpTestSuite() { testkit::PrepareProgram(); }
     void SetUp() override {
         ASSERT_TRUE(QFile::exists(kSampleNet)) << kSampleNet.toStdString();
         answers.setFallback(MsgResult::Cancel);
@@ -196,7 +192,8 @@ TEST_F(WalkRefusals, CombinedCoverageRefusesDamagedFilesWithTheirReason) {
     } settings[] = {
         {"empty.cov", QByteArray(), "empty"},
         {"letter.cov", "Dear user,\r\n", "line 1"},
-        {"cut.cov", "1223.122\r\n" + Nets(1).Name.toLatin1() + "\r\n" + Units(1).Name.trimmed().toLatin1() + "\r\n1\r\n",
+        {"cut.cov",
+         "1223.122\r\n" + Nets(1).Name.toLatin1() + "\r\n" + Units(1).Name.trimmed().toLatin1() + "\r\n1\r\n",
          "cut short"},
     };
     for (const auto& c : settings) {
@@ -215,7 +212,8 @@ TEST_F(WalkRefusals, CombinedCoverageRefusesDamagedFilesWithTheirReason) {
         EXPECT_EQ(CombinedRange, ranges);
     }
     const QImage before = map->Picture1->currentImage();
-    for (const QByteArray& bytes : {QByteArray(), QByteArray("Range\t40.0dB\r\nLatitude\tLongitude\tRx(dB)\tBest unit\r\n")}) {
+    for (const QByteArray& bytes :
+         {QByteArray(), QByteArray("Range\t40.0dB\r\nLatitude\tLongitude\tRx(dB)\tBest unit\r\n")}) {
         const QString path = write("CoverageData.txt", bytes);
         chooseFile(path, [](QDialog& d) {
             if (auto* w = qobject_cast<frmCombine*>(&d)) w->loadDataButton->click();
@@ -312,8 +310,9 @@ TEST_F(WalkRefusals, BestSitesAfterDrawingTheRoutePaints) {
     startOnSample();
     // A track across the middle of the map.
     const float lonW = MapBounds.lon1, lonE = MapBounds.lon2, latN = MapBounds.lat1, latS = MapBounds.lat4;
-    QByteArray track = "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\nReserved 3\r\n"
-                       "0,2,255,Track,0,0,2,8421376\r\n3\r\n";
+    QByteArray track =
+        "OziExplorer Track Point File Version 2.1\r\nWGS 84\r\nAltitude is in Feet\r\nReserved 3\r\n"
+        "0,2,255,Track,0,0,2,8421376\r\n3\r\n";
     for (int k = 1; k <= 3; ++k)
         track += QByteArray::number((latN + latS) / 2, 'f', 6) + "," +
                  QByteArray::number(lonW + (lonE - lonW) * k / 4, 'f', 6) + ",0,0,0,,\r\n";

@@ -10,13 +10,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "LoopbackHttp.h"
 #include "AppSettings.h"
-#include "ConnectProgram.h"
 #include "Download.h"
+#include "LoopbackHttp.h"
 #include "Paths.h"
 #include "ProgramHooks.h"
 #include "RecordingTaskView.h"
+#include "SampleProgram.h"
 #include "ScriptedAnswers.h"
 #include "Settings.h"
 #include "SettingsStore.h"
@@ -245,9 +245,7 @@ TEST_F(VersionCheckTest, TheStartUpRunsItWhileWWWstartIsSetAndTheHelpMenuAnyTime
     SetProgramFolder(QString());
     SetVersionCheckServices({});
     SetTaskView(nullptr);
-    ConnectProgram();
-    SetSplashMs(0);
-    frmMain::SetExitWaitMs(0);
+    testkit::PrepareProgram();
     server.serve("/ovs/version.html", "<html>2.7.15</html>");
     WriteSetting(QStringLiteral("WWWstart"), QStringLiteral("True"));
     SyncSettings();

@@ -18,14 +18,14 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
-#include "LoopbackHttp.h"
 #include "AppSettings.h"
 #include "CommonDialogs.h"
-#include "ConnectProgram.h"
 #include "KeepDrawing.h"
+#include "LoopbackHttp.h"
 #include "MapRequests.h"
 #include "MergeSources.h"
 #include "ProgramHooks.h"
+#include "SampleProgram.h"
 #include "ScriptedAnswers.h"
 #include "Startup.h"
 #include "StatusStrip.h"
@@ -40,7 +40,7 @@ using testkit::LoopbackHttp;
 
 namespace {
 
-const QString kSampleNet = QStringLiteral(ORV_BIN_DIR "/sample/Sample.net");
+using testkit::kSampleNet;
 
 QByteArray Encoded(const QImage& image, const char* format) {
     QByteArray bytes;
@@ -58,11 +58,7 @@ QImage Solid(int w, int h, QRgb colour) {
 
 class OutsideSourcesWalk : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ConnectProgram();
-        SetSplashMs(0);
-        frmMain::SetExitWaitMs(0);
-    }
+    static void SetUpTestSuite() { testkit::PrepareProgram(); }
     void SetUp() override {
         ASSERT_TRUE(QFile::exists(kSampleNet));
         ASSERT_TRUE(http.listening());
@@ -73,7 +69,7 @@ protected:
             return int(QDialog::Accepted);
         });
         answers.setFallback(MsgResult::Ok);
-        main = StartProgram(QLatin1Char('"') + kSampleNet + QLatin1Char('"'));
+        main = testkit::StartOnSample();
         ASSERT_NE(main, nullptr);
         main->show();
         QApplication::processEvents();
@@ -274,7 +270,8 @@ TEST_F(OutsideSourcesWalk, DamagedSideFilesAreRefusedWithTheirName) {
         ASSERT_TRUE(Solid(40, 30, qRgb(10, 200, 10)).save(picture));
         QFile dat(picture.left(picture.size() - 3) + "dat");
         ASSERT_TRUE(dat.open(QIODevice::WriteOnly));
-        dat.write("2\r\n5,46\r\n7,46\r\n" + QByteArray(corner) + "," + QByteArray(corner) + "\r\n5,45\r\nscan\r\n");
+        dat.write("2\r\n5,46\r\n7,46\r\n" + QByteArray(corner) + "," + QByteArray(corner) +
+                  "\r\n5,45\r\nscan\r\n");
         dat.close();
         SetDialogRunner([&](QDialog& d) {
             auto* f = qobject_cast<QFileDialog*>(&d);

@@ -11,8 +11,8 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 
-#include "ConnectProgram.h"
 #include "PictureOpen.h"
+#include "SampleProgram.h"
 #include "ScriptedAnswers.h"
 #include "Startup.h"
 #include "Task.h"
@@ -23,19 +23,15 @@ using namespace orv;
 
 namespace {
 
-const QString kSampleNet = QStringLiteral(ORV_BIN_DIR "/sample/Sample.net");
+using testkit::kSampleNet;
 
 class WindowArrangement : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ConnectProgram();
-        SetSplashMs(0);
-        frmMain::SetExitWaitMs(0);
-    }
+    static void SetUpTestSuite() { testkit::PrepareProgram(); }
     void SetUp() override {
         ASSERT_TRUE(QFile::exists(kSampleNet)) << kSampleNet.toStdString();
         answers.setFallback(MsgResult::No);
-        main = StartProgram(QLatin1Char('"') + kSampleNet + QLatin1Char('"'));
+        main = testkit::StartOnSample();
         ASSERT_NE(main, nullptr);
         main->showNormal();
         main->resize(1000, 700);
@@ -70,7 +66,8 @@ TEST_F(WindowArrangement, CascadeGivesEveryPictureWindowAUsableSize) {
         QWidget* frame = w->frame();
         ASSERT_TRUE(frame->isVisible());
         EXPECT_FALSE(frame->isMaximized());
-        EXPECT_TRUE(area.contains(frame->geometry())) << frame->geometry().x() << "," << frame->geometry().y();
+        EXPECT_TRUE(area.contains(frame->geometry()))
+            << frame->geometry().x() << "," << frame->geometry().y();
         // The room from the window's place to the frame's far corner.
         const QSize room = area.size() - QSize(frame->x(), frame->y());
         const QSize picture = w->Picture1->size();
