@@ -91,7 +91,7 @@ void BM_VisualCoverage5000(benchmark::State& state) {
         cpu += bench::ProcessCpuSeconds() - c0;
     }
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations()) * 1e3;
-    state.counters["threads"] = threads > 0 ? threads : CoverageThreadCount();
+    state.counters["workers"] = VisualSweepWorkers(*setup, threads);
     state.counters["radials"] = setup->N + 1;
     state.counters["steps"] = setup->steps;
 }

@@ -199,20 +199,21 @@ std::vector<uint8_t> ComputeVisualRadial(const VisualSetup& s, int r) {
     return flags;
 }
 
-VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const ProgressSink& sink, int threads,
-                             const std::function<void()>& refresh) {
-    VisualOutcome out;
-    const int radials = setup.N + 1;
+int VisualSweepWorkers(const VisualSetup& setup, int threads) {
     // A step of a radial costs a few nanoseconds, about what painting its cell costs this thread.
     // On every core (0) workers are started only for a sweep of many long radials, at least
     // kStepsPerWorker steps each; a count asked for is used as it is.
     constexpr int64_t kStepsPerWorker = 1 << 20;
-    const int64_t steps = static_cast<int64_t>(radials) * std::max(setup.steps, 1);
-    const int workers =
-        threads > 0
-            ? threads
-            : static_cast<int>(std::clamp<int64_t>(steps / kStepsPerWorker, 1, CoverageThreadCount()));
-    OrderedPool<std::vector<uint8_t>> pool(radials, workers,
+    if (threads > 0) return threads;
+    const int64_t steps = static_cast<int64_t>(setup.N + 1) * std::max(setup.steps, 1);
+    return static_cast<int>(std::clamp<int64_t>(steps / kStepsPerWorker, 1, CoverageThreadCount()));
+}
+
+VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const ProgressSink& sink, int threads,
+                             const std::function<void()>& refresh) {
+    VisualOutcome out;
+    const int radials = setup.N + 1;
+    OrderedPool<std::vector<uint8_t>> pool(radials, VisualSweepWorkers(setup, threads),
                                            [&](int r, int) { return ComputeVisualRadial(setup, r); });
     VisualPainter painter(setup, canvas);
     int r = 0;

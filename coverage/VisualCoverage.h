@@ -78,4 +78,7 @@ struct VisualOutcome {
 VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const ProgressSink& sink, int threads,
                              const std::function<void()>& refresh = {});
 
+// The workers a sweep of `setup` computes its radials on when `threads` are asked for.
+int VisualSweepWorkers(const VisualSetup& setup, int threads);
+
 }  // namespace orv
