@@ -22,18 +22,23 @@ QString TempFolder;
 namespace {
 // The last number a box held, kept on the box: text that is not a number leaves it in force.
 constexpr char kLastNumber[] = "orvLastNumber";
-}  // namespace
 
-double ReadNumberBox(double min, double max, QLineEdit* box) {
-    if (!box) return Max(min, Min(max, 0.0));
-    const double value = LocaleNumber(box->text()).value_or(0.0);
+// Shows the box's text red when it is not taken as it stands, black otherwise; returns `value`
+// clamped to min..max.
+double MarkAndClamp(QLineEdit* box, double min, double max, double value, bool refused) {
     QPalette pal = box->palette();
-    const QColor colour = (value < min || value > max) ? QColor(255, 0, 0) : QColor(0, 0, 0);
+    const QColor colour = (refused || value < min || value > max) ? QColor(255, 0, 0) : QColor(0, 0, 0);
     if (pal.color(QPalette::Text) != colour) {
         pal.setColor(QPalette::Text, colour);
         box->setPalette(pal);
     }
     return Max(min, Min(max, value));
+}
+}  // namespace
+
+double ReadNumberBox(double min, double max, QLineEdit* box) {
+    if (!box) return Max(min, Min(max, 0.0));
+    return MarkAndClamp(box, min, max, LocaleNumber(box->text()).value_or(0.0), false);
 }
 
 double ReadNumberBoxKeeping(double min, double max, QLineEdit* box) {
@@ -51,13 +56,7 @@ double ReadNumberBoxKeeping(double min, double max, QLineEdit* box) {
         const QVariant last = box->property(kLastNumber);
         value = last.isValid() ? last.toDouble() : 0.0;
     }
-    QPalette pal = box->palette();
-    const QColor colour = (refused || value < min || value > max) ? QColor(255, 0, 0) : QColor(0, 0, 0);
-    if (pal.color(QPalette::Text) != colour) {
-        pal.setColor(QPalette::Text, colour);
-        box->setPalette(pal);
-    }
-    return Max(min, Min(max, value));
+    return MarkAndClamp(box, min, max, value, refused);
 }
 
 bool NumberBoxRefused(const QLineEdit* box) {

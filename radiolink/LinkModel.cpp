@@ -7,6 +7,7 @@
 #include "GreatCircleProfile.h"
 #include "MapData.h"
 #include "MsgBox.h"
+#include "NearestWhole.h"
 #include "NetModel.h"
 #include "OrvLibrary.h"
 
@@ -194,19 +195,6 @@ int16_t ProfileFromMap(LinkContext& ctx, int16_t unitA, int16_t unitB) {
     return ProfileFromMapAt(ctx, a.Longitude, a.Latitude, b.Longitude, b.Latitude);
 }
 
-namespace {
-
-// Nearest whole number, halves to even, of a grid position below 2^22 in magnitude, as
-// std::nearbyint gives it in the default rounding mode but without a library call: adding
-// 1.5 x 2^23 leaves no fraction in the sum, so the addition itself rounds (IEEE arithmetic; the
-// project is never built with -ffast-math, which would fold the two operations).
-inline float NearestCell(float v) {
-    constexpr float kShift = 12582912.0f;  // 1.5 x 2^23
-    return (v + kShift) - kShift;
-}
-
-}  // namespace
-
 int16_t ProfileFromMapAt(LinkContext& ctx, float lonA, float latA, float lonB, float latB) {
     std::array<double, ProfileSize>& Profile = ctx.Profile;
     double& PathAzimuth = ctx.PathAzimuth;
@@ -277,7 +265,7 @@ int16_t ProfileFromMapAt(LinkContext& ctx, float lonA, float latA, float lonB, f
     // rounding needs no library call.
     constexpr int kInlineRounding = 1 << 21;
     if (W < kInlineRounding && H < kInlineRounding)
-        sample(NearestCell);
+        sample([](float v) { return NearestWhole(v); });
     else
         sample([](float v) { return std::nearbyint(v); });
     ProfileMax = highest;

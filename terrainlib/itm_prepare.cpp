@@ -73,16 +73,27 @@ void FindHorizons(ModelState& s, const double* profile) {
     }
 }
 
-void FitLine(const double* array, double x1, double x2, double& z0, double& zn) {
-    const double* z = array + 1;
+namespace {
+
+// The sample indexes of a fit from x1 to x2 over `z` (point count, step, then the samples): to the
+// nearest sample rather than truncated, at least one interval apart.
+inline void FitEnds(const double* z, double x1, double x2, double& xa, double& xb) {
     const double xn = z[0];
-    // End indexes go to the nearest sample rather than being truncated.
-    double xa = MinOf(std::floor(MaxOf(x1 / z[1], 0.0) + 0.4999999), xn);
-    double xb = MinOf(xn - std::floor(MaxOf(xn - x2 / z[1], 0.0) + 0.4999999), xn);
+    xa = MinOf(std::floor(MaxOf(x1 / z[1], 0.0) + 0.4999999), xn);
+    xb = MinOf(xn - std::floor(MaxOf(xn - x2 / z[1], 0.0) + 0.4999999), xn);
     if (xb <= xa) {
         xa = MaxOf(xa - 1.0, 0.0);
         xb = xn - MaxOf(xn - (xb + 1.0), 0.0);
     }
+}
+
+}  // namespace
+
+void FitLine(const double* array, double x1, double x2, double& z0, double& zn) {
+    const double* z = array + 1;
+    const double xn = z[0];
+    double xa, xb;
+    FitEnds(z, x1, x2, xa, xb);
     int ja = static_cast<int>(xa);
     const int jb = static_cast<int>(xb);
     const int n = jb - ja;
@@ -432,12 +443,8 @@ void SubPathTerrain::FindHorizons(ModelState& s, const double* profile) const {
 void SubPathTerrain::FitLine(const double* profile, double x1, double x2, double& z0, double& zn) const {
     const double* z = profile + 1;
     const double xn = z[0];
-    double xa = MinOf(std::floor(MaxOf(x1 / z[1], 0.0) + 0.4999999), xn);
-    double xb = MinOf(xn - std::floor(MaxOf(xn - x2 / z[1], 0.0) + 0.4999999), xn);
-    if (xb <= xa) {
-        xa = MaxOf(xa - 1.0, 0.0);
-        xb = xn - MaxOf(xn - (xb + 1.0), 0.0);
-    }
+    double xa, xb;
+    FitEnds(z, x1, x2, xa, xb);
     const int ja = static_cast<int>(xa);
     const int jb = std::min(static_cast<int>(xb), n_);
     xa = xb - xa;

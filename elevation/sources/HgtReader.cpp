@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "NearestWhole.h"
+
 namespace orv {
 
 QString HgtTileName(int lat, int lon) {
@@ -19,13 +21,10 @@ QString HgtTileName(int lat, int lon) {
 
 namespace {
 
-// std::nearbyint of an interpolated elevation (well below 2^51 in magnitude) without a library
-// call: adding 1.5 x 2^52 leaves no fraction in the sum, so the addition itself rounds, halves to
-// even in the default rounding mode.
-inline double NearestWhole(double v) {
-    constexpr double kShift = 6755399441055744.0;  // 1.5 x 2^52
-    if (!(std::fabs(v) < 2251799813685248.0)) return std::nearbyint(v);
-    return (v + kShift) - kShift;
+// std::nearbyint of an interpolated elevation, without a library call where it is in range.
+inline double NearestElevation(double v) {
+    if (!(std::fabs(v) < 2251799813685248.0)) return std::nearbyint(v);  // 2^51
+    return NearestWhole(v);
 }
 
 }  // namespace
@@ -98,7 +97,7 @@ HgtReadResult ReadHgtTile(const QString& file, float x0, float y0, float stepX, 
                 const int sw = sample(lower, col.h), se = sample(lower, col.h + 1);
                 if (nw > -1000 && ne > -1000 && sw > -1000 && se > -1000) {
                     const double v = (col.restFx * nw + col.fx * ne) * restFy + fy * (col.restFx * sw + col.fx * se);
-                    out[i] = static_cast<int16_t>(NearestWhole(v));
+                    out[i] = static_cast<int16_t>(NearestElevation(v));
                 }
             }
         }
