@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ConnectProgram.h"
 #include "CoordText.h"
 #include "MapData.h"
 #include "PicCursor.h"
 #include "ProgramHooks.h"
+#include "SampleProgram.h"
 #include "ScriptedAnswers.h"
 #include "Startup.h"
 #include "ToolStrip.h"
@@ -26,7 +26,7 @@ using namespace orv;
 
 namespace {
 
-const QString kSampleNet = QStringLiteral(ORV_BIN_DIR "/sample/Sample.net");
+using testkit::kSampleNet;
 
 void ConnectOnce() {
     ConnectProgram();
@@ -48,7 +48,7 @@ protected:
         ASSERT_TRUE(QFile::exists(kSampleNet));
         answers.setFallback(MsgResult::No);
         ResetElevationGrid();
-        main = StartProgram(QLatin1Char('"') + kSampleNet + QLatin1Char('"'));
+        main = testkit::StartOnSample();
         ASSERT_NE(main, nullptr);
         main->showNormal();
         main->resize(1200, 750);

@@ -9,10 +9,10 @@
 #include <QRadioButton>
 
 #include "CommonDialogs.h"
-#include "ConnectProgram.h"
 #include "KeepDrawing.h"
 #include "OverlayDialogs.h"
 #include "ProgramHooks.h"
+#include "SampleProgram.h"
 #include "ScriptedAnswers.h"
 #include "Startup.h"
 #include "frmKeep.h"
@@ -23,7 +23,7 @@ using namespace orv;
 
 namespace {
 
-const QString kSampleNet = QStringLiteral(ORV_BIN_DIR "/sample/Sample.net");
+using testkit::kSampleNet;
 
 class OverlayCommands : public ::testing::Test {
 protected:
@@ -39,7 +39,7 @@ protected:
         });
         ASSERT_TRUE(QFile::exists(kSampleNet));
         answers.setFallback(MsgResult::No);
-        main = StartProgram(QLatin1Char('"') + kSampleNet + QLatin1Char('"'));
+        main = testkit::StartOnSample();
         ASSERT_NE(main, nullptr);
         main->show();
         QApplication::processEvents();
@@ -61,9 +61,10 @@ protected:
 
 TEST_F(OverlayCommands, NoOverlayCommandStaysGreyed) {
     main->refreshCommands();
-    for (const char* name : {"mnuGRll", "mnuCircle", "mnuObjects(1)", "mnuObjects(2)", "mnuObjects(3)", "mnuObjects(4)",
-                             "mnuObjects(5)", "mnuImpTxt", "mnuFlood", "mnuStrat", "mnuContour", "mnuGrey", "mnuShadow",
-                             "mnuDisScale(0)", "mnuDisScale(3)", "mnuCorners", "mnuPeak", "mnuObject"}) {
+    for (const char* name :
+         {"mnuGRll", "mnuCircle", "mnuObjects(1)", "mnuObjects(2)", "mnuObjects(3)", "mnuObjects(4)",
+          "mnuObjects(5)", "mnuImpTxt", "mnuFlood", "mnuStrat", "mnuContour", "mnuGrey", "mnuShadow",
+          "mnuDisScale(0)", "mnuDisScale(3)", "mnuCorners", "mnuPeak", "mnuObject"}) {
         QAction* a = main->action(QString::fromLatin1(name));
         ASSERT_NE(a, nullptr) << name;
         EXPECT_TRUE(a->isEnabled()) << name;

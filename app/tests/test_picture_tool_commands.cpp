@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCryptographicHash>
-#include <QListWidget>
 #include <QFile>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QPrinterInfo>
@@ -19,20 +19,20 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "AppSettings.h"
 #include "ColorScale.h"
 #include "CommonDialogs.h"
-#include "ConnectProgram.h"
 #include "KeepDrawing.h"
 #include "MapBuild.h"
 #include "MapData.h"
-#include "AppSettings.h"
+#include "MapPicture.h"
 #include "Paths.h"
 #include "PictureClipboard.h"
 #include "PictureOpen.h"
-#include "MapPicture.h"
 #include "PictureSurface.h"
 #include "ProgramHooks.h"
 #include "RecordingTaskView.h"
+#include "SampleProgram.h"
 #include "ScriptedAnswers.h"
 #include "Settings.h"
 #include "Startup.h"
@@ -50,7 +50,7 @@ using namespace orv;
 
 namespace {
 
-const QString kSampleNet = QStringLiteral(ORV_BIN_DIR "/sample/Sample.net");
+using testkit::kSampleNet;
 
 class PictureToolCommands : public ::testing::Test {
 protected:
@@ -66,7 +66,7 @@ protected:
         });
         ASSERT_TRUE(QFile::exists(kSampleNet));
         answers.setFallback(MsgResult::No);
-        main = StartProgram(QLatin1Char('"') + kSampleNet + QLatin1Char('"'));
+        main = testkit::StartOnSample();
         ASSERT_NE(main, nullptr);
         main->show();
         QApplication::processEvents();
@@ -206,7 +206,8 @@ TEST_F(PictureToolCommands, AMapRebuiltOverTheSampleTakesANewNameAndNoSampleFile
         QByteArray all;
         for (const char* name : {"Sample.net", "Sample.map", "Sample.bmp", "Sample.dat"}) {
             QFile f(folder + "/" + name);
-            if (f.open(QIODevice::ReadOnly)) all += QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+            if (f.open(QIODevice::ReadOnly))
+                all += QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
         }
         return all;
     };
@@ -304,7 +305,7 @@ TEST_F(PictureToolCommands, AfterAnExitWhileMaximisedTheMainAndTheFirstPictureWi
     testkit::TempWorkspace ws;
     // The placement an exit while maximised leaves behind.
     for (const char* key : {"MainLeft", "MainTop", "MainWidth", "MainHeight"}) WriteSetting(key, "0");
-    main = StartProgram(QLatin1Char('"') + kSampleNet + QLatin1Char('"'));
+    main = testkit::StartOnSample();
     ASSERT_NE(main, nullptr);
     main->show();
     QApplication::processEvents();

@@ -9,8 +9,8 @@
 #include <QPointer>
 #include <QTest>
 
-#include "ConnectProgram.h"
 #include "LayoutCheck.h"
+#include "SampleProgram.h"
 #include "ScriptedAnswers.h"
 #include "Startup.h"
 #include "WindowRegistry.h"
@@ -20,17 +20,12 @@ using namespace orv;
 
 namespace {
 
-const QString kSampleNet = QStringLiteral(ORV_BIN_DIR "/sample/Sample.net");
+using testkit::kSampleNet;
 
 // The platform's own font, before any test scales it.
 QFont PlatformFont() {
     static const QFont font = QApplication::font();
     return font;
-}
-
-// The program's plugs, made once for the whole run as the program makes them once.
-void ConnectOnce() {
-    ConnectProgram();
 }
 
 // With ORV_LAYOUT_SHOTS naming a folder, a picture of every window checked is kept there.
@@ -51,7 +46,7 @@ class WindowLayout : public ::testing::TestWithParam<double> {
 protected:
     static void SetUpTestSuite() {
         PlatformFont();
-        ConnectOnce();
+        ConnectProgram();
         SetSplashMs(0);
     }
     void SetUp() override {
@@ -60,7 +55,7 @@ protected:
         QFont font = PlatformFont();
         font.setPointSizeF(font.pointSizeF() * GetParam());
         QApplication::setFont(font);
-        main = StartProgram(QLatin1Char('"') + kSampleNet + QLatin1Char('"'));
+        main = testkit::StartOnSample();
         ASSERT_NE(main, nullptr);
         // Three quarters of a desktop of 1600 x 1000, as a first start opens it there.
         main->showNormal();
@@ -117,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, WindowLayout, ::testing::Values(1.0, 1.5),
 
 // The registry holds the windows of every subsystem the program plugs in, the core's own included.
 TEST(WindowRegistryContents, HoldsTheWindowsOfTheCoreElevationAndPictures) {
-    ConnectOnce();
+    ConnectProgram();
     QStringList names;
     for (const WindowFactory& f : RegisteredWindows()) names << f.name;
     for (const char* name : {"frmConversion", "frmAbout", "frmSplash", "OpenFileDialog", "SaveFileDialog",
