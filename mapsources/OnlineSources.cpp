@@ -295,9 +295,11 @@ void GetTopoTiles(int16_t mode, int16_t product, frmPic* window) {
                 DownloadAnswer got;
                 const DownloadResult answer = DownloadFile(ServiceUrl(MapServices.toporama, request), temp, file,
                                                            false, false, nullptr, DownloadKind::MapPicture, &got);
-                // A sheet the server does not have is left out; a broken read or a stop ends the run
-                // (the download has said why, or the user stopped).
-                if (answer == DownloadFailed && !IsRefusalStatus(got.httpStatus)) {
+                // A sheet the server does not have is left out; a broken read, an answer without any
+                // data, or a stop ends the run (the download has said why, or the user stopped), so a
+                // server that answers nothing is said once, not once a sheet.
+                if ((answer == DownloadFailed && !IsRefusalStatus(got.httpStatus)) ||
+                    (answer == DownloadNoConnection && got.reported)) {
                     run.failSaying(kNoPicture);
                     return;
                 }

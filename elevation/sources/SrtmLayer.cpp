@@ -155,11 +155,12 @@ Outcome LocalOrDownload(TileJob& job, QString& file, bool& stop) {
                                        .arg(host)
                                  : QStringLiteral("The SRTM server %1 could not be reached.").arg(host);
     }
-    if (got == DownloadFailed) {
+    // An answer without any data (said by the download) is a broken transfer like a cut one.
+    if (got == DownloadFailed || (got == DownloadNoConnection && answer.reported)) {
         QFile::remove(download);
         // Servers answer 404 for sea tiles: a tile the server does not have is a missing tile, so
         // a map over a coast gets the other tiles. A broken or stopped transfer still ends the layer.
-        if (TaskState != 0 && IsRefusalStatus(httpStatus)) return NotFound;
+        if (got == DownloadFailed && TaskState != 0 && IsRefusalStatus(httpStatus)) return NotFound;
         if (TaskState != 0)
             Note(job.report, QStringLiteral("%1: the download from %2 failed").arg(job.name, url));
         stop = true;

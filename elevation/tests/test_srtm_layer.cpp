@@ -419,6 +419,22 @@ TEST_F(SrtmLayerTest, AMissingTileWithoutAServerSaysWhyAndFetchesNothing) {
     EXPECT_TRUE(view.status[getting + 1].startsWith("Extracting SRTM data... 2/4")) << view.status.join(" | ").toStdString();
 }
 
+// A server that answers a tile without any data ends the layer as a broken transfer does: said once,
+// noted in the report, no file left, the other tiles not asked for.
+TEST_F(SrtmLayerTest, AServerAnsweringNothingEndsTheLayerOnce) {
+    SRTMinternet = 0;
+    SRTMinternetPath = http.url("/srtm");
+    for (const Tile& t : kTiles) http.serve("/srtm/" + t.name(), QByteArray());
+    LayerReport report;
+    EXPECT_TRUE(ExtractSrtm(layer.path(), &report));
+    ASSERT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+    EXPECT_TRUE(answers.last().contains("without any data")) << answers.last().toStdString();
+    EXPECT_EQ(http.requestLines().size(), 1);
+    ASSERT_EQ(report.problems.size(), 1);
+    EXPECT_TRUE(report.problems[0].contains(kTiles[0].name())) << report.problems[0].toStdString();
+    expectTilesRead({});
+}
+
 // A server without a tile (404 for a sea tile) is a tile found nowhere: the missing-file question
 // names it, the other tiles are still fetched, and nothing of the refusal is left on disk.
 TEST_F(SrtmLayerTest, ATileTheServerLacksIsMissingAndTheOthersAreFetched) {

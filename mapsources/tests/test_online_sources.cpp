@@ -486,6 +486,33 @@ TEST_F(OnlineSourcesTest, AerialTilesMoveTheBarAsTheStatusCountsThem) {
     }
 }
 
+// A server that answers every sheet or tile without any data: said once, the run ends at the first
+// such answer, nothing is left on disk and no keep question is asked.
+TEST_F(OnlineSourcesTest, ATiledServerAnsweringNothingIsSaidOnce) {
+    http.setFallback([](const QString&) { return Page(200, QByteArray()); });
+    for (const bool toporama : {true, false}) {
+        SCOPED_TRACE(toporama ? "Toporama" : "TerraServerUSA");
+        http.clearRequests();
+        answers.clear();
+        asked.clear();
+        view.status.clear();
+        frmPic* p = toporama ? Target(160, 120, -74.9f, -74.1f, 45.1f, 45.4f)
+                             : Target(100, 100, -75.01f, -74.99f, 44.99f, 45.01f);
+        if (toporama)
+            GetTopoTiles(0, 1, p);
+        else
+            GetAerialTiles(0, p, 12);
+        EXPECT_EQ(http.requestLines().size(), 1);
+        ASSERT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+        EXPECT_TRUE(answers.last().startsWith("The server answered ")) << answers.last().toStdString();
+        EXPECT_TRUE(answers.last().contains("without any data")) << answers.last().toStdString();
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_FALSE(view.status.contains("Completed."));
+        EXPECT_EQ(TaskState, 0);
+        ExpectTempFolderEmpty();
+    }
+}
+
 TEST_F(OnlineSourcesTest, NoConnectionEndsATiledRunWithOneWarning) {
     MapServices.terraserver = "http://127.0.0.1:1";  // nothing listens there
     frmPic* p = Target(100, 100, -75.01f, -74.99f, 44.99f, 45.01f);
