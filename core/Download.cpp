@@ -208,14 +208,12 @@ DownloadResult DownloadFile(const QString& url, const QString& filePath, const Q
     };
     DownloadResult result = DownloadNoConnection;
     QString statusText;
+    // The bar is the download's only in its own task: a caller that runs its task over many
+    // downloads (tiles, sheets) keeps the bar it shows.
     if (beginTask) {
         BeginTask(19);
         statusText = TaskStatusText(19) + title;
         ShowStatus(statusText);
-    }
-    // The bar is the download's only in its own task: a caller that runs its task over many
-    // downloads (tiles, sheets) keeps the bar it shows.
-    if (beginTask) {
         TaskStepTotal = 100;
         SetProgress(0.1f);
     }
