@@ -5,7 +5,9 @@
 // 500 ...) has not delivered the file, so that answer counts as a failure and leaves no file behind:
 // its body is an error page, not the data. Each kind of download has a size cap, and the network
 // layer holds only a bounded part of the answer ahead of the reader, so a server that streams
-// without end costs neither memory nor disk beyond the cap.
+// without end costs neither memory nor disk beyond the cap. An answer that ends without any data
+// (an empty body, or a chunked body whose chunk size cannot be read) leaves no file: an empty file
+// would pass for a download that worked.
 #include "Download.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 #include <cmath>
@@ -77,7 +80,83 @@ void ShowStatus(const QString& text) {
     if (TaskView* view = CurrentTaskView()) view->setStatusText(text);
 }
 
+// The address as shown in messages: without user name, password or query (a query may carry a
+// service's access token).
+QString Shown(const QUrl& url) {
+    return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+}
+
+// What the server said with a refusal: at most `limit` bytes of its body, read while the task runs.
+QByteArray SmallBody(QNetworkReply* reply, qint64 limit) {
+    QByteArray body;
+    const bool running = TaskState > 0;
+    while (body.size() < limit) {
+        if (reply->bytesAvailable() > 0) {
+            body += reply->read(limit - body.size());
+            continue;
+        }
+        if (reply->isFinished()) break;
+        WaitForReply(reply);
+        QCoreApplication::processEvents();
+        if (running && TaskState == 0) break;
+    }
+    return body;
+}
+
+QString RefusalText(QNetworkReply* reply, int status, const QString& contentType, const QByteArray& body) {
+    QString text = QStringLiteral("Unabled to get Map picture\nThe server answered %1").arg(status);
+    const QString phrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
+    if (!phrase.isEmpty()) text += QLatin1Char(' ') + phrase;
+    if (!contentType.isEmpty()) text += QStringLiteral(" (") + contentType + QLatin1Char(')');
+    const QString own = ServerShortText(body);
+    if (!own.isEmpty()) text += QStringLiteral(": \"") + own + QLatin1Char('"');
+    return text + QLatin1Char('.');
+}
+
 }  // namespace
+
+QString ServerShortText(const QByteArray& body, int maxChars) {
+    if (body.isEmpty() || body.contains('\0')) return {};
+    QString text = QString::fromUtf8(body);
+    // Scripts, styles and comments say nothing to the user; tags are markup.
+    static const QRegularExpression hidden(QStringLiteral("<(script|style)\\b.*?</\\1\\s*>|<!--.*?-->"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    text.remove(hidden);
+    text.replace(tag, QStringLiteral(" "));
+    const std::pair<const char*, const char*> entities[] = {
+        {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&apos;", "'"}, {"&amp;", "&"}};
+    for (const auto& [name, plain] : entities)
+        text.replace(QLatin1String(name), QLatin1String(plain), Qt::CaseInsensitive);
+    text = text.simplified();
+    for (const QChar c : text)
+        if (!c.isPrint()) return {};
+    if (text.isEmpty() || text.size() > maxChars) return {};
+    return text;
+}
+
+QString NotAPictureText(const QString& filePath, const QString& contentType) {
+    QFile file(filePath);
+    const qint64 size = file.size();
+    QByteArray head;
+    if (file.open(QIODevice::ReadOnly)) head = file.read(64 * 1024);
+    const QString kind = contentType.trimmed().isEmpty() ? QStringLiteral("data of no named type") : contentType.trimmed();
+    QString text = QStringLiteral("Unabled to get Map picture\nThe server sent %1 (%2 bytes), not a picture")
+                       .arg(kind)
+                       .arg(size);
+    const QString own = size <= head.size() ? ServerShortText(head) : QString();
+    if (!own.isEmpty()) text += QStringLiteral(": \"") + own + QLatin1Char('"');
+    return text + QLatin1Char('.');
+}
+
+void NotAPictureError(const QString& filePath, const QString& contentType) {
+    MsgBox(NotAPictureText(filePath, contentType), MsgButtons::Ok, MsgIcon::Warning);
+}
+
+QString NoDataText(const QString& url) {
+    return QStringLiteral("The server answered %1 without any data: nothing was downloaded.").arg(url);
+}
 
 void SetDownloadStallTimeout(int milliseconds) {
     stallTimeoutMs = milliseconds > 0 ? milliseconds : 60000;
@@ -111,21 +190,36 @@ bool IsRefusalStatus(int httpStatus) {
 }
 
 DownloadResult DownloadFile(const QString& url, const QString& filePath, const QString& title,
-                            bool showErrors, bool beginTask, int* httpStatus, DownloadKind kind) {
+                            bool showErrors, bool beginTask, int* httpStatus, DownloadKind kind,
+                            DownloadAnswer* answer) {
     if (httpStatus) *httpStatus = 0;
+    DownloadAnswer got;
+    // Whatever path the routine leaves by, the caller learns what came back.
+    struct Hand {
+        DownloadAnswer* to;
+        const DownloadAnswer& from;
+        ~Hand() {
+            if (to) *to = from;
+        }
+    } hand{answer, got};
+    auto warn = [&](const QString& text, MsgIcon icon) {
+        MsgBox(text, MsgButtons::Ok, icon);
+        got.reported = true;
+    };
     DownloadResult result = DownloadNoConnection;
     QString statusText;
+    // The bar is the download's only in its own task: a caller that runs its task over many
+    // downloads (tiles, sheets) keeps the bar it shows.
     if (beginTask) {
         BeginTask(19);
         statusText = TaskStatusText(19) + title;
         ShowStatus(statusText);
+        TaskStepTotal = 100;
+        SetProgress(0.1f);
     }
-    TaskStepTotal = 100;
-    SetProgress(0.1f);
 
     auto failConnect = [&]() {
-        if (showErrors)
-            MsgBox(QStringLiteral("Failed connecting to internet"), MsgButtons::Ok, MsgIcon::Critical);
+        if (showErrors) warn(QStringLiteral("Failed connecting to internet"), MsgIcon::Critical);
         return DownloadNoConnection;
     };
 
@@ -143,8 +237,12 @@ DownloadResult DownloadFile(const QString& url, const QString& filePath, const Q
     reply->setReadBufferSize(DownloadReadBufferBytes);
     const qint64 cap = DownloadCapOf(kind);
     auto refuseTooLarge = [&]() {
-        MsgBox(DownloadTooLargeText(target.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery), cap),
-               MsgButtons::Ok, MsgIcon::Warning);
+        warn(DownloadTooLargeText(Shown(target), cap), MsgIcon::Warning);
+        return DownloadFailed;
+    };
+    auto failWrite = [&](const QString& why) {
+        warn(QStringLiteral("The download of %1 could not be written to %2: %3").arg(Shown(target), filePath, why),
+             MsgIcon::Warning);
         return DownloadFailed;
     };
 
@@ -160,11 +258,16 @@ DownloadResult DownloadFile(const QString& url, const QString& filePath, const Q
                           !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     if (noAnswer) return failConnect();
 
-    if (httpStatus) *httpStatus = StatusOf(reply.get());
+    got.httpStatus = StatusOf(reply.get());
+    got.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    if (httpStatus) *httpStatus = got.httpStatus;
     QFile::remove(filePath);
-    if (IsRefusalStatus(StatusOf(reply.get()))) {
-        // Nothing of the file was delivered; the caller learns it as a failed read.
-        if (showErrors) MapFetchError();
+    if (IsRefusalStatus(got.httpStatus)) {
+        // Nothing of the file was delivered; the caller learns it as a failed read. The user hears
+        // what the server answered, which is no matter of the connection.
+        if (showErrors)
+            warn(RefusalText(reply.get(), got.httpStatus, got.contentType, SmallBody(reply.get(), 16 * 1024)),
+                 MsgIcon::Warning);
         return DownloadFailed;
     }
     // A length announced beyond the cap is refused before anything is written. A compressed answer
@@ -174,7 +277,7 @@ DownloadResult DownloadFile(const QString& url, const QString& filePath, const Q
 
     QFile file(filePath);
     // A file that cannot be made or written is a failed download, never a partial success.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return DownloadFailed;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failWrite(file.errorString());
 
     qint64 total = 0;
     double p = 0;
@@ -205,9 +308,10 @@ DownloadResult DownloadFile(const QString& url, const QString& filePath, const Q
             return refuseTooLarge();
         }
         if (file.write(chunk) != chunk.size()) {
+            const QString why = file.errorString();
             file.close();
             QFile::remove(filePath);
-            return DownloadFailed;
+            return failWrite(why);
         }
         if (head.size() < 3) {
             head += chunk.left(3 - head.size());
@@ -225,7 +329,7 @@ DownloadResult DownloadFile(const QString& url, const QString& filePath, const Q
             sinceShown.restart();
             if (beginTask && total > 1000)
                 ShowStatus(statusText + "  " + QString::number(static_cast<qint64>(total * 0.001)) + "k");
-            SetProgress(static_cast<float>(p));
+            if (beginTask) SetProgress(static_cast<float>(p));
         }
         QCoreApplication::processEvents();
     }
@@ -234,12 +338,25 @@ DownloadResult DownloadFile(const QString& url, const QString& filePath, const Q
         file.close();
         QFile::remove(filePath);
         MapFetchError();
+        got.reported = true;
         return DownloadFailed;
     }
+    const bool closed = file.flush() && file.error() == QFileDevice::NoError;
+    const QString closeError = file.errorString();
     file.close();
     if (TaskState == 0) {
         QFile::remove(filePath);
         return DownloadFailed;
+    }
+    if (!closed) {
+        QFile::remove(filePath);
+        return failWrite(closeError);
+    }
+    if (total == 0) {
+        // Nothing came: no file is left to pass for the data.
+        QFile::remove(filePath);
+        warn(NoDataText(Shown(target)), MsgIcon::Warning);
+        return DownloadNoConnection;
     }
     return result;
 }

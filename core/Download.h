@@ -16,6 +16,13 @@ enum DownloadResult : int16_t {
     DownloadOther = 3,         // data written, anything else
 };
 
+// What came back besides the data, for a caller that says what went wrong.
+struct DownloadAnswer {
+    int httpStatus = 0;    // the server's status code, 0 when no answer came
+    QString contentType;   // the answer's Content-Type as the server named it, empty when none
+    bool reported = false; // the routine has already shown a message about this download
+};
+
 // What is being fetched; each kind has its own size cap.
 enum class DownloadKind {
     Tile,         // an elevation tile, packed or not
@@ -42,16 +49,33 @@ QString DownloadTooLargeText(const QString& url, qint64 capBytes);
 // status code (0 when no answer came), so that a caller can tell a server without the file
 // (404 ...) from a broken or stopped transfer: both are DownloadFailed. An answer that announces or
 // delivers more than the cap of its `kind` is refused with a message and leaves no file behind
-// (DownloadFailed).
+// (DownloadFailed). An answer that ends without any data (an empty body, or a chunked body whose
+// first chunk cannot be read) leaves no file either, and is said in a message whatever `showErrors`
+// says: DownloadNoConnection. `answer`, when given, receives the status, the content type and
+// whether a message was shown. A refusal shown to the user (with `showErrors`) names the status and
+// the server's own short text.
 DownloadResult DownloadFile(const QString& url, const QString& filePath, const QString& title,
                             bool showErrors, bool beginTask, int* httpStatus = nullptr,
-                            DownloadKind kind = DownloadKind::MapPicture);
+                            DownloadKind kind = DownloadKind::MapPicture, DownloadAnswer* answer = nullptr);
 
 // True for a status by which the server said it does not deliver the file (outside 200..299).
 bool IsRefusalStatus(int httpStatus);
 
 // The warning shown when a map picture cannot be obtained.
 void MapFetchError();
+
+// The readable text of a server's answer (an HTML or plain-text page: tags, scripts and blanks taken
+// out), or nothing when the answer holds no text or more than `maxChars` of it.
+QString ServerShortText(const QByteArray& body, int maxChars = 200);
+
+// The warning for a downloaded file that is not a picture: "Unabled to get Map picture" and what
+// the server sent instead (its content type, size and, when short, its own text).
+QString NotAPictureText(const QString& filePath, const QString& contentType);
+// Shows NotAPictureText as a warning.
+void NotAPictureError(const QString& filePath, const QString& contentType);
+
+// The message of an answer that ended without any data.
+QString NoDataText(const QString& url);
 
 // The longest silence the download waits through before counting the read as failed.
 void SetDownloadStallTimeout(int milliseconds);

@@ -136,7 +136,16 @@ void CheckVersion(bool interactive) {
     QByteArray page;
     QString base;
     if (interactive && !use1 && !use2) {
-        MsgBox(QStringLiteral("No site defined in Internet options"), MsgButtons::Ok, MsgIcon::Warning);
+        // The options only tick the sites this copy names; without an address there is nothing to tick.
+        if (site1.isEmpty() && site2.isEmpty())
+            MsgBox(QStringLiteral("This copy of the program names no web site to look for a newer version at, so "
+                                  "the version cannot be checked."),
+                   MsgButtons::Ok, MsgIcon::Warning);
+        else
+            MsgBox(QStringLiteral("No site defined in Internet options") +
+                       QStringLiteral("\r\nTick a \"Check at\" site on the \"Web update\" page of the Internet "
+                                      "options."),
+                   MsgButtons::Ok, MsgIcon::Warning);
     } else if (gServices.download) {
         // A private folder for the page, removed with everything in it.
         QTemporaryDir folder(QDir(TempFolder.isEmpty() ? GetTempDir() : TempFolder).filePath("ovsXXXXXX"));

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "AppSettings.h"
@@ -24,6 +26,8 @@ namespace {
 MergeRun* gWarping = nullptr;
 int32_t gRowTop = 0;
 int32_t gRowsShown = -1;
+// The progress step of the warp's first row: the rows of the pieces warped before it.
+int32_t gStepBase = 0;
 
 void CopyRows(PictureSurface* box, const QImage& from, int32_t first, int32_t last) {
     if (!box || box->layer().size() != from.size()) return;
@@ -40,7 +44,7 @@ int32_t WarpProgress(int32_t row) {
         CopyRows(gWarping->picture(), gWarping->drawn(), gRowTop + gRowsShown + 1, gRowTop + row);
         gRowsShown = row;
     }
-    return ProgressCallback(row);
+    return ProgressCallback(gStepBase + row);
 }
 
 OrvSurface SurfaceOf(QImage& image) {
@@ -166,12 +170,26 @@ void MergeRun::warpRect(int x, int y, int w, int h, const WarpCorners& c, int16_
     gWarping = this;
     gRowTop = y;
     gRowsShown = -1;
+    gStepBase = 0;
+    if (piecesTotal_ > 0) {
+        // The warp's rows count within its piece: the bar goes on from the pieces done.
+        TaskStepTotal = float(double(h) * double(piecesTotal_));
+        gStepBase = int32_t(std::min<int64_t>(piecesDone_ * h, INT32_MAX - h));
+    }
     if (!detached_) lib32::callback(&WarpProgress);
     lib32::mergemultiply(&dst, x, y, w, h, &src, c.x[0], c.y[0], c.x[1], c.y[1], c.x[2], c.y[2], c.x[3],
                          c.y[3], mode, MergeContrast, MergeBrightness);
     if (!detached_) lib32::callback(&ProgressCallback);
     gWarping = nullptr;
     CopyRows(picture(), drawn_, y, y + h - 1);
+}
+
+void MergeRun::showPieces(int64_t done, int64_t total) {
+    piecesDone_ = std::clamp<int64_t>(done, 0, std::max<int64_t>(total, 0));
+    piecesTotal_ = std::max<int64_t>(total, 0);
+    if (piecesTotal_ == 0) return;
+    TaskStepTotal = float(piecesTotal_);
+    SetProgress(std::max(float(piecesDone_), 0.0001f));
 }
 
 void MergeRun::detachProgress() {

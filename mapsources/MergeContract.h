@@ -90,6 +90,9 @@ public:
 
     // The library's progress function taken away until the clean-up gives it back.
     void detachProgress();
+    // For a run of many pieces (tiles): the bar shows `done` of `total` pieces, and a warp that
+    // follows moves it on within the next piece instead of starting again from its own first row.
+    void showPieces(int64_t done, int64_t total);
     // Lets queued events run; true when the user stopped the task.
     bool stopped();
 
@@ -105,6 +108,7 @@ private:
     QImage drawn_;  // the picture as the warps leave it (kept picture with the run's drawing)
     bool haveDrawn_ = false;
     bool detached_ = false;
+    int64_t piecesDone_ = 0, piecesTotal_ = 0;
     QString failText_;
     std::unique_ptr<QTemporaryDir> tempDir_;
     QString tempFile_;

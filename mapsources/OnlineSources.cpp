@@ -61,20 +61,22 @@ QString CacheFolder(const QString& setting) {
 
 // A street map source's single picture: download it into the run's temporary file and load it as
 // the working picture. A service may answer GIF, PNG or JPEG data: whatever loads as a picture is
-// taken; an answer that is no picture (an error page) ends the run with the fetch warning.
+// taken; an answer that is no picture (an error page) ends the run with a warning that names what
+// the server sent instead.
 bool FetchOnePicture(MergeRun& run, const QString& url, const QString& title) {
     const QString file = run.tempFile(QStringLiteral(".img"));
     if (file.isEmpty()) {
         run.failSaying(QStringLiteral("No temporary file could be made."));
         return false;
     }
-    const DownloadResult answer = DownloadFile(url, file, title, true, true);
+    DownloadAnswer got;
+    const DownloadResult answer = DownloadFile(url, file, title, true, true, nullptr, DownloadKind::MapPicture, &got);
     if (answer == DownloadNoConnection || answer == DownloadFailed) {
         run.failSaying(kNoPicture);
         return false;
     }
     if (!run.loadWork(file)) {
-        MapFetchError();
+        NotAPictureError(file, got.contentType);
         run.failSaying(kNoPicture);
         return false;
     }
@@ -273,6 +275,7 @@ void GetTopoTiles(int16_t mode, int16_t product, frmPic* window) {
     if (run.stopped()) return;
     const QString temp = run.tempFile(QStringLiteral(".gif"));
     int merged = 0;
+    QString sentInstead;
     for (const Sheet& sheet : sheets) {
         const double sLat = sheet.sLat, sLon = sheet.sLon;
         const QString& file = sheet.file;
@@ -289,12 +292,23 @@ void GetTopoTiles(int16_t mode, int16_t product, frmPic* window) {
             if (ToporamaSave == 1 && !sheetFolder.isEmpty()) QDir().mkpath(sheetFolder);
             ShowStatus(QStringLiteral("Get from internet... ") + file);
             if (ToporamaSave < 2 && !temp.isEmpty()) {
-                int status = 0;
-                const DownloadResult answer =
-                    DownloadFile(ServiceUrl(MapServices.toporama, request), temp, file, false, false, &status);
-                // A sheet the server does not have is left out; a broken read or a stop ends the run.
-                if (answer == DownloadFailed && !IsRefusalStatus(status)) return;
+                DownloadAnswer got;
+                const DownloadResult answer = DownloadFile(ServiceUrl(MapServices.toporama, request), temp, file,
+                                                           false, false, nullptr, DownloadKind::MapPicture, &got);
+                // A sheet the server does not have is left out; a broken read, an answer without any
+                // data, or a stop ends the run (the download has said why, or the user stopped), so a
+                // server that answers nothing is said once, not once a sheet.
+                if ((answer == DownloadFailed && !IsRefusalStatus(got.httpStatus)) ||
+                    (answer == DownloadNoConnection && got.reported)) {
+                    run.failSaying(kNoPicture);
+                    return;
+                }
                 if (answer == DownloadGif) picture = temp;
+                // What came instead of a sheet, for the message when no sheet comes at all.
+                if (answer == DownloadOther)
+                    sentInstead = got.contentType.isEmpty() ? QStringLiteral("data of no named type") : got.contentType;
+                else if (answer == DownloadFailed)
+                    sentInstead = QStringLiteral("status %1").arg(got.httpStatus);
             }
         }
         if (!picture.isEmpty() && run.loadWork(picture)) {
@@ -342,7 +356,10 @@ void GetTopoTiles(int16_t mode, int16_t product, frmPic* window) {
         // Nothing drawn: no keep question over the unchanged picture.
         const QString where = !haveServer || ToporamaSave >= 2
                                   ? QStringLiteral("none of them is in the local sheet folder ") + cache
-                                  : QStringLiteral("the server sent none of them as a picture");
+                                  : sentInstead.isEmpty()
+                                        ? QStringLiteral("the server sent none of them as a picture")
+                                        : QStringLiteral("the server sent none of them as a picture (it answered %1)")
+                                              .arg(sentInstead);
         MsgBox(QStringLiteral("No Toporama sheet could be had for this picture (%1 sheets needed): %2.")
                    .arg(sheets.size())
                    .arg(where),
@@ -433,6 +450,8 @@ void GetAerialTiles(int16_t mode, frmPic* window, int16_t option) {
         const int64_t Y = Y0 + i;
         for (int64_t j = 0; j <= nx; ++j) {
             const int64_t X = X0 + j;
+            // The bar follows the tiles the status counts; a tile's warp moves it on within the tile.
+            run.showPieces(n, total);
             ++n;
             ShowStatus(QStringLiteral("TerraServerUSA Tile %1 of %2").arg(n).arg(total));
             WarpCorners c;
@@ -451,19 +470,21 @@ void GetAerialTiles(int16_t mode, frmPic* window, int16_t option) {
                     // A damaged cached tile is passed over like a missing one.
                     loaded = run.loadWork(cacheFile);
                 } else if (haveServer && TerraserverSave < 2 && !temp.isEmpty()) {
-                    int status = 0;
+                    DownloadAnswer got;
                     const DownloadResult answer =
                         DownloadFile(ServiceUrl(MapServices.terraserver, AerialTilePath(kind, X, Y, Z)), temp,
-                                     QStringLiteral("TerraServerUSA"), false, false, &status);
+                                     QStringLiteral("TerraServerUSA"), false, false, nullptr,
+                                     DownloadKind::MapPicture, &got);
                     if (answer == DownloadNoConnection) {
-                        MapFetchError();
+                        // An answer without data has been said by the download itself.
+                        if (!got.reported) MapFetchError();
                         run.failSaying(kNoPicture);
                         return;
                     }
                     if (answer == DownloadGif || answer == DownloadOther) {
                         if (!run.loadWork(temp)) {
+                            NotAPictureError(temp, got.contentType);
                             QFile::remove(temp);
-                            MapFetchError();
                             run.failSaying(kNoPicture);
                             return;
                         }
@@ -484,6 +505,7 @@ void GetAerialTiles(int16_t mode, frmPic* window, int16_t option) {
             if (PictureSurface* box = run.picture()) box->update();
         }
     }
+    run.showPieces(total, total);
     if (merged == 0) {
         // Nothing drawn: no keep question over the unchanged picture.
         const QString where = !haveServer || TerraserverSave >= 2

@@ -29,6 +29,10 @@ public:
         int dribbleBytes = 0;    // afterwards this many bytes ...
         int dribbleEveryMs = 0;  // ... every so many milliseconds
         bool mute = false;       // accept the request and never answer
+        QByteArray contentType = "application/octet-stream";
+        // When not empty, sent as it stands in place of the head and body above (then the
+        // connection is closed): for answers no well-behaved server gives.
+        QByteArray raw;
     };
 
     LoopbackHttp() {
@@ -86,9 +90,14 @@ public:
 private:
     void respond(QTcpSocket* socket, const Answer& a) {
         if (a.mute) return;
+        if (!a.raw.isEmpty()) {
+            socket->write(a.raw);
+            socket->disconnectFromHost();
+            return;
+        }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + (a.status == 200 ? " OK" : " Error") +
-                          "\r\nContent-Length: " + QByteArray::number(a.body.size()) +
-                          "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+                          "\r\nContent-Length: " + QByteArray::number(a.body.size()) + "\r\nContent-Type: " +
+                          a.contentType + "\r\nConnection: close\r\n\r\n";
         const qint64 first = a.sendFirst < 0 ? a.body.size() : std::min<qint64>(a.sendFirst, a.body.size());
         socket->write(head + a.body.left(first));
         if (first >= a.body.size()) {

@@ -33,6 +33,7 @@
 #include "ConnectLiveLinks.h"
 #include "ConnectNetworkWindows.h"
 #include "KeepDrawing.h"
+#include "LinkModel.h"
 #include "MapData.h"
 #include "MapHistory.h"
 #include "NetModel.h"
@@ -49,6 +50,7 @@
 #include "frmBestSites.h"
 #include "frmCombine.h"
 #include "frmKeep.h"
+#include "frmLink.h"
 #include "frmMain.h"
 #include "frmMerge.h"
 #include "frmPic.h"
@@ -230,8 +232,8 @@ TEST_F(WalkRefusals, CombinedCoverageRefusesDamagedFilesWithTheirReason) {
     }
 }
 
-// A new picture window has no georeference: the coverages that need one say so instead of doing
-// nothing.
+// A new picture window has no georeference: the coverages and the merge window, which need one, say
+// so instead of doing nothing.
 TEST_F(WalkRefusals, CoveragesOnAPictureWithoutGeoreferenceSayWhy) {
     startOnSample();
     frmPic* plain = nullptr;
@@ -247,7 +249,7 @@ TEST_F(WalkRefusals, CoveragesOnAPictureWithoutGeoreferenceSayWhy) {
             if (w != map) plain = w;
     }
     ASSERT_NE(plain, nullptr);
-    for (const char* item : {"mnuCov(1)", "mnuCov(2)", "mnuCov(4)"}) {
+    for (const char* item : {"mnuCov(1)", "mnuCov(2)", "mnuCov(4)", "mnuEditMerge"}) {
         SCOPED_TRACE(item);
         ActivatePictureWindow(plain);
         answers.clear();
@@ -258,6 +260,62 @@ TEST_F(WalkRefusals, CoveragesOnAPictureWithoutGeoreferenceSayWhy) {
         EXPECT_TRUE(answers.last().contains("has no georeference")) << answers.last().toStdString();
         EXPECT_TRUE(answers.last().contains(plain->caption())) << answers.last().toStdString();
     }
+}
+
+// Draw objects > Import from text file of a file that is no text, or whose objects draw nothing: the
+// reason, no keep question, no "Completed.", the picture as it was.
+TEST_F(WalkRefusals, ImportFromTextFileThatDrawsNothingSaysWhy) {
+    startOnSample();
+    // The end of the first task of a run lays the network links over the map picture: let that
+    // happen before the pictures are compared.
+    BeginTask(1);
+    EndTask();
+    QApplication::processEvents();
+    const QImage before = map->Picture1->currentImage();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* says;
+    } cases[] = {
+        {"photo.txt", QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) + QByteArray(500, '\x02'), "not a text file"},
+        {"far.txt", "BEGIN NOTE\r\n-45,170,far away\r\n", "None of the lines, symbols and notes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(QString::fromLatin1(c.name), c.bytes);
+        chooseFile(path);
+        answers.clear();
+        keepCaptions.clear();
+        run("mnuImpTxt");
+        EXPECT_TRUE(keepCaptions.isEmpty()) << keepCaptions.join(", ").toStdString();
+        ASSERT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+        EXPECT_TRUE(answers.last().contains(path)) << answers.last().toStdString();
+        EXPECT_TRUE(answers.last().contains(QLatin1String(c.says))) << answers.last().toStdString();
+        EXPECT_NE(status(), "Completed.");
+        EXPECT_EQ(map->Picture1->currentImage(), before);
+    }
+}
+
+// Observation views from the radio link window, one after the other: the link line and the units the
+// link window drew over the map are not painted into the terrain, so the second view is the first.
+TEST_F(WalkRefusals, ObservationViewsShowTheMapWithoutTheLinksDrawings) {
+    startOnSample();
+    OpenRadioLink(1, 2);
+    QPointer<frmLink> link = LinkWindow();
+    ASSERT_TRUE(link && link->isVisible());
+    QList<QImage> views;
+    for (int k = 0; k < 3; ++k) {
+        link->observeAction(4)->trigger();  // 40 degrees
+        ASSERT_TRUE(WaitIdle(120000));
+        ASSERT_TRUE(link);
+        views << link->shownPicture();
+    }
+    // The link window has drawn the link over the map meanwhile.
+    ASSERT_NE(map->Picture1->currentImage(), map->Picture1->kept());
+    EXPECT_EQ(views[1], views[0]);
+    EXPECT_EQ(views[2], views[0]);
+    CloseRadioLink();
+    QApplication::processEvents();
 }
 
 // A damaged pattern chosen for a fixed unit stops the run before it paints anything.

@@ -225,15 +225,19 @@ TEST_F(VersionCheckTest, WithoutAnEnabledSiteOnlyTheMenuCommandSaysSo) {
     server.serve("/ovs/version.html", "2.7.16");
     WWWsite1 = WWWsite2 = false;
     CheckVersion(true);
-    EXPECT_EQ(answers.shown(), QStringList{"No site defined in Internet options"});
+    EXPECT_EQ(answers.shown(), QStringList{"No site defined in Internet options\r\nTick a \"Check at\" site on the "
+                                           "\"Web update\" page of the Internet options."});
     answers.clear();
     CheckVersion(false);
     EXPECT_TRUE(answers.shown().isEmpty());
-    // A build that names no address has no site either.
+    // A build that names no address has no site either, and no option can give it one: the message
+    // does not send the user to the options.
     WWWsite1 = WWWsite2 = true;
     SetVersionSiteAddresses(QString(), QString());
     CheckVersion(true);
-    EXPECT_EQ(answers.shown(), QStringList{"No site defined in Internet options"});
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_FALSE(answers.last().contains("Internet options")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains("names no web site")) << answers.last().toStdString();
     EXPECT_EQ(server.hits("/ovs/version.html"), 0);
     // EndTask ran all the same.
     EXPECT_EQ(view.lastStatus(), QStringLiteral("Stopped by user."));

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 
@@ -22,6 +24,7 @@
 #include "CommonDialogs.h"
 #include "KeepDrawing.h"
 #include "LoopbackHttp.h"
+#include "MapData.h"
 #include "MapRequests.h"
 #include "MergeSources.h"
 #include "ProgramHooks.h"
@@ -161,16 +164,50 @@ TEST_F(OutsideSourcesWalk, SourcesThatCannotWorkSayWhy) {
         std::function<void()> setUp;
         int source;
         const char* says;
+        QString chartFolder = {};  // the ADRG - CADRG folder typed in the window
+        bool cadrg = false;        // "Compressed (CADRG)" ticked
     };
     const QString flatFolder = ws.file("empty-charts");
     QDir().mkpath(flatFolder);
+    // A chart folder whose only ADRG distribution is damaged.
+    const QString damagedAdrg = ws.file("damaged-adrg");
+    QDir().mkpath(damagedAdrg + "/n50");
+    {
+        QFile thf(damagedAdrg + "/n50/TRANSH01.THF");
+        ASSERT_TRUE(thf.open(QIODevice::WriteOnly));
+        thf.write("not a transmittal header");
+    }
+    // A CADRG folder that holds only a frame cut short, over the sample map.
+    const QString cutCadrg = ws.file("cut-cadrg");
+    QDir().mkpath(cutCadrg + "/zone1");
+    {
+        const float lonW = MapBounds.lon1, lonE = MapBounds.lon2, latN = MapBounds.lat1, latS = MapBounds.lat4;
+        const QString corners = QStringLiteral("%1 %2 %1 %3 %4 %3 %4 %2")
+                                    .arg(double(latN) + 0.1, 0, 'f', 4)
+                                    .arg(double(lonW) - 0.1, 0, 'f', 4)
+                                    .arg(double(lonE) + 0.1, 0, 'f', 4)
+                                    .arg(double(latS) - 0.1, 0, 'f', 4);
+        QProcess writer;
+        writer.start(QStringLiteral("python3"), {QStringLiteral(ORV_SOURCE_DIR "/charts/tests/cadrg_writer.py"),
+                                                 ws.file("whole.ntf"), ws.file("whole.ppm"), "--corners", corners});
+        ASSERT_TRUE(writer.waitForFinished(60000));
+        ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+        QFile whole(ws.file("whole.ntf"));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        QFile cut(cutCadrg + "/zone1/frame1.ntf");
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.read(2000));
+    }
     // The end of the first task of a run lays the network links over the map picture: let that
     // happen before the pictures are compared.
     BeginTask(1);
     EndTask();
     QApplication::processEvents();
     const Case cases[] = {
-        {"ADRG folder without charts", [&] { AdrgDrive = flatFolder; }, SourceAdrg, "No ADRG file found in"},
+        {"ADRG folder without charts", [&] { AdrgDrive = flatFolder; }, SourceAdrg, "No ADRG file found in",
+         flatFolder},
+        {"ADRG folder with a damaged chart", [] {}, SourceAdrg, "cannot be read", damagedAdrg},
+        {"CADRG folder with only a cut frame", [] {}, SourceAdrg, "cannot be read", cutCadrg, true},
         {"Toporama outside Canada", [this] { MapServices.toporama = http.url(QString()); }, SourceToporama,
          "Toporama sheets cover Canada only"},
         {"land cover file missing", [this] { LandCoverFile = ws.file("none.img"); }, SourceLandCover,
@@ -185,12 +222,18 @@ TEST_F(OutsideSourcesWalk, SourcesThatCannotWorkSayWhy) {
         const QImage before = map->Picture1->currentImage();
         clear();
         merge([&](frmMerge& w) {
-            if (c.source == SourceAdrg) w.adrgFolderEdit->setText(flatFolder);
+            if (c.source == SourceAdrg) {
+                w.adrgFolderEdit->setText(c.chartFolder);
+                w.compressedCheck->setChecked(c.cadrg);
+            }
             w.SourceClick(c.source);
         });
         ASSERT_FALSE(answers.shown().isEmpty());
         EXPECT_TRUE(answers.shown().join(" | ").contains(QString::fromLatin1(c.says)))
             << answers.shown().join(" | ").toStdString();
+        // Charts that are there are never "not found".
+        if (!c.chartFolder.isEmpty() && c.chartFolder != flatFolder)
+            EXPECT_FALSE(answers.shown().join(" | ").contains("file found")) << answers.shown().join(" | ").toStdString();
         EXPECT_TRUE(keepQuestions.isEmpty());
         EXPECT_NE(status(), "Completed.");
         EXPECT_EQ(map->Picture1->currentImage(), before);
@@ -221,6 +264,45 @@ TEST_F(OutsideSourcesWalk, StreetMapAnsweredInPngIsMerged) {
     EXPECT_EQ(keepQuestions, QStringList{"Keep MapQuest in picture ?"});
     EXPECT_EQ(QColor(map->Picture1->kept().pixel(150, 150)), QColor(0, 0, 230));
     EXPECT_EQ(status(), "Completed.");
+}
+
+// A street-map server that answers with a page, or with nothing: the message names what came back
+// (not the connection, which worked); no keep question, nothing drawn, no "Completed.".
+TEST_F(OutsideSourcesWalk, StreetMapAnsweredWithAPageOrNothingNamesIt) {
+    MapServices.mapQuest = http.url(QString());
+    const struct {
+        const char* name;
+        LoopbackHttp::Answer answer;
+        const char* says;
+    } cases[] = {
+        {"page", [] {
+             LoopbackHttp::Answer a;
+             a.body = "<html><head><title>Quota</title></head><body>Daily quota exceeded</body></html>";
+             a.contentType = "text/html; charset=UTF-8";
+             return a;
+         }(), "text/html; charset=UTF-8"},
+        {"nothing", LoopbackHttp::Answer{}, "without any data"},
+    };
+    // The end of the first task of a run lays the network links over the map picture: let that
+    // happen before the pictures are compared.
+    BeginTask(1);
+    EndTask();
+    QApplication::processEvents();
+    const QImage before = map->Picture1->currentImage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        http.setFallback([&c](const QString&) { return c.answer; });
+        clear();
+        merge([](frmMerge& w) { w.SourceClick(SourceMapQuest); });
+        ASSERT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+        EXPECT_TRUE(answers.last().contains(QString::fromLatin1(c.says))) << answers.last().toStdString();
+        EXPECT_FALSE(answers.last().contains("connexion")) << answers.last().toStdString();
+        if (QByteArray(c.name) == "page")
+            EXPECT_TRUE(answers.last().contains("Quota Daily quota exceeded")) << answers.last().toStdString();
+        EXPECT_TRUE(keepQuestions.isEmpty());
+        EXPECT_NE(status(), "Completed.");
+        EXPECT_EQ(map->Picture1->currentImage(), before);
+    }
 }
 
 // Aerial tiles at 1 m over the 30 km sample map: only as many tiles as the picture can show are

@@ -128,14 +128,24 @@ TEST_F(ChartMergeTest, AdrgChartLandsWhereItsGeoreferencePutsIt) {
     EXPECT_EQ(Mismatches(p, d.gdal, 10.0, 50.0, 0.001, 0.001, 0xFFFFFFFFu, 2), 0);
 }
 
+// A folder without any chart is "not found"; one whose charts are there but damaged names them
+// with what is wrong, under a heading that says they cannot be read.
 TEST_F(ChartMergeTest, AdrgWithoutAChartSaysSo) {
     AdrgDrive = dir.path();
-    QDir().mkpath(dir.path() + "/broken");
-    WriteAll(dir.path() + "/broken/TRANSH01.THF", "not a header");
     frmPic* p = Target(50, 50, 10, 11, 45, 46);
     MergeAdrg(0, p);
     ASSERT_EQ(answers.shown().size(), 1);
-    EXPECT_TRUE(answers.shown()[0].startsWith("No ADRG file found in\r\n" + dir.path()));
+    EXPECT_EQ(answers.shown()[0], "No ADRG file found in\r\n" + dir.path());
+    EXPECT_EQ(view.lastStatus(), "No ADRG file found.");
+
+    answers.clear();
+    QDir().mkpath(dir.path() + "/broken");
+    WriteAll(dir.path() + "/broken/TRANSH01.THF", "not a header");
+    MergeAdrg(0, p);
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.shown()[0].startsWith("The ADRG charts in " + dir.path() + " cannot be read"))
+        << answers.shown()[0].toStdString();
+    EXPECT_FALSE(answers.shown()[0].contains("No ADRG file found"));
     EXPECT_TRUE(answers.shown()[0].contains("TRANSH01.THF"));
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_NE(view.lastStatus(), "Completed.");
@@ -182,6 +192,8 @@ TEST_F(ChartMergeTest, AdrgImageCutShortIsNamed) {
     frmPic* p = Target(100, 60, 10.1f, 10.35f, 49.75f, 49.9f);
     MergeAdrg(0, p);
     ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.last().startsWith("The ADRG charts in " + d.folder + " cannot be read"))
+        << answers.last().toStdString();
     EXPECT_TRUE(answers.last().contains("ABCDEF01.IMG: the image is cut short")) << answers.last().toStdString();
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_NE(view.lastStatus(), "Completed.");
@@ -219,6 +231,48 @@ TEST_F(ChartMergeTest, CadrgFramesAreDecodedAndWarped) {
     EXPECT_TRUE(view.status.contains("Merging pictures...frame1.ntf"));
     const QImage frame = QImage(dir.path() + "/frame1.ppm", "PPM").convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(Mismatches(p, frame, 10.0, 50.5, 0.5 / 1535, 0.5 / 1535, 0, 1), 0);
+}
+
+// CADRG charts that draw nothing on the picture: a folder without frames, one whose only frame is cut
+// short, and a frame beside the picture. Each is said; no keep question, no "Completed.", the picture
+// as it was.
+TEST_F(ChartMergeTest, CadrgThatDrawsNothingSaysWhy) {
+    const QString py = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    const QString made = dir.path() + "/made.ntf";
+    ASSERT_TRUE(charttest::Run(py, {ORV_SOURCE_DIR "/charts/tests/cadrg_writer.py", made, dir.path() + "/made.ppm",
+                                    "--ic", "C4", "--seed", "3"}));
+    const struct {
+        const char* name;
+        QByteArray frame;  // empty: no frame file at all
+        float lonW, lonE, latS, latN;
+        const char* says;
+    } cases[] = {
+        {"no frame", QByteArray(), 10.1f, 10.4f, 50.1f, 50.4f, "No CADRG file found in\r\n"},
+        {"only a cut frame", ReadAll(made).left(2000), 10.1f, 10.4f, 50.1f, 50.4f, "The CADRG frames in "},
+        {"a frame beside the picture", ReadAll(made), 20.1f, 20.4f, 30.1f, 30.4f, "No CADRG frame in "},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = dir.path() + QStringLiteral("/rpf%1").arg(++k);
+        QDir().mkpath(root + "/zone");
+        WriteAll(root + "/a.toc", "not a frame");
+        if (!c.frame.isEmpty()) WriteAll(root + "/zone/frame.ntf", c.frame);
+        AdrgDrive = root;
+        answers.clear();
+        asked.clear();
+        frmPic* p = Target(60, 60, c.lonW, c.lonE, c.latS, c.latN);
+        const QImage before = p->Picture1->currentImage();
+        MergeCadrg(0, p);
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_TRUE(answers.last().startsWith(QString::fromLatin1(c.says) + (k == 1 ? root : QString())))
+            << answers.last().toStdString();
+        if (k == 2) EXPECT_TRUE(answers.last().contains("frame.ntf")) << answers.last().toStdString();
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_NE(view.lastStatus(), "Completed.");
+        EXPECT_EQ(p->Picture1->currentImage(), before);
+        EXPECT_EQ(TaskState, 0);
+    }
 }
 
 // A map picture with its side file: the four quads lay the map over the target.

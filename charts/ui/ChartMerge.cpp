@@ -80,10 +80,16 @@ void MergeAdrg(int16_t mode, frmPic* picture) {
     QStringList problems;
     const QStringList folders = FindAdrgFolders(folder, &problems);
     if (folders.isEmpty()) {
-        QString text = QStringLiteral("No ADRG file found in") + QStringLiteral("\r\n") + folder;
-        if (!problems.isEmpty()) text += QStringLiteral("\r\n\r\n") + Listed(problems);
+        // Charts that are there but cannot be read are not "not found": they are named with what is
+        // wrong with them.
+        const QString text =
+            problems.isEmpty()
+                ? QStringLiteral("No ADRG file found in") + QStringLiteral("\r\n") + folder
+                : QStringLiteral("The ADRG charts in %1 cannot be read, so nothing was merged:").arg(folder) +
+                      QStringLiteral("\r\n") + Listed(problems);
         MsgBox(text, MsgButtons::Ok, MsgIcon::Warning);
-        run.failSaying(QStringLiteral("No ADRG file found."));
+        run.failSaying(problems.isEmpty() ? QStringLiteral("No ADRG file found.")
+                                          : QStringLiteral("No readable ADRG chart."));
         return;
     }
 
@@ -147,6 +153,7 @@ void MergeCadrg(int16_t mode, frmPic* picture) {
     TaskStepTotal = float(candidates.size());
     const QString status = TaskStatusText(10);
     QStringList problems;
+    int frames = 0, merged = 0;  // readable frames, and those warped onto the picture
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         if (TaskState > 0) {
             QImage frame;
@@ -154,6 +161,7 @@ void MergeCadrg(int16_t mode, frmPic* picture) {
                                                 float(box.latMax), float(box.lonMax), frame, KeepGoing);
             if (f.result == CadrgResult::Damaged || f.result == CadrgResult::Unsupported)
                 problems << FileNamePart(candidates[i]) + QStringLiteral(": ") + f.problem;
+            if (f.result == CadrgResult::Painted || f.result == CadrgResult::Outside) ++frames;
             if (f.result == CadrgResult::Painted) {
                 const GeoBox fb{f.bounds.West, f.bounds.East, f.bounds.South, f.bounds.North};
                 const auto corners = CornersIn(*picture, fb, frame.width() - 1, frame.height() - 1);
@@ -161,13 +169,32 @@ void MergeCadrg(int16_t mode, frmPic* picture) {
                     if (TaskView* v = CurrentTaskView()) v->setStatusText(status + FileNamePart(candidates[i]));
                     run.setWork(frame);
                     run.warp(*corners, mode);
+                    ++merged;
                 }
             }
         }
         SetProgress(float(i + 1));
         QCoreApplication::processEvents();
     }
-    if (!problems.isEmpty() && TaskState > 0)
+    if (TaskState <= 0) return;
+    const QString folder = AdrgDrive;
+    if (merged == 0) {
+        // Nothing was drawn: the reason, and no keep question over the unchanged picture.
+        QString text;
+        if (frames == 0 && problems.isEmpty())
+            text = QStringLiteral("No CADRG file found in") + QStringLiteral("\r\n") + folder;
+        else if (frames == 0)
+            text = QStringLiteral("The CADRG frames in %1 cannot be read, so nothing was merged:").arg(folder) +
+                   QStringLiteral("\r\n") + Listed(problems);
+        else
+            text = QStringLiteral("No CADRG frame in %1 covers this picture: nothing was merged.").arg(folder) +
+                   (problems.isEmpty() ? QString()
+                                       : QStringLiteral("\r\n\r\nThese frames cannot be read:\r\n") + Listed(problems));
+        MsgBox(text, MsgButtons::Ok, MsgIcon::Warning);
+        run.failSaying(QStringLiteral("No CADRG frame merged."));
+        return;
+    }
+    if (!problems.isEmpty())
         MsgBox(QStringLiteral("Some CADRG frames could not be read:") + QStringLiteral("\r\n") + Listed(problems),
                MsgButtons::Ok, MsgIcon::Warning);
     run.finish();

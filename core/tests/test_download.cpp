@@ -169,11 +169,97 @@ TEST_F(DownloadTest, KindOfDataAndFileContents) {
     }
 }
 
-TEST_F(DownloadTest, EmptyAnswerGivesNoConnectionAndLeavesAnEmptyFile) {
-    http.serve("/empty", QByteArray());
-    EXPECT_EQ(DownloadFile(http.url("/empty"), target(), "Test", true, true), DownloadNoConnection);
-    EXPECT_TRUE(QFile::exists(target()));
-    EXPECT_EQ(QFile(target()).size(), 0);
+// Answers that end without any data: no file is left to pass for the data, whatever the cause, and
+// a message says so even when the caller asked for none.
+TEST_F(DownloadTest, AnAnswerWithoutDataLeavesNoFileAndSaysSo) {
+    struct Case {
+        const char* name;
+        QByteArray raw;  // empty: an empty body with its length 0
+    };
+    const Case cases[] = {
+        {"empty body", QByteArray()},
+        {"chunk size past any length",
+         "HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+         "ffffffffffffffff\r\nGIF89a some data\r\n0\r\n\r\n"},
+        {"no chunk at all",
+         "HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+         "0\r\n\r\n"},
+        {"closed after the head", "HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\nConnection: close\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttp::Answer a;
+        a.raw = c.raw;
+        http.set("/nothing?token=secret", a);
+        QFile old(target());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        answers.clear();
+        DownloadAnswer got;
+        const DownloadResult r =
+            DownloadFile(http.url("/nothing?token=secret"), target(), "Test", false, true, nullptr, DownloadKind::MapPicture, &got);
+        EXPECT_TRUE(r == DownloadNoConnection || r == DownloadFailed) << r;
+        EXPECT_FALSE(QFile::exists(target()));
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_TRUE(got.reported);
+        if (r == DownloadNoConnection) EXPECT_EQ(answers.last(), NoDataText(http.url("/nothing")));
+        EXPECT_FALSE(answers.last().contains("secret"));
+        EndTask();
+    }
+}
+
+// A refusal shown to the user names the status, the content type and the server's own short text
+// instead of the connection; a long page is not quoted.
+TEST_F(DownloadTest, ARefusalShownNamesWhatTheServerAnswered) {
+    LoopbackHttp::Answer a;
+    a.status = 503;
+    a.contentType = "text/html; charset=utf-8";
+    a.body = "<html><head><title>Busy</title><style>p{color:red}</style></head>"
+             "<body><p>Too many requests &amp; no map</p></body></html>";
+    http.set("/busy", a);
+    DownloadAnswer got;
+    EXPECT_EQ(DownloadFile(http.url("/busy"), target(), "Test", true, true, nullptr, DownloadKind::MapPicture, &got),
+              DownloadFailed);
+    EXPECT_EQ(got.httpStatus, 503);
+    EXPECT_EQ(got.contentType, "text/html; charset=utf-8");
+    EXPECT_TRUE(got.reported);
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_EQ(answers.last(), "Unabled to get Map picture\nThe server answered 503 Error (text/html; charset=utf-8): "
+                              "\"Busy Too many requests & no map\".");
+    a.body = "<html><body>" + QByteArray(5000, 'w') + "</body></html>";
+    http.set("/busy", a);
+    EXPECT_EQ(DownloadFile(http.url("/busy"), target(), "Test", true, true), DownloadFailed);
+    EXPECT_EQ(answers.last(), "Unabled to get Map picture\nThe server answered 503 Error (text/html; charset=utf-8).");
+}
+
+TEST(DownloadTexts, TheServersShortTextAndWhatWasSentInsteadOfAPicture) {
+    const struct {
+        QByteArray body;
+        const char* text;
+    } cases[] = {
+        {"<html><body><h1>Not Found</h1></body></html>", "Not Found"},
+        {"plain   words\r\n over lines", "plain words over lines"},
+        {"<script>var x = '<b>';</script><!-- hidden --><p>Shown</p>", "Shown"},
+        {QByteArray("GIF89a\0\x01", 8), ""},  // binary
+        {QByteArray(201, 'a'), ""},             // too long
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.left(40).toStdString());
+        EXPECT_EQ(ServerShortText(c.body), QString::fromLatin1(c.text));
+    }
+    QTemporaryDir dir;
+    const QString page = dir.filePath("answer");
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><body>Quota exceeded</body></html>");
+    f.close();
+    EXPECT_EQ(NotAPictureText(page, "text/html"),
+              "Unabled to get Map picture\nThe server sent text/html (40 bytes), not a picture: \"Quota exceeded\".");
+    EXPECT_EQ(NotAPictureText(page, ""),
+              "Unabled to get Map picture\nThe server sent data of no named type (40 bytes), not a picture: "
+              "\"Quota exceeded\".");
 }
 
 TEST_F(DownloadTest, ErrorStatusIsAFailureAndLeavesNoFile) {
@@ -196,10 +282,14 @@ TEST_F(DownloadTest, ErrorStatusIsAFailureAndLeavesNoFile) {
         EXPECT_EQ(answered, status);
         EXPECT_TRUE(IsRefusalStatus(answered));
     }
-    // A caller that wants errors shown hears of the refusal.
+    // A caller that wants errors shown hears of the refusal, and of what the server answered rather
+    // than of the connection.
     EXPECT_EQ(DownloadFile(http.url("/missing"), target(), "Test", true, true), DownloadFailed);
     ASSERT_EQ(answers.shown().size(), 1);
-    EXPECT_TRUE(answers.last().startsWith("Unabled to get Map picture"));
+    EXPECT_TRUE(answers.last().startsWith("Unabled to get Map picture\nThe server answered 404"))
+        << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains("404 Not Found")) << answers.last().toStdString();
+    EXPECT_FALSE(answers.last().contains("connexion"));
 }
 
 TEST_F(DownloadTest, NoServerGivesNoConnectionAndKeepsTheOldFile) {
@@ -293,6 +383,9 @@ TEST_F(DownloadTest, AFileThatCannotBeMadeIsAFailure) {
     const QString nowhere = dir.filePath("no/such/folder/answer.gif");
     EXPECT_EQ(DownloadFile(http.url("/x"), nowhere, "Test", false, true), DownloadFailed);
     EXPECT_FALSE(QFile::exists(nowhere));
+    // Said, with the file it could not write.
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.last().contains(nowhere)) << answers.last().toStdString();
 }
 
 TEST_F(DownloadTest, BeginsTheDownloadTaskWithItsTitle) {

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QUrl>
 #include <cmath>
 
 #include "Angles.h"
@@ -71,6 +72,9 @@ struct TileJob {
     QString searchFolder;
     QTemporaryDir* scratch;
     LayerReport* report;
+    // Why a tile that was to be downloaded is missing, for the missing-file question; empty when
+    // no download was to be made or the server answered.
+    QString missingWhy;
 };
 
 void Note(LayerReport* report, const QString& line) {
@@ -101,7 +105,7 @@ Outcome SearchLayerFolder(const TileJob& job, QString& file) {
 }
 
 // Steps 4 and 5: the local tile folder, then the server. `stop` is set when the layer must end.
-Outcome LocalOrDownload(const TileJob& job, QString& file, bool& stop) {
+Outcome LocalOrDownload(TileJob& job, QString& file, bool& stop) {
     const QString localFolder = LayerFolder(SRTMlocalPath);
     bool localFound = false;
     QString local;
@@ -117,9 +121,15 @@ Outcome LocalOrDownload(const TileJob& job, QString& file, bool& stop) {
     const QString targetFolder = keep ? localFolder : job.scratch->path() + '/';
 
     QString base = SRTMinternetPath.trimmed();
-    if (base.isEmpty()) {
-        base = BuiltInSrtmServer();
+    const bool builtIn = base.isEmpty();
+    if (builtIn) {
+        base = BuiltInSrtmServer().trimmed();
         SRTMunzip = 1;
+    }
+    if (base.isEmpty()) {
+        // No server to ask: nothing is fetched, and the question says why.
+        job.missingWhy = QStringLiteral("No SRTM server is set in the Internet options, so it was not downloaded.");
+        return NotFound;
     }
     if (!base.endsWith('/')) base += '/';
     const QString url = base + job.name + (SRTMunzip == 1 ? ".zip" : "");
@@ -135,13 +145,22 @@ Outcome LocalOrDownload(const TileJob& job, QString& file, bool& stop) {
         slot.setAutoRemove(false);
     }
     int httpStatus = 0;
+    DownloadAnswer answer;
     const DownloadResult got = DownloadFile(url, download, job.name + job.counter, false, true, &httpStatus,
-                                             DownloadKind::Tile);
-    if (got == DownloadFailed) {
+                                             DownloadKind::Tile, &answer);
+    if (got == DownloadNoConnection && !answer.reported) {
+        const QString host = QUrl(base).host().isEmpty() ? base : QUrl(base).host();
+        job.missingWhy = builtIn ? QStringLiteral("No SRTM server is set in the Internet options; the built-in "
+                                                  "server %1 could not be reached.")
+                                       .arg(host)
+                                 : QStringLiteral("The SRTM server %1 could not be reached.").arg(host);
+    }
+    // An answer without any data (said by the download) is a broken transfer like a cut one.
+    if (got == DownloadFailed || (got == DownloadNoConnection && answer.reported)) {
         QFile::remove(download);
         // Servers answer 404 for sea tiles: a tile the server does not have is a missing tile, so
         // a map over a coast gets the other tiles. A broken or stopped transfer still ends the layer.
-        if (TaskState != 0 && IsRefusalStatus(httpStatus)) return NotFound;
+        if (got == DownloadFailed && TaskState != 0 && IsRefusalStatus(httpStatus)) return NotFound;
         if (TaskState != 0)
             Note(job.report, QStringLiteral("%1: the download from %2 failed").arg(job.name, url));
         stop = true;
@@ -245,8 +264,12 @@ bool ExtractSrtm(const QString& path, LayerReport* report) {
 
             for (;;) {
                 QString file;
+                job.missingWhy.clear();
                 Outcome outcome = SearchLayerFolder(job, file);
                 if (outcome == NotFound) outcome = LocalOrDownload(job, file, stop);
+                // A download showed its own status: the layer's comes back, so that the status line
+                // does not speak of the internet while the tile is read or asked for.
+                ShowLayerStatus(baseText + job.counter);
                 if (stop) break;
                 if (outcome != NotFound) {
                     const HgtReadResult read = ReadHgtTile(file, x0, y0, stepX, stepY, MapGrid, sink);
@@ -255,7 +278,9 @@ bool ExtractSrtm(const QString& path, LayerReport* report) {
                     if (outcome == Temporary) QFile::remove(file);
                     break;
                 }
-                const MissingChoice choice = AskMissingFile("SRTM file not found.", layerFolder + job.name);
+                const MissingChoice choice =
+                    AskMissingFile("SRTM file not found.",
+                                   layerFolder + job.name + (job.missingWhy.isEmpty() ? QString() : "\n" + job.missingWhy));
                 if (choice == MissingChoice::Retry) continue;
                 break;
             }

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
@@ -14,6 +16,7 @@
 #include "LoopbackHttp.h"
 #include "HgtReader.h"
 #include "MapData.h"
+#include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
 #include "SourcesSupport.h"
 #include "SrtmLayer.h"
@@ -370,6 +373,66 @@ TEST_F(SrtmLayerTest, ZippedDownloadWithoutTheTileIsRefused) {
     EXPECT_FALSE(QFile::exists(local.filePath(kTiles[0].name())));
     EXPECT_EQ(QDir(local.path()).entryList({"*N99*"}, QDir::Files), QStringList{});
     EXPECT_FALSE(QFile::exists(QDir(local.path()).absoluteFilePath("../../N99E999.hgt")));
+}
+
+// A missing tile with no server to ask is not looked for on the internet: no download, no "Getting
+// file from internet" on the status line, and the question says why. A server that cannot be
+// reached is named in the question, asked under the layer's own status.
+TEST_F(SrtmLayerTest, AMissingTileWithoutAServerSaysWhyAndFetchesNothing) {
+    testkit::RecordingTaskView view;
+    SetTaskView(&view);
+    const QString builtIn = BuiltInSrtmServer();
+    struct Restore {
+        QString builtIn;
+        ~Restore() {
+            SetBuiltInSrtmServer(builtIn);
+            SetTaskView(nullptr);
+        }
+    } restore{builtIn};
+    for (const Tile& t : {kTiles[0], kTiles[2], kTiles[3]}) put(t.name(), t);  // N46E010 is missing
+    SRTMinternet = 0;
+    SRTMinternetPath.clear();
+    SetBuiltInSrtmServer(QString());
+    answers.push(MsgResult::Ignore);
+    EXPECT_TRUE(ExtractSrtm(layer.path()));
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_EQ(answers.last(), "SRTM file not found.\n" + layer.path() + "/" + kTiles[1].name() +
+                                  "\nNo SRTM server is set in the Internet options, so it was not downloaded.");
+    EXPECT_TRUE(view.status.filter("Getting file from internet").isEmpty()) << view.status.join(" | ").toStdString();
+    expectTilesRead({kTiles[0].name(), kTiles[2].name(), kTiles[3].name()});
+
+    // A server set but not reachable: named, and the status is the layer's again when it is asked.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString url = QStringLiteral("http://127.0.0.1:%1/srtm").arg(closed.serverPort());
+    closed.close();
+    SRTMinternetPath = url;
+    view.status.clear();
+    answers.clear();
+    answers.push(MsgResult::Ignore);
+    EXPECT_TRUE(ExtractSrtm(layer.path()));
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.last().endsWith("\nThe SRTM server 127.0.0.1 could not be reached.")) << answers.last().toStdString();
+    const qsizetype getting = view.status.lastIndexOf(QRegularExpression("Getting file from internet.*"));
+    ASSERT_GE(getting, 0) << view.status.join(" | ").toStdString();
+    ASSERT_LT(getting + 1, view.status.size());
+    EXPECT_TRUE(view.status[getting + 1].startsWith("Extracting SRTM data... 2/4")) << view.status.join(" | ").toStdString();
+}
+
+// A server that answers a tile without any data ends the layer as a broken transfer does: said once,
+// noted in the report, no file left, the other tiles not asked for.
+TEST_F(SrtmLayerTest, AServerAnsweringNothingEndsTheLayerOnce) {
+    SRTMinternet = 0;
+    SRTMinternetPath = http.url("/srtm");
+    for (const Tile& t : kTiles) http.serve("/srtm/" + t.name(), QByteArray());
+    LayerReport report;
+    EXPECT_TRUE(ExtractSrtm(layer.path(), &report));
+    ASSERT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+    EXPECT_TRUE(answers.last().contains("without any data")) << answers.last().toStdString();
+    EXPECT_EQ(http.requestLines().size(), 1);
+    ASSERT_EQ(report.problems.size(), 1);
+    EXPECT_TRUE(report.problems[0].contains(kTiles[0].name())) << report.problems[0].toStdString();
+    expectTilesRead({});
 }
 
 // A server without a tile (404 for a sea tile) is a tile found nowhere: the missing-file question

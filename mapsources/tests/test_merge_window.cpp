@@ -295,15 +295,31 @@ TEST_F(MergeWindowTest, PluggedIntoTheMenuTheMapBuildAndThePictureFiles) {
     ConnectMapSources();
     EXPECT_TRUE(static_cast<bool>(FindCommand("mnuEditMerge")));
     EXPECT_TRUE(static_cast<bool>(GetMapBuildServices().mergePictures));
-    // The merge window opens only over a map or calibrated picture.
+    // The merge window opens only over a map or calibrated picture; over any other picture the
+    // command says why.
     int shown = 0;
     SetMergeDialogRunner([&](frmMerge&) { return ++shown, int(QDialog::Rejected); });
-    Picture(QImage(10, 10, QImage::Format_RGB32), Pic3D, Box(10, 11, 45, 46), "view.bmp");
-    FindCommand("mnuEditMerge")(0);
-    EXPECT_EQ(shown, 0);
+    const struct {
+        int16_t kind;
+        const char* says;
+    } refused[] = {{Pic3D, "is a 3D or observation view"},
+                   {PicObservation, "is a 3D or observation view"},
+                   {PicNone, "has no georeference"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.kind);
+        frmPic* w = Picture(QImage(10, 10, QImage::Format_RGB32), r.kind, Box(10, 11, 45, 46), "view.bmp");
+        answers.clear();
+        FindCommand("mnuEditMerge")(0);
+        EXPECT_EQ(shown, 0);
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_TRUE(answers.last().contains(QString::fromLatin1(r.says))) << answers.last().toStdString();
+        EXPECT_TRUE(answers.last().contains(w->caption())) << answers.last().toStdString();
+    }
+    answers.clear();
     Target();
     FindCommand("mnuEditMerge")(0);
     EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(answers.shown().isEmpty());
     SetMergeDialogRunner(nullptr);
 
     // A picture named like a 1:50 000 sheet, without side files, is placed on that sheet whatever

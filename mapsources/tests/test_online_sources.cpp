@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <clocale>
 
@@ -148,9 +149,15 @@ TEST_F(OnlineSourcesTest, SatelliteMosaicAsksForTheBoundingBoxAndWarpsTheAnswer)
 
 TEST_F(OnlineSourcesTest, AnErrorPageOrARefusalMergesNothingAndIsNotReportedAsDone) {
     frmPic* p = Target(300, 300, 10, 11, 45, 46);
-    http.setFallback([](const QString&) { return Page(200, "<html><body>Service error</body></html>"); });
+    http.setFallback([](const QString&) {
+        LoopbackHttp::Answer a = Page(200, "<html><body>Service error</body></html>");
+        a.contentType = "text/html";
+        return a;
+    });
     GetSatelliteMap(0, p);
-    EXPECT_EQ(answers.last(), "Unabled to get Map picture\nPlease verify your internet connexion");
+    // The answer is named, not the connection, which worked.
+    EXPECT_EQ(answers.last(), "Unabled to get Map picture\nThe server sent text/html (39 bytes), not a picture: "
+                              "\"Service error\".");
     EXPECT_EQ(p->Picture1->currentImage(), maptest::Solid(300, 300, kGrey));
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_NE(view.lastStatus(), "Completed.");
@@ -160,10 +167,15 @@ TEST_F(OnlineSourcesTest, AnErrorPageOrARefusalMergesNothingAndIsNotReportedAsDo
     // A street map answered with an error page ends without a merge, with the warning; so does a refusal.
     answers.clear();
     GetStreetMap(0, p, 1);
-    EXPECT_EQ(answers.last(), "Unabled to get Map picture\nPlease verify your internet connexion");
+    EXPECT_EQ(answers.last(), "Unabled to get Map picture\nThe server sent text/html (39 bytes), not a picture: "
+                              "\"Service error\".");
     EXPECT_EQ(p->Picture1->currentImage(), maptest::Solid(300, 300, kGrey));
     http.setFallback(nullptr);
+    answers.clear();
     GetUsaStreetMap(0, p);
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.last().startsWith("Unabled to get Map picture\nThe server answered 404"))
+        << answers.last().toStdString();
     EXPECT_EQ(p->Picture1->currentImage(), maptest::Solid(300, 300, kGrey));
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_NE(view.lastStatus(), "Completed.");
@@ -433,6 +445,72 @@ TEST_F(OnlineSourcesTest, AerialTilesAreAskedAtTheResolutionThePictureShows) {
     ASSERT_EQ(answers.shown().size(), 1) << view.status.join(" | ").toStdString();
     EXPECT_TRUE(answers.last().contains("too many to ask for")) << answers.last().toStdString();
     EXPECT_TRUE(asked.isEmpty());
+}
+
+// The progress bar follows the tiles the status counts, whether the warps report their rows (large
+// tiles) or not (small tiles): it never goes back and reaches its end with the last tile.
+TEST_F(OnlineSourcesTest, AerialTilesMoveTheBarAsTheStatusCountsThem) {
+    http.setFallback([](const QString&) {
+        return Page(200, maptest::JpegOf(maptest::Solid(200, 200, qRgb(250, 250, 250))));
+    });
+    struct Case {
+        const char* name;
+        int pixels;
+        float span;  // degrees of latitude
+    };
+    // 2 km at 8 m tiles (1.6 km): a tile spans about 160 of 200 pixels, the warps report their rows;
+    // 3 km at 1 m in 600 pixels: tiles of about 40 to 80 pixels, the warps run detached.
+    const Case cases[] = {{"large tiles", 200, 0.018f}, {"small tiles", 600, 0.027f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<int> percents;
+        QStringList counted;
+        view.onPercent = [&](int p) {
+            if (p > 0) percents << p;
+        };
+        view.onStatus = [&](const QString& text) {
+            if (text.startsWith("TerraServerUSA Tile ")) counted << text;
+        };
+        frmPic* p = Target(c.pixels, c.pixels, -75.0f - c.span / 2, -75.0f + c.span / 2, 45.0f - c.span / 2,
+                           45.0f + c.span / 2);
+        asked.clear();
+        GetAerialTiles(0, p, c.pixels == 200 ? 13 : 10);
+        view.onPercent = nullptr;
+        view.onStatus = nullptr;
+        ASSERT_EQ(asked, QStringList{"TerraServerUSA"});
+        ASSERT_GT(counted.size(), 3);
+        ASSERT_FALSE(percents.isEmpty());
+        for (qsizetype i = 1; i < percents.size(); ++i) EXPECT_GE(percents[i], percents[i - 1]) << i;
+        EXPECT_EQ(percents.last(), 100);
+        EXPECT_GE(QSet<int>(percents.begin(), percents.end()).size(), 3);
+    }
+}
+
+// A server that answers every sheet or tile without any data: said once, the run ends at the first
+// such answer, nothing is left on disk and no keep question is asked.
+TEST_F(OnlineSourcesTest, ATiledServerAnsweringNothingIsSaidOnce) {
+    http.setFallback([](const QString&) { return Page(200, QByteArray()); });
+    for (const bool toporama : {true, false}) {
+        SCOPED_TRACE(toporama ? "Toporama" : "TerraServerUSA");
+        http.clearRequests();
+        answers.clear();
+        asked.clear();
+        view.status.clear();
+        frmPic* p = toporama ? Target(160, 120, -74.9f, -74.1f, 45.1f, 45.4f)
+                             : Target(100, 100, -75.01f, -74.99f, 44.99f, 45.01f);
+        if (toporama)
+            GetTopoTiles(0, 1, p);
+        else
+            GetAerialTiles(0, p, 12);
+        EXPECT_EQ(http.requestLines().size(), 1);
+        ASSERT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+        EXPECT_TRUE(answers.last().startsWith("The server answered ")) << answers.last().toStdString();
+        EXPECT_TRUE(answers.last().contains("without any data")) << answers.last().toStdString();
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_FALSE(view.status.contains("Completed."));
+        EXPECT_EQ(TaskState, 0);
+        ExpectTempFolderEmpty();
+    }
 }
 
 TEST_F(OnlineSourcesTest, NoConnectionEndsATiledRunWithOneWarning) {

@@ -476,9 +476,27 @@ void frmMerge::ApplyClick() {
     if (target) RunMergeSource(choice, target);
 }
 
+QString MergeTargetFault(const frmPic* active) {
+    if (!active)
+        return QStringLiteral("Pictures are merged over a map picture: open a map picture or draw the map first.");
+    const QString name = QLatin1Char('"') + active->caption() + QLatin1Char('"');
+    if (active->Pictype == Pic3D || active->Pictype == PicObservation)
+        return QStringLiteral("The picture ") + name +
+               QStringLiteral(" is a 3D or observation view: pictures are merged only over a map picture.");
+    if (active->Pictype != PicMap && active->Pictype != PicCalibrated)
+        return QStringLiteral("The picture ") + name +
+               QStringLiteral(" has no georeference (no positions for its corners), so no picture can be placed "
+                              "over it.\r\nGive the picture its corners in Picture properties, or merge over a map "
+                              "picture.");
+    return QString();
+}
+
 void ShowMergeWindow() {
     frmPic* active = ActivePicture();
-    if (!active || (active->Pictype != PicMap && active->Pictype != PicCalibrated)) return;
+    if (const QString fault = MergeTargetFault(active); !fault.isEmpty()) {
+        MsgBox(fault, MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
     frmMerge window(MainWindow());
     if (Runner())
         Runner()(window);

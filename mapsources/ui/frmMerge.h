@@ -89,7 +89,11 @@ private:
     bool settingsRead_ = false;
 };
 
-// Opens the window over the active picture window (only a map or calibrated picture), modally.
+// Why pictures cannot be merged over `active` (no picture, no georeference, a 3D or observation
+// view); empty when they can.
+QString MergeTargetFault(const frmPic* active);
+// Opens the window over the active picture window (only a map or calibrated picture), modally;
+// over any other window it says why not.
 void ShowMergeWindow();
 // How the window is run: modally by default; tests install their own runner.
 void SetMergeDialogRunner(std::function<int(frmMerge&)> runner);

@@ -1,5 +1,7 @@
 // The text-object import: sections and keywords, styles, polylines across the picture's edge, notes
 // only inside, and a bad value that ends the import without the keep question.
+#include <QFile>
+
 #include "ObjectFiles.h"
 #include "OverlayWorld.h"
 #include "PicDraw.h"
@@ -44,14 +46,44 @@ TEST_F(TextObjectTest, LinesAcrossTheEdgeAndNotesInside) {
     EXPECT_EQ(shown(px(12) - t.width() / 2, py(49.6) - t.height() / 2), QColor(255, 255, 255));
 }
 
-TEST_F(TextObjectTest, EmptyFileAskedAndBadValueEndsWithoutQuestion) {
-    ImportTextObjects(window, write("none.txt", {"nothing here"}));
-    EXPECT_EQ(keepQuestions.size(), 1);
+// An import that draws nothing says why (no text, no object, nothing on the picture); it never asks
+// to keep an unchanged picture nor ends "Completed.".
+TEST_F(TextObjectTest, AnImportThatDrawsNothingSaysWhy) {
+    QFile binary(user.path() + "/photo.txt");
+    ASSERT_TRUE(binary.open(QIODevice::WriteOnly));
+    binary.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20) + QByteArray(300, '\x01'));
+    binary.close();
+    const struct {
+        QString path;
+        const char* says;
+    } cases[] = {
+        {binary.fileName(), "is not a text file of objects"},
+        {write("none.txt", {"nothing here"}), "holds no line, symbol or note"},
+        {write("styles.txt", {"BEGIN STYLE", "255,2"}), "holds no line, symbol or note"},
+        {write("away.txt", {"BEGIN LINE", "10,100", "11,101", "BEGIN NOTE", "10,100,far"}),
+         "None of the lines, symbols and notes of"},
+    };
+    const QImage before = window->Picture1->currentImage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        answers.clear();
+        ImportTextObjects(window, c.path);
+        EXPECT_TRUE(keepQuestions.isEmpty());
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_TRUE(answers.last().contains(c.path)) << answers.last().toStdString();
+        EXPECT_TRUE(answers.last().contains(QString::fromLatin1(c.says))) << answers.last().toStdString();
+        EXPECT_NE(rec.lastStatus(), "Completed.");
+        EXPECT_EQ(window->Picture1->currentImage(), before);
+        EXPECT_EQ(TaskState, 0);
+    }
+}
+
+TEST_F(TextObjectTest, BadValueEndsWithoutQuestion) {
     ImportTextObjects(window, write("bad.txt", {"BEGIN LINE", "49,11", "49,12", "BEGIN STYLE", "-5,1"}));
-    EXPECT_EQ(keepQuestions.size(), 1);
+    EXPECT_EQ(keepQuestions.size(), 0);
     EXPECT_TRUE(rec.lastStatus().startsWith("bad.txt, line 5")) << rec.lastStatus().toStdString();
     EXPECT_EQ(shown(px(11.5), py(49)), QColor(0, 0, 0));  // what was drawn stays
     ImportTextObjects(window, user.path() + "/missing.txt");
-    EXPECT_EQ(keepQuestions.size(), 1);
+    EXPECT_EQ(keepQuestions.size(), 0);
     EXPECT_EQ(TaskState, 0);
 }

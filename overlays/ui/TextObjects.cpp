@@ -14,7 +14,39 @@
 #include "frmMain.h"
 #include "frmPic.h"
 
+#include "MsgBox.h"
+
 namespace orv {
+
+namespace {
+
+// Bytes that a text file does not hold: NUL, or many control characters other than tab, line ends,
+// form feed and the old end-of-file mark.
+bool LooksBinary(const QByteArray& bytes) {
+    qsizetype control = 0;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u == 0) return true;
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != 0x1A) ++control;
+    }
+    return control * 10 > bytes.size();
+}
+
+// Why an import drew nothing: the file is no text, holds no object, or none of them is on the picture.
+QString NothingDrawnText(const QString& path, const QByteArray& bytes, const TextObjectData& d, const frmPic* window) {
+    if (LooksBinary(bytes))
+        return QStringLiteral("%1 is not a text file of objects (it holds binary data), so nothing was drawn.").arg(path);
+    bool objects = false;
+    for (const TextObjectStep& step : d.steps) objects = objects || step.kind == TextObjectStep::Point || step.kind == TextObjectStep::Note;
+    if (!objects)
+        return QStringLiteral("%1 holds no line, symbol or note (no BEGIN LINE, BEGIN SYMBOL or BEGIN NOTE section "
+                              "with positions), so nothing was drawn.")
+            .arg(path);
+    return QStringLiteral("None of the lines, symbols and notes of %1 lies on the picture \"%2\", so nothing was drawn.")
+        .arg(path, window->caption());
+}
+
+}  // namespace
 
 void ImportTextObjects(frmPic* window, const QString& path) {
     if (!window) return;
@@ -35,6 +67,7 @@ void ImportTextObjects(frmPic* window, const QString& path) {
     uint32_t boxColour = 0;
     bool penUp = true;
     QPointF pen;
+    bool drewAny = false;
     const QFont font = SmallFont();
     const QRectF clip = ObjectClipRect(s);
     for (const TextObjectStep& step : d.steps) {
@@ -62,6 +95,7 @@ void ImportTextObjects(frmPic* window, const QString& path) {
                                        p.setPen(q);
                                        p.drawLine(line);
                                    });
+                        drewAny = true;
                     }
                 }
                 pen = here;
@@ -74,6 +108,7 @@ void ImportTextObjects(frmPic* window, const QString& path) {
                 const QSize t = TextSize(s, font, step.text);
                 const int cx = int(std::nearbyint(x - t.width() / 2.0)), cy = int(std::nearbyint(y - t.height() / 2.0));
                 DrawTextAt(s, font, cx, cy, step.text, colour, box ? std::optional<uint32_t>(boxColour) : std::nullopt);
+                drewAny = true;
                 break;
             }
         }
@@ -81,6 +116,12 @@ void ImportTextObjects(frmPic* window, const QString& path) {
     s->update();
     if (!d.error.isEmpty() && TaskState > 0) {
         EndTaskSaying(d.error);
+        return;
+    }
+    // Nothing drawn: said, without a keep question over the unchanged picture.
+    if (!drewAny && TaskState > 0) {
+        MsgBox(NothingDrawnText(path, bytes, d, window), MsgButtons::Ok, MsgIcon::Warning);
+        EndTaskSaying(QStringLiteral("Nothing drawn."));
         return;
     }
     AskKeepDrawing(s, QStringLiteral("objects"));

@@ -2,6 +2,8 @@
 // below, the target mark, a target hidden by a cone, the stereo pair's OR, and the refusals.
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
 #include "View3DWorld.h"
@@ -120,6 +122,32 @@ TEST_F(Observation, RefusalsEndTheTaskWithoutDrawing) {
     Units(2).Longitude = kEast + 1;  // off the source picture
     EXPECT_TRUE(View(false).isNull());
     EXPECT_EQ(TaskState, 0);
+}
+
+// The drawings over the map (the link line the link window drew, unit icons) are not the map: a view
+// drawn while they show, a second view after a first one included, carries none of their colours.
+TEST_F(Observation, TheDrawingsOverTheMapAreNotInTheTerrain) {
+    const QRgb road = qRgb(200, 200, 200), patch = qRgb(255, 0, 0);
+    for (int view = 1; view <= 2; ++view) {
+        SCOPED_TRACE(view);
+        // As the link window leaves the map after a view: the link line and the units drawn over it.
+        QImage& layer = source->Picture1->layer();
+        QPainter p(&layer);
+        p.setPen(QPen(QColor(road), 5));
+        p.drawLine(50, kCells - 1 - 5, 50, kCells - 1 - 95);
+        p.fillRect(QRect(40, 40, 20, 20), QColor(patch));
+        p.end();
+        ASSERT_EQ(source->Picture1->currentImage().pixel(50, 50), patch);
+        const QImage v = View(false);
+        ASSERT_EQ(v.size(), QSize(200, 120));
+        for (int y = 0; y < v.height(); ++y)
+            for (int x = 0; x < v.width(); ++x) {
+                const QRgb c = v.pixel(x, y);
+                ASSERT_NE(c, road) << x << "," << y;
+                ASSERT_NE(c, patch) << x << "," << y;
+            }
+        EXPECT_EQ(v.pixel(60, 110), kGround);
+    }
 }
 
 TEST_F(Observation, NewWindowCarriesTheViewsMembers) {

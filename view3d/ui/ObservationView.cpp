@@ -145,7 +145,9 @@ void DrawObservationView(ObservationCanvas canvas, int16_t net, int16_t A, int16
     if (A == B || !Units.contains(A) || !Units.contains(B)) return finish(nullptr);
     if (!FindSourcePicture()) return finish(nullptr);
     frmPic* source = CurrentPicture;
-    const QImage texture = source->Picture1->currentImage().convertToFormat(QImage::Format_RGB32);
+    // The terrain wears the map itself: the drawings over it (units, the link line, net lines) are
+    // volatile and are cleared for the view, so they never become roads or patches in the terrain.
+    const QImage texture = source->Picture1->kept().convertToFormat(QImage::Format_RGB32);
     ObservationSetup s;
     const UnitRecord& ua = Units(A);
     const UnitRecord& ub = Units(B);
