@@ -204,4 +204,32 @@ TEST_F(WindowPlacement, PicturesReopenedAtTheNextStartLieInsideTheFrame) {
     ExpectEveryPictureInside(main.get());
 }
 
+// Tools > "Network manager": the whole window on the screen, its lists filled for the current net.
+TEST_F(WindowPlacement, TheNetworkManagerOpensOnTheScreenWithItsListsFilled) {
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<frmManager*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        // Closed whatever the checks find.
+        const auto close = qScopeGuard([w] { w->reject(); });
+        checked = true;
+        const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect g = w->frameGeometry();
+        EXPECT_TRUE(free.contains(g)) << g.x() << "," << g.y() << " " << g.width() << " x " << g.height();
+        // The Network view of the current net: its units and their systems.
+        EXPECT_TRUE(w->viewOptions[0]->isChecked());
+        ASSERT_EQ(w->itemList->count(), Nets.upper());
+        EXPECT_EQ(w->itemList->currentRow(), CurrentNet - 1);
+        int members = 0;
+        for (int u = 1; u <= Units.upper(); ++u) members += Membership(CurrentNet, u) > 0 ? 1 : 0;
+        ASSERT_GT(members, 0);
+        EXPECT_EQ(w->leftList->count(), members);
+        EXPECT_GT(w->rightList->count(), 0);
+    });
+    QAction* item = main->action(QStringLiteral("mnuManager"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_TRUE(checked);
+}
+
 }  // namespace
