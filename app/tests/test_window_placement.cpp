@@ -232,4 +232,47 @@ TEST_F(WindowPlacement, TheNetworkManagerOpensOnTheScreenWithItsListsFilled) {
     EXPECT_TRUE(checked);
 }
 
+// Tools > "Radio link": in the main window's picture area, clear of its menus and toolbar; a place
+// the user left it at is kept, one over the menus is not.
+TEST_F(WindowPlacement, TheLinkWindowOpensInThePictureAreaClearOfTheMenus) {
+    const QRect area = GlobalRect(main->mdiArea()->viewport());
+    const QRect bars = GlobalRect(main->menuBar()) | GlobalRect(main->toolStrip());
+    const auto openAndCheck = [&](const QPoint& expected) {
+        OpenRadioLink(1, 2);
+        frmLink* w = LinkWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isVisible());
+        const QRect g = w->frameGeometry();
+        EXPECT_EQ(g.topLeft(), expected);
+        EXPECT_FALSE(g.intersects(bars)) << g.x() << "," << g.y();
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(g));
+        // Closed, the window goes; the next opening makes a new one.
+        QPointer<frmLink> closed = w;
+        CloseRadioLink();
+        ASSERT_TRUE(WaitFor([&] {
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return closed.isNull();
+        }));
+    };
+    // The first time (nothing stored), and with a place stored over the menus.
+    {
+        SCOPED_TRACE("first time");
+        openAndCheck(area.topLeft());
+    }
+    WriteSetting(QStringLiteral("LinkLeft"), QString::number(bars.left() * 15));
+    WriteSetting(QStringLiteral("LinkTop"), QString::number(bars.top() * 15));
+    {
+        SCOPED_TRACE("stored over the menus");
+        openAndCheck(area.topLeft());
+    }
+    // A place of the user's that leaves the menus free is kept.
+    const QPoint own(40, bars.bottom() + 30);
+    WriteSetting(QStringLiteral("LinkLeft"), QString::number(own.x() * 15));
+    WriteSetting(QStringLiteral("LinkTop"), QString::number(own.y() * 15));
+    {
+        SCOPED_TRACE("stored by the user");
+        openAndCheck(own);
+    }
+}
+
 }  // namespace
