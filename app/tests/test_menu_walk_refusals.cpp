@@ -1,6 +1,7 @@
 // The whole program on the sample project, each command run with the bad input a new user may give
 // it: damaged coverage settings and coverage data files, a picture without georeference, a damaged
-// antenna pattern, no program to show the help, a route drawn before the best-site search, a second
+// antenna pattern, no program to show the help, a newer version offered with neither an updater nor a
+// browser, a route drawn before the best-site search, a second
 // coverage over a kept one, redraws with "Networks autoRedraw" ticked and another networks file
 // opened over an untouched start. Every command either does its work or says why, in a message that
 // names what is wrong; none ends silently with nothing done.
@@ -33,6 +34,7 @@
 #include "ConnectLiveLinks.h"
 #include "ConnectNetworkWindows.h"
 #include "KeepDrawing.h"
+#include "LoopbackHttp.h"
 #include "MapData.h"
 #include "MapHistory.h"
 #include "NetModel.h"
@@ -42,10 +44,12 @@
 #include "ProgramHooks.h"
 #include "SampleProgram.h"
 #include "ScriptedAnswers.h"
+#include "Settings.h"
 #include "Startup.h"
 #include "StatusStrip.h"
 #include "Task.h"
 #include "UnitOverlays.h"
+#include "VersionCheck.h"
 #include "frmBestSites.h"
 #include "frmCombine.h"
 #include "frmKeep.h"
@@ -303,6 +307,32 @@ TEST_F(WalkRefusals, HelpWithoutABrowserSaysSo) {
         EXPECT_TRUE(answers.last().contains("web browser")) << answers.last().toStdString();
     }
     qputenv("PATH", path);
+}
+
+// Help > "Check for web update" finds a newer version; Yes with no updater beside the program and no
+// browser for the download page: the user is told where to get it, and the program goes on.
+TEST_F(WalkRefusals, ANewVersionWithNeitherUpdaterNorBrowserSaysWhereToGetIt) {
+    testkit::LoopbackHttp server;
+    ASSERT_TRUE(server.listening());
+    server.serve("/ovs/version.html", "<p>Version 999.0.0</p>");
+    startOnSample();
+    ASSERT_FALSE(QFile::exists(UpdaterPath()));
+    SetVersionSiteAddresses(server.url("/ovs/"), QString());
+    WWWsite1 = true;
+    WWWsite2 = false;
+    for (const char* scheme : {"file", "http", "https"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", ws.path().toLocal8Bit());
+    answers.push(MsgResult::Yes);
+    run("mnuHelpCheck");
+    qputenv("PATH", path);
+    SetVersionSiteAddresses(QString(), QString());
+    ASSERT_EQ(answers.shown().size(), 2) << answers.shown().join(" | ").toStdString();
+    EXPECT_EQ(answers.shown()[0], "New version 999.0.0 is available. Get new version ?");
+    EXPECT_TRUE(answers.last().contains(server.url("/ovs/download.html"))) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains("no web browser")) << answers.last().toStdString();
+    EXPECT_TRUE(main->isVisible());
 }
 
 // Best sites: the route drawn with "Draw", then Apply from the window shown again, paints the search.
