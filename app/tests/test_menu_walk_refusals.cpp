@@ -1,7 +1,7 @@
 // The whole program on the sample project, each command run with the bad input a new user may give
 // it: damaged coverage settings and coverage data files, a picture without georeference, a damaged
-// antenna pattern, no program to show the help, a newer version offered with neither an updater nor a
-// browser, a route drawn before the best-site search, a second
+// antenna pattern, no program to show the help, a flood height that is no number, a newer version
+// offered with neither an updater nor a browser, a route drawn before the best-site search, a second
 // coverage over a kept one, redraws with "Networks autoRedraw" ticked and another networks file
 // opened over an untouched start. Every command either does its work or says why, in a message that
 // names what is wrong; none ends silently with nothing done.
@@ -30,6 +30,7 @@
 #include "AppSettings.h"
 #include "CombinedSettings.h"
 #include "CommonDialogs.h"
+#include "EffectDialogs.h"
 #include "ConnectCoverage.h"
 #include "ConnectLiveLinks.h"
 #include "ConnectNetworkWindows.h"
@@ -307,6 +308,46 @@ TEST_F(WalkRefusals, HelpWithoutABrowserSaysSo) {
         EXPECT_TRUE(answers.last().contains("web browser")) << answers.last().toStdString();
     }
     qputenv("PATH", path);
+}
+
+// Edit > Flood with "abc" as the height: the box is named and the dialog stays for a correction,
+// with the picture and the stored height as they were and no question to keep a drawing of nothing;
+// corrected, the flood is drawn.
+TEST_F(WalkRefusals, FloodWithAHeightThatIsNoNumberSaysSoAndWaitsForOne) {
+    startOnSample();
+    WriteSetting(QStringLiteral("FloodHeight"), QStringLiteral("5"));
+    const QImage before = map->Picture1->currentImage();
+    QStringList afterRefusal;
+    bool stayed = false;
+    bool pictureKept = false;
+    keepAnswer = KeepInActualPicture;
+    onDialog = [&](QDialog& d) {
+        auto* w = qobject_cast<frmFlood*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        QTimer::singleShot(0, w, [&, w] {
+            w->flatCheck->setChecked(false);
+            w->heightEdit->setText(QStringLiteral("abc"));
+            w->executeButton->click();
+            afterRefusal = answers.shown();
+            stayed = w->isVisible();
+            pictureKept = map->Picture1->currentImage() == before && keepCaptions.isEmpty() &&
+                          ReadSetting(QStringLiteral("FloodHeight"), QString()) == QLatin1String("5");
+            w->heightEdit->setText(QStringLiteral("20"));
+            w->executeButton->click();
+        });
+        return d.exec();
+    };
+    run("mnuFlood");
+    ASSERT_EQ(afterRefusal.size(), 1) << afterRefusal.join(" | ").toStdString();
+    EXPECT_TRUE(afterRefusal[0].contains("\"Height above (m)\"")) << afterRefusal[0].toStdString();
+    EXPECT_TRUE(afterRefusal[0].contains("\"abc\"")) << afterRefusal[0].toStdString();
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(pictureKept);
+    // The corrected height floods and asks to keep the drawing.
+    EXPECT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+    EXPECT_EQ(keepCaptions.size(), 1);
+    EXPECT_NE(map->Picture1->currentImage(), before);
+    EXPECT_EQ(ReadSetting(QStringLiteral("FloodHeight"), QString()), QStringLiteral("20"));
 }
 
 // Help > "Check for web update" finds a newer version; Yes with no updater beside the program and no
