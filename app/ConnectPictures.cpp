@@ -82,20 +82,6 @@ void LendMainWindow() {
     SetUnitIcons(std::move(icons));
 }
 
-// A normal picture window made as large as its picture, as far as the frame has room, so that the
-// whole picture shows; one that does not fit where it stands moves to the frame's top-left corner.
-void FitWindowToPicture(frmPic* window) {
-    auto* sub = qobject_cast<QMdiSubWindow*>(window->frame());
-    if (!sub || !sub->mdiArea() || sub->isMaximized() || sub->isMinimized()) return;
-    if (sub->layout()) sub->layout()->activate();
-    const QSize decoration = sub->size() - window->QWidget::size();
-    const QSize room = sub->mdiArea()->viewport()->size();
-    const QSize wanted = (window->Picture1->size() + decoration).boundedTo(room);
-    if (wanted.isEmpty()) return;
-    sub->resize(wanted);
-    if (!QRect(QPoint(0, 0), room).contains(sub->geometry())) sub->move(0, 0);
-}
-
 // The first picture window takes the main window's window state, and in the normal state its
 // picture's size; the cursor goes to the map centre.
 void AfterStartFile() {
@@ -108,7 +94,7 @@ void AfterStartFile() {
             frame->showMaximized();
         } else {
             frame->showNormal();
-            FitWindowToPicture(windows.front());
+            PlacePictureWindow(windows.front());
         }
     }
     MoveCursor(MapInfo.lon, MapInfo.lat);

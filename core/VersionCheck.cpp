@@ -67,8 +67,8 @@ bool DefaultStart(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
 }
 
-void DefaultBrowser(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+bool DefaultBrowser(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 QByteArray ReadPage(const QString& path) {
@@ -178,17 +178,23 @@ void CheckVersion(bool interactive) {
         const bool ending = gServices.exitProgram ? gServices.exitProgram() : DefaultExit();
         if (!ending) return;
         const QStringList arguments{QStringLiteral("E,") + base};
-        if (gServices.startProgram)
-            gServices.startProgram(updater.filePath(), arguments);
-        else
-            DefaultStart(updater.filePath(), arguments);
+        const bool started = gServices.startProgram ? gServices.startProgram(updater.filePath(), arguments)
+                                                    : DefaultStart(updater.filePath(), arguments);
+        if (!started)
+            MsgBox(QStringLiteral("The updater ") + updater.filePath() +
+                       QStringLiteral(" could not be started.\r\nThe new version can be downloaded from ") +
+                       base + QStringLiteral("download.html"),
+                   MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
     const QUrl download(base + QStringLiteral("download.html"));
-    if (gServices.openInBrowser)
-        gServices.openInBrowser(download);
-    else
-        DefaultBrowser(download);
+    const bool shown = gServices.openInBrowser ? gServices.openInBrowser(download) : DefaultBrowser(download);
+    if (!shown)
+        MsgBox(QStringLiteral("The download page ") + download.toString() +
+                   QStringLiteral(" could not be shown: no web browser was found.\r\nOpen that address in a "
+                                  "web browser to get version ") +
+                   VersionText(*published) + QLatin1Char('.'),
+               MsgButtons::Ok, MsgIcon::Warning);
 }
 
 }  // namespace orv

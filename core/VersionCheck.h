@@ -39,7 +39,8 @@ struct VersionCheckServices {
     std::function<bool()> exitProgram;
     // Starts another program, detached, with an argument list; true when it started.
     std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
-    std::function<void(const QUrl& url)> openInBrowser;
+    // Shows a page in the desktop's web browser; true when a browser took it.
+    std::function<bool(const QUrl& url)> openInBrowser;
 };
 // Installs the services; the missing ones take the program's own (the main window's closing,
 // QProcess, the desktop's browser). Without a download nothing is ever fetched.
@@ -49,7 +50,9 @@ void SetVersionCheckServices(VersionCheckServices services);
 QString UpdaterPath();
 
 // Fetches the version page of the first enabled site that answers and compares. `interactive` is
-// true from the Help menu (it then says when no site is enabled) and false at start-up.
+// true from the Help menu (it then says when no site is enabled) and false at start-up. A newer
+// version the user asks for that can be had neither through the updater nor through a browser is
+// said so, with the address of the download page.
 void CheckVersion(bool interactive);
 
 }  // namespace orv

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     };
     services.exitProgram = [] { return false; };
     services.startProgram = [](const QString&, const QStringList&) { return false; };
-    services.openInBrowser = [](const QUrl&) {};
+    services.openInBrowser = [](const QUrl&) { return true; };
     SetVersionCheckServices(services);
     return 0;
 }

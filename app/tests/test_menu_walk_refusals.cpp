@@ -1,6 +1,7 @@
 // The whole program on the sample project, each command run with the bad input a new user may give
 // it: damaged coverage settings and coverage data files, a picture without georeference, a damaged
-// antenna pattern, no program to show the help, a route drawn before the best-site search, a second
+// antenna pattern, no program to show the help, a flood height that is no number, a newer version
+// offered with neither an updater nor a browser, a route drawn before the best-site search, a second
 // coverage over a kept one, redraws with "Networks autoRedraw" ticked and another networks file
 // opened over an untouched start. Every command either does its work or says why, in a message that
 // names what is wrong; none ends silently with nothing done.
@@ -29,11 +30,13 @@
 #include "AppSettings.h"
 #include "CombinedSettings.h"
 #include "CommonDialogs.h"
+#include "EffectDialogs.h"
 #include "ConnectCoverage.h"
 #include "ConnectLiveLinks.h"
 #include "ConnectNetworkWindows.h"
 #include "KeepDrawing.h"
 #include "LinkModel.h"
+#include "LoopbackHttp.h"
 #include "MapData.h"
 #include "MapHistory.h"
 #include "NetModel.h"
@@ -43,10 +46,12 @@
 #include "ProgramHooks.h"
 #include "SampleProgram.h"
 #include "ScriptedAnswers.h"
+#include "Settings.h"
 #include "Startup.h"
 #include "StatusStrip.h"
 #include "Task.h"
 #include "UnitOverlays.h"
+#include "VersionCheck.h"
 #include "frmBestSites.h"
 #include "frmCombine.h"
 #include "frmKeep.h"
@@ -361,6 +366,72 @@ TEST_F(WalkRefusals, HelpWithoutABrowserSaysSo) {
         EXPECT_TRUE(answers.last().contains("web browser")) << answers.last().toStdString();
     }
     qputenv("PATH", path);
+}
+
+// Edit > Flood with "abc" as the height: the box is named and the dialog stays for a correction,
+// with the picture and the stored height as they were and no question to keep a drawing of nothing;
+// corrected, the flood is drawn.
+TEST_F(WalkRefusals, FloodWithAHeightThatIsNoNumberSaysSoAndWaitsForOne) {
+    startOnSample();
+    WriteSetting(QStringLiteral("FloodHeight"), QStringLiteral("5"));
+    const QImage before = map->Picture1->currentImage();
+    QStringList afterRefusal;
+    bool stayed = false;
+    bool pictureKept = false;
+    keepAnswer = KeepInActualPicture;
+    onDialog = [&](QDialog& d) {
+        auto* w = qobject_cast<frmFlood*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        QTimer::singleShot(0, w, [&, w] {
+            w->flatCheck->setChecked(false);
+            w->heightEdit->setText(QStringLiteral("abc"));
+            w->executeButton->click();
+            afterRefusal = answers.shown();
+            stayed = w->isVisible();
+            pictureKept = map->Picture1->currentImage() == before && keepCaptions.isEmpty() &&
+                          ReadSetting(QStringLiteral("FloodHeight"), QString()) == QLatin1String("5");
+            w->heightEdit->setText(QStringLiteral("20"));
+            w->executeButton->click();
+        });
+        return d.exec();
+    };
+    run("mnuFlood");
+    ASSERT_EQ(afterRefusal.size(), 1) << afterRefusal.join(" | ").toStdString();
+    EXPECT_TRUE(afterRefusal[0].contains("\"Height above (m)\"")) << afterRefusal[0].toStdString();
+    EXPECT_TRUE(afterRefusal[0].contains("\"abc\"")) << afterRefusal[0].toStdString();
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(pictureKept);
+    // The corrected height floods and asks to keep the drawing.
+    EXPECT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+    EXPECT_EQ(keepCaptions.size(), 1);
+    EXPECT_NE(map->Picture1->currentImage(), before);
+    EXPECT_EQ(ReadSetting(QStringLiteral("FloodHeight"), QString()), QStringLiteral("20"));
+}
+
+// Help > "Check for web update" finds a newer version; Yes with no updater beside the program and no
+// browser for the download page: the user is told where to get it, and the program goes on.
+TEST_F(WalkRefusals, ANewVersionWithNeitherUpdaterNorBrowserSaysWhereToGetIt) {
+    testkit::LoopbackHttp server;
+    ASSERT_TRUE(server.listening());
+    server.serve("/ovs/version.html", "<p>Version 999.0.0</p>");
+    startOnSample();
+    ASSERT_FALSE(QFile::exists(UpdaterPath()));
+    SetVersionSiteAddresses(server.url("/ovs/"), QString());
+    WWWsite1 = true;
+    WWWsite2 = false;
+    for (const char* scheme : {"file", "http", "https"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", ws.path().toLocal8Bit());
+    answers.push(MsgResult::Yes);
+    run("mnuHelpCheck");
+    qputenv("PATH", path);
+    SetVersionSiteAddresses(QString(), QString());
+    ASSERT_EQ(answers.shown().size(), 2) << answers.shown().join(" | ").toStdString();
+    EXPECT_EQ(answers.shown()[0], "New version 999.0.0 is available. Get new version ?");
+    EXPECT_TRUE(answers.last().contains(server.url("/ovs/download.html"))) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains("no web browser")) << answers.last().toStdString();
+    EXPECT_TRUE(main->isVisible());
 }
 
 // Best sites: the route drawn with "Draw", then Apply from the window shown again, paints the search.

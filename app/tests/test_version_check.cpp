@@ -97,9 +97,12 @@ protected:
         };
         s.startProgram = [this](const QString& program, const QStringList& arguments) {
             started << program << arguments;
-            return true;
+            return startsFine;
         };
-        s.openInBrowser = [this](const QUrl& url) { browsed << url; };
+        s.openInBrowser = [this](const QUrl& url) {
+            browsed << url;
+            return browserFound;
+        };
         SetVersionCheckServices(s);
     }
     void TearDown() override {
@@ -129,7 +132,9 @@ protected:
     int exits = 0;
     bool exitGoesThrough = true;
     QStringList started;
+    bool startsFine = true;
     QList<QUrl> browsed;
+    bool browserFound = true;
 
 private:
     QString keptVersion_;
@@ -186,6 +191,33 @@ TEST_F(VersionCheckTest, ARefusedPagePassesToTheSecondSiteWhoseDownloadPageOpens
     EXPECT_EQ(exits, 0);
     EXPECT_TRUE(started.isEmpty());
     EXPECT_EQ(view.lastStatus(), QStringLiteral("Completed."));
+}
+
+// Yes to the new version with neither a browser for the download page nor an updater that starts:
+// the user is told so, with the address to get the new version from.
+TEST_F(VersionCheckTest, YesWithoutABrowserOrAWorkingUpdaterSaysWhereToGetIt) {
+    server.serve("/ovs/version.html", "2.7.16");
+    browserFound = false;
+    answers.push(MsgResult::Yes);
+    CheckVersion(true);
+    const QString page = server.url("/ovs/download.html");
+    EXPECT_EQ(browsed, QList<QUrl>{QUrl(page)});
+    ASSERT_EQ(answers.shown().size(), 2) << answers.shown().join(" | ").toStdString();
+    EXPECT_TRUE(answers.last().contains(page)) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains("no web browser")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains("2.7.16")) << answers.last().toStdString();
+    EXPECT_EQ(exits, 0);
+
+    // The updater is there but does not start once the program has ended.
+    installUpdater();
+    startsFine = false;
+    answers.clear();
+    answers.push(MsgResult::Yes);
+    CheckVersion(true);
+    EXPECT_EQ(exits, 1);
+    ASSERT_EQ(answers.shown().size(), 2) << answers.shown().join(" | ").toStdString();
+    EXPECT_TRUE(answers.last().contains(programFolder.filePath("ovupdate"))) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains(page)) << answers.last().toStdString();
 }
 
 TEST_F(VersionCheckTest, RefusedEverywhereSaysNothing) {

@@ -184,20 +184,33 @@ frmManager::frmManager(QWidget* owner) : QDialog(owner) {
         connect(t, &QLineEdit::textChanged, this, &frmManager::countsChanged);
     connect(applyButton, &QPushButton::clicked, this, &frmManager::apply);
     dArrow(0);
+    // The window opens on the Network view, its lists filled for the current net, as the first
+    // option takes the focus and with it the click.
+    chooseView(0);
 }
 
 void frmManager::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (placed_) return;
     placed_ = true;
-    // At the top of the screen, as tall as the screen less a margin, centred across it.
+    // At the top of the screen's free area, as tall as it less a margin, centred across it, the
+    // frame included: the frame is known once the window is on the screen, before that the owner's
+    // frame stands for it.
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const int frame = frameGeometry().height() - height();
-    const int h = std::max(minimumSizeHint().height(), area.height() - 500 / 15 - frame);
-    resize(std::max(width(), sizeHint().width()), h);
-    move(area.left() + (area.width() - frameGeometry().width()) / 2, area.top());
+    const auto margins = [](const QWidget* w) {
+        const QRect f = w->frameGeometry(), g = w->geometry();
+        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    };
+    QMargins frame = margins(this);
+    if (frame.isNull() && parentWidget()) frame = margins(parentWidget()->window());
+    const QSize decoration(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize room = area.size() - decoration;
+    const int h = std::max(minimumSizeHint().height(), room.height() - 500 / 15);
+    const int w = std::max(minimumSizeHint().width(), std::min(std::max(width(), sizeHint().width()), room.width()));
+    resize(w, h);
+    move(area.left() + std::max(0, (area.width() - w - decoration.width()) / 2), area.top());
 }
 
 void frmManager::dArrow(int mode) {

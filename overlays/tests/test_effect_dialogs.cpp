@@ -1,16 +1,20 @@
 // The terrain effect dialogs and commands: every numeric box of the stratification, flood and contour
-// dialogs opens the conversion tool for heights on itself, and the grey-scale question.
+// dialogs opens the conversion tool for heights on itself, a box that holds no number is refused by
+// name, and the grey-scale question.
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 
 #include "EffectDialogs.h"
 #include "OverlayWorld.h"
+#include "Settings.h"
+#include "SettingsStore.h"
 #include "frmConversion.h"
 
 using namespace orv;
@@ -74,6 +78,65 @@ TEST_F(EffectDialogTest, NumericBoxesOpenTheHeightConversionOnThemselves) {
         EXPECT_EQ(b.box->text(), QString("304.8"));  // 1000 feet in metres
         b.box->window()->hide();
     }
+}
+
+// Execute with a box that holds no number: the user is told which box and what it holds, the dialog
+// stays open with that box ready to be typed over, and no setting is written and nothing drawn.
+TEST_F(EffectDialogTest, ABoxThatHoldsNoNumberIsRefusedByName) {
+    QTemporaryDir settings;
+    ASSERT_TRUE(settings.isValid());
+    SetSettingsFile(settings.filePath("settings.ini"));
+    const QStringList keys = {"Strath1", "Strath2", "Stratcol", "FloodHeight", "FloodCol", "Contour",
+                              "ContourCol", "ContourMod", "LightElevation", "LightReduction"};
+    for (const QString& key : keys) WriteSetting(key, QStringLiteral("7"));
+    const QImage before = window->Picture1->currentImage();
+    const auto check = [&](QDialog& d, QLineEdit* box, QPushButton* execute, const QString& label) {
+        SCOPED_TRACE(label.toStdString());
+        testkit::ScriptedAnswers answers;
+        d.show();
+        box->setText(QStringLiteral("abc"));
+        execute->click();
+        ASSERT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+        EXPECT_TRUE(answers.last().contains(QLatin1Char('"') + label + QLatin1Char('"'))) << answers.last().toStdString();
+        EXPECT_TRUE(answers.last().contains(QStringLiteral("\"abc\""))) << answers.last().toStdString();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_NE(d.result(), int(QDialog::Accepted));
+        EXPECT_EQ(box->selectedText(), QStringLiteral("abc"));
+        for (const QString& key : keys) EXPECT_EQ(ReadSetting(key, QString()), QStringLiteral("7")) << key.toStdString();
+        EXPECT_TRUE(keepQuestions.isEmpty());
+        EXPECT_EQ(window->Picture1->currentImage(), before);
+        EXPECT_EQ(TaskState, 0);
+    };
+    {
+        frmStrat d;
+        d.highEdit->setText("100");
+        check(d, d.lowEdit, d.executeButton, "Minimal elevation (m)");
+    }
+    {
+        frmStrat d;
+        d.lowEdit->setText("0");
+        check(d, d.highEdit, d.executeButton, "Maximal elevation (m)");
+    }
+    {
+        frmFlood d;
+        ASSERT_FALSE(d.flatCheck->isChecked());
+        check(d, d.heightEdit, d.executeButton, "Height above (m)");
+    }
+    {
+        frmContour d;
+        check(d, d.intervalEdit, d.executeButton, "Contour interval (m)");
+    }
+    {
+        frmShadow d;
+        d.reductionEdit->setText("30");
+        check(d, d.elevationEdit, d.applyButton, QString::fromUtf8("Light elevation angle (°)"));
+    }
+    {
+        frmShadow d;
+        d.elevationEdit->setText("15");
+        check(d, d.reductionEdit, d.applyButton, "Light reduction factor (%)");
+    }
+    SetSettingsFile(QString());
 }
 
 TEST_F(EffectDialogTest, GreyScaleQuestionHasNoIconAndNoLeavesThePicture) {

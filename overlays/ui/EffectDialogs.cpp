@@ -37,6 +37,19 @@ std::optional<double> BoxNumber(const QLineEdit* box) {
     return v;
 }
 
+// The number in `box`, whose label is `label`; when it holds none, the user is told so and the box
+// takes the focus with its text selected, ready to be typed over.
+std::optional<double> RequiredNumber(QLineEdit* box, const QString& label, const QString& otherwise = QString()) {
+    if (const auto v = BoxNumber(box)) return v;
+    MsgBox(QStringLiteral("\"") + label + QStringLiteral("\" holds \"") + box->text() +
+               QStringLiteral("\", which is not a number.\r\nType a number in it") + otherwise +
+               QLatin1Char('.'),
+           MsgButtons::Ok, MsgIcon::Warning);
+    box->setFocus();
+    box->selectAll();
+    return std::nullopt;
+}
+
 QPushButton* ColourButton(QWidget* owner, ColourSwatch* swatch) {
     auto* b = new QPushButton(QStringLiteral("Color"), owner);
     QObject::connect(b, &QPushButton::clicked, owner, [owner, swatch] { swatch->setColour(PickColor(owner, swatch->colour())); });
@@ -63,18 +76,21 @@ frmStrat::frmStrat(QWidget* owner) : QDialog(owner) {
     SetTextSelected(ReadSetting(QStringLiteral("Strath2"), QStringLiteral("1")), highEdit);
     swatch->setColour(StoredColour("Stratcol", 0));
     connect(executeButton, &QPushButton::clicked, this, [this] {
-        execute();
-        accept();
+        if (execute()) accept();
     });
 }
 
-void frmStrat::execute() {
+bool frmStrat::execute() {
+    const auto low = RequiredNumber(lowEdit, QStringLiteral("Minimal elevation (m)"));
+    if (!low) return false;
+    const auto high = RequiredNumber(highEdit, QStringLiteral("Maximal elevation (m)"));
+    if (!high) return false;
     WriteSetting(QStringLiteral("Strath1"), lowEdit->text());
     WriteSetting(QStringLiteral("Strath2"), highEdit->text());
     WriteSettingInt(QStringLiteral("Stratcol"), swatch->colour());
     hide();
-    const auto low = BoxNumber(lowEdit), high = BoxNumber(highEdit);
-    if (low && high) Stratify(float(*low), float(*high), swatch->colour());
+    Stratify(float(*low), float(*high), swatch->colour());
+    return true;
 }
 
 frmFlood::frmFlood(QWidget* owner) : QDialog(owner) {
@@ -96,17 +112,23 @@ frmFlood::frmFlood(QWidget* owner) : QDialog(owner) {
     flatCheck->setChecked(!h || *h < 0);
     swatch->setColour(StoredColour("FloodCol", 0xFF0000));
     connect(executeButton, &QPushButton::clicked, this, [this] {
-        execute();
-        accept();
+        if (execute()) accept();
     });
 }
 
-void frmFlood::execute() {
+bool frmFlood::execute() {
+    // A flat flood takes no height: whatever the box holds is kept for the next time.
+    std::optional<double> height = -1;
+    if (!flatCheck->isChecked())
+        height = RequiredNumber(heightEdit, QStringLiteral("Height above (m)"),
+                                QStringLiteral(", or tick \"Flat at cursor\""));
+    if (!height) return false;
     WriteSetting(QStringLiteral("FloodHeight"), heightEdit->text());
     WriteSettingInt(QStringLiteral("FloodCol"), swatch->colour());
     if (flatCheck->isChecked()) heightEdit->setText(QStringLiteral("-1"));
     hide();
-    if (const auto h = BoxNumber(heightEdit)) Flood(swatch->colour(), float(*h));
+    Flood(swatch->colour(), float(*height));
+    return true;
 }
 
 frmContour::frmContour(QWidget* owner) : QDialog(owner) {
@@ -134,17 +156,19 @@ frmContour::frmContour(QWidget* owner) : QDialog(owner) {
         multiplyOption->setChecked(true);
     });
     connect(executeButton, &QPushButton::clicked, this, [this] {
-        execute();
-        accept();
+        if (execute()) accept();
     });
 }
 
-void frmContour::execute() {
+bool frmContour::execute() {
+    const auto interval = RequiredNumber(intervalEdit, QStringLiteral("Contour interval (m)"));
+    if (!interval) return false;
     WriteSetting(QStringLiteral("Contour"), intervalEdit->text().trimmed());
     WriteSettingInt(QStringLiteral("ContourCol"), swatch->colour());
     WriteSetting(QStringLiteral("ContourMod"), addOption->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     hide();
-    if (const auto v = BoxNumber(intervalEdit)) DrawContour(float(*v), swatch->colour(), addOption->isChecked());
+    DrawContour(float(*interval), swatch->colour(), addOption->isChecked());
+    return true;
 }
 
 frmShadow::frmShadow(QWidget* owner) : QDialog(owner) {
@@ -162,18 +186,21 @@ frmShadow::frmShadow(QWidget* owner) : QDialog(owner) {
     SetTextSelected(std::max(0.0, std::min(80.0, e)), elevationEdit);
     SetTextSelected(std::max(0.0, std::min(100.0, r)), reductionEdit);
     connect(applyButton, &QPushButton::clicked, this, [this] {
-        execute();
-        accept();
+        if (execute()) accept();
     });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmShadow::execute() {
+bool frmShadow::execute() {
+    const auto elevation = RequiredNumber(elevationEdit, QString::fromUtf8("Light elevation angle (°)"));
+    if (!elevation) return false;
+    const auto reduction = RequiredNumber(reductionEdit, QStringLiteral("Light reduction factor (%)"));
+    if (!reduction) return false;
     hide();
     WriteSetting(QStringLiteral("LightElevation"), elevationEdit->text());
     WriteSetting(QStringLiteral("LightReduction"), reductionEdit->text());
-    const auto e = BoxNumber(elevationEdit), r = BoxNumber(reductionEdit);
-    if (e && r) DrawShadow(*e, *r);
+    DrawShadow(*elevation, *reduction);
+    return true;
 }
 
 void StratCommand() {

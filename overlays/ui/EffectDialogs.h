@@ -1,5 +1,6 @@
 // The terrain effect dialogs: each loads its values from the settings, and Execute (Apply) saves
-// them and runs its effect on the picture; a value that is not a number draws nothing.
+// them and runs its effect on the picture. A box that does not hold a number is refused: the user is
+// told which box and what it holds, the dialog stays open and nothing is saved or drawn.
 #pragma once
 
 #include <QDialog>
@@ -23,7 +24,8 @@ public:
     ColourSwatch* swatch = nullptr;        // Shape1
     QPushButton* colourButton = nullptr;   // Command1
     QPushButton* executeButton = nullptr;  // Command2
-    void execute();
+    // False when a box was refused (the dialog then stays open).
+    bool execute();
 };
 
 // "Flood image".
@@ -36,7 +38,8 @@ public:
     ColourSwatch* swatch = nullptr;        // Shape1
     QPushButton* colourButton = nullptr;   // Command1
     QPushButton* executeButton = nullptr;  // Command2
-    void execute();
+    // False when a box was refused (the dialog then stays open).
+    bool execute();
 };
 
 // "Custom elevation countour".
@@ -51,7 +54,8 @@ public:
     QPushButton* executeButton = nullptr;  // Command1
     QPushButton* colourButton = nullptr;   // Command2
     QPushButton* defaultButton = nullptr;  // Command3
-    void execute();
+    // False when a box was refused (the dialog then stays open).
+    bool execute();
 };
 
 // "Shadow".
@@ -63,7 +67,8 @@ public:
     QLineEdit* reductionEdit = nullptr;  // Text2
     QPushButton* applyButton = nullptr;  // Command1
     QPushButton* cancelButton = nullptr;  // Command2
-    void execute();
+    // False when a box was refused (the dialog then stays open).
+    bool execute();
 };
 
 // The menu commands.

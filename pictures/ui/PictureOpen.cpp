@@ -99,6 +99,7 @@ frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
         path = QStringLiteral("Picture") + QString::number(++gNameCounter) + QStringLiteral(".bmp");
         generated = true;
     }
+    const bool newWindow = !f;
     if (!f) {
         f = NewPictureWindow();
         f->Source = QStringLiteral("Custom picture");
@@ -138,6 +139,7 @@ frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
     CurrentPicture = f;
     ApplyGeoref(*f, g);
     ArrangePicture(f);
+    if (newWindow) PlacePictureWindow(f);
     // A picture larger than its window shows from its top-left corner, where the legend and the
     // map's first corner are.
     f->HScroll1->setValue(0);

@@ -33,6 +33,7 @@ frmPic* ShowWorldMap() {
     w->lon3 = 180, w->lat3 = -90, w->lon4 = -180, w->lat4 = -90;
     w->Picture1->setKept(QImage(QStringLiteral(":/pictures/worldmap.png")));
     ArrangePicture(w);
+    PlacePictureWindow(w);
     ActivatePictureWindow(w);
     MoveCursor(CursorLon, CursorLat);
     return w;

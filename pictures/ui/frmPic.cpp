@@ -4,11 +4,14 @@
 #include <QLabel>
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSizeGrip>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <algorithm>
 
 #include "PicTransform.h"
@@ -219,6 +222,34 @@ frmPic* NewPictureWindow() {
     }
     ArrangePicture(pic);
     return pic;
+}
+
+void PlacePictureWindow(frmPic* window) {
+    auto* sub = window ? qobject_cast<QMdiSubWindow*>(window->frame()) : nullptr;
+    QMdiArea* mdi = sub ? sub->mdiArea() : nullptr;
+    if (!mdi || sub->isMaximized() || sub->isMinimized()) return;
+    if (sub->layout()) sub->layout()->activate();
+    const QSize area = mdi->viewport()->size();
+    const QSize decoration = sub->size() - window->QWidget::size();
+    const QSize size = (window->Picture1->size() + decoration)
+                           .boundedTo(area)
+                           .expandedTo(sub->minimumSizeHint());
+    if (size.isEmpty()) return;
+    // The window opened just before this one, among those shown in their normal state.
+    QMdiSubWindow* before = nullptr;
+    for (QMdiSubWindow* w : mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (w == sub) break;
+        if (w->isVisible() && !w->isMinimized() && !w->isMaximized()) before = w;
+    }
+    QPoint at(0, 0);
+    if (before) {
+        QStyleOptionTitleBar bar;
+        bar.initFrom(sub);
+        const int step = std::max(8, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub));
+        const QPoint next = before->pos() + QPoint(step, step);
+        if (next.x() >= 0 && next.y() >= 0 && QRect(QPoint(0, 0), area).contains(QRect(next, size))) at = next;
+    }
+    sub->setGeometry(QRect(at, size));
 }
 
 std::vector<frmPic*> PictureWindows() {

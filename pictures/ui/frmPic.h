@@ -88,6 +88,11 @@ const PictureHost& GetPictureHost();
 
 // Creates a picture window and shows it in the host frame.
 frmPic* NewPictureWindow();
+// Gives a picture window in the host frame, once its picture is in it, the size that shows the whole
+// picture as far as the frame has room, and a place where all of it lies inside the frame: a title
+// bar below and right of the window opened just before it, else the frame's top-left corner. A
+// maximised or minimised window, or one outside a frame, is left as it is.
+void PlacePictureWindow(frmPic* window);
 // The open picture windows in the order they were opened.
 std::vector<frmPic*> PictureWindows();
 // The active picture window, or null when the active child is not one.

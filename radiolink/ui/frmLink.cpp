@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -19,8 +20,10 @@
 #include "NetModel.h"
 #include "PicCursor.h"
 #include "Settings.h"
+#include "SettingsStore.h"
 #include "SignalScale.h"
 #include "Task.h"
+#include "ToolStrip.h"
 #include "WholeText.h"
 #include "frmConversion.h"
 #include "frmExport.h"
@@ -28,6 +31,37 @@
 #include "frmMain.h"
 
 namespace orv {
+
+namespace {
+
+// Where the window of inner size `inner` opens, its frame's top-left corner: at the place it was
+// closed ("LinkLeft", "LinkTop", in twips) while that leaves the main window's menus and toolbar
+// free; the first time, and when it would cover them, at the top-left corner of the main window's
+// picture area. Always whole on the screen. Until the window is shown its frame is not known: the
+// main window's frame stands for it.
+QPoint OpeningPlace(const QSize& inner) {
+    const bool stored = HasSetting(QStringLiteral("LinkLeft")) || HasSetting(QStringLiteral("LinkTop"));
+    QPoint at(ReadSetting(QStringLiteral("LinkLeft"), QStringLiteral("0")).toInt() / 15,
+              ReadSetting(QStringLiteral("LinkTop"), QStringLiteral("0")).toInt() / 15);
+    const frmMain* main = MainWindow();
+    const QSize size = inner + (main ? main->frameGeometry().size() - main->size() : QSize(0, 0));
+    if (main && main->isVisible()) {
+        QRect bars;
+        for (const QWidget* bar : {static_cast<const QWidget*>(main->menuBar()),
+                                   static_cast<const QWidget*>(main->toolStrip())})
+            if (bar && bar->isVisible()) bars |= QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        if (!stored || QRect(at, size).intersects(bars))
+            at = main->mdiArea()->viewport()->mapToGlobal(QPoint(0, 0));
+    }
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect a = s->availableGeometry();
+        at.setX(std::max(a.left(), std::min(a.left() + a.width() - size.width(), at.x())));
+        at.setY(std::max(a.top(), std::min(a.top() + a.height() - size.height(), at.y())));
+    }
+    return at;
+}
+
+}  // namespace
 
 namespace linkwindow {
 
@@ -210,12 +244,7 @@ frmLink::frmLink(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedS
                             top->contentsMargins().right(), BottomMargin);
     top->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    const int L = ReadSetting(QStringLiteral("LinkLeft"), QStringLiteral("0")).toInt() / 15;
-    const int T = ReadSetting(QStringLiteral("LinkTop"), QStringLiteral("0")).toInt() / 15;
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect a = s->availableGeometry();
-        move(std::max(0, std::min(a.width() - width(), L)), std::max(0, std::min(a.height() - height(), T)));
-    }
+    move(OpeningPlace(size()));
     refreshPicture();
     if (Units.contains(RxUnit)) MoveCursor(Units(RxUnit).Longitude, Units(RxUnit).Latitude);
     AttachConversion(heightEdits_[0], ConvHeight);

@@ -171,6 +171,7 @@ void DrawObservationView(ObservationCanvas canvas, int16_t net, int16_t A, int16
         blank.fill(Qt::black);
         w->Picture1->setKept(blank);
         ArrangePicture(w);
+        PlacePictureWindow(w);
         canvas.size = screen;
         canvas.window = w;
         canvas.setCaption = nullptr;

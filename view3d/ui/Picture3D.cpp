@@ -68,7 +68,8 @@ bool MapTo3DPicture(const frmPic* w, float lon, float lat, float elevation, floa
 
 void Draw3DPicture() {
     frmPic* dest = nullptr;
-    if (NewPicture3D) {
+    const bool newWindow = NewPicture3D;
+    if (newWindow) {
         dest = NewPictureWindow();
         if (dest) {
             ++gPicture3DNumber;
@@ -105,6 +106,7 @@ void Draw3DPicture() {
     grey.fill(QColor(128, 128, 128));
     s->setKept(grey);
     ArrangePicture(dest);
+    if (newWindow) PlacePictureWindow(dest);
 
     BeginTask(7);
     View3D.size = MapInfo.heightKm;
