@@ -390,24 +390,24 @@ TEST_F(CombinedCommand, CartesianCoveragesSayWhyAPictureCannotHoldThem) {
     EXPECT_TRUE(answers.shown().isEmpty());
 }
 
-TEST_F(CombinedCommand, ADamagedPatternOrNoFixedUnitOnTheMapRefusesTheRun) {
+TEST_F(CombinedCommand, APatternThatIsNotTextOrNoFixedUnitOnTheMapRefusesTheRun) {
     frmPic* map = drawnMap();
     CurrentPicture = map;
     CombinedNet = 1;
     CombinedMobile = 2;
     CombinedSignalUnit = 1;
     UnitFlags(1) = UnitSelectedFlag | UnitPatternFlag;
-    QStringList lines;
-    for (int k = 0; k < 120; ++k) lines << "-3";
-    QFile f(UserDataFolder() + "cut.ant");
+    // A picture saved under a pattern's name: bytes that are not text on line 1.
+    QFile f(UserDataFolder() + "picture.ant");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(lines.join("\r\n").toLatin1());
+    f.write(QByteArray("BM\x36\x00\x00\x00\x00\x00-3\r\n-3\r\n", 16));
     f.close();
-    UnitAntennaFile(1) = "cut.ant";
+    UnitAntennaFile(1) = "picture.ant";
     const QImage before = map->Picture1->currentImage();
     ComputeCombinedCoverage();
-    EXPECT_TRUE(answers.last().contains(UserDataFolder() + "cut.ant")) << answers.last().toStdString();
-    EXPECT_TRUE(answers.last().contains("holds 120 of the 360 directions")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains(UserDataFolder() + "picture.ant")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains("line 1 holds bytes that are not text")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains(Units(1).Name.trimmed())) << answers.last().toStdString();
     EXPECT_EQ(keepQuestions, 0);
     EXPECT_TRUE(rec.status.isEmpty());
     EXPECT_EQ(map->Picture1->currentImage(), before);
