@@ -445,7 +445,7 @@ TEST_F(CombinedCommand, ASecondCoverageOverAKeptOneOffersAFreshMap) {
     ComputeCombinedCoverage();
     ASSERT_EQ(answers.shown().size(), 1);
     EXPECT_TRUE(answers.last().contains("already holds a kept coverage")) << answers.last().toStdString();
-    EXPECT_TRUE(answers.last().contains("Redraw the map first?")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains("Redraw the map in gray mode first?")) << answers.last().toStdString();
     EXPECT_EQ(keepQuestions, 1);
     EXPECT_EQ(map->Picture1->kept(), once);
 
@@ -457,12 +457,22 @@ TEST_F(CombinedCommand, ASecondCoverageOverAKeptOneOffersAFreshMap) {
     EXPECT_EQ(keepQuestions, 2);
     EXPECT_EQ(map->Picture1->kept(), once);
 
-    // A signal plot over it asks as well.
+    // A signal plot over it asks as well, once the file proved sound; Cancel leaves the picture.
+    const QString plot = ws.file("plot.txt");
+    QFile f(plot);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Range\t40.0dB\r\nLatitude\tLongitude\tRx(dB)\tBest unit\r\n " +
+            QByteArray::number(Units(1).Latitude, 'f', 5) + "\t " + QByteArray::number(Units(1).Longitude, 'f', 5) +
+            "\t 012.5\t1\r\n");
+    f.close();
     answers.clear();
     answers.push(MsgResult::Cancel);
-    LoadSignalPlot(ws.file("none.txt"));
+    LoadSignalPlot(plot);
     EXPECT_EQ(answers.shown().size(), 1);
     EXPECT_TRUE(answers.last().contains("already holds a kept coverage")) << answers.last().toStdString();
+    EXPECT_EQ(keepQuestions, 2);
+    EXPECT_EQ(map->Picture1->kept(), once);
+    EXPECT_EQ(map->Picture1->currentImage(), once);
 }
 
 }  // namespace

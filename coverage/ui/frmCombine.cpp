@@ -302,14 +302,14 @@ void frmCombine::unitListClick() {
     }
     filling_ = true;
     {
+        // The unit's own pattern is looked up before anything is selected: selecting "omni.ant" first
+        // would make it the unit's pattern. The list holds the names in lower case and the files are
+        // found without regard to case, so the stored name is compared so too; a name the list does
+        // not hold (no such file) is "omni.ant", which the coverage takes it for as well.
+        const int found =
+            patternList->findText(UnitAntennaFile(u).trimmed().toLower(), Qt::MatchExactly | Qt::MatchCaseSensitive);
         const QSignalBlocker b(patternList);
-        patternList->setCurrentIndex(0);
-    }
-    patternClick();
-    const int exact = patternList->findText(UnitAntennaFile(u), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (exact >= 0) {
-        const QSignalBlocker b(patternList);
-        patternList->setCurrentIndex(exact);
+        patternList->setCurrentIndex(std::max(0, found));
     }
     patternClick();
     unitFrame->setTitle(Units(u).Name);
