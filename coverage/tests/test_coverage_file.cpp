@@ -14,69 +14,13 @@
 #include "CombinedSettings.h"
 #include "CoverageFile.h"
 #include "CoverageWorld.h"
+#include "TestFiles.h"
 
 using namespace orv;
 using namespace orv::covtest;
 
 namespace {
 
-
-// A settings file made as it is read, never held in memory: `head`, then `line` `count` times.
-class GeneratedFile : public QIODevice {
-public:
-    GeneratedFile(QByteArray head, QByteArray line, qint64 count)
-        : head_(std::move(head)), line_(std::move(line)), count_(count) {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    qint64 size() const override { return head_.size() + line_.size() * count_; }
-    bool seek(qint64 to) override {
-        at_ = to;
-        return QIODevice::seek(to);
-    }
-    qint64 largestRead = 0;
-
-protected:
-    qint64 readData(char* data, qint64 max) override {
-        largestRead = std::max(largestRead, max);
-        const qint64 n = std::min(max, size() - at_);
-        for (qint64 i = 0; i < n; ++i, ++at_)
-            data[i] = at_ < head_.size() ? head_[at_] : line_[(at_ - head_.size()) % line_.size()];
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray head_, line_;
-    qint64 count_;
-    qint64 at_ = 0;
-};
-
-// A file that hands out at most `step` bytes at a time.
-class TrickleFile : public QIODevice {
-public:
-    TrickleFile(QByteArray bytes, qint64 step) : bytes_(std::move(bytes)), step_(step) {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    qint64 size() const override { return bytes_.size(); }
-    bool seek(qint64 to) override {
-        at_ = to;
-        return QIODevice::seek(to);
-    }
-
-protected:
-    qint64 readData(char* data, qint64 max) override {
-        const qint64 n = std::min({max, step_, bytes_.size() - at_});
-        std::memcpy(data, bytes_.constData() + at_, static_cast<size_t>(std::max<qint64>(0, n)));
-        at_ += std::max<qint64>(0, n);
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray bytes_;
-    qint64 step_;
-    qint64 at_ = 0;
-};
 
 // What a load may change, for comparing two loads.
 QString LoadedState() {
@@ -436,20 +380,6 @@ TEST_F(CoverageFileTest, AFileTooLargeIsRefusedUnread) {
     EXPECT_EQ(CoverageDrawSize, 9);
 }
 
-#ifdef __linux__
-// The peak resident memory of this process, in bytes, and its reset to the present size.
-qint64 PeakMemory() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
-    return -1;
-}
-bool ResetPeakMemory() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
-
 // A large file is read line by line: the memory the reading takes does not grow with the file.
 // 48 MB of unit lines of 4 KB each (what a line holds beyond its useful length is passed over).
 TEST_F(CoverageFileTest, ALargeFileIsReadInBoundedMemory) {
@@ -471,7 +401,6 @@ TEST_F(CoverageFileTest, ALargeFileIsReadInBoundedMemory) {
     EXPECT_LE(file.largestRead, 1024 * 1024);
     EXPECT_LT(grown, 16 * 1024 * 1024) << "the reading grew the process by " << grown << " bytes";
 }
-#endif
 
 TEST_F(CoverageFileTest, OldBinaryFormFromAnIndependentWriter) {
     QTemporaryDir dir;
