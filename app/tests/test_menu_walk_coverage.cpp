@@ -240,7 +240,7 @@ TEST_F(WalkCoverage, PatternFilesAreReadAsFarAsTheyGo) {
     } patterns[] = {
         {"short90.ant", shortLines.join("\r\n").toLatin1(), ""},
         {"words.ant", wordLines.join("\r\n").toLatin1() + "\r\n", ""},
-        {"photo.ant", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00-3\r\n", 16), "line 1 holds bytes that are not text"},
+        {"photo.ant", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00-3\r\n", 15), "line 1 holds bytes that are not text"},
     };
     for (const auto& p : patterns) write(UserDataFolder() + QString::fromLatin1(p.name), p.bytes);
     const struct {

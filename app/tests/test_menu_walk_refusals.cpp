@@ -266,7 +266,7 @@ TEST_F(WalkRefusals, APatternThatIsNotTextIsNamedAndNothingIsPainted) {
     startOnSample();
     QFile f(UserDataFolder() + "broken.ant");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("-6\r\n-6\r\nGIF89a\x01\x00\x01\x00\r\n", 22));
+    f.write(QByteArray("-6\r\n-6\r\nGIF89a\x01\x00\x01\x00\r\n", 20));
     f.close();
     const QImage before = map->Picture1->currentImage();
     onDialog = [](QDialog& d) {

@@ -68,7 +68,8 @@ private:
 };
 
 // The peak resident memory of this process in bytes (Linux; -1 elsewhere), and its reset to the
-// present size (false where that cannot be done).
+// present size (false where that cannot be done, and under AddressSanitizer, which holds freed
+// memory back for a while).
 inline qint64 PeakMemory() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
@@ -77,6 +78,13 @@ inline qint64 PeakMemory() {
     return -1;
 }
 inline bool ResetPeakMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#endif
+#endif
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1 && PeakMemory() > 0;
 }
