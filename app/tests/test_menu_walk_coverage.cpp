@@ -77,6 +77,9 @@ protected:
         SetMergeDialogRunner([](frmMerge&) { return int(QDialog::Rejected); });
         SetKeepDialogRunner([this](QDialog& d) {
             keepCaptions << d.windowTitle();
+            // Asked to keep a drawing, the picture shows one.
+            EXPECT_NE(map->Picture1->currentImage(), shownBefore) << "asked to keep nothing: "
+                                                                  << d.windowTitle().toStdString();
             KeepChoice = static_cast<int16_t>(keepAnswer);
             return int(QDialog::Accepted);
         });
@@ -119,6 +122,7 @@ protected:
         keepCaptions.clear();
         dialogs.clear();
         main->statusStrip()->statusLabel()->clear();
+        shownBefore = map->Picture1->currentImage();
         QAction* a = main->action(item);
         ASSERT_NE(a, nullptr) << item.toStdString();
         ASSERT_TRUE(a->isEnabled()) << item.toStdString();
@@ -219,6 +223,7 @@ protected:
     testkit::ScriptedAnswers answers;
     std::unique_ptr<frmMain> main;
     QPointer<frmPic> map;
+    QImage shownBefore;  // what the map picture showed before the command
     QStringList dialogs;
     QStringList keepCaptions;
     QStringList written;
@@ -450,6 +455,10 @@ TEST_F(WalkCoverage, UnitsComeBackAfterACoverageIsKept) {
             c.run();
             ASSERT_EQ(keepCaptions.size(), 1) << said().toStdString();
             EXPECT_EQ(visibleUnitLabels(map), answer == KeepVolatile ? 0 : shown);
+            // The run's own outcome stays in the status bar.
+            EXPECT_EQ(status(), "Completed.");
+            EXPECT_TRUE(main->statusStrip()->progressLabel()->text().startsWith("Area covered is "))
+                << main->statusStrip()->progressLabel()->text().toStdString();
         }
     }
 }
