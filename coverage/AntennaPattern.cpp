@@ -86,32 +86,28 @@ QString AntennaPatternFault(const QString& name) {
     if (name.trimmed().isEmpty()) return QString();
     const QString path = FindAntennaPattern(name);
     if (path.isEmpty()) return QString();
-    const QString head = QStringLiteral("The antenna pattern file ") + path + QStringLiteral(" is damaged: ");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("The antenna pattern file ") + path + QStringLiteral(" cannot be read (") +
                file.errorString() + QStringLiteral(").");
+    // The lines the reader takes: a short file and lines without a number are read as 0 dB, but
+    // bytes that no text holds mean the file is not a pattern at all.
     const QByteArray bytes = file.read(kMaxPatternBytes);
-    int count = 0;
+    int line = 0;
     qsizetype at = 0;
-    while (count < 360 && at < bytes.size()) {
+    while (line < 360 && at < bytes.size()) {
         qsizetype end = at;
         while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-        const QByteArray raw = bytes.mid(at, end - at);
-        for (const char c : raw)
-            if (static_cast<unsigned char>(c) < 32 && c != '\t')
-                return head + QStringLiteral("line %1 holds bytes that are not text.").arg(count + 1);
-        QString line = QString::fromLatin1(raw).trimmed();
-        line.replace(QLatin1Char(','), QLatin1Char('.'));
-        static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+))"));
-        if (!line.isEmpty() && !number.match(line).hasMatch())
-            return head + QStringLiteral("line %1 does not hold a gain in dB (\"%2\").").arg(count + 1).arg(line.left(30));
-        ++count;
+        for (qsizetype i = at; i < end; ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            if (c < 32 && c != '\t')
+                return QStringLiteral("The antenna pattern file ") + path +
+                       QStringLiteral(" is not a pattern: line %1 holds bytes that are not text.").arg(line + 1);
+        }
+        ++line;
         if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
         at = end + 1;
     }
-    if (count < 360)
-        return head + QStringLiteral("it holds %1 of the 360 directions (one gain in dB a line).").arg(count);
     return QString();
 }
 

@@ -30,10 +30,10 @@ QString FindAntennaPattern(const QString& name);
 // counts as 0 dB; values are clamped to -100..100 dB. Lines end at CR LF, CR or LF.
 int ReadAntennaPattern(const QString& name, PatternGains& gains);
 
-// Why the pattern of that name cannot be used, empty when it can. A pattern file that is there
-// must hold a gain for each of the 360 directions: a file with fewer lines, a line that does not
-// begin with a number, or bytes that are not text make it damaged, and the text names the file and
-// the line. A name without a file (omni.ant among them) is the omnidirectional pattern: no fault.
+// Why the pattern of that name cannot be used, empty when it can: a file that is there but cannot
+// be read, or holds bytes that are not text within the lines the reader takes (the text names the
+// file and the line). A short file and lines that are not numbers are read as 0 dB and are no
+// fault; a name without a file (omni.ant among them) is the omnidirectional pattern.
 QString AntennaPatternFault(const QString& name);
 
 // The pattern names to offer: "omni.ant" first, then every "*.ant" file of the two folders in lower

@@ -107,7 +107,7 @@ CombinedSetupResult MakeCombinedSetup(const PicData& picture, int32_t width, int
         const int32_t flags = UnitFlags(u);
         if ((flags & UnitSelectedFlag) == 0 || u == mobile || !MemberOf(net, u)) continue;
         const UnitRecord& rec = Units(u);
-        // A damaged pattern would give the directions it lacks 0 dB: the run is refused.
+        // A pattern file that cannot be read or is not text would be taken as omnidirectional: refused.
         const QString fault = AntennaPatternFault(UnitAntennaFile(u));
         if (!fault.isEmpty()) {
             result.message = fault + QStringLiteral("\r\nIt is the pattern of ") + rec.Name.trimmed() +

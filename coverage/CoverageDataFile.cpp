@@ -10,6 +10,7 @@
 #include "CombinedCoverage.h"
 #include "PicText.h"
 #include "PicTransform.h"
+#include "TextLines.h"
 #include "Utilities.h"
 
 namespace orv {
@@ -77,8 +78,15 @@ SignalPlotOutcome PaintSignalPlot(QIODevice& file, qint64 length, const SignalPl
                                   const std::function<bool(float, float, float&, float&)>& toPixel,
                                   QImage& canvas, const ProgressSink& sink) {
     SignalPlotOutcome out;
-    if (file.atEnd()) return out;
-    QString first = ReadTextLine(file);
+    // Line by line in bounded memory, however large the file: a cell line is a few dozen bytes, and
+    // what a line holds beyond its longest useful length is passed over.
+    TextLines lines(file, TextLines::Ends::AnyBreak);
+    QByteArray raw;
+    if (!lines.next(raw)) {
+        out.failed = lines.failed();
+        return out;
+    }
+    QString first = QString::fromLatin1(raw);
     if (first.left(5).toLower() != QLatin1String("range")) return out;
     const qsizetype tab = first.indexOf(QLatin1Char('\t'));
     if (tab < 0) return out;
@@ -97,18 +105,34 @@ SignalPlotOutcome PaintSignalPlot(QIODevice& file, qint64 length, const SignalPl
     painter.setPen(Qt::NoPen);
     int counted = 0;
     int64_t lineNumber = 1;
-    while (!file.atEnd()) {
-        QString line = ReadTextLine(file);
-        ++counted;
+    int64_t blank = 0;  // the first blank line: only blank lines may follow it
+    const auto report = [&] {
+        if (++counted <= 20) return true;
+        counted = 0;
+        const int percent =
+            length > 0 ? static_cast<int>(std::clamp<qint64>(lines.consumed() * 100 / length, 0, 100)) : 100;
+        if (Report(sink, percent)) return true;
+        out.stopped = true;
+        return false;
+    };
+    while (lines.next(raw)) {
         ++lineNumber;
-        if (line.isEmpty()) {
+        if (blank > 0) {
             // Blank lines that only end the file are no fault.
-            if (!file.readAll().trimmed().isEmpty()) {
+            if (!raw.trimmed().isEmpty()) {
                 out.cutShort = true;
-                out.badLine = lineNumber;
+                out.badLine = blank;
+                break;
             }
-            break;
+            if (!report()) break;
+            continue;
         }
+        if (raw.isEmpty()) {
+            blank = lineNumber;
+            if (!report()) break;
+            continue;
+        }
+        QString line = QString::fromLatin1(raw);
         if (line.at(0).unicode() < 58) {
             CommaToDot(line);
             const QStringList f = line.split(QLatin1Char('\t'));
@@ -140,16 +164,9 @@ SignalPlotOutcome PaintSignalPlot(QIODevice& file, qint64 length, const SignalPl
                 }
             }
         }
-        if (counted > 20) {
-            counted = 0;
-            const int percent =
-                length > 0 ? static_cast<int>(std::clamp<qint64>(file.pos() * 100 / length, 0, 100)) : 100;
-            if (!Report(sink, percent)) {
-                out.stopped = true;
-                break;
-            }
-        }
+        if (!report()) break;
     }
+    out.failed = lines.failed();
     return out;
 }
 

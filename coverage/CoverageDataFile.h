@@ -60,14 +60,17 @@ struct SignalPlotOutcome {
     bool stopped = false;
     bool cutShort = false;  // a line that could not be taken apart ended the reading
     int64_t badLine = 0;    // that line's number (1 is the "Range" line)
+    bool failed = false;    // the device could not be read to the end
 };
 
 // Class of a margin v (dB over From) in a range r: clamp(floor(v / r * 10 + 1), 0, 11).
 int SignalPlotClass(double v, double range);
 
-// Reads `file` (of `length` bytes) and paints its cells on `canvas` in mask mode. `toPixel` places a
-// position on the picture (false: outside, passed over). `sink` gets the per cent read every 21
-// lines; false stops.
+// Reads `file` (of `length` bytes) line by line, in memory that does not grow with the file, and
+// paints its cells on `canvas` in mask mode. `toPixel` places a position on the picture (false:
+// outside, passed over). A line that is not a cell line ends the reading there (cutShort); blank
+// lines that only end the file are no fault. `sink` gets the per cent read every 21 lines; false
+// stops.
 SignalPlotOutcome PaintSignalPlot(QIODevice& file, qint64 length, const SignalPlotStyle& style,
                                   const std::function<bool(float lon, float lat, float& x, float& y)>& toPixel,
                                   QImage& canvas, const ProgressSink& sink);

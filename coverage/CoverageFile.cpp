@@ -1,7 +1,9 @@
 // The ".cov" settings file: the text writer, the text reader and the old binary reader.
 #include "CoverageFile.h"
 
+#include <QBuffer>
 #include <QHash>
+#include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -16,6 +18,7 @@
 #include "CombinedSettings.h"
 #include "NetModel.h"
 #include "PicText.h"
+#include "TextLines.h"
 #include "Utilities.h"
 
 namespace orv {
@@ -66,17 +69,27 @@ QString PatternFrom(const QString& text) {
     return IsPatternFileName(name) ? name : QString();
 }
 
-// The old binary form, read front to back with every count checked against what is left.
+// The old binary form, read front to back from the device with every count checked against what is
+// left of the file; arrays are taken in blocks, so that no count makes it hold more than a block.
 class BinaryReader {
 public:
-    explicit BinaryReader(const QByteArray& b) : b_(b) {}
-    bool has(qsizetype n) const { return n >= 0 && at_ + n <= b_.size(); }
-    qsizetype left() const { return b_.size() - at_; }
+    BinaryReader(QIODevice& d, qint64 size) : d_(d), size_(size) {}
+    qint64 left() const { return size_ - d_.pos(); }
+    bool has(qint64 n) const { return n >= 0 && n <= left(); }
+    bool bytes(char* to, qint64 n) {
+        while (n > 0) {
+            const qint64 got = d_.read(to, n);
+            if (got <= 0) return false;
+            to += got;
+            n -= got;
+        }
+        return true;
+    }
     template <typename T>
     bool read(T& v) {
-        if (!has(sizeof(T))) return false;
-        v = qFromLittleEndian<T>(b_.constData() + at_);
-        at_ += sizeof(T);
+        char raw[sizeof(T)];
+        if (!bytes(raw, sizeof(T))) return false;
+        v = qFromLittleEndian<T>(raw);
         return true;
     }
     bool readFloat(float& v) {
@@ -85,25 +98,32 @@ public:
         std::memcpy(&v, &bits, sizeof v);
         return true;
     }
-    // An array record of 32-bit floats: dimensions (must be 1), count, lower bound, elements.
-    bool readArray(std::vector<float>& values, int32_t& lower) {
+    // An array record of 32-bit floats: dimensions (must be 1), count, lower bound, elements. Each
+    // element goes to `take`(index, value); the count must fit what is left of the file.
+    template <typename Take>
+    bool readArray(int32_t& lower, Take take) {
         int16_t dims = 0;
         int32_t count = 0;
         if (!read(dims) || dims != 1 || !read(count) || !read(lower)) return false;
         if (count < 0 || count > left() / 4) return false;
-        values.resize(static_cast<size_t>(count));
-        for (float& v : values) readFloat(v);
+        constexpr int32_t kBlock = 4096;
+        std::array<char, kBlock * 4> block;
+        for (int32_t first = 0; first < count; first += kBlock) {
+            const int32_t n = std::min(kBlock, count - first);
+            if (!bytes(block.data(), qint64{n} * 4)) return false;
+            for (int32_t i = 0; i < n; ++i) {
+                float v = 0;
+                const uint32_t bits = qFromLittleEndian<uint32_t>(block.data() + i * 4);
+                std::memcpy(&v, &bits, sizeof v);
+                take(first + i, v);
+            }
+        }
         return true;
-    }
-    QByteArray take(qsizetype n) {
-        QByteArray out = b_.mid(at_, n);
-        at_ += n;
-        return out;
     }
 
 private:
-    const QByteArray& b_;
-    qsizetype at_ = 0;
+    QIODevice& d_;
+    qint64 size_;
 };
 
 // What a file sets, gathered whole before anything is taken over.
@@ -145,15 +165,13 @@ CoverageFileRead Refused(const QString& reason) {
     return r;
 }
 
-CoverageFileRead LoadBinary(const QByteArray& bytes) {
+CoverageFileRead LoadBinary(QIODevice& file, qint64 size) {
     const QString cut = QStringLiteral("the file ends before its %1 (the file is cut short).");
-    BinaryReader r(bytes);
-    float marker = 0;
+    BinaryReader r(file, size);
     int16_t drawSize = 0, signalUnit = 0, net = 0, mobile = 0;
     std::array<float, 8> ranges{};
     uint32_t color = 0;
-    if (!r.readFloat(marker) || !r.read(drawSize) || !r.read(signalUnit))
-        return Refused(cut.arg(QStringLiteral("signal unit")));
+    if (!r.read(drawSize) || !r.read(signalUnit)) return Refused(cut.arg(QStringLiteral("signal unit")));
     for (float& v : ranges)
         if (!r.readFloat(v)) return Refused(cut.arg(QStringLiteral("signal ranges")));
     if (!r.read(color) || !r.read(net) || !r.read(mobile)) return Refused(cut.arg(QStringLiteral("net and mobile")));
@@ -170,27 +188,31 @@ CoverageFileRead LoadBinary(const QByteArray& bytes) {
     if (Units.contains(mobile)) l.mobile = mobile;
 
     // The per-unit arrays apply to the units that exist, by their stored index.
-    std::vector<float> flags, azimuths;
-    int32_t flagsLower = 0, azimuthLower = 0;
-    if (!r.readArray(flags, flagsLower)) return Refused(cut.arg(QStringLiteral("unit flags")));
-    for (size_t i = 0; i < flags.size(); ++i) {
-        const int64_t unit = static_cast<int64_t>(flagsLower) + static_cast<int64_t>(i);
-        if (unit < 1 || unit > l.flags.upper() || !std::isfinite(flags[i])) continue;
-        l.flags(static_cast<int>(unit)) = static_cast<int32_t>(std::clamp(std::nearbyint(flags[i]), 0.0f, 255.0f));
-    }
-    if (!r.readArray(azimuths, azimuthLower)) return Refused(cut.arg(QStringLiteral("antenna azimuths")));
-    for (size_t i = 0; i < azimuths.size(); ++i) {
-        const int64_t unit = static_cast<int64_t>(azimuthLower) + static_cast<int64_t>(i);
-        if (unit < 1 || unit > l.azimuths.upper() || !std::isfinite(azimuths[i])) continue;
-        l.azimuths(static_cast<int>(unit)) = static_cast<float>(Wrap360(azimuths[i]));
-    }
+    int32_t lower = 0;
+    const auto unitAt = [&](int32_t i) { return static_cast<int64_t>(lower) + i; };
+    if (!r.readArray(lower, [&](int32_t i, float v) {
+            const int64_t unit = unitAt(i);
+            if (unit < 1 || unit > l.flags.upper() || !std::isfinite(v)) return;
+            l.flags(static_cast<int>(unit)) = static_cast<int32_t>(std::clamp(std::nearbyint(v), 0.0f, 255.0f));
+        }))
+        return Refused(cut.arg(QStringLiteral("unit flags")));
+    if (!r.readArray(lower, [&](int32_t i, float v) {
+            const int64_t unit = unitAt(i);
+            if (unit < 1 || unit > l.azimuths.upper() || !std::isfinite(v)) return;
+            l.azimuths(static_cast<int>(unit)) = Wrap360(v);
+        }))
+        return Refused(cut.arg(QStringLiteral("antenna azimuths")));
     // The pattern names run to the end of the file; one cut inside its length or its letters is not
     // a whole name.
+    QByteArray name;
     for (int u = 1; u <= l.patterns.upper() && r.left() > 0; ++u) {
         int16_t length = 0;
         if (!r.read(length) || length < 0 || !r.has(length))
             return Refused(cut.arg(QStringLiteral("antenna pattern of unit %1").arg(u)));
-        if (length > 0) l.patterns(u) = PatternFrom(QString::fromLatin1(r.take(length)));
+        if (length == 0) continue;
+        name.resize(length);
+        if (!r.bytes(name.data(), length)) return Refused(cut.arg(QStringLiteral("antenna pattern of unit %1").arg(u)));
+        l.patterns(u) = PatternFrom(QString::fromLatin1(name));
     }
     TakeOver(l);
     CoverageFileRead done;
@@ -219,86 +241,110 @@ std::optional<double> LineNumber(QString text) {
     return pictext::LeadingNumber(text.trimmed());
 }
 
-CoverageFileRead LoadText(const QByteArray& bytes, const ProgressSink& sink) {
-    if (bytes.isEmpty()) return Refused(QStringLiteral("the file is empty."));
-    QStringList lines = QString::fromLatin1(bytes).split(QLatin1Char('\n'));
-    for (QString& l : lines)
-        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
-    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    const auto line = [&](qsizetype i) { return i < lines.size() ? lines[i] : QString(); };
-    const std::optional<double> marker = LineNumber(line(0));
+// A colour line: the hexadecimal digits at its start, 0 when there are none; more digits than a
+// 32-bit value holds give nothing (the colour stays).
+std::optional<uint32_t> HexColor(const QString& text) {
+    const QString t = text.trimmed();
+    uint64_t v = 0;
+    int digits = 0;
+    for (const QChar c : t) {
+        const int d = c.unicode() < 128 ? QByteArray("0123456789abcdef").indexOf(static_cast<char>(c.toLower().unicode())) : -1;
+        if (d < 0) break;
+        if (v == 0 && d == 0) continue;  // leading zeros
+        if (++digits > 8) return std::nullopt;
+        v = v * 16 + static_cast<uint64_t>(d);
+    }
+    return static_cast<uint32_t>(v);
+}
+
+// How often the unit lines report their progress: a few milliseconds of reading.
+constexpr int64_t kLinesPerReport = 4096;
+
+CoverageFileRead LoadText(QIODevice& file, qint64 size, const ProgressSink& sink) {
+    TextLines lines(file, TextLines::Ends::LineFeed);
+    QByteArray raw;
+    int64_t read = 0;  // lines read so far
+    const auto next = [&](QString& text) {
+        if (!lines.next(raw)) return false;
+        ++read;
+        text = QString::fromLatin1(raw);
+        return true;
+    };
+    const auto unreadable = [&] {
+        return Refused(QStringLiteral("it cannot be read (") + file.errorString() + QStringLiteral(")."));
+    };
+    QString text;
+    if (!next(text)) return lines.failed() ? unreadable() : Refused(QStringLiteral("the file is empty."));
+    const std::optional<double> marker = LineNumber(text);
     if (!marker || static_cast<float>(*marker) != 1223.122f)
         return Refused(QStringLiteral("line 1 does not hold 1223.122: this is not a coverage settings file."));
 
-    if (lines.size() < 3)
+    QString netLine, mobileLine;
+    if (!next(netLine) || !next(mobileLine)) {
+        if (lines.failed()) return unreadable();
         return Refused(QStringLiteral("the file ends at line %1 before the net and the mobile unit (the file is cut "
                                       "short).")
-                           .arg(lines.size()));
-    CoverageFileRead read;
-    const QString netName = CleanName(line(1));
+                           .arg(read));
+    }
+    CoverageFileRead result;
+    const QString netName = CleanName(netLine);
     const int16_t net = FindNetByName(netName);
     if (net == 0) {
-        read.loaded = true;
-        read.messages << QStringLiteral("Net ") + netName + QStringLiteral(" not found");
-        return read;
+        result.loaded = true;
+        result.messages << QStringLiteral("Net ") + netName + QStringLiteral(" not found");
+        return result;
     }
     const QHash<QString, QList<int16_t>> byName = UnitsByName();
-    const QString mobileName = CleanName(line(2));
+    const QString mobileName = CleanName(mobileLine);
     const QList<int16_t> mobiles = byName.value(mobileName.toCaseFolded());
     if (mobiles.isEmpty()) {
-        read.loaded = true;
-        read.messages << QStringLiteral("Mobile ") + mobileName + QStringLiteral(" not found");
-        return read;
+        // The net is taken before the mobile is looked for.
+        CombinedNet = net;
+        result.loaded = true;
+        result.messages << QStringLiteral("Mobile ") + mobileName + QStringLiteral(" not found");
+        return result;
     }
 
-    // The fixed part is whole and each of its lines holds what it should.
-    if (lines.size() < 15)
+    // Lines 4 to 15: a line that does not begin with a number is 0.
+    std::array<QString, 15> fixed;
+    for (size_t i = 3; i < 15; ++i) {
+        if (next(fixed[i])) continue;
+        if (lines.failed()) return unreadable();
         return Refused(QStringLiteral("the file ends at line %1; a coverage settings file has at least 15 lines "
                                       "(the file is cut short).")
-                           .arg(lines.size()));
-    std::array<double, 15> numbers{};
-    for (int i = 3; i < 15; ++i) {
-        if (i == 13) continue;
-        const std::optional<double> v = LineNumber(line(i));
-        if (!v || !std::isfinite(*v))
-            return Refused(QStringLiteral("line %1 does not hold a number (\"%2\").").arg(i + 1).arg(line(i).left(40)));
-        numbers[static_cast<size_t>(i)] = *v;
+                           .arg(read));
     }
-    bool hexOk = false;
-    const uint32_t color = line(13).trimmed().toUInt(&hexOk, 16);
-    if (!hexOk) return Refused(QStringLiteral("line 14 does not hold a colour (\"%1\").").arg(line(13).left(40)));
-    const double stated = std::nearbyint(numbers[14]);
-    const qsizetype available = lines.size() - 15;
-    if (stated < 0 || stated > 1e9)
-        return Refused(QStringLiteral("line 15 does not hold a count of fixed units (\"%1\").").arg(line(14).left(40)));
-    const auto n = static_cast<qsizetype>(stated);
-    if (n > available)
-        return Refused(QStringLiteral("line 15 names %1 fixed units but only %2 lines follow (the file is cut short).")
-                           .arg(n)
-                           .arg(available));
-
+    const auto number = [&](size_t i) { return LineNumber(fixed[i]).value_or(0.0); };
     Loaded l = StartFromCurrent();
     l.net = net;
     l.mobile = mobiles.back();
-    const double signalUnit = std::nearbyint(numbers[3]);
+    const double signalUnit = std::nearbyint(number(3));
     if (SignalUnitValid(signalUnit)) l.signalUnit = static_cast<int16_t>(signalUnit);
-    l.drawSize = DrawSizeFrom(numbers[4]);
+    l.drawSize = DrawSizeFrom(number(4));
     for (size_t i = 0; i < 8; ++i) {
-        const double v = numbers[5 + i];
+        const double v = number(5 + i);
         if (std::fabs(v) <= 1e30) l.ranges[i] = static_cast<float>(v);
     }
-    l.color = color & 0xFFFFFFu;
+    if (const std::optional<uint32_t> color = HexColor(fixed[13])) l.color = *color & 0xFFFFFFu;
+    const int64_t n = static_cast<int64_t>(std::clamp(std::nearbyint(number(14)), 0.0, 1e15));
 
     // One look-up per unit line: the time grows with the length of the file, not with the file's
     // lines times the network's units.
-    qsizetype found = 0;
-    for (qsizetype k = 0; k < n; ++k) {
-        if ((k & 0xFFF) == 0xFFF && !Report(sink, static_cast<int>(k * 100 / n))) {
-            read.stopped = true;
-            read.error = QStringLiteral("stopped by the user; nothing was loaded.");
-            return read;
+    int64_t found = 0;
+    for (int64_t k = 0; k < n; ++k) {
+        if (k % kLinesPerReport == kLinesPerReport - 1 &&
+            !Report(sink, static_cast<int>(size > 0 ? std::clamp<qint64>(lines.consumed() * 100 / size, 0, 100) : 100))) {
+            result.stopped = true;
+            result.error = QStringLiteral("stopped by the user; nothing was loaded.");
+            return result;
         }
-        QString text = lines[15 + k];
+        if (!next(text)) {
+            if (lines.failed()) return unreadable();
+            return Refused(QStringLiteral("line 15 names %1 fixed units but only %2 lines follow (the file is cut "
+                                          "short).")
+                               .arg(n)
+                               .arg(k));
+        }
         text.remove(QLatin1Char('"'));
         QStringList fields = text.split(QLatin1Char('\t'));
         if (fields.size() > 6) fields = fields.mid(0, 6);
@@ -308,21 +354,21 @@ CoverageFileRead LoadText(const QByteArray& bytes, const ProgressSink& sink) {
         const double flag = LineNumber(fields[1]).value_or(0.0);
         const double twice = std::isfinite(flag) ? std::clamp(std::nearbyint(2.0 * flag), -1e9, 1e9) : 0.0;
         const int32_t bits = (static_cast<int64_t>(twice) & 2) | UnitSelectedFlag;
-        const double azimuth = Wrap360(LineNumber(fields[2]).value_or(0.0));
+        const float azimuth = Wrap360(LineNumber(fields[2]).value_or(0.0));
         const QString pattern = fields.size() > 3 ? PatternFrom(fields[3]) : QString();
         for (const int16_t u : *it) {
             if (u > l.flags.upper() || u > l.azimuths.upper() || u > l.patterns.upper()) continue;
             l.flags(u) = bits;
-            l.azimuths(u) = static_cast<float>(azimuth);
+            l.azimuths(u) = azimuth;
             l.patterns(u) = pattern;
             ++found;
         }
     }
     Report(sink, 100);
     TakeOver(l);
-    read.loaded = true;
-    if (found < n) read.messages << QString::number(n - found) + QStringLiteral(" units are missing");
-    return read;
+    result.loaded = true;
+    if (found < n) result.messages << QString::number(n - found) + QStringLiteral(" units are missing");
+    return result;
 }
 
 }  // namespace
@@ -350,14 +396,27 @@ QByteArray CoverageFileText() {
     return out;
 }
 
-CoverageFileRead ReadCoverageFile(const QByteArray& bytes, const ProgressSink& sink) {
-    if (bytes.size() >= 4) {
+CoverageFileRead ReadCoverageFile(QIODevice& file, const ProgressSink& sink) {
+    const qint64 size = file.size();
+    if (size > MaxCoverageFileBytes)
+        return Refused(QStringLiteral("it is too large (%1 bytes) to be a coverage settings file.").arg(size));
+    if (!file.seek(0)) return Refused(QStringLiteral("it cannot be read (") + file.errorString() + QStringLiteral(")."));
+    BinaryReader head(file, size);
+    uint32_t bits = 0;
+    if (head.read(bits)) {
         float marker = 0;
-        const uint32_t bits = qFromLittleEndian<uint32_t>(bytes.constData());
         std::memcpy(&marker, &bits, sizeof marker);
-        if (bits == 0x4498E3EAu || marker == CoverageFileMarker) return LoadBinary(bytes);
+        if (bits == 0x4498E3EAu || marker == CoverageFileMarker) return LoadBinary(file, size);
     }
-    return LoadText(bytes, sink);
+    if (!file.seek(0)) return Refused(QStringLiteral("it cannot be read (") + file.errorString() + QStringLiteral(")."));
+    return LoadText(file, size, sink);
+}
+
+CoverageFileRead ReadCoverageFile(const QByteArray& bytes, const ProgressSink& sink) {
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadCoverageFile(buffer, sink);
 }
 
 bool LoadCoverageFile(const QByteArray& bytes, QStringList& messages) {

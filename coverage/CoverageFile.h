@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 #include "Progress.h"
 
 namespace orv {
@@ -27,13 +29,23 @@ struct CoverageFileRead {
     QStringList messages;  // "Net <name> not found", "Mobile <name> not found", "<m> units are missing"
 };
 
-// Reads either form into the combined coverage values and the units' flags, azimuths and patterns.
-// The whole file is read and checked first; a file that is neither form, is cut short or holds a
-// line that is not what it should be changes nothing and says why in `error` (with the line). A
-// net or mobile that is not found changes nothing either and is said in `messages`. Values outside
-// what the window accepts are left as they were (signal unit, net and mobile indexes) or clamped
-// (draw size); pattern names that are not bare "*.ant" names are dropped. The unit lines are looked
-// up by name in one pass; `sink` gets the per cent of them done and may stop the reading.
+// The largest ".cov" taken: the settings of the largest network are a small part of it, and a file
+// this size is not read at all.
+constexpr qint64 MaxCoverageFileBytes = qint64{256} * 1024 * 1024;
+
+// Reads either form from `file` into the combined coverage values and the units' flags, azimuths and
+// patterns, line by line (block by block for the binary form), in memory that does not grow with
+// the file. What the file sets is gathered first and taken over only when the whole file was read:
+// a file larger than MaxCoverageFileBytes, one that is neither form, one cut short, or one the
+// device cannot read changes nothing and says why in `error`. A line that should hold a number and
+// does not (a blank line among them) is read as 0, and a colour line without hexadecimal digits as
+// black. A net that is not found changes nothing; a mobile that is not found leaves the net found
+// as CombinedNet; both are said in `messages`. Values outside what the window accepts are left as
+// they were (signal unit, net and mobile indexes) or clamped (draw size); pattern names that are
+// not bare "*.ant" names are dropped. `sink` gets the per cent of the file read every few thousand
+// unit lines and may stop the reading, which then changes nothing.
+CoverageFileRead ReadCoverageFile(QIODevice& file, const ProgressSink& sink);
+// The same from bytes in memory.
 CoverageFileRead ReadCoverageFile(const QByteArray& bytes, const ProgressSink& sink);
 
 // The same without progress: true when the file was one of the two forms and read whole.

@@ -125,7 +125,7 @@ InterferenceSetupResult MakeInterferenceSetup(const PicData& picture, int width,
 
     CoverageRecord.AntennaFile = CoverageRecord.AntennaFile.trimmed();
     const std::array<QString, 2> patterns{CoverageRecord.AntennaFile, IntfFile.trimmed()};
-    // A damaged pattern would give the directions it lacks 0 dB: the run is refused.
+    // A pattern file that cannot be read or is not text would be taken as omnidirectional: refused.
     for (const QString& pattern : patterns) {
         const QString fault = AntennaPatternFault(pattern);
         if (!fault.isEmpty()) {

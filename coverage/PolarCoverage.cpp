@@ -269,7 +269,7 @@ PolarSetupResult MakePolarSetup(float x0, float y0, bool copyMode) {
     s.step = static_cast<float>(range * H / s.heightKm / s.points);
     if (!(s.step > 0)) return result;
 
-    // A damaged pattern would give the directions it lacks 0 dB: the run is refused.
+    // A pattern file that cannot be read or is not text would be taken as omnidirectional: refused.
     const QString fault = AntennaPatternFault(c.AntennaFile);
     if (!fault.isEmpty()) {
         result.message = fault + QStringLiteral("\r\nChoose another pattern or mend the file.");

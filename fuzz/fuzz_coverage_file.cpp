@@ -1,7 +1,7 @@
 // Combined coverage settings files (".cov", text and old binary form) as "Load settings" reads them
 // into a known network set. A file that is neither form changes nothing; a file that loads leaves
 // only values the window and the engine accept, and its set-up saved and loaded again gives the same
-// text.
+// text. Read from a file that hands out a few bytes at a time, it loads the same.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "CoverageFile.h"
 #include "FuzzSupport.h"
 #include "NetModel.h"
+#include "PiecesDevice.h"
 
 using namespace orv;
 
@@ -60,10 +61,24 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // In pieces of 1 and 3 bytes: the same outcome and the same set-up as from memory.
+    const QByteArray bytes = fuzz::Bytes(data, size);
+    InstallKnownNetworks();
+    const CoverageFileRead whole = ReadCoverageFile(bytes, {});
+    const QByteArray loaded = State();
+    for (const qint64 piece : {1, 3}) {
+        InstallKnownNetworks();
+        fuzz::PiecesDevice device(bytes, piece);
+        const CoverageFileRead read = ReadCoverageFile(device, {});
+        fuzz::Check(read.loaded == whole.loaded && read.error == whole.error && read.messages == whole.messages,
+                    "read in pieces, the file gave another outcome");
+        fuzz::CheckSame(loaded, State(), "read in pieces, the file set up another combined coverage");
+    }
+
     InstallKnownNetworks();
     const QByteArray before = State();
     QStringList messages;
-    if (!LoadCoverageFile(fuzz::Bytes(data, size), messages)) {
+    if (!LoadCoverageFile(bytes, messages)) {
         fuzz::CheckSame(before, State(), "a file of neither form changed the set-up");
         fuzz::Check(messages.isEmpty(), "a file of neither form gave a message");
         return 0;

@@ -696,6 +696,11 @@ def cov_seeds():
     write("coverage_file", "binary.cov", cov_binary([3.0, 0.0, 1.0] + [0.0] * 9, [45.0, 0.0, 90.0] + [0.0] * 9,
                                                     [b"yagi.ant", b"", b"omni.ant"]))
     write("coverage_file", "binary_short.cov", cov_binary([1.0] * 4, [10.0] * 4, [], lower=0)[:70])
+    # Lines that are not numbers (read as 0), a blank line, LF line ends, a line longer than read.
+    words = cov_text([("Hill", 1, "north", "yagi.ant")]).replace(b"\r\n-67\r\n", b"\r\nweak\r\n")
+    write("coverage_file", "words.cov", words.replace(b"\r\n5\r\n", b"\r\n\r\n").replace(b"00FF00", b"green"))
+    write("coverage_file", "lf_only.cov", cov_text([("Tower", 0, "10", "omni.ant")]).replace(b"\r\n", b"\n"))
+    write("coverage_file", "long_line.cov", cov_text([("Hill" + " " * 9000, 1, "45", "yagi.ant"), ("Tower", 1, "5", "")]))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -718,6 +723,8 @@ def coverage_data_seeds():
     write("coverage_data", "comma.txt", crlf([l.replace(".", ",") for l in head + cells[:40]]))
     write("coverage_data", "broken.txt", crlf(head + cells[:5] + [""] + cells[5:10]))
     write("coverage_data", "zero_range.txt", crlf(["RANGE\t0.0dB"] + cells[:5]))
+    write("coverage_data", "cr_only.txt", "\r".join(head + cells[:30]).encode("cp1252") + b"\r")
+    write("coverage_data", "long_line.txt", crlf(head + cells[:5] + [cells[5] + " " * 9000] + cells[6:20]))
 
 
 def aprs_frames_seeds():

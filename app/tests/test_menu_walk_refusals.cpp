@@ -1,7 +1,7 @@
 // The whole program on the sample project, each command run with the bad input a new user may give
-// it: damaged coverage settings and coverage data files, a picture without georeference, a damaged
-// antenna pattern, no program to show the help, a flood height that is no number, a newer version
-// offered with neither an updater nor a browser, a route drawn before the best-site search, a second
+// it: damaged coverage settings and coverage data files, a picture without georeference, an antenna
+// pattern that is not text, no program to show the help, a flood height that is no number, a newer
+// version offered with neither an updater nor a browser, a route drawn before the best-site search, a second
 // coverage over a kept one, redraws with "Networks autoRedraw" ticked and another networks file
 // opened over an untouched start. Every command either does its work or says why, in a message that
 // names what is wrong; none ends silently with nothing done.
@@ -323,14 +323,13 @@ TEST_F(WalkRefusals, ObservationViewsShowTheMapWithoutTheLinksDrawings) {
     QApplication::processEvents();
 }
 
-// A damaged pattern chosen for a fixed unit stops the run before it paints anything.
-TEST_F(WalkRefusals, ADamagedPatternIsNamedAndNothingIsPainted) {
+// A pattern file that is not text (a picture saved under a pattern's name), chosen for a fixed
+// unit, stops the run before it paints anything, and the message names the file and the line.
+TEST_F(WalkRefusals, APatternThatIsNotTextIsNamedAndNothingIsPainted) {
     startOnSample();
-    QStringList lines;
-    for (int k = 0; k < 90; ++k) lines << "-6";
     QFile f(UserDataFolder() + "broken.ant");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(lines.join("\r\n").toLatin1());
+    f.write(QByteArray("-6\r\n-6\r\nGIF89a\x01\x00\x01\x00\r\n", 20));
     f.close();
     const QImage before = map->Picture1->currentImage();
     onDialog = [](QDialog& d) {
@@ -347,8 +346,9 @@ TEST_F(WalkRefusals, ADamagedPatternIsNamedAndNothingIsPainted) {
     EXPECT_TRUE(keepCaptions.isEmpty());
     ASSERT_FALSE(answers.shown().isEmpty());
     EXPECT_TRUE(answers.last().contains(UserDataFolder() + "broken.ant")) << answers.last().toStdString();
-    EXPECT_TRUE(answers.last().contains("90 of the 360 directions")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains("line 3 holds bytes that are not text")) << answers.last().toStdString();
     EXPECT_EQ(map->Picture1->currentImage(), before);
+    QFile::remove(UserDataFolder() + "broken.ant");
 }
 
 // Help > Contents and Search with nothing that can show the manual.

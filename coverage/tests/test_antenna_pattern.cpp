@@ -146,9 +146,10 @@ TEST_F(AntennaPatternFiles, TheListStartsWithOmniAndNamesEachFileOnceInLowerCase
     EXPECT_EQ(ListAntennaPatterns(), (QStringList{"omni.ant", "alpha.ant", "beta.ant", "zeta.ant"}));
 }
 
-// A pattern file that is there must give every direction its gain: one that does not is damaged,
-// and the text names the file and the line.
-TEST_F(AntennaPatternFiles, DamagedPatternsAreNamedWithTheirFault) {
+// A short file, a blank line and a line without a number are read as 0 dB for what they lack: the
+// coverages use them as they are. A file that cannot be read, or holds bytes that no text holds
+// within the lines read, is refused, and the text names the file and the line.
+TEST_F(AntennaPatternFiles, OnlyUnreadableOrBinaryPatternsAreFaults) {
     QStringList full;
     for (int k = 0; k < 360; ++k) full << QString::number(-k % 30) + (k % 7 == 0 ? " dB" : "");
     QStringList blankLine = full;
@@ -157,27 +158,57 @@ TEST_F(AntennaPatternFiles, DamagedPatternsAreNamedWithTheirFault) {
     letters[41] = "n/a";
     QByteArray binary = Lines(full);
     binary[100] = '\0';
+    const qsizetype lineOf100 = Lines(full).left(100).count('\n') + 1;
+    QByteArray binaryLate = Lines(full) + "junk\x01\x02\r\n";  // beyond line 360: never read
+    QByteArray tabs = Lines(full);
+    tabs.replace("-1\r\n", "\t-1\t\r\n");
     struct Case {
         const char* name;
         QByteArray bytes;
+        int lines;          // what the reader takes
         const char* fault;  // part of the text; empty: none
     } cases[] = {
-        {"full.ant", Lines(full), ""},
-        {"blank.ant", Lines(blankLine), ""},
-        {"short.ant", Lines(full.mid(0, 200)), "holds 200 of the 360 directions"},
-        {"empty.ant", QByteArray(), "holds 0 of the 360 directions"},
-        {"letters.ant", Lines(letters), "line 42 does not hold a gain"},
-        {"binary.ant", binary, "bytes that are not text"},
+        {"full.ant", Lines(full), 360, ""},
+        {"blank.ant", Lines(blankLine), 360, ""},
+        {"short.ant", Lines(full.mid(0, 200)), 200, ""},
+        {"ten.ant", Lines(full.mid(0, 10)), 10, ""},
+        {"empty.ant", QByteArray(), 0, ""},
+        {"letters.ant", Lines(letters), 360, ""},
+        {"tabs.ant", tabs, 360, ""},
+        {"late.ant", binaryLate, 360, ""},
+        {"binary.ant", binary, 360, "holds bytes that are not text"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         write(QString::fromLatin1(c.name), c.bytes);
+        PatternGains g;
+        EXPECT_EQ(ReadAntennaPattern(QString::fromLatin1(c.name), g), c.lines);
         const QString fault = AntennaPatternFault(QString::fromLatin1(c.name));
         if (*c.fault == 0) {
-            EXPECT_TRUE(fault.isEmpty()) << c.name << ": " << fault.toStdString();
+            EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
             continue;
         }
-        EXPECT_TRUE(fault.contains(QLatin1String(c.fault))) << c.name << ": " << fault.toStdString();
+        EXPECT_TRUE(fault.contains(QLatin1String(c.fault))) << fault.toStdString();
+        EXPECT_TRUE(fault.contains(QStringLiteral("line %1 ").arg(lineOf100))) << fault.toStdString();
         EXPECT_TRUE(fault.contains(program.filePath(QString::fromLatin1(c.name)))) << fault.toStdString();
+    }
+    // What the reader made of the short file and the line of letters.
+    PatternGains g;
+    ReadAntennaPattern("letters.ant", g);
+    EXPECT_EQ(g[41], 0.0f);
+    EXPECT_EQ(g[40], -10.0f);
+    ReadAntennaPattern("short.ant", g);
+    EXPECT_EQ(g[199], -19.0f);
+    for (size_t k = 200; k < 360; ++k) ASSERT_EQ(g[k], 0.0f) << k;
+
+    // A file that is there but cannot be read.
+    write("locked.ant", Lines(full));
+    QFile locked(program.filePath("locked.ant"));
+    ASSERT_TRUE(locked.setPermissions(QFileDevice::WriteOwner));
+    if (!locked.open(QIODevice::ReadOnly)) {  // root reads it all the same
+        const QString fault = AntennaPatternFault("locked.ant");
+        EXPECT_TRUE(fault.contains("cannot be read")) << fault.toStdString();
+        EXPECT_TRUE(fault.contains(program.filePath("locked.ant"))) << fault.toStdString();
     }
     // No file: the omnidirectional pattern, no fault; an empty name neither.
     EXPECT_TRUE(AntennaPatternFault("omni.ant").isEmpty());

@@ -390,24 +390,24 @@ TEST_F(CombinedCommand, CartesianCoveragesSayWhyAPictureCannotHoldThem) {
     EXPECT_TRUE(answers.shown().isEmpty());
 }
 
-TEST_F(CombinedCommand, ADamagedPatternOrNoFixedUnitOnTheMapRefusesTheRun) {
+TEST_F(CombinedCommand, APatternThatIsNotTextOrNoFixedUnitOnTheMapRefusesTheRun) {
     frmPic* map = drawnMap();
     CurrentPicture = map;
     CombinedNet = 1;
     CombinedMobile = 2;
     CombinedSignalUnit = 1;
     UnitFlags(1) = UnitSelectedFlag | UnitPatternFlag;
-    QStringList lines;
-    for (int k = 0; k < 120; ++k) lines << "-3";
-    QFile f(UserDataFolder() + "cut.ant");
+    // A picture saved under a pattern's name: bytes that are not text on line 1.
+    QFile f(UserDataFolder() + "picture.ant");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(lines.join("\r\n").toLatin1());
+    f.write(QByteArray("BM\x36\x00\x00\x00\x00\x00-3\r\n-3\r\n", 16));
     f.close();
-    UnitAntennaFile(1) = "cut.ant";
+    UnitAntennaFile(1) = "picture.ant";
     const QImage before = map->Picture1->currentImage();
     ComputeCombinedCoverage();
-    EXPECT_TRUE(answers.last().contains(UserDataFolder() + "cut.ant")) << answers.last().toStdString();
-    EXPECT_TRUE(answers.last().contains("holds 120 of the 360 directions")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains(UserDataFolder() + "picture.ant")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains("line 1 holds bytes that are not text")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains(Units(1).Name.trimmed())) << answers.last().toStdString();
     EXPECT_EQ(keepQuestions, 0);
     EXPECT_TRUE(rec.status.isEmpty());
     EXPECT_EQ(map->Picture1->currentImage(), before);
@@ -445,7 +445,7 @@ TEST_F(CombinedCommand, ASecondCoverageOverAKeptOneOffersAFreshMap) {
     ComputeCombinedCoverage();
     ASSERT_EQ(answers.shown().size(), 1);
     EXPECT_TRUE(answers.last().contains("already holds a kept coverage")) << answers.last().toStdString();
-    EXPECT_TRUE(answers.last().contains("Redraw the map first?")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains("Redraw the map in gray mode first?")) << answers.last().toStdString();
     EXPECT_EQ(keepQuestions, 1);
     EXPECT_EQ(map->Picture1->kept(), once);
 
@@ -457,12 +457,22 @@ TEST_F(CombinedCommand, ASecondCoverageOverAKeptOneOffersAFreshMap) {
     EXPECT_EQ(keepQuestions, 2);
     EXPECT_EQ(map->Picture1->kept(), once);
 
-    // A signal plot over it asks as well.
+    // A signal plot over it asks as well, once the file proved sound; Cancel leaves the picture.
+    const QString plot = ws.file("plot.txt");
+    QFile f(plot);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Range\t40.0dB\r\nLatitude\tLongitude\tRx(dB)\tBest unit\r\n " +
+            QByteArray::number(Units(1).Latitude, 'f', 5) + "\t " + QByteArray::number(Units(1).Longitude, 'f', 5) +
+            "\t 012.5\t1\r\n");
+    f.close();
     answers.clear();
     answers.push(MsgResult::Cancel);
-    LoadSignalPlot(ws.file("none.txt"));
+    LoadSignalPlot(plot);
     EXPECT_EQ(answers.shown().size(), 1);
     EXPECT_TRUE(answers.last().contains("already holds a kept coverage")) << answers.last().toStdString();
+    EXPECT_EQ(keepQuestions, 2);
+    EXPECT_EQ(map->Picture1->kept(), once);
+    EXPECT_EQ(map->Picture1->currentImage(), once);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "CoverageWorld.h"
 #include "PicTransform.h"
 #include "SignalScale.h"
+#include "TestFiles.h"
 
 using namespace orv;
 using namespace orv::covtest;
@@ -49,6 +50,68 @@ SignalPlotOutcome Paint(const QByteArray& text, const SignalPlotStyle& style, QI
         buffer, bytes.size(), style,
         [&](float lon, float lat, float& x, float& y) { return LonLatToPixel(pic, 100, 100, lon, lat, x, y); }, canvas,
         {});
+}
+
+// Read in pieces of a few bytes, a file paints the same as read whole; a line without end, or a
+// long blank tail, is read in bounded memory.
+TEST(CoverageDataFile, ReadInPiecesAndInBoundedMemory) {
+    const QByteArray head = "Range\t40.0dB\r\nMobile unit\t2\tCar\r\nLatitude\tLongitude\tRx(dB)\tBest unit\r\n";
+    QByteArray cells;
+    for (int i = 0; i < 30; ++i)
+        cells += " 49." + QByteArray::number(10000 + i * 2711).right(5) + "\t 010." +
+                 QByteArray::number(10000 + i * 3331).right(5) + "\t " + QByteArray::number(i % 50 - 5) + ".5\t1\r\n";
+    const QByteArray files[] = {head + cells, QByteArray(head + cells).replace("\r\n", "\r"),
+                                QByteArray(head + cells).replace("\r\n", "\n"), head + cells + "\r\n \r\n\r\n",
+                                head + cells.left(200) + "\r\n" + cells};
+    const PicData pic = Picture(10, 11, 50, 49);
+    for (const QByteArray& file : files) {
+        for (const bool rainbow : {true, false}) {
+            QImage whole;
+            const SignalPlotOutcome expected = Paint(file, Style(rainbow, 3), whole);
+            ASSERT_TRUE(expected.hasRange);
+            for (const qint64 step : {1, 2, 5}) {
+                SCOPED_TRACE(std::to_string(step) + (rainbow ? " rainbow" : ""));
+                QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
+                canvas.fill(Qt::white);
+                TrickleFile device(file, step);
+                const SignalPlotOutcome out = PaintSignalPlot(
+                    device, file.size(), Style(rainbow, 3),
+                    [&](float lon, float lat, float& x, float& y) { return LonLatToPixel(pic, 100, 100, lon, lat, x, y); },
+                    canvas, {});
+                EXPECT_EQ(out.cells, expected.cells);
+                EXPECT_EQ(out.painted, expected.painted);
+                EXPECT_EQ(out.cutShort, expected.cutShort);
+                EXPECT_EQ(out.badLine, expected.badLine);
+                EXPECT_EQ(canvas, whole);
+            }
+        }
+    }
+
+    // 48 MB without a line end after the first cells, and 48 MB of blank lines after them.
+    if (!ResetPeakMemory()) GTEST_SKIP() << "the peak memory cannot be measured here";
+    const struct {
+        QByteArray tail;
+        bool cutShort;
+    } tails[] = {{QByteArray(4096, '7'), true}, {QByteArray("\r\n").repeated(2048), false}};
+    for (const auto& t : tails) {
+        SCOPED_TRACE(t.cutShort);
+        GeneratedFile file(head + cells, t.tail, 12000);
+        ASSERT_TRUE(ResetPeakMemory());
+        const qint64 before = PeakMemory();
+        QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        int reports = 0;
+        const SignalPlotOutcome out = PaintSignalPlot(
+            file, file.size(), Style(true, 3),
+            [&](float lon, float lat, float& x, float& y) { return LonLatToPixel(pic, 100, 100, lon, lat, x, y); },
+            canvas, [&](int) { return ++reports > 0; });
+        const qint64 grown = PeakMemory() - before;
+        EXPECT_EQ(out.cells, 30);
+        EXPECT_EQ(out.cutShort, t.cutShort);
+        if (t.cutShort) EXPECT_EQ(out.badLine, 34);
+        EXPECT_LE(file.largestRead, 1024 * 1024);
+        EXPECT_LT(grown, 16 * 1024 * 1024) << "the reading grew the process by " << grown << " bytes";
+    }
 }
 
 TEST(CoverageDataFile, HeaderAndCellLines) {

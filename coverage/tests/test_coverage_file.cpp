@@ -6,16 +6,30 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
+#include <functional>
 
 #include "AppSettings.h"
 #include "CombinedSettings.h"
 #include "CoverageFile.h"
 #include "CoverageWorld.h"
+#include "TestFiles.h"
 
 using namespace orv;
 using namespace orv::covtest;
 
 namespace {
+
+
+// What a load may change, for comparing two loads.
+QString LoadedState() {
+    QString s = QStringLiteral("%1 %2 %3 %4 %5").arg(CombinedNet).arg(CombinedMobile).arg(CombinedSignalUnit).arg(CoverageDrawSize).arg(CombinedColor);
+    for (const auto& r : CombinedRange) s += QStringLiteral(" %1/%2").arg(r[0]).arg(r[1]);
+    for (int u = 1; u <= Units.upper(); ++u)
+        s += QStringLiteral(" [%1 %2 %3]").arg(UnitFlags(u)).arg(UnitAntennaAzimuth(u)).arg(UnitAntennaFile(u));
+    return s;
+}
 
 class CoverageFileTest : public ::testing::Test {
 protected:
@@ -166,8 +180,6 @@ TEST_F(CoverageFileTest, DamagedFilesAreRefusedWholeWithTheirReason) {
         {"cut inside the ranges", whole.left(whole.indexOf("-107")), "cut short"},
         {"cut before the unit lines", whole.left(afterUnits + 3), "cut short"},
         {"count beyond the lines", whole.left(afterUnits) + "1000000000\r\nHill\t0\t10\tomni.ant\t\r\n", "cut short"},
-        {"a range that is not a number", QByteArray(whole).replace("\r\n-107\r\n", "\r\nabc\r\n"), "line 8"},
-        {"a colour that is not one", QByteArray(whole).replace("00FF00", "green"), "line 14"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,6 +204,82 @@ TEST_F(CoverageFileTest, DamagedFilesAreRefusedWholeWithTheirReason) {
     const CoverageFileRead read = ReadCoverageFile(whole, {});
     EXPECT_TRUE(read.loaded) << read.error.toStdString();
     EXPECT_EQ(UnitFlags(3), UnitSelectedFlag);
+}
+
+// A line that should hold a number and does not, a blank one among them, is read as 0; a colour
+// line without hexadecimal digits is black. The file loads; nothing is refused.
+TEST_F(CoverageFileTest, LinesWithoutANumberReadAsZero) {
+    const QByteArray whole = [] {
+        UnitFlags(3) = UnitSelectedFlag;
+        UnitAntennaAzimuth(3) = 30;
+        UnitAntennaFile(3) = "omni.ant";
+        return CoverageFileText();
+    }();
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        std::function<void()> check;
+    } cases[] = {
+        {"a From that is letters", QByteArray(whole).replace("\r\n-107\r\n", "\r\nabc\r\n"),
+         [] { EXPECT_FLOAT_EQ(CombinedRange[1][0], 0.0f); }},
+        {"a blank To", QByteArray(whole).replace("\r\n-67\r\n", "\r\n\r\n"),
+         [] {
+             EXPECT_FLOAT_EQ(CombinedRange[1][0], -107.0f);
+             EXPECT_FLOAT_EQ(CombinedRange[1][1], 0.0f);
+         }},
+        {"a blank signal unit", QByteArray(whole).replace("Car\r\n1\r\n5\r\n", "Car\r\n\r\n5\r\n"),
+         [] {
+             EXPECT_EQ(CombinedSignalUnit, 0);
+             EXPECT_EQ(CoverageDrawSize, 5);
+         }},
+        {"a draw size in words", QByteArray(whole).replace("Car\r\n1\r\n5\r\n", "Car\r\n1\r\nfive\r\n"),
+         [] { EXPECT_EQ(CoverageDrawSize, 1); }},  // 0, clamped as the window's box clamps it
+        {"a colour in words", QByteArray(whole).replace("00FF00", "green"), [] { EXPECT_EQ(CombinedColor, 0u); }},
+        {"a colour with a note", QByteArray(whole).replace("00FF00", "FF0000 (blue)"),
+         [] { EXPECT_EQ(CombinedColor, 0xFF0000u); }},
+        {"a count in words", QByteArray(whole).replace("00FF00\r\n2\r\n", "00FF00\r\ntwo\r\n"),
+         [] {
+             EXPECT_EQ(UnitFlags(3), 0);  // no unit line is read
+             EXPECT_FLOAT_EQ(CombinedRange[1][0], -107.0f);
+         }},
+        {"an azimuth in words", QByteArray(whole).replace("\t30\t", "\tnorth\t"),
+         [] {
+             EXPECT_EQ(UnitFlags(3), UnitSelectedFlag);
+             EXPECT_FLOAT_EQ(UnitAntennaAzimuth(3), 0.0f);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.bytes, whole);
+        SetUp();
+        CombinedRange[1] = {-100.0f, -50.0f};
+        CombinedColor = 0x123456;
+        UnitFlags(3) = 0;
+        UnitAntennaAzimuth(3) = 99;
+        const CoverageFileRead read = ReadCoverageFile(c.bytes, {});
+        EXPECT_TRUE(read.loaded) << read.error.toStdString();
+        EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+        EXPECT_TRUE(read.messages.isEmpty()) << read.messages.join('|').toStdString();
+        c.check();
+    }
+}
+
+// The net is found, the mobile is not: the net is taken before the message comes, nothing else.
+TEST_F(CoverageFileTest, ANetFoundBeforeAMissingMobileIsTaken) {
+    CombinedNet = 0;
+    CombinedMobile = 2;
+    CoverageDrawSize = 9;
+    const CoverageFileRead read = ReadCoverageFile("1223.122\r\ncoverage NET\r\nNobody\r\n1\r\n7\r\n", {});
+    EXPECT_TRUE(read.loaded);
+    EXPECT_EQ(read.messages.join('|').toStdString(), "Mobile Nobody not found");
+    EXPECT_EQ(CombinedNet, 1);
+    EXPECT_EQ(CombinedMobile, 2);
+    EXPECT_EQ(CoverageDrawSize, 9);
+    // The net not found: nothing is taken.
+    CombinedNet = 0;
+    const CoverageFileRead none = ReadCoverageFile("1223.122\r\nNo such net\r\nCar\r\n", {});
+    EXPECT_EQ(none.messages.join('|').toStdString(), "Net No such net not found");
+    EXPECT_EQ(CombinedNet, 0);
 }
 
 TEST_F(CoverageFileTest, StoppedWhileReadingTheUnitLinesLoadsNothing) {
@@ -220,6 +308,98 @@ TEST_F(CoverageFileTest, StoppedWhileReadingTheUnitLinesLoadsNothing) {
     EXPECT_EQ(UnitFlags(1), UnitSelectedFlag | UnitPatternFlag);
     EXPECT_FLOAT_EQ(UnitAntennaAzimuth(1), 30.0f);
     EXPECT_FLOAT_EQ(UnitAntennaAzimuth(3), 60.0f);
+}
+
+// Read from a file, block by block: the same outcome whatever the device hands out at a time, for
+// both forms and for files refused.
+TEST_F(CoverageFileTest, TheSameFromAFileReadInPieces) {
+    UnitFlags(3) = UnitSelectedFlag;
+    UnitAntennaFile(3) = "omni.ant";
+    const QByteArray whole = CoverageFileText();
+    QByteArray binary;
+    {
+        const auto le = [&](auto v) {
+            binary.append(reinterpret_cast<const char*>(&v), sizeof v);  // the test machine is little-endian
+        };
+        le(uint32_t(0x4498E3EAu));
+        le(int16_t(9));
+        le(int16_t(2));
+        for (float v : {2.0f, -100.0f, 3.0f, 40.0f, 30.0f, -60.0f, 300.0f, 150.0f}) le(v);
+        le(uint32_t(0xFF));
+        le(int16_t(1));
+        le(int16_t(2));
+        for (int array = 0; array < 2; ++array) {
+            le(int16_t(1));
+            le(int32_t(3));
+            le(int32_t(1));
+            for (float v : {3.0f, 0.0f, 1.0f}) le(array == 0 ? v : v * 10.0f);
+        }
+        le(int16_t(8));
+        binary += "yagi.ant";
+    }
+    const QByteArray files[] = {
+        whole,
+        QByteArray(whole).replace("\r\n", "\n"),
+        QByteArray(whole).replace("\r\n-67\r\n", "\r\n\r\n") + "\r\n\r\n",
+        whole.left(whole.size() - 7),
+        CoverageFileText().replace("Car", "Nobody"),
+        binary,
+        binary.left(binary.size() - 3),
+        "Dear user,\r\n",
+    };
+    for (const QByteArray& file : files) {
+        SCOPED_TRACE(file.left(60).toStdString());
+        SetUp();
+        const CoverageFileRead fromMemory = ReadCoverageFile(file, {});
+        const QString expected = LoadedState();
+        for (const qint64 step : {1, 2, 3, 7, 1000}) {
+            SCOPED_TRACE(step);
+            SetUp();
+            TrickleFile device(file, step);
+            const CoverageFileRead read = ReadCoverageFile(device, {});
+            EXPECT_EQ(read.loaded, fromMemory.loaded);
+            EXPECT_EQ(read.error, fromMemory.error);
+            EXPECT_EQ(read.messages, fromMemory.messages);
+            EXPECT_EQ(LoadedState(), expected);
+        }
+    }
+}
+
+// A file larger than a settings file can be is refused before any of it is read.
+TEST_F(CoverageFileTest, AFileTooLargeIsRefusedUnread) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("huge.cov"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(MaxCoverageFileBytes + 1));  // sparse: no disk is used
+    ASSERT_TRUE(file.seek(0));
+    CoverageDrawSize = 9;
+    const CoverageFileRead read = ReadCoverageFile(file, {});
+    EXPECT_FALSE(read.loaded);
+    EXPECT_TRUE(read.error.contains("too large")) << read.error.toStdString();
+    EXPECT_EQ(file.pos(), 0);
+    EXPECT_EQ(CoverageDrawSize, 9);
+}
+
+// A large file is read line by line: the memory the reading takes does not grow with the file.
+// 48 MB of unit lines of 4 KB each (what a line holds beyond its useful length is passed over).
+TEST_F(CoverageFileTest, ALargeFileIsReadInBoundedMemory) {
+    const QByteArray head = "1223.122\r\nCoverage net\r\nCar\r\n1\r\n5\r\n1\r\n40\r\n-107\r\n-67\r\n1\r\n100\r\n50\r\n"
+                            "200\r\n00FF00\r\n12000\r\n";
+    const QByteArray line = "Tower\t1\t30\tomni.ant\t" + QByteArray(4096 - 22, ' ') + "\r\n";
+    ASSERT_EQ(line.size(), 4096);
+    GeneratedFile file(head, line, 12000);
+    if (!ResetPeakMemory()) GTEST_SKIP() << "the peak memory cannot be reset here";
+    const qint64 before = PeakMemory();
+    int reports = 0;
+    const CoverageFileRead read = ReadCoverageFile(file, [&](int) { return ++reports > 0; });
+    const qint64 grown = PeakMemory() - before;
+    EXPECT_TRUE(read.loaded) << read.error.toStdString();
+    EXPECT_TRUE(read.messages.isEmpty()) << read.messages.join('|').toStdString();
+    EXPECT_EQ(UnitFlags(3), UnitSelectedFlag | UnitPatternFlag);
+    EXPECT_FLOAT_EQ(UnitAntennaAzimuth(3), 30.0f);
+    EXPECT_GE(reports, 2);
+    EXPECT_LE(file.largestRead, 1024 * 1024);
+    EXPECT_LT(grown, 16 * 1024 * 1024) << "the reading grew the process by " << grown << " bytes";
 }
 
 TEST_F(CoverageFileTest, OldBinaryFormFromAnIndependentWriter) {

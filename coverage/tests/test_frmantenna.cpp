@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -13,6 +14,7 @@
 #include "NetModel.h"
 #include "Paths.h"
 #include "PictureSurface.h"
+#include "ScriptedAnswers.h"
 #include "frmAntenna.h"
 
 using namespace orv;
@@ -45,6 +47,7 @@ protected:
         v.Readout(r * std::sin(az * kDegree), r * std::cos(az * kDegree));
     }
     QTemporaryDir folder;
+    testkit::ScriptedAnswers answers;
 };
 
 TEST_F(AntennaViewer, OmniWithAFrontBeamGain) {
@@ -156,6 +159,49 @@ TEST_F(AntennaViewer, WithoutLabelsNoTextIsDrawn) {
             const QRgb p = img.pixel(x, y);
             ASSERT_TRUE(p == qRgb(0, 192, 192) || p == qRgb(220, 220, 100)) << x << "," << y;
         }
+}
+
+// A file short of 360 lines, or with a line of words, is drawn as far as it goes without a word; a
+// file of bytes that no text holds draws no outline, and "Draw" says why.
+TEST_F(AntennaViewer, ShortPatternsAreDrawnAndFilesThatAreNotTextNamed) {
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    QByteArray shortFile, words;
+    for (int k = 0; k < 90; ++k) shortFile += QByteArray::number(-k / 10.0) + "\r\n";
+    for (int k = 0; k < 360; ++k) words += (k == 5 ? QByteArray("n/a") : QByteArray::number(-k / 10.0)) + "\r\n";
+    write("short.ant", shortFile);
+    write("words.ant", words);
+    write("binary.ant", QByteArray("-1\r\n\x00\x01\x02\r\n", 9));
+    const struct {
+        const char* name;
+        float at3, at5, at100;  // AzimuthGains with the front beam north
+        const char* message;    // part of what Draw says; empty: nothing
+    } cases[] = {
+        {"short.ant", -0.3f, -0.5f, 0.0f, ""},
+        {"words.ant", -0.3f, 0.0f, -10.0f, ""},
+        {"binary.ant", 0.0f, 0.0f, 0.0f, "line 2 holds bytes that are not text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmAntenna v;
+        v.patternList->setCurrentIndex(v.patternList->findText(QString::fromLatin1(c.name)));
+        answers.clear();
+        v.drawButton->click();
+        EXPECT_FLOAT_EQ(v.AzimuthGains[3], c.at3);
+        EXPECT_FLOAT_EQ(v.AzimuthGains[5], c.at5);
+        EXPECT_FLOAT_EQ(v.AzimuthGains[100], c.at100);
+        if (*c.message == 0) {
+            EXPECT_TRUE(answers.shown().isEmpty()) << answers.shown().join('|').toStdString();
+            EXPECT_EQ(v.labelLines().back(), "Gain 0.0 dB");
+            continue;
+        }
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_TRUE(answers.last().contains(QLatin1String(c.message))) << answers.last().toStdString();
+        EXPECT_TRUE(answers.last().contains(folder.filePath(QString::fromLatin1(c.name)))) << answers.last().toStdString();
+    }
 }
 
 }  // namespace

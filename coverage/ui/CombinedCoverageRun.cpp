@@ -22,6 +22,7 @@
 #include "Paths.h"
 #include "PictureSurface.h"
 #include "PolarCoverage.h"
+#include "PolarCoverageRun.h"
 #include "Task.h"
 #include "UnitOverlays.h"
 #include "Utilities.h"
@@ -148,6 +149,9 @@ void ComputeCombinedCoverage() {
 
     ActivatePictureWindow(pic);
     ClearOverlays();
+    // The cells mask the picture's pixels: on a coloured map they are offered a gray one, as the
+    // polar coverage's are.
+    OfferGrayRedraw();
     surface->clearLayer();
     const QImage base = surface->currentImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     surface->layer() = base;
@@ -173,6 +177,7 @@ void ComputeCombinedCoverage() {
     surface->update();
 
     const bool failed = out.libraryMissing || out.frameFailed || out.failedLinks > 0;
+    bool asked = false;
     if (out.finalPass && !out.frameFailed && ProgressCallback(setup.walk.grid.ny) > 0 && TaskState > 0) {
         if (LegendKind == 1 && LegendCorner > 0) {
             CoverageRecord.ThresholdUnit = CombinedSignalUnit;
@@ -183,23 +188,31 @@ void ComputeCombinedCoverage() {
         surface->update();
         QCoreApplication::processEvents();
         PlayCompletionSound();
+        asked = true;
         AskKeepDrawing(surface, QStringLiteral("combined coverage"));
     }
+    const QString outcome = out.libraryMissing ? QStringLiteral("Coverage not computed.")
+                            : failed           ? QStringLiteral("Coverage incomplete.")
+                                               : QString();
+    if (outcome.isEmpty())
+        EndTask();
+    else
+        EndTaskSaying(outcome);
+    if (asked) {
+        AfterCoverageKeepQuestion(pic);
+        if (!outcome.isEmpty())
+            if (TaskView* view = CurrentTaskView()) view->setStatusText(outcome);
+    }
     if (out.libraryMissing) {
-        EndTaskSaying(QStringLiteral("Coverage not computed."));
         MsgBox(QStringLiteral("DLL error\rCannot compute."), MsgButtons::Ok, MsgIcon::Warning);
     } else if (out.frameFailed) {
-        EndTaskSaying(QStringLiteral("Coverage incomplete."));
         MsgBox(QStringLiteral("The frame picture could not be written in ") + frames.path, MsgButtons::Ok,
                MsgIcon::Warning);
     } else if (failed) {
-        EndTaskSaying(QStringLiteral("Coverage incomplete."));
         MsgBox(QStringLiteral("The propagation model could not compute %1 cells (%2); they count as not computed.")
                    .arg(out.failedLinks)
                    .arg(out.failure),
                MsgButtons::Ok, MsgIcon::Warning);
-    } else {
-        EndTask();
     }
     if (out.areaKm2 > 0) {
         const frmPic* shown = CurrentPicture ? CurrentPicture.data() : pic;
@@ -212,8 +225,14 @@ void ComputeCombinedCoverage() {
 void LoadSignalPlot(const QString& path) {
     frmPic* pic = CurrentPicture;
     if (!pic) return;
-    if (!OfferFreshMapUnderCoverage(pic)) return;
     PictureSurface* surface = pic->Picture1;
+    const QString head = QStringLiteral("The coverage data file ") + path + QStringLiteral(" was not loaded: ");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        MsgBox(head + QStringLiteral("it cannot be opened (") + file.errorString() + QStringLiteral(")."),
+               MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
     ActivatePictureWindow(pic);
     BeginTask(11);
     SetStatus(QStringLiteral(" (Loading data from file)"));
@@ -226,24 +245,23 @@ void LoadSignalPlot(const QString& path) {
     style.signalColors = SignalColors;
     // The cells are painted aside on the picture as it is kept, so that a file refused leaves the
     // picture and what is drawn over it (units, net lines) as they were.
-    QImage canvas = surface->kept().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    SignalPlotOutcome out;
-    QFile file(path);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    if (opened) {
-        out = PaintSignalPlot(
+    QImage canvas;
+    const auto paint = [&] {
+        canvas = surface->kept().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        file.seek(0);
+        return PaintSignalPlot(
             file, file.size(), style,
             [pic](float lon, float lat, float& x, float& y) { return LonLatToPixel(pic, lon, lat, x, y); },
             canvas, [](int percent) { return ProgressCallback(percent) > 0 && TaskState > 0; });
-    }
+    };
+    SignalPlotOutcome out = paint();
     // A file that paints nothing, or is damaged, is refused whole: the user learns why instead of
     // being asked to keep an empty plot.
     QString refusal;
-    const QString head = QStringLiteral("The coverage data file ") + path + QStringLiteral(" was not loaded: ");
-    if (!opened)
-        refusal = head + QStringLiteral("it cannot be opened (") + file.errorString() + QStringLiteral(").");
-    else if (out.stopped)
+    if (out.stopped)
         refusal.clear();
+    else if (out.failed)
+        refusal = head + QStringLiteral("it cannot be read (") + file.errorString() + QStringLiteral(").");
     else if (!out.hasRange)
         refusal = head + QStringLiteral("line 1 is not a \"Range\" line with a range above 0 dB; it is not a coverage "
                                         "data file.");
@@ -265,12 +283,54 @@ void LoadSignalPlot(const QString& path) {
         EndTask();
         return;
     }
+
+    // The picture under the plot, now that the file proved sound: a fresh gray map instead of a
+    // coverage kept in it, or a gray redraw of a coloured map, as the coverages offer.
+    bool redraw = false;
+    switch (AskFreshMapUnderCoverage(pic)) {
+        case FreshMapAnswer::Cancel:
+            EndTaskSaying(QStringLiteral("Coverage data not loaded."));
+            return;
+        case FreshMapAnswer::Redraw:
+            redraw = true;
+            break;
+        case FreshMapAnswer::PaintOver:
+            break;
+        case FreshMapAnswer::NotAsked:
+            redraw = GrayRedrawOffered(pic) &&
+                     MsgBox(QStringLiteral("Redraw picture in gray mode"), MsgButtons::YesNo, MsgIcon::Question) ==
+                         MsgResult::Yes;
+            break;
+    }
+    if (redraw) {
+        // The map drawing runs as its own task; the plot's begins again after it, on the new map.
+        ClearOverlays();
+        if (!DrawGrayMap(pic, false)) {
+            EndTask();
+            return;
+        }
+        BeginTask(11);
+        SetStatus(QStringLiteral(" (Loading data from file)"));
+        TaskStepTotal = 100;
+        out = paint();
+        if (out.stopped || out.failed || out.painted == 0) {
+            if (out.failed) {
+                EndTaskSaying(QStringLiteral("Coverage data not loaded."));
+                MsgBox(head + QStringLiteral("it cannot be read (") + file.errorString() + QStringLiteral(")."),
+                       MsgButtons::Ok, MsgIcon::Warning);
+            } else {
+                EndTask();
+            }
+            return;
+        }
+    }
     ClearOverlays();
     surface->clearLayer();
     surface->layer() = canvas;
     surface->update();
     AskKeepDrawing(surface, QStringLiteral("signal plot"));
     EndTask();
+    AfterCoverageKeepQuestion(pic);
 }
 
 }  // namespace orv

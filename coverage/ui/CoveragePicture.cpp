@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AppSettings.h"
+#include "KeepDrawing.h"
 #include "MapData.h"
 #include "MapPicture.h"
 #include "MsgBox.h"
+#include "PictureSurface.h"
+#include "Task.h"
 #include "frmPic.h"
 
 namespace orv {
@@ -75,21 +79,63 @@ frmPic* CoveragePictureOrSay(const QString& command) {
     return nullptr;
 }
 
-bool OfferFreshMapUnderCoverage(frmPic* w) {
-    if (!w || !w->HoldsKeptCoverage) return true;
+bool DrawGrayMap(frmPic* pic, bool endTask) {
+    const MapRecord savedInfo = MapInfo;
+    const MapCorners savedBounds = MapBounds;
+    MapInfo.minx = pic->minx, MapInfo.maxx = pic->maxx, MapInfo.light = pic->light;
+    MapInfo.con = pic->con, MapInfo.bri = pic->bri, MapInfo.c1 = pic->c1, MapInfo.adjust = pic->adjust;
+    MapBounds.city = pic->city != 0 ? 1 : 0;
+    MapInfo.Mapmode = 0;
+    const bool drawn = DrawMapPicture(pic, false);
+    if (drawn) {
+        pic->Picture1->commit();
+        pic->Mapmode = 0;
+        pic->DrawnMapKey = pic->Picture1->kept().cacheKey();
+    }
+    MapInfo = savedInfo;
+    MapBounds = savedBounds;
+    if (endTask) {
+        EndTask();
+        if (drawn) PictureRedrawn(pic);
+    }
+    return drawn;
+}
+
+FreshMapAnswer AskFreshMapUnderCoverage(frmPic* w) {
+    if (!w || !w->HoldsKeptCoverage) return FreshMapAnswer::NotAsked;
     const QString kept = QStringLiteral("The picture \"") + w->caption() +
                          QStringLiteral("\" already holds a kept coverage: a new one painted over it mixes the "
                                         "colours of both.");
     if (ShowsMapInMemory(w)) {
-        const MsgResult answer =
-            MsgBox(kept + QStringLiteral("\r\nRedraw the map first?"), MsgButtons::YesNoCancel, MsgIcon::Question);
-        if (answer == MsgResult::Cancel) return false;
-        if (answer == MsgResult::Yes) return DrawMapPicture(w, true);
-        return true;
+        const MsgResult answer = MsgBox(kept + QStringLiteral("\r\nRedraw the map in gray mode first?"),
+                                        MsgButtons::YesNoCancel, MsgIcon::Question);
+        if (answer == MsgResult::Cancel) return FreshMapAnswer::Cancel;
+        return answer == MsgResult::Yes ? FreshMapAnswer::Redraw : FreshMapAnswer::PaintOver;
     }
     return MsgBox(kept + QStringLiteral("\r\nThis picture is not the map in memory and cannot be redrawn. Paint over "
                                         "it all the same?"),
-                  MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+                  MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes
+               ? FreshMapAnswer::PaintOver
+               : FreshMapAnswer::Cancel;
+}
+
+bool OfferFreshMapUnderCoverage(frmPic* w) {
+    switch (AskFreshMapUnderCoverage(w)) {
+        case FreshMapAnswer::Cancel:
+            return false;
+        case FreshMapAnswer::Redraw:
+            return DrawGrayMap(w, true);
+        default:
+            return true;
+    }
+}
+
+bool GrayRedrawOffered(const frmPic* w) {
+    return w && w->Mapmode != 0 && !w->HoldsKeptCoverage && ShowsMapInMemory(w);
+}
+
+void AfterCoverageKeepQuestion(frmPic* w) {
+    if (KeepChoice != KeepVolatile) PictureRedrawn(w);
 }
 
 }  // namespace orv

@@ -50,16 +50,24 @@ void ComputeInterferenceCoverage() {
         return;
     }
     const bool failed = out.failedLinks > 0;
+    bool asked = false;
     if (!out.stopped && TaskState > 0) {
         ProgressCallback(std::max(ny, 0));
         DrawInterferenceMarks(setup, surface->layer());
         surface->update();
+        asked = true;
         AskKeepDrawing(surface, QStringLiteral("interference coverage"));
     }
-    if (!out.stopped && TaskState > 0 && failed)
+    const bool incomplete = !out.stopped && TaskState > 0 && failed;
+    if (incomplete)
         EndTaskSaying(QStringLiteral("Coverage incomplete."));
     else
         EndTask();
+    if (asked) {
+        AfterCoverageKeepQuestion(pic);
+        if (incomplete)
+            if (TaskView* view = CurrentTaskView()) view->setStatusText(QStringLiteral("Coverage incomplete."));
+    }
     if (failed) {
         // One message for the run, however many links failed; their cells are left unpainted.
         MsgBox(QStringLiteral("The propagation model could not compute %1 links (%2); their cells are left "

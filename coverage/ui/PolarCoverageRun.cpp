@@ -56,22 +56,11 @@ bool FindSourcePicture() {
 
 void OfferGrayRedraw() {
     frmPic* pic = CurrentPicture;
-    if (!pic || pic->Mapmode == 0) return;
+    if (!GrayRedrawOffered(pic)) return;
     if (MsgBox(QStringLiteral("Redraw picture in gray mode"), MsgButtons::YesNo, MsgIcon::Question) !=
         MsgResult::Yes)
         return;
-    const MapRecord savedInfo = MapInfo;
-    const MapCorners savedBounds = MapBounds;
-    MapInfo.minx = pic->minx, MapInfo.maxx = pic->maxx, MapInfo.light = pic->light;
-    MapInfo.con = pic->con, MapInfo.bri = pic->bri, MapInfo.c1 = pic->c1, MapInfo.adjust = pic->adjust;
-    MapBounds.city = pic->city != 0 ? 1 : 0;
-    MapInfo.Mapmode = 0;
-    if (DrawMapPicture(pic, false)) {
-        pic->Picture1->commit();
-        pic->Mapmode = 0;
-    }
-    MapInfo = savedInfo;
-    MapBounds = savedBounds;
+    DrawGrayMap(pic, false);
 }
 
 void ComputePolarCoverage() {
@@ -106,16 +95,19 @@ void ComputePolarCoverage() {
     surface->update();
 
     const bool failed = out.failedRadials > 0;
+    bool asked = false;
     if (!out.stopped && !failed && ProgressCallback(setup.N) > 0 && TaskState > 0) {
         if (LegendKind == 1 && LegendCorner > 0) DrawLegend(pic);
         if (CovAntDraw != 0) DrawPatternMark(setup, surface->layer());
         surface->update();
+        asked = true;
         if (!AskKeepDrawing(surface, QStringLiteral("coverage"))) MapInfo.Mapmode = mapmode;
     }
     if (failed)
         EndTaskSaying(QStringLiteral("Coverage incomplete."));
     else
         EndTask();
+    if (asked) AfterCoverageKeepQuestion(pic);
 
     if (failed) {
         // One message for the run, whatever number of radials failed; those stay unpainted.

@@ -45,8 +45,10 @@ void ComputeVisualCoverage() {
     const VisualOutcome out = RunVisualSweep(*setup, surface->layer(), TaskProgressSink(), CoverageThreads,
                                              [surface] { surface->update(); });
     surface->update();
-    if (!out.stopped && TaskState > 0) AskKeepDrawing(surface, QStringLiteral("coverage"));
+    const bool asked = !out.stopped && TaskState > 0;
+    if (asked) AskKeepDrawing(surface, QStringLiteral("coverage"));
     EndTask();
+    if (asked) AfterCoverageKeepQuestion(pic);
 }
 
 }  // namespace orv

@@ -106,7 +106,7 @@ frmAntenna::frmAntenna(QWidget* owner)
     AttachConversion(azimuthBox, ConvAngle);
     connect(drawButton, &QPushButton::clicked, this, [this] {
         DrawPattern();
-        // A damaged pattern is not drawn: say why.
+        // A pattern file that cannot be read or is not text is not drawn: say why.
         const QString fault = AntennaPatternFault(patternList->currentText());
         if (!fault.isEmpty()) MsgBox(fault, MsgButtons::Ok, MsgIcon::Warning);
     });

@@ -43,13 +43,6 @@
 namespace orv {
 
 namespace {
-// The largest ".cov" taken: a network's settings file of the largest size the networks file allows
-// is a small part of it.
-constexpr qint64 kMaxCoverageFileBytes = qint64{256} * 1024 * 1024;
-}  // namespace
-
-
-namespace {
 
 // Bounds of the From and To boxes per signal unit.
 constexpr std::array<std::array<double, 2>, 4> kRangeBounds{{{1, 60}, {-200, -10}, {1e-20, 1e20}, {-9, 200}}};
@@ -309,14 +302,14 @@ void frmCombine::unitListClick() {
     }
     filling_ = true;
     {
+        // The unit's own pattern is looked up before anything is selected: selecting "omni.ant" first
+        // would make it the unit's pattern. The list holds the names in lower case and the files are
+        // found without regard to case, so the stored name is compared so too; a name the list does
+        // not hold (no such file) is "omni.ant", which the coverage takes it for as well.
+        const int found =
+            patternList->findText(UnitAntennaFile(u).trimmed().toLower(), Qt::MatchExactly | Qt::MatchCaseSensitive);
         const QSignalBlocker b(patternList);
-        patternList->setCurrentIndex(0);
-    }
-    patternClick();
-    const int exact = patternList->findText(UnitAntennaFile(u), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (exact >= 0) {
-        const QSignalBlocker b(patternList);
-        patternList->setCurrentIndex(exact);
+        patternList->setCurrentIndex(std::max(0, found));
     }
     patternClick();
     unitFrame->setTitle(Units(u).Name);
@@ -466,20 +459,11 @@ void frmCombine::loadSettings() {
         refuse(QStringLiteral("it cannot be opened (") + file.errorString() + QStringLiteral(")."));
         return;
     }
-    // Far beyond the largest network's settings: a file this size is not one.
-    if (file.size() > kMaxCoverageFileBytes) {
-        refuse(QStringLiteral("it is too large (%1 bytes) to be a coverage settings file.").arg(file.size()));
-        return;
-    }
     CoverageFileRead read;
     {
+        // Read line by line with the per cent done and Stop; nothing changes before the end.
         ReadingProgress progress(this, QStringLiteral("Loading ") + QFileInfo(path).fileName() + QStringLiteral("..."));
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            refuse(QStringLiteral("it cannot be read (") + file.errorString() + QStringLiteral(")."));
-            return;
-        }
-        read = ReadCoverageFile(bytes, progress.sink());
+        read = ReadCoverageFile(file, progress.sink());
     }
     if (!read.loaded) {
         refuse(read.error);

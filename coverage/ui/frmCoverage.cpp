@@ -361,19 +361,27 @@ void frmCoverage::rainbowClick() {
 
 void frmCoverage::unitOptionClick(int index) {
     plotCheckClick(0);
-    double lo = -107, hi = -67;
-    if (index >= 1 && CoverageLow < 0) {
+    index = std::clamp(index, 0, 3);
+    // Each unit's start values, for thresholds that do not belong to it.
+    static constexpr double kStart[4][2] = {{1, 40}, {-107, -67}, {-107, -67}, {50, 200}};
+    double lo = kStart[index][0], hi = kStart[index][1];
+    if (index == 0 && CoverageLow > 0) {
+        lo = Clamp(CoverageLow, 1, 60);
+        hi = Clamp(CoverageHigh, lo, 60);
+    } else if ((index == 1 || index == 2) && CoverageLow < 0) {
         lo = Clamp(CoverageLow, -200, -10);
         hi = Clamp(CoverageHigh, lo, -10);
+    } else if (index == 3 && CoverageLow > -10) {
+        lo = Clamp(CoverageLow, -9, 200);
+        hi = Clamp(CoverageHigh, lo, 200);
     }
+    // The thresholds are shared with the interference window, which keeps only From, in its own
+    // unit: a pair that leaves no range in this unit is shown as this unit's start values, so that
+    // Apply can run.
+    if (!(lo < hi)) lo = kStart[index][0], hi = kStart[index][1];
     switch (index) {
         case 0:
-            if (CoverageLow > 0) {
-                lo = Clamp(CoverageLow, 1, 60);
-                hi = Clamp(CoverageHigh, lo, 60);
-            } else {
-                lo = 1, hi = 40;
-            }
+        case 3:
             fromBox->setText(FormatFixed(lo, 0));
             toBox->setText(FormatFixed(hi, 0));
             break;
@@ -381,19 +389,9 @@ void frmCoverage::unitOptionClick(int index) {
             fromBox->setText(FormatFixed(lo, 1));
             toBox->setText(FormatFixed(hi, 1));
             break;
-        case 2:
+        default:
             fromBox->setText(FormatFixed(std::pow(10.0, (lo + 107) / 20), 3));
             toBox->setText(FormatFixed(std::pow(10.0, (hi + 107) / 20), 3));
-            break;
-        default:
-            if (CoverageLow > -10) {
-                lo = Clamp(CoverageLow, -9, 200);
-                hi = Clamp(CoverageHigh, lo, 200);
-            } else {
-                lo = 50, hi = 200;
-            }
-            fromBox->setText(FormatFixed(lo, 0));
-            toBox->setText(FormatFixed(hi, 0));
             break;
     }
     SetText(fromBox, fromBox->text());
@@ -551,6 +549,14 @@ bool frmCoverage::apply() {
             CoverageLow = static_cast<float>(Clamp(from, -9, 200));
             CoverageHigh = static_cast<float>(Clamp(to, -9, 200));
             break;
+    }
+    // Filled cells need a range between From and To (one colour with contour lines only needs From):
+    // the window stays open so that the thresholds can be mended.
+    if (fillCheck->isChecked() && (rainbowCheck->isChecked() || !contourCheck->isChecked()) &&
+        !(CoverageLow != CoverageHigh)) {
+        MsgBox(QStringLiteral("From and To are equal: there is no range of signal to paint."), MsgButtons::Ok,
+               MsgIcon::Warning);
+        return false;
     }
     c.AntennaFile = FixedName(patternList->currentText().trimmed(), CoverageSettings::AntennaFileLength);
     if (UnitAntennaFile.contains(centre)) UnitAntennaFile(centre) = c.AntennaFile;

@@ -142,7 +142,12 @@ bool DrawMapPicture(frmPic* window, bool commit) {
         window->PicIsNew = true;
         if (gMapObjects) gMapObjects(window, commit);
         if (MapInfo.Mapmode == 5 && LegendCorner > 0) {
+            // The map's legend is the elevation legend, whatever legend a coverage has asked for:
+            // that request stays for the coverage.
+            const int16_t asked = LegendKind;
+            LegendKind = 0;
             DrawLegend(window);
+            LegendKind = asked;
             if (commit) s->commit();
         }
         window->DrawnMapKey = commit ? s->kept().cacheKey() : 0;
