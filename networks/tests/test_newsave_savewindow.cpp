@@ -188,6 +188,13 @@ TEST_F(SaveNetTest, ExistingFilesTheProgramDidNotOpenAreUntickedAndAskedFor) {
         EXPECT_EQ(w.leftOutLabel->text(), LeftOutText({"  default.net (holds other networks)",
                                                        "  default.map (holds another map)",
                                                        "  Old.bmp (holds another picture)"}));
+        // Ticked by the user, a line is no longer named as left out.
+        w.fileList->item(1)->setCheckState(Qt::Checked);
+        EXPECT_EQ(w.leftOutLabel->text(), LeftOutText({"  default.net (holds other networks)",
+                                                       "  Old.bmp (holds another picture)"}));
+        w.fileList->item(0)->setCheckState(Qt::Checked);
+        w.fileList->item(2)->setCheckState(Qt::Checked);
+        EXPECT_TRUE(w.leftOutLabel->isHidden());
     }
     // Ticked by the user, each is asked about; one declined is not saved, and the message says so
     // and how to go on.

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "AppSettings.h"
@@ -119,6 +120,7 @@ frmSaveNet::frmSaveNet(QWidget* owner) : QDialog(owner) {
         fileList->addItem(it);
     }
     markLines();
+    connect(fileList, &QListWidget::itemChanged, this, &frmSaveNet::showLeftOut);
     fileList->setCurrentRow(-1);
 }
 
@@ -132,7 +134,7 @@ QString frmSaveNet::pathOf(int line) const {
 }
 
 void frmSaveNet::markLines() {
-    QStringList leftOut;
+    reasons_.clear();
     for (int i = 0; i < files_.size(); ++i) {
         const QString path = pathOf(i);
         const bool exists = QFile::exists(path);
@@ -147,19 +149,29 @@ void frmSaveNet::markLines() {
         // work; any other (a file beside the program, a file that holds another map or picture now,
         // a name a new project or picture happens to share) is left unticked.
         const bool kept = exists && !mayReplace(i, path);
+        QString why;
+        if (unsaved && kept)
+            why = InProgramFolder(path) ? QStringLiteral("shipped with the program")
+                  : i == 0             ? QStringLiteral("holds other networks")
+                  : i == 1             ? QStringLiteral("holds another map")
+                                       : QStringLiteral("holds another picture");
+        reasons_ << why;
+        const QSignalBlocker quiet(fileList);
         fileList->item(i)->setCheckState(unsaved && !kept ? Qt::Checked : Qt::Unchecked);
-        if (unsaved && kept) {
-            const QString why = InProgramFolder(path) ? QStringLiteral("shipped with the program")
-                                : i == 0             ? QStringLiteral("holds other networks")
-                                : i == 1             ? QStringLiteral("holds another map")
-                                                     : QStringLiteral("holds another picture");
-            leftOut << QStringLiteral("  ") + files_[i] + QStringLiteral(" (") + why + QLatin1Char(')');
-        }
     }
-    leftOutLabel->setText(leftOut.isEmpty() ? QString() : LeftOutText(leftOut));
-    leftOutLabel->setVisible(!leftOut.isEmpty());
+    showLeftOut();
     headingLabel->setText(QStringLiteral("Save the following files related to") + QLatin1Char(' ') +
                           files_[0]);
+}
+
+void frmSaveNet::showLeftOut() {
+    // The lines left unticked for a reason, as long as they stay unticked.
+    QStringList leftOut;
+    for (int i = 0; i < files_.size() && i < reasons_.size(); ++i)
+        if (!reasons_[i].isEmpty() && fileList->item(i)->checkState() != Qt::Checked)
+            leftOut << QStringLiteral("  ") + files_[i] + QStringLiteral(" (") + reasons_[i] + QLatin1Char(')');
+    leftOutLabel->setText(leftOut.isEmpty() ? QString() : LeftOutText(leftOut));
+    leftOutLabel->setVisible(!leftOut.isEmpty());
 }
 
 bool frmSaveNet::mayReplace(int line, const QString& path) const {
@@ -179,11 +191,9 @@ void frmSaveNet::saveNetworksAs() {
     chosenNetworks_ = name;
     files_[0] = name;
     fileList->item(0)->setText(name);
-    // The other lines keep the ticks the user gave them.
-    QList<Qt::CheckState> kept;
-    for (int i = 0; i < fileList->count(); ++i) kept << fileList->item(i)->checkState();
+    // Names without a folder now go to the new networks file's folder: every line is looked at
+    // again.
     markLines();
-    for (int i = 1; i < fileList->count(); ++i) fileList->item(i)->setCheckState(kept[i]);
 }
 
 void frmSaveNet::yes() {

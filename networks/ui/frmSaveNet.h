@@ -42,10 +42,13 @@ private:
     // the program opened for writing that still holds the same work (the same networks, map or
     // picture), never one in the program folder, or a name the user chose in the save dialog.
     bool mayReplace(int line, const QString& path) const;
-    // Ticks the lines, and says which lines holding work are left unticked and why.
+    // Ticks the lines holding work that may be saved, and notes why the others are not ticked.
     void markLines();
+    // Names the lines holding work that stay unticked for a reason, with the reason.
+    void showLeftOut();
 
     QStringList files_;
+    QStringList reasons_;  // per line: why it holds work but is left unticked, or empty
     std::vector<QPointer<frmPic>> windows_;
     QString chosenNetworks_;  // the name given by "Save networks as..."
 };
