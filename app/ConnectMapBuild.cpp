@@ -39,8 +39,9 @@ QString gMapWindowFor;
 
 // The picture window of the map: the first open one (in opening order) whose caption names the
 // same file, compared without regard to case, else the one the last build of that name drew into;
-// otherwise a new blank one. The window drawn into takes an untitled name of its own, so that the
-// new map never replaces the picture file it was opened from.
+// otherwise a new blank one for that name. The picture takes the map's own picture name unless a
+// file of that name is there or another window shows one: then an untitled name of its own, so
+// that the new map never replaces a picture file it was not drawn from.
 bool DrawIntoMapPicture(const QString& pictureName) {
     const QString wanted = FileNamePart(pictureName);
     const std::vector<frmPic*> windows = PictureWindows();
@@ -58,12 +59,16 @@ bool DrawIntoMapPicture(const QString& pictureName) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(target->frame()); sub && sub->mdiArea())
             sub->mdiArea()->setActiveSubWindow(sub);
         target->setFocus();
+        if (PictureNameTaken(pictureName, target)) NameAsNewMapPicture(target);
+    } else if (PictureNameTaken(pictureName, nullptr)) {
+        target = OpenPicture(QString(), -1);
+        NameAsNewMapPicture(target);
     } else {
-        OpenPicture(QString(), -1);
-        target = ActivePicture();
+        target = OpenPicture(pictureName, -1);
     }
     if (target) {
-        NameAsNewMapPicture(target);
+        // A new map: whatever file the window was read from holds another picture now.
+        target->writableFile.clear();
         gMapWindow = target;
         gMapWindowFor = wanted;
     }

@@ -33,34 +33,41 @@ void WaitSince(const QElapsedTimer& started, int ms) {
 }
 
 // How the start file went: opened (or nothing named), not there, or refused or unreadable (the
-// user has been told either way, and the start-up must not report it as completed).
+// user has been told either way, and the start-up must not report it as completed); and whether a
+// networks file was read, so that the tables in memory are that file's.
 enum class StartFileResult { Opened, NotFound, NotOpened };
+struct StartFileOutcome {
+    StartFileResult result = StartFileResult::Opened;
+    bool networksRead = false;
+};
 
 // Opens the file named on the command line, or the last networks file.
-StartFileResult OpenStartFile(const QString& commandLine) {
+StartFileOutcome OpenStartFile(const QString& commandLine) {
     const QString path = CommandLinePath(commandLine);
     if (path.isEmpty()) {
-        if (auto open = GetStartFileOpener(StartFileKind::Networks)) open(CurrentNetFile);
-        return StartFileResult::Opened;
+        bool read = false;
+        if (auto open = GetStartFileOpener(StartFileKind::Networks)) read = open(CurrentNetFile);
+        return {StartFileResult::Opened, read};
     }
     if (!QFileInfo::exists(path)) {
         MsgBox(QStringLiteral("File not found.\r\n") + path, MsgButtons::Ok, MsgIcon::Warning);
-        return StartFileResult::NotFound;
+        return {StartFileResult::NotFound, false};
     }
     const StartFileKind kind = StartFileKindOf(path);
     if (kind == StartFileKind::Other) {
         MsgBox(UnknownStartFileMessage(path), MsgButtons::Ok, MsgIcon::Warning);
-        return StartFileResult::NotOpened;
+        return {StartFileResult::NotOpened, false};
     }
     auto open = GetStartFileOpener(kind);
-    if (!open) return StartFileResult::Opened;
-    if (kind != StartFileKind::Networks) return open(path) ? StartFileResult::Opened : StartFileResult::NotOpened;
+    if (!open) return {StartFileResult::Opened, false};
+    if (kind != StartFileKind::Networks)
+        return {open(path) ? StartFileResult::Opened : StartFileResult::NotOpened, false};
     // Only a file that was read becomes the current networks file.
     const QString previous = CurrentNetFile;
     CurrentNetFile = path;
-    if (open(path)) return StartFileResult::Opened;
+    if (open(path)) return {StartFileResult::Opened, true};
     if (CurrentNetFile == path) CurrentNetFile = previous;
-    return StartFileResult::NotOpened;
+    return {StartFileResult::NotOpened, false};
 }
 }  // namespace
 
@@ -79,19 +86,26 @@ QString CommandLinePath(const QString& commandLine) {
 }
 
 StartFileKind StartFileKindOf(const QString& path) {
+    // Chosen by the last three characters, as the name ends: "alps.MAP" and "alpsmap" are maps,
+    // "sample.net" and "mynet" networks files.
+    const QString last = path.right(3).toLower();
+    if (last == QLatin1String("bmp") || last == QLatin1String("gif") || last == QLatin1String("jpg"))
+        return StartFileKind::Picture;
+    if (last == QLatin1String("map")) return StartFileKind::Map;
+    // The other picture kinds File > Open picture reads, by their extension.
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot < 0 ? QString() : name.mid(dot + 1).toLower();
-    static const QStringList pictures{"bmp", "gif", "jpg", "jpeg", "png", "tif", "tiff"};
+    static const QStringList pictures{"jpeg", "png", "tif", "tiff"};
     if (pictures.contains(ext)) return StartFileKind::Picture;
-    if (ext == QLatin1String("map")) return StartFileKind::Map;
-    if (ext == QLatin1String("net")) return StartFileKind::Networks;
+    if (last == QLatin1String("net")) return StartFileKind::Networks;
+    // Any other name the networks reader would read nothing from: refused with a message.
     return StartFileKind::Other;
 }
 
 QString UnknownStartFileMessage(const QString& path) {
     return path + QStringLiteral("\r\nis not a file ") + AppTitle() +
-           QStringLiteral(" opens. It opens networks (.net), maps (.map) and pictures "
+           QStringLiteral(" opens. It opens networks (names ending in \"net\"), maps (\"map\") and pictures "
                           "(.bmp, .gif, .jpg, .jpeg, .png, .tif, .tiff).");
 }
 
@@ -125,6 +139,8 @@ std::unique_ptr<frmMain> StartProgram(const QString& commandLine) {
     main->setWindowIcon(QIcon(splash->logo()));
     TempFolder = GetTempDir();
     RunStartupHooks(StartupStep::NewProject);
+    // The name of the empty project just made, for as long as no networks file is read.
+    const QString defaultProject = CurrentNetFile;
     ReadSettingsGroupA();
     RunStartupHooks(StartupStep::SettingsA);
     LoadRecentFiles();
@@ -134,7 +150,14 @@ std::unique_ptr<frmMain> StartProgram(const QString& commandLine) {
     splash->deleteLater();
     main->setEnabled(true);
     main->show();
-    const StartFileResult startFile = OpenStartFile(commandLine);
+    const StartFileOutcome startFile = OpenStartFile(commandLine);
+    if (!startFile.networksRead && QFileInfo(NormalizeStoredPath(CurrentNetFile)).isFile()) {
+        // The tables in memory are the empty ones, not those of the file named (the last project,
+        // or a start file that could not be read): the window names the empty project, and no save
+        // offers its tables under a real file's name.
+        CurrentNetFile = defaultProject;
+        main->refreshRecentFiles();
+    }
     main->setEnabled(false);
     RunStartupHooks(StartupStep::AfterStartFile);
     ReadSettingsGroupB();
@@ -150,9 +173,9 @@ std::unique_ptr<frmMain> StartProgram(const QString& commandLine) {
     if (WWWstart) RunStartupHooks(StartupStep::VersionCheck);
     if (TaskState > 0) {
         const QString name = FileNamePart(CommandLinePath(commandLine));
-        if (startFile == StartFileResult::Opened)
+        if (startFile.result == StartFileResult::Opened)
             EndTask();
-        else if (startFile == StartFileResult::NotFound)
+        else if (startFile.result == StartFileResult::NotFound)
             EndTaskSaying(QStringLiteral("File not found: ") + name);
         else
             EndTaskSaying(QStringLiteral("Not opened: ") + name);

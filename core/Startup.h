@@ -26,8 +26,9 @@ std::unique_ptr<frmMain> StartProgram(const QString& commandLine);
 QString CommandLineText(const QStringList& arguments);
 // The path named on the command line: blanks around it and one pair of enclosing quotes removed.
 QString CommandLinePath(const QString& commandLine);
-// What a start file is, by its extension (any case): a picture of every kind File > Open picture
-// reads, a map (.map), networks (.net), or another kind the program does not open.
+// What a start file is, by its last three characters in any case: "bmp", "gif" and "jpg" a picture,
+// "map" a map, "net" networks; the other picture kinds by their extension (.jpeg, .png, .tif,
+// .tiff); anything else a kind the program does not open.
 StartFileKind StartFileKindOf(const QString& path);
 // The message refusing a start file of another kind: the file and the kinds the program opens.
 QString UnknownStartFileMessage(const QString& path);

@@ -8,6 +8,7 @@
 #include "MapHistory.h"
 #include "MsgBox.h"
 #include "OrvLibrary.h"
+#include "Paths.h"
 #include "Settings.h"
 #include "SrtmLayer.h"
 #include "Task.h"
@@ -69,6 +70,8 @@ bool BeginMapBuild(const MapBuildRequest& request) {
     MapInfo = request.info;
     TaskState = 1;
     MapChanged = true;
+    // A new map: the file the last one came from holds another map now, and is not replaced unasked.
+    ForgetOpenedForWriting(WritableKind::Map, CurrentMapFile);
     MapGrid.allocate(request.width, request.height);
     IGNMIS = request.ignoreMissing;
     mapNoData = request.noData;

@@ -95,10 +95,32 @@ std::optional<Georef> FindGeoref(const QString& picturePath, QString* error) {
     return std::nullopt;
 }
 
+bool HoldsGeorefOf(const QString& calibrationPath, const PicData& pic) {
+    Georef g;
+    if (!ReadCalibrationFile(calibrationPath, g)) return false;
+    if (g.kind != pic.Pictype) return false;
+    const float corners[8] = {pic.lon1, pic.lat1, pic.lon2, pic.lat2, pic.lon3, pic.lat3, pic.lon4, pic.lat4};
+    // Written with seven significant digits: a ten-thousandth of a degree is within that.
+    for (size_t i = 0; i < 8; ++i)
+        if (!(std::fabs(g.corners[i] - corners[i]) <= 1e-4f)) return false;
+    return true;
+}
+
 SaveOutcome SavePictureFiles(PicData& pic, const QImage& image, const QString& path) {
     SaveOutcome out;
     QString status = NamePart(path) + QStringLiteral(" has been saved");
     const QString ext = PictureExtension(path);
+    const QString calPath = SideFileBase(path) + QStringLiteral("dat");
+    // A calibration file beside the picture that places another picture (one the pasted or drawn
+    // picture replaces): declining to overwrite it must not leave the new picture with its corners,
+    // so it is asked about before anything is written, and a No writes nothing.
+    bool calibrationAsked = false;
+    if (ext != QLatin1String("dat") && QFileInfo::exists(calPath) && !HoldsGeorefOf(calPath, pic)) {
+        if (MsgBox(QStringLiteral("Overwrite ") + calPath + QStringLiteral("?"), MsgButtons::YesNo,
+                   MsgIcon::Question) != MsgResult::Yes)
+            return out;
+        calibrationAsked = true;
+    }
     QString error;
     if (ext == QLatin1String("bmp")) {
         if (!SaveBmpFile(image, path, &error)) {
@@ -127,10 +149,9 @@ SaveOutcome SavePictureFiles(PicData& pic, const QImage& image, const QString& p
     }
 
     const QString base = SideFileBase(path);
-    const QString calPath = base + QStringLiteral("dat");
     // A calibration file chosen by name is the file the save dialog has already asked about: the
     // question is asked once. Beside a picture it is another file, and asked about here.
-    if (ext != QLatin1String("dat") && QFileInfo::exists(calPath)) {
+    if (ext != QLatin1String("dat") && !calibrationAsked && QFileInfo::exists(calPath)) {
         if (MsgBox(QStringLiteral("Overwrite ") + calPath + QStringLiteral("?"), MsgButtons::YesNo,
                    MsgIcon::Question) != MsgResult::Yes) {
             if (out.imageWritten) pic.PicIsNew = false;

@@ -40,11 +40,16 @@ struct SaveOutcome {
     bool renamed = false;           // `filename` now names the new file (caption to follow)
 };
 
+// Whether the calibration file at `calibrationPath` places the picture `pic` describes: the same
+// kind and the same four corners (as far as the file's seven digits tell).
+bool HoldsGeorefOf(const QString& calibrationPath, const PicData& pic);
+
 // Saves `image` to `path` by its extension (bmp; jpg, jpeg, tif, tiff, png; "dat" writes only the
 // side files), then the calibration file and, for maps, the "inf" and "geo" files. Asks before
 // writing side files for an unknown format and before overwriting a calibration file, reports
-// failures in a message box and the result in the status line. PicIsNew is cleared only when the
-// picture was written and nothing failed.
+// failures in a message box and the result in the status line. A calibration file that places
+// another picture is asked about first, and a No writes nothing: a picture is never saved beside
+// another one's corners. PicIsNew is cleared only when the picture was written and nothing failed.
 SaveOutcome SavePictureFiles(PicData& pic, const QImage& image, const QString& path);
 
 }  // namespace orv

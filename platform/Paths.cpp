@@ -66,6 +66,11 @@ void NoteOpenedForWriting(WritableKind kind, const QString& path) {
     Writable()[kind].insert(Absolute(path));
 }
 
+void ForgetOpenedForWriting(WritableKind kind, const QString& path) {
+    if (path.trimmed().isEmpty()) return;
+    Writable()[kind].remove(Absolute(path));
+}
+
 bool OpenedForWriting(WritableKind kind, const QString& path) {
     if (path.trimmed().isEmpty() || InProgramFolder(path)) return false;
     return Writable()[kind].contains(Absolute(path));

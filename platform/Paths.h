@@ -40,6 +40,9 @@ bool InProgramFolder(const QString& path);
 // folder never count.
 enum class WritableKind { Networks, Map };
 void NoteOpenedForWriting(WritableKind kind, const QString& path);
+// The work in memory no longer is what `path` holds (a map built anew): replacing it needs the
+// user's word again.
+void ForgetOpenedForWriting(WritableKind kind, const QString& path);
 bool OpenedForWriting(WritableKind kind, const QString& path);
 void ForgetOpenedFiles();
 // Two names of one file (absolute, cleaned; links followed where the file exists).

@@ -29,8 +29,7 @@ QSettings& Settings() {
     return *s;
 }
 
-// The program writes its keys lower-cased, so "GPSserial" and "gpsSerial" name one value.
-QString Canonical(const QString& key) { return QStringLiteral("Settings/") + key.toLower(); }
+QString InSection(const QString& key) { return QStringLiteral("Settings/") + key; }
 
 // Every stored key (with its section) that names `key` without regard to case: lines written by
 // hand ("MapPointServer=..." under "[Settings]" or "[settings]") count as well as the program's own.
@@ -48,12 +47,20 @@ QStringList Spellings(QSettings& s, const QString& key) {
     return found;
 }
 
-// The stored key to read for `key`: the program's own spelling first, else one written by hand.
+// The stored key to read for `key` when several spellings are stored: the one asked for, as the
+// program writes it and a user types it from the documentation; else any other but the all
+// lower-case one, which older versions of the program wrote and a hand edit has since overtaken;
+// else that one.
 QString StoredKey(QSettings& s, const QString& key) {
-    const QString canonical = Canonical(key);
-    if (s.contains(canonical)) return canonical;
+    const QString exact = InSection(key);
+    if (s.contains(exact)) return exact;
     const QStringList found = Spellings(s, key);
-    return found.isEmpty() ? QString() : found.front();
+    if (found.isEmpty()) return QString();
+    for (const QString& k : found) {
+        const QString name = k.mid(k.indexOf(QLatin1Char('/')) + 1);
+        if (name != name.toLower()) return k;
+    }
+    return found.front();
 }
 }  // namespace
 
@@ -72,13 +79,14 @@ QString ReadSettingText(const QString& key, const QString& fallback) {
     return v.toString();
 }
 
-// Writes the program's spelling and drops other spellings of the key, so one value remains.
+// Writes the key as the caller spells it (the documented spelling, the one a user types when
+// editing the file by hand) and drops other spellings of it, so one line remains.
 void WriteSettingText(const QString& key, const QString& value) {
     QSettings& s = Settings();
-    const QString canonical = Canonical(key);
+    const QString wanted = InSection(key);
     for (const QString& other : Spellings(s, key))
-        if (other != canonical) s.remove(other);
-    s.setValue(canonical, value);
+        if (other != wanted) s.remove(other);
+    s.setValue(wanted, value);
 }
 
 bool HasSetting(const QString& key) { return !StoredKey(Settings(), key).isEmpty(); }

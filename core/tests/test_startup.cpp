@@ -49,7 +49,10 @@ protected:
 };
 }  // namespace
 
-TEST(StartFile, ChosenByTheExtensionAfterOneQuotePair) {
+// The kind by the last three characters of the path, after one pair of quotes: "map" a map, "net"
+// networks ("mynet" and "cabinet" too); "bmp", "gif" and "jpg" a picture, as are the other picture
+// kinds by their extension; any other name a kind the program does not open.
+TEST(StartFile, ChosenByTheLastThreeCharactersAfterOneQuotePair) {
     struct Case {
         const char* line;
         const char* path;
@@ -58,23 +61,27 @@ TEST(StartFile, ChosenByTheExtensionAfterOneQuotePair) {
     const Case cases[] = {
         {"/maps/alps.MAP", "/maps/alps.MAP", StartFileKind::Map},
         {"\"/maps/my alps.map\"", "/maps/my alps.map", StartFileKind::Map},
+        {"/d/pmap", "/d/pmap", StartFileKind::Map},
         {"  /p/photo.JPG ", "/p/photo.JPG", StartFileKind::Picture},
         {"/p/a.bmp", "/p/a.bmp", StartFileKind::Picture},
         {"/p/a.gif", "/p/a.gif", StartFileKind::Picture},
+        {"/p/abmp", "/p/abmp", StartFileKind::Picture},
         {"/p/a.jpeg", "/p/a.jpeg", StartFileKind::Picture},
         {"/p/a.PNG", "/p/a.PNG", StartFileKind::Picture},
         {"/p/a.tif", "/p/a.tif", StartFileKind::Picture},
         {"/p/a.Tiff", "/p/a.Tiff", StartFileKind::Picture},
         {"/n/net1.net", "/n/net1.net", StartFileKind::Networks},
         {"/n.map/x.NET", "/n.map/x.NET", StartFileKind::Networks},
+        {"/n/mynet", "/n/mynet", StartFileKind::Networks},
+        {"/n/MYNET", "/n/MYNET", StartFileKind::Networks},
+        {"/d/cabinet", "/d/cabinet", StartFileKind::Networks},
         {"\"\"/n/x.map\"\"", "\"/n/x.map\"", StartFileKind::Other},
         {"\"", "\"", StartFileKind::Other},
         {"/d/W100N40.GEN", "/d/W100N40.GEN", StartFileKind::Other},
         {"/d/a.zip", "/d/a.zip", StartFileKind::Other},
         {"/d/a.cov", "/d/a.cov", StartFileKind::Other},
-        {"/d/cabinet", "/d/cabinet", StartFileKind::Other},
-        {"/d/xnet", "/d/xnet", StartFileKind::Other},
-        {"/d/pmap", "/d/pmap", StartFileKind::Other},
+        {"/d/noextension", "/d/noextension", StartFileKind::Other},
+        {"/d/net.txt", "/d/net.txt", StartFileKind::Other},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -217,40 +224,91 @@ TEST_F(StartupTest, CommandLineOpensByKindAndUnreadFilesAreNotRecorded) {
     }
 }
 
-// A start file of a kind the program does not open reaches no opener, is named in a message, and
-// the start neither says "Completed." nor records it; the same for a file an opener could not read.
-TEST_F(StartupTest, OtherOrUnreadStartFilesAreRefusedAndNeverCompleted) {
+// Every existing start file of a kind the program opens reaches the opener of that kind ("mynet"
+// the networks opener); one the opener could not read is neither completed nor recorded. A file of
+// another kind reaches no opener and is named in a message.
+TEST_F(StartupTest, StartFilesReachTheirOpenerOrAreRefusedAndUnreadOnesAreNeverCompleted) {
     QStringList calls;
     for (StartFileKind kind : {StartFileKind::Picture, StartFileKind::Map, StartFileKind::Networks})
-        SetStartFileOpener(kind, [&calls](const QString& p) {
-            calls << p;
+        SetStartFileOpener(kind, [&calls, kind](const QString& p) {
+            calls << QString::number(int(kind)) + QLatin1Char(' ') + QFileInfo(p).fileName();
             return false;
         });
-    for (const char* name : {"W100N40.GEN", "tiles.zip", "area.cov", "noextension", "photo.png", "alps.map",
-                             "broken.net"}) {
-        SCOPED_TRACE(name);
-        const QString path = ws.file(QString::fromLatin1(name));
+    struct Case {
+        const char* name;
+        StartFileKind kind;
+    } cases[] = {
+        {"mynet", StartFileKind::Networks},  {"broken.net", StartFileKind::Networks},
+        {"photo.png", StartFileKind::Picture}, {"alpsmap", StartFileKind::Map},
+        {"W100N40.GEN", StartFileKind::Other}, {"area.cov", StartFileKind::Other},
+        {"noextension", StartFileKind::Other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = ws.file(QString::fromLatin1(c.name));
         QFile(path).open(QIODevice::WriteOnly);
-        const bool known = StartFileKindOf(path) != StartFileKind::Other;
         answers.clear();
         calls.clear();
         auto w = StartProgram(path);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(calls, known ? QStringList{path} : QStringList());
-        if (known) {
-            EXPECT_TRUE(answers.shown().isEmpty());  // the opener tells the user itself
-        } else {
+        if (c.kind == StartFileKind::Other) {
+            EXPECT_TRUE(calls.isEmpty());
             ASSERT_EQ(answers.shown().size(), 1);
             EXPECT_EQ(answers.shown().front(), UnknownStartFileMessage(path));
             EXPECT_TRUE(answers.shown().front().startsWith(path));
-            for (const char* ext : {".net", ".map", ".bmp", ".png", ".tif"})
+            for (const char* ext : {"net", "map", ".bmp", ".png", ".tif"})
                 EXPECT_TRUE(answers.shown().front().contains(QLatin1String(ext))) << ext;
+        } else {
+            EXPECT_EQ(calls,
+                      QStringList{QString::number(int(c.kind)) + QLatin1Char(' ') + QString::fromLatin1(c.name)});
+            EXPECT_TRUE(answers.shown().isEmpty());  // the opener tells the user itself
         }
-        EXPECT_EQ(w->statusStrip()->statusLabel()->text(), "Not opened: " + QString::fromLatin1(name));
+        EXPECT_EQ(w->statusStrip()->statusLabel()->text(), "Not opened: " + QString::fromLatin1(c.name));
         EXPECT_EQ(TaskState, 0);
         EXPECT_FALSE(HasSetting("LastProject"));
         EXPECT_EQ(CurrentNetFile, "Default.net");
     }
+}
+
+// When no networks file was read at the start (the start file missing, unreadable, a map or a
+// picture, or the last project unreadable), the tables in memory are the empty project's: the
+// current networks file and the window's title name that project, never a real file not read.
+TEST_F(StartupTest, WithoutANetworksFileReadTheEmptyProjectIsNamed) {
+    const QString last = ws.file("last/Real.net");
+    QDir().mkpath(QFileInfo(last).path());
+    QFile(last).open(QIODevice::WriteOnly);
+    WriteSetting("LastProject", last);
+    WriteSetting("Previous0", last);
+    // The empty project the start-up makes, as the networks part names it.
+    AddStartupHook(StartupStep::NewProject, [] { CurrentNetFile = QStringLiteral("default.net"); });
+    for (StartFileKind kind : {StartFileKind::Picture, StartFileKind::Map, StartFileKind::Networks})
+        SetStartFileOpener(kind, [kind](const QString&) { return kind != StartFileKind::Networks; });
+    for (const char* name : {"alps.map", "photo.jpg", "broken.net"}) QFile(ws.file(name)).open(QIODevice::WriteOnly);
+    struct Case {
+        QString line;
+        QString current;
+    } cases[] = {
+        {ws.file("missing.net"), "default.net"}, {ws.file("missing.map"), "default.net"},
+        {ws.file("broken.net"), "default.net"},  {ws.file("alps.map"), "default.net"},
+        {ws.file("photo.jpg"), "default.net"},
+        // Without a command line the last project is opened; one that could not be read is not
+        // named either.
+        {QString(), "default.net"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        answers.clear();
+        auto w = StartProgram(c.line);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(CurrentNetFile, c.current);
+        EXPECT_EQ(w->windowTitle(), "../" + QFileInfo(c.current).fileName() + " - Orvessa");
+    }
+    // A last project that is no longer there is no real file: the empty tables keep its name, as
+    // a new project's, and the recent list no longer holds it.
+    ASSERT_TRUE(QFile::remove(last));
+    auto w = StartProgram(QString());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(CurrentNetFile, last);
 }
 
 TEST_F(StartupTest, MissingStartFileIsReportedAndNeverCompleted) {

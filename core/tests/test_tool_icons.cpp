@@ -65,13 +65,36 @@ QImage Icon(int icon, int side) {
 
 TEST(ToolIcons, TheOwnDrawingsAreSvgResources) {
     const QStringList names = QDir(QStringLiteral(":/toolbar")).entryList();
-    EXPECT_EQ(names.size(), 26);
+    EXPECT_FALSE(names.isEmpty());
     for (const QString& file : names) {
         SCOPED_TRACE(file.toStdString());
         EXPECT_TRUE(file.endsWith(QStringLiteral(".svg")));
         QSvgRenderer svg(QStringLiteral(":/toolbar/") + file);
         EXPECT_TRUE(svg.isValid());
         EXPECT_EQ(svg.viewBoxF(), QRectF(0, 0, 16, 16));
+    }
+}
+
+// Every toolbar command has a picture of its own, at each size the toolbar uses: something is drawn
+// on it, and no two commands look alike. Without the desktop's theme these are the program's own
+// drawings, which therefore exist for every command.
+TEST(ToolIcons, EachCommandHasAPictureOfItsOwnThatIsNotEmpty) {
+    TestTheme empty({});
+    for (int side : {16, 24}) {
+        std::vector<QImage> pictures;
+        for (int icon = 0; icon < ToolIconCount; ++icon) {
+            SCOPED_TRACE(testing::Message() << "icon " << icon << " at " << side);
+            const QImage img = Icon(icon, side);
+            ASSERT_EQ(img.size(), QSize(side, side));
+            int drawn = 0;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x) drawn += qAlpha(img.pixel(x, y)) > 0 ? 1 : 0;
+            // More than a speck: at least a tenth of the square.
+            EXPECT_GE(drawn * 10, side * side);
+            for (size_t other = 0; other < pictures.size(); ++other)
+                EXPECT_NE(img, pictures[other]) << "looks like icon " << other;
+            pictures.push_back(img);
+        }
     }
 }
 

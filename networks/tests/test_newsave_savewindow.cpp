@@ -107,14 +107,21 @@ TEST_F(SaveNetTest, AMissingFileAsksForANameAndACancelEndsEverything) {
     EXPECT_FALSE(QFile::exists(ws.file("default.net")));
 }
 
-TEST_F(SaveNetTest, AnUncheckedNetworksLineAnswersCancelled) {
-    touch(ws.file("default.net"));
+// A networks line left unticked is left out as the user chose: the ticked files are saved and the
+// caller goes on.
+TEST_F(SaveNetTest, AnUntickedNetworksLineIsLeftOutAndTheCallerGoesOn) {
+    opened(ws.file("default.net"));
     touch(ws.file("default.map"));
+    NoteOpenedForWriting(WritableKind::Map, ws.file("default.map"));
+    MapChanged = true;
     frmSaveNet w;
+    EXPECT_EQ(checks(w), (QList<bool>{true, true}));
     w.fileList->item(0)->setCheckState(Qt::Unchecked);
     w.yesButton->click();
-    EXPECT_EQ(TaskState, 0);
+    EXPECT_EQ(TaskState, 1);
     EXPECT_EQ(QFileInfo(ws.file("default.net")).size(), 0);
+    EXPECT_GT(QFileInfo(ws.file("default.map")).size(), 0);
+    EXPECT_FALSE(MapChanged);
 }
 
 TEST_F(SaveNetTest, NoGoesOnCancelStops) {
@@ -177,7 +184,20 @@ TEST_F(SaveNetTest, ExistingFilesTheProgramDidNotOpenAreUntickedAndAskedFor) {
     {
         frmSaveNet w;
         EXPECT_EQ(checks(w), (QList<bool>{false, false, false}));
+        EXPECT_FALSE(w.leftOutLabel->isHidden());
+        EXPECT_EQ(w.leftOutLabel->text(), LeftOutText({"  default.net (holds other networks)",
+                                                       "  default.map (holds another map)",
+                                                       "  Old.bmp (holds another picture)"}));
+        // Ticked by the user, a line is no longer named as left out.
+        w.fileList->item(1)->setCheckState(Qt::Checked);
+        EXPECT_EQ(w.leftOutLabel->text(), LeftOutText({"  default.net (holds other networks)",
+                                                       "  Old.bmp (holds another picture)"}));
+        w.fileList->item(0)->setCheckState(Qt::Checked);
+        w.fileList->item(2)->setCheckState(Qt::Checked);
+        EXPECT_TRUE(w.leftOutLabel->isHidden());
     }
+    // Ticked by the user, each is asked about; one declined is not saved, and the message says so
+    // and how to go on.
     struct Case {
         MsgResult answer;
         bool written;
@@ -197,7 +217,12 @@ TEST_F(SaveNetTest, ExistingFilesTheProgramDidNotOpenAreUntickedAndAskedFor) {
                                "Overwrite " + ws.file("Old.bmp") + "?"}));
         for (const char* name : {"default.net", "default.map", "Old.bmp"})
             EXPECT_EQ(QFileInfo(ws.file(name)).size() > 0, c.written) << name;
-        EXPECT_EQ(TaskState, c.written ? 1 : 0);  // the networks file not saved: cancelled
+        EXPECT_EQ(TaskState, c.written ? 1 : 0);  // files not saved: the caller stops
+        if (!c.written) {
+            ASSERT_EQ(answers.shown().size(), 4);
+            EXPECT_EQ(answers.last(),
+                      NotSavedText({ws.file("default.net"), ws.file("default.map"), ws.file("Old.bmp")}));
+        }
     }
     // Once written at the user's word, they are the program's to replace.
     MapChanged = true;
@@ -207,8 +232,10 @@ TEST_F(SaveNetTest, ExistingFilesTheProgramDidNotOpenAreUntickedAndAskedFor) {
     delete pic;
 }
 
-// Files beside the program (the sample project) are never ticked, whatever their state.
-TEST_F(SaveNetTest, FilesBesideTheProgramAreNeverTicked) {
+// Files beside the program (the sample project) are never ticked, whatever their state, and the
+// list says why; Yes saves what is ticked and lets the caller go on. "Save networks as..." puts the
+// networks under a name of the user's, ticked and saved there without another question.
+TEST_F(SaveNetTest, FilesBesideTheProgramAreLeftOutAndTheNetworksMayBeSavedAs) {
     const QString program = ws.file("program/sample");
     ASSERT_TRUE(QDir().mkpath(program));
     SetProgramFolder(ws.file("program"));
@@ -222,16 +249,58 @@ TEST_F(SaveNetTest, FilesBesideTheProgramAreNeverTicked) {
     pic->filename = program + "/Sample.bmp";
     pic->writableFile = pic->filename;
     pic->PicIsNew = true;
+    // A picture of the user's own, not yet saved: it goes, named in the save dialog.
+    frmPic* mine = NewPictureWindow();
+    QImage img(8, 6, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    mine->Picture1->setKept(img);
+    mine->filename = QStringLiteral("Picture1.bmp");
+    mine->PicIsNew = true;
+    const QString chosen = ws.file("mine/Picture1.bmp");
+    QDir().mkpath(ws.file("mine"));
+    SetDialogRunner([&](QDialog& d) {
+        auto* fd = qobject_cast<QFileDialog*>(&d);
+        if (!fd) return int(QDialog::Rejected);
+        asked << fd->windowTitle();
+        fd->selectFile(fd->windowTitle() == "Save networks" ? ws.file("mine/Mine.net") : chosen);
+        return int(QDialog::Accepted);
+    });
     {
         frmSaveNet w;
-        EXPECT_EQ(checks(w), (QList<bool>{false, false, false}));
+        EXPECT_EQ(checks(w), (QList<bool>{false, false, false, true}));
+        EXPECT_EQ(w.leftOutLabel->text(),
+                  LeftOutText({"  " + program + "/Sample.net (shipped with the program)",
+                               "  " + program + "/Sample.map (shipped with the program)",
+                               "  " + program + "/Sample.bmp (shipped with the program)"}));
         w.yesButton->click();
     }
     for (const char* name : {"Sample.net", "Sample.map", "Sample.bmp"})
         EXPECT_EQ(QFileInfo(program + "/" + name).size(), 0) << name;
-    EXPECT_EQ(TaskState, 0);
+    EXPECT_GT(QFileInfo(chosen).size(), 0);
+    EXPECT_EQ(asked, QStringList{"Save picture"});
+    EXPECT_EQ(TaskState, 1);  // the rest was saved: the caller goes on
+
+    // "Save networks as..." from the list.
+    asked.clear();
+    pic->PicIsNew = true;
+    {
+        frmSaveNet w;
+        ASSERT_EQ(w.saveAsButton->text(), QStringLiteral("Save networks as\u2026"));
+        w.saveAsButton->click();
+        EXPECT_EQ(w.files()[0], ws.file("mine/Mine.net"));
+        EXPECT_EQ(w.fileList->item(0)->text(), ws.file("mine/Mine.net"));
+        EXPECT_EQ(checks(w), (QList<bool>{true, false, false, false}));
+        EXPECT_EQ(w.headingLabel->text(), "Save the following files related to " + ws.file("mine/Mine.net"));
+        w.yesButton->click();
+    }
+    EXPECT_EQ(asked, QStringList{"Save networks"});
+    EXPECT_GT(QFileInfo(ws.file("mine/Mine.net")).size(), 0);
+    EXPECT_EQ(CurrentNetFile, ws.file("mine/Mine.net"));
+    EXPECT_EQ(QFileInfo(program + "/Sample.net").size(), 0);
+    EXPECT_EQ(TaskState, 1);
     SetProgramFolder(QString());
     delete pic;
+    delete mine;
 }
 
 TEST_F(SaveNetTest, ThePromptShowsOnlyWhenSomethingIsUnsaved) {

@@ -247,39 +247,52 @@ TEST_F(PicWindowTest, AHiddenBarNeverMovesThePicture) {
     EXPECT_EQ(w->VScroll1->value(), -w->Picture1->y());
 }
 
-// Opened inside the main window's frame, a picture larger than its window shows from its top-left
-// corner with both bars at their start; one smaller than its window is centred without bars.
-TEST_F(PicWindowTest, AnOpenedPictureShowsFromItsTopLeftCorner) {
+// Opened inside the main window's frame, a picture larger than its window shows its middle: each
+// bar that shows stands at the middle of its range (its maximum halved), and opening it again
+// brings it back there; one smaller than its window is centred without bars.
+TEST_F(PicWindowTest, AnOpenedPictureShowsItsMiddle) {
     QMdiArea area;
     area.resize(800, 600);
     area.show();
     int16_t childState = 0;
     SetPictureHost({&area, &childState});
-    ASSERT_TRUE(pictest::TestPattern(1500, 1200).save(ws.file("large.png")));
-    ASSERT_TRUE(pictest::TestPattern(60, 40).save(ws.file("small.png")));
-    frmPic* large = OpenPicture(ws.file("large.png"), 2);
-    ASSERT_TRUE(large);
-    large->frame()->resize(400, 300);
-    QApplication::processEvents();
-    ASSERT_LT(large->width(), 1500);
-    EXPECT_FALSE(large->HScroll1->isHidden());
-    EXPECT_FALSE(large->VScroll1->isHidden());
-    EXPECT_EQ(large->HScroll1->value(), 0);
-    EXPECT_EQ(large->VScroll1->value(), 0);
-    EXPECT_EQ(large->Picture1->pos(), QPoint(0, 0));
-    // Scrolled away and opened again, it shows from its corner again.
-    large->HScroll1->setValue(200);
-    large->VScroll1->setValue(100);
-    EXPECT_EQ(OpenPicture(ws.file("large.png"), 2), large);
-    EXPECT_EQ(large->Picture1->pos(), QPoint(0, 0));
+    for (QSize size : {QSize(1500, 1200), QSize(2400, 900), QSize(900, 2400)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        const QString file = ws.file(QStringLiteral("large%1.png").arg(size.width()));
+        ASSERT_TRUE(pictest::TestPattern(size.width(), size.height()).save(file));
+        frmPic* pic = OpenPicture(file, 2);
+        ASSERT_TRUE(pic);
+        QApplication::processEvents();
+        for (int again = 0; again < 2; ++again) {
+            SCOPED_TRACE(again);
+            EXPECT_FALSE(pic->HScroll1->isHidden() && pic->VScroll1->isHidden());
+            if (!pic->HScroll1->isHidden()) {
+                EXPECT_GT(pic->HScroll1->maximum(), 0);
+                EXPECT_EQ(pic->HScroll1->value(), pic->HScroll1->maximum() / 2);
+                EXPECT_EQ(pic->Picture1->x(), -(pic->HScroll1->maximum() / 2));
+                pic->HScroll1->setValue(0);  // scrolled to a corner before it is opened again
+            }
+            if (!pic->VScroll1->isHidden()) {
+                EXPECT_GT(pic->VScroll1->maximum(), 0);
+                EXPECT_EQ(pic->VScroll1->value(), pic->VScroll1->maximum() / 2);
+                EXPECT_EQ(pic->Picture1->y(), -(pic->VScroll1->maximum() / 2));
+                pic->VScroll1->setValue(pic->VScroll1->maximum());
+            }
+            EXPECT_EQ(OpenPicture(file, 2), pic);
+            QApplication::processEvents();
+        }
+    }
 
+    ASSERT_TRUE(pictest::TestPattern(60, 40).save(ws.file("small.png")));
     frmPic* small = OpenPicture(ws.file("small.png"), 2);
-    ASSERT_TRUE(small);
-    small->frame()->resize(400, 300);
-    QApplication::processEvents();
-    EXPECT_TRUE(small->HScroll1->isHidden());
-    EXPECT_TRUE(small->VScroll1->isHidden());
-    EXPECT_EQ(small->Picture1->pos(), QPoint((small->width() - 60) / 2, (small->height() - 40) / 2));
+    EXPECT_TRUE(small);
+    if (small) {
+        small->frame()->resize(400, 300);
+        QApplication::processEvents();
+        EXPECT_TRUE(small->HScroll1->isHidden());
+        EXPECT_TRUE(small->VScroll1->isHidden());
+        EXPECT_EQ(small->Picture1->pos(), QPoint((small->width() - 60) / 2, (small->height() - 40) / 2));
+    }
     for (frmPic* w : PictureWindows()) delete w->frame();
     SetPictureHost({});
 }

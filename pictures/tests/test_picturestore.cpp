@@ -106,21 +106,63 @@ TEST_F(PictureStoreTest, ACalibrationFileChosenByNameIsNotAskedAboutTwice) {
     EXPECT_TRUE(read("c.dat").startsWith("2\r\n"));
 }
 
+// A calibration file beside the picture that places this same picture: declining to overwrite it
+// leaves the picture written and the side files as they were.
 TEST_F(PictureStoreTest, DecliningOverwriteKeepsTheSideFiles) {
-    write("c.dat", "old calibration\r\n");
     PicData p = Picture(PicMap);
+    SavePictureFiles(p, image, ws.file("c.png"));
+    const QByteArray calibration = read("c.dat");
+    ASSERT_TRUE(HoldsGeorefOf(ws.file("c.dat"), p));
+    QFile::remove(ws.file("c.png"));
+    QFile::remove(ws.file("c.inf"));
+    answers.clear();
     answers.push(MsgResult::No);
+    p.PicIsNew = true;
     SavePictureFiles(p, image, ws.file("c.png"));
     ASSERT_EQ(answers.shown().size(), 1);
     EXPECT_EQ(answers.last(), "Overwrite " + ws.file("c.dat") + "?");
     EXPECT_TRUE(exists("c.png"));
-    EXPECT_EQ(read("c.dat"), "old calibration\r\n");
+    EXPECT_EQ(read("c.dat"), calibration);
     EXPECT_FALSE(exists("c.inf"));
     EXPECT_FALSE(p.PicIsNew);
-    // Accepting replaces it.
-    answers.push(MsgResult::Yes);
-    SavePictureFiles(p, image, ws.file("c.png"));
-    EXPECT_TRUE(read("c.dat").startsWith("1\r\n"));
+}
+
+// A calibration file beside the picture that places another picture (other corners, another kind,
+// or one that cannot be read): it is asked about before anything is written, so that the picture
+// never lies beside another one's corners. No writes neither file; Yes writes both.
+TEST_F(PictureStoreTest, ACalibrationFileOfAnotherPictureIsAskedAboutFirst) {
+    struct Case {
+        const char* what;
+        QByteArray calibration;
+    } cases[] = {
+        {"other corners", "2\r\n15,50\r\n16,50\r\n16,49\r\n15,49\r\nElsewhere\r\n"},
+        {"another kind", "2\r\n5,46\r\n7,46\r\n7,45\r\n5,45\r\ntest\r\n"},
+        {"unreadable", "old calibration\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+            QFile::remove(ws.file("c.png"));
+            QFile::remove(ws.file("c.inf"));
+            write("c.png", "the old picture");
+            write("c.dat", c.calibration);
+            PicData p = Picture(PicMap);
+            ASSERT_FALSE(HoldsGeorefOf(ws.file("c.dat"), p));
+            answers.clear();
+            answers.push(answer);
+            const SaveOutcome out = SavePictureFiles(p, image, ws.file("c.png"));
+            ASSERT_EQ(answers.shown().size(), 1);
+            EXPECT_EQ(answers.last(), "Overwrite " + ws.file("c.dat") + "?");
+            const bool yes = answer == MsgResult::Yes;
+            EXPECT_EQ(out.imageWritten, yes);
+            EXPECT_EQ(out.sideFilesWritten, yes);
+            EXPECT_EQ(read("c.png") == "the old picture", !yes);
+            EXPECT_EQ(read("c.dat") == c.calibration, !yes);
+            EXPECT_EQ(exists("c.inf"), yes);
+            EXPECT_EQ(p.PicIsNew, !yes);
+            if (yes) EXPECT_TRUE(HoldsGeorefOf(ws.file("c.dat"), p));
+        }
+    }
 }
 
 TEST_F(PictureStoreTest, UnknownFormatAsksBeforeWritingSideFiles) {

@@ -132,7 +132,12 @@ void PastePicture() {
                            MsgResult::Yes)
         return;
     RunClearOverlaysHooks();
-    if (coor(w)) w->PicIsNew = true;
+    if (coor(w)) {
+        w->PicIsNew = true;
+        // The file the window was read from holds another picture now: it is replaced only on the
+        // user's word.
+        w->writableFile.clear();
+    }
     ArrangePicture(w);
 }
 

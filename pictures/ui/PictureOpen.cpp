@@ -59,6 +59,18 @@ void NameAsNewMapPicture(frmPic* window) {
     window->setCaption(Caption(window->filename));
 }
 
+bool PictureNameTaken(const QString& name, const frmPic* except) {
+    if (name.trimmed().isEmpty()) return false;
+    if (!ResolvePicturePath(name, SearchFolders()).isEmpty()) return true;
+    const QString wanted = QFileInfo(NormalizeStoredPath(name.trimmed())).fileName();
+    for (frmPic* w : PictureWindows()) {
+        if (w == except || w->caption() == QLatin1String("World Map")) continue;
+        if (QFileInfo(NormalizeStoredPath(w->filename.trimmed())).fileName().compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
     QString path;
     bool generated = false;
@@ -140,10 +152,10 @@ frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
     ApplyGeoref(*f, g);
     ArrangePicture(f);
     if (newWindow) PlacePictureWindow(f);
-    // A picture larger than its window shows from its top-left corner, where the legend and the
-    // map's first corner are.
-    f->HScroll1->setValue(0);
-    f->VScroll1->setValue(0);
+    // A picture larger than its window shows its middle: each bar that shows stands at the middle
+    // of its range.
+    for (QScrollBar* bar : {f->HScroll1, f->VScroll1})
+        if (!bar->isHidden()) bar->setValue(bar->maximum() / 2);
     f->Picture1->setFocus();
     return f;
 }

@@ -25,6 +25,10 @@ bool SavePicture(frmPic* window, const QString& path);
 // window must not take over the file of the picture it replaces. A window that already has such a
 // name keeps it.
 void NameAsNewMapPicture(frmPic* window);
+// Whether a new picture named `name` would take over another picture's file: a file of that name
+// is there (where OpenPicture would find it), or a picture window other than `except` shows a
+// picture of that name.
+bool PictureNameTaken(const QString& name, const frmPic* except);
 // Whether `name` is an untitled map picture name given by NameAsNewMapPicture.
 bool IsNewMapPictureName(const QString& name);
 

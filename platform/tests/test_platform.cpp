@@ -59,6 +59,70 @@ TEST(SettingsStore, HandWrittenKeysAreFoundInAnyCase) {
     EXPECT_EQ(ReadSettingText("MapPointServer", "x"), "http://maps.example.org:8080");  // others kept
 }
 
+// Each key is written as the caller spells it, so that a line the user edits by hand from the
+// documentation and the program's own write are one line. A settings file written by an older
+// version, with its keys in lower case, still reads; a hand edit in the documented spelling beside
+// such a line is the value taken, and the program's next write leaves that one line.
+TEST(SettingsStore, KeysAreWrittenAsSpeltAndAHandEditBesideAnOldLineWins) {
+    testkit::TempWorkspace ws;
+    const QString ini = ws.file("keys.ini");
+    auto fileText = [&ini] {
+        SyncSettings();
+        QFile f(ini);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    };
+    auto lines = [&](const QString& name) {
+        QStringList found;
+        for (const QString& line : fileText().split(QLatin1Char('\n')))
+            if (line.section(QLatin1Char('='), 0, 0).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                found << line.trimmed();
+        return found;
+    };
+    struct Case {
+        const char* what;
+        const char* before;  // the [Settings] lines on disk, or null for none
+        const char* asked;   // the spelling read with
+        const char* read;    // the value read
+        const char* written; // the spelling the program's write leaves
+    } cases[] = {
+        {"a key never written", nullptr, "MapPointServer", "fallback", "MapPointServer"},
+        {"an older version's lower-case line", "mappointserver=old", "MapPointServer", "old", "MapPointServer"},
+        {"a hand edit beside it", "mappointserver=old\nMapPointServer=new", "MapPointServer", "new",
+         "MapPointServer"},
+        {"the hand edit first", "MapPointServer=new\nmappointserver=old", "MapPointServer", "new",
+         "MapPointServer"},
+        {"read as DrawFontbold, written as DrawFontBold", "drawfontbold=True\nDrawFontBold=False", "DrawFontbold",
+         "False", "DrawFontBold"},
+        {"another hand spelling", "GPSSTATUS=5", "GPSstatus", "5", "GPSstatus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("[Settings]\n");
+            if (c.before) f.write(QByteArray(c.before) + "\n");
+        }
+        SetSettingsFile(ini);
+        EXPECT_EQ(ReadSettingText(QString::fromLatin1(c.asked), "fallback"), QString::fromLatin1(c.read));
+        WriteSettingText(QString::fromLatin1(c.written), "written");
+        EXPECT_EQ(lines(QString::fromLatin1(c.written)),
+                  QStringList{QString::fromLatin1(c.written) + QStringLiteral("=written")});
+        SetSettingsFile(ini);  // reopen from disk
+        EXPECT_EQ(ReadSettingText(QString::fromLatin1(c.asked), "x"), "written");
+    }
+    // A hand edit of the line the program wrote is the value the next start reads.
+    {
+        QString text = fileText();
+        text.replace(QStringLiteral("GPSstatus=written"), QStringLiteral("GPSstatus=9"));
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toLatin1());
+    }
+    SetSettingsFile(ini);
+    EXPECT_EQ(ReadSettingText("GPSstatus", "x"), "9");
+}
+
 TEST(Paths, AtomicSaveKeepsOldFileWhenFolderIsGone) {
     testkit::TempWorkspace ws;
     const QString path = ws.file("a.net");

@@ -15,51 +15,37 @@ TestGrid Filled(int w, int h, const std::vector<int16_t>& cells) {
     return g;
 }
 
+// A grid with its expected figures, worked out by hand: hmin and hmax over the cells that differ
+// from noData (the presets where none does); hmoy over the cells that hold data, where a cell at 0 m
+// is sea level and holds data, and a no-data marker other than 0 adds nothing (0 when no cell
+// counts).
 struct StatCase {
     const char* what;
     int w, h;
     std::vector<int16_t> cells;  // southern row first
     int16_t noData;
     float presetMin, presetMax;
+    float hmin, hmax, hmoy;
 };
 
-// Lowest and highest over the cells that hold data; the mean over them too, where a cell at 0 m
-// holds data whatever the no-data value (a mean of 0 when none does).
-void ExpectStats(const StatCase& tc, const OrvMapRecord& rec, int columnsVisited) {
-    float lo = tc.presetMin, hi = tc.presetMax;
-    double sum = 0;
-    int count = 0;
-    for (int x = 0; x < columnsVisited; ++x)
-        for (int y = 0; y < tc.h; ++y) {
-            const int16_t v = tc.cells[y * tc.w + x];
-            if (v != tc.noData) {
-                lo = std::min<float>(lo, v);
-                hi = std::max<float>(hi, v);
-            }
-            if (v != tc.noData || v == 0) {
-                sum += v;
-                ++count;
-            }
-        }
-    EXPECT_EQ(rec.hmin, lo);
-    EXPECT_EQ(rec.hmax, hi);
-    EXPECT_FLOAT_EQ(rec.hmoy, count > 0 ? static_cast<float>(sum / count) : 0.0f);
-}
-
 const StatCase kStatCases[] = {
-    {"no data 0: sea-level cells count in the mean", 2, 2, {10, 20, 0, 30}, 0, 9999, -999},
-    {"no data -9999: its cells are left out, those at 0 m count", 3, 2, {10, -9999, 0, 30, -9999, 0}, -9999,
-     9999, -999},
-    {"a no-data marker adds nothing to the mean",
-     3,
-     2,
-     {-32768, 100, 200, -32768, 50, 0},
-     -32768,
-     9999,
-     -999},
-    {"every cell without data: presets kept", 2, 3, {-5, -5, -5, -5, -5, -5}, -5, 9999, -999},
-    {"presets are not reset", 3, 1, {10, 20, 30}, 0, 0, 50},
-    {"below sea level", 2, 2, {-12, -400, 7, 0}, 9, 9999, -999},
+    // 10 + 20 + 0 + 30 = 60 over 4 cells.
+    {"no data 0: sea-level cells count in the mean", 2, 2, {10, 20, 0, 30}, 0, 9999, -999, 10, 30, 15},
+    // Data in 10, 0, 30, 0: 40 over 4 cells.
+    {"no data -9999: its cells are left out, those at 0 m count", 3, 2, {10, -9999, 0, 30, -9999, 0}, -9999, 9999,
+     -999, 0, 30, 10},
+    // 100 + 200 + 50 + 0 = 350 over 4 cells.
+    {"a no-data marker adds nothing to the mean", 3, 2, {-32768, 100, 200, -32768, 50, 0}, -32768, 9999, -999, 0,
+     200, 87.5f},
+    // 0 + 40 + 0 = 40 over 3 cells.
+    {"a coast: sea level counts, the empty corner does not", 2, 2, {0, 40, 0, -32768}, -32768, 9999, -999, 0, 40,
+     40.0f / 3},
+    {"every cell without data: presets kept, mean 0", 2, 3, {-5, -5, -5, -5, -5, -5}, -5, 9999, -999, 9999, -999, 0},
+    {"all at sea level with no data 0: presets kept, mean 0", 2, 2, {0, 0, 0, 0}, 0, 9999, -999, 9999, -999, 0},
+    // 10 + 20 + 30 = 60 over 3; the presets 0 and 50 lie outside 10..30 and stay.
+    {"presets are not reset", 3, 1, {10, 20, 30}, 0, 0, 50, 0, 50, 20},
+    // -12 - 400 + 7 + 0 = -405 over 4 cells.
+    {"below sea level", 2, 2, {-12, -400, 7, 0}, 9, 9999, -999, -400, 7, -101.25f},
 };
 
 TEST(MapStat, LowestHighestAndMean) {
@@ -72,35 +58,26 @@ TEST(MapStat, LowestHighestAndMean) {
         rec.hmax = tc.presetMax;
         rec.hmoy = -1234;
         EXPECT_EQ(getmapstat(&rec, &view, tc.noData), 1);
-        ExpectStats(tc, rec, tc.w);
-    }
-    // The worked example: 10, 20, 0 and 30 with no data 0; and a coast whose no-data value is a
-    // source's, where the cells at sea level count and the empty ones do not.
-    struct Worked {
-        std::vector<int16_t> cells;
-        int16_t noData;
-        float hmin, hmax, hmoy;
-    };
-    for (const Worked& w : {Worked{{10, 20, 0, 30}, 0, 10, 30, 15}, Worked{{0, 40, 0, -32768}, -32768, 0, 40, 40.0f / 3},
-                            Worked{{0, 0, 0, 0}, 0, 9999, -999, 0}}) {
-        TestGrid g = Filled(2, 2, w.cells);
-        OrvGrid view = g.view();
-        OrvMapRecord rec{};
-        rec.hmin = 9999;
-        rec.hmax = -999;
-        getmapstat(&rec, &view, w.noData);
-        EXPECT_EQ(rec.hmin, w.hmin);
-        EXPECT_EQ(rec.hmax, w.hmax);
-        EXPECT_FLOAT_EQ(rec.hmoy, w.hmoy);
+        EXPECT_EQ(rec.hmin, tc.hmin);
+        EXPECT_EQ(rec.hmax, tc.hmax);
+        EXPECT_FLOAT_EQ(rec.hmoy, tc.hmoy);
     }
 }
 
+// A stop after a column gives the figures of the columns taken. The grid of 3 x 2 cells, no data
+// -9999, southern row 10, -9999, 0 and northern row 30, -9999, 0, has the columns {10, 30},
+// {-9999, -9999} and {0, 0}.
 TEST(MapStat, StopAfterAColumnGivesTheFiguresOfTheColumnsTaken) {
     const StatCase& tc = kStatCases[1];
     struct Case {
         size_t stopAfter;
         std::vector<int32_t> calls;
-    } cases[] = {{1, {0}}, {2, {0, 1}}, {0, {0, 1, 2}}};
+        float hmin, hmax, hmoy;
+    } cases[] = {
+        {1, {0}, 10, 30, 20},     // column 0: 10 and 30
+        {2, {0, 1}, 10, 30, 20},  // column 1 holds no data and changes nothing
+        {0, {0, 1, 2}, 0, 30, 10},  // no stop: the whole grid
+    };
     for (const auto& pc : cases) {
         SCOPED_TRACE(pc.stopAfter);
         TestGrid g = Filled(tc.w, tc.h, tc.cells);
@@ -113,8 +90,24 @@ TEST(MapStat, StopAfterAColumnGivesTheFiguresOfTheColumnsTaken) {
             EXPECT_EQ(getmapstat(&rec, &view, tc.noData), 1);
             EXPECT_EQ(ProgressLog::calls(), pc.calls);
         }
-        ExpectStats(tc, rec, static_cast<int>(pc.calls.size()));
+        EXPECT_EQ(rec.hmin, pc.hmin);
+        EXPECT_EQ(rec.hmax, pc.hmax);
+        EXPECT_FLOAT_EQ(rec.hmoy, pc.hmoy);
     }
+    // With no data 0 every cell of the columns taken counts: 2 x 2 grid 10, 20 / 0, 30 has the
+    // columns {10, 0} and {20, 30}; a stop after the first gives 10 over 2 cells.
+    TestGrid g = Filled(2, 2, {10, 20, 0, 30});
+    OrvGrid view = g.view();
+    OrvMapRecord rec{};
+    rec.hmin = 9999;
+    rec.hmax = -999;
+    {
+        ProgressLog log(1);
+        getmapstat(&rec, &view, 0);
+    }
+    EXPECT_EQ(rec.hmin, 10);
+    EXPECT_EQ(rec.hmax, 10);
+    EXPECT_FLOAT_EQ(rec.hmoy, 5);
 }
 
 TEST(MapStat, NotATwoDimensionalGridWritesNothing) {

@@ -162,6 +162,8 @@ void DrawObservationView(ObservationCanvas canvas, int16_t net, int16_t A, int16
         w->filename = QStringLiteral("View") + QString::number(gObservationViewNumber) + QStringLiteral(".bmp");
         w->setCaption(w->filename);
         w->Pictype = PicObservation;
+        // A view of its own, saved nowhere yet: the save list at exit offers it.
+        w->PicIsNew = true;
         w->Source = QStringLiteral("Observation view from ") + ua.Name.trimmed() + QStringLiteral(" to ") +
                     ub.Name.trimmed();
         w->lon1 = ua.Longitude, w->lat1 = ua.Latitude, w->lon2 = ub.Longitude, w->lat2 = ub.Latitude;

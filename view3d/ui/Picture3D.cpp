@@ -96,6 +96,8 @@ void Draw3DPicture() {
     }
     const QImage texture = source->Picture1->currentImage();
     dest->Pictype = Pic3D;
+    // Drawn anew, saved nowhere yet: the save list at exit offers it.
+    dest->PicIsNew = true;
     PictureSurface* s = dest->Picture1;
     s->hideMarks();
     QImage grey(View3D.width, View3D.height, QImage::Format_RGB32);

@@ -48,6 +48,8 @@ void MakeStereoPicture() {
     dest->lon1 = source->lon1, dest->lon2 = source->lon2, dest->lon3 = source->lon3, dest->lon4 = source->lon4;
     dest->lat1 = source->lat1, dest->lat2 = source->lat2, dest->lat3 = source->lat3, dest->lat4 = source->lat4;
     dest->Source = QStringLiteral("Stereoscopic view (Red and Blue)");
+    // A picture of its own, saved nowhere yet: the save list at exit offers it.
+    dest->PicIsNew = true;
     const float scale = 10.0f / std::max(1.0f, std::fabs(MapInfo.maxx - MapInfo.minx));
     const float base = MapInfo.minx;
     CurrentPicture = dest;
