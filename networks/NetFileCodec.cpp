@@ -236,8 +236,8 @@ bool ReadNameBlock(ByteReader& r, QString& out, QString& message, const QString&
     // Counts above the largest signed 16-bit number are negative as stored: no length at all.
     const int n = r.u16();
     if (n > MaxNameBlockBytes) {
-        message = QStringLiteral("the length of %1 at offset %2 is damaged (more than the %3 bytes a name "
-                                 "may have)")
+        message = QStringLiteral("the length given for %1 at offset %2 is more than the %3 bytes a name may "
+                                 "have")
                       .arg(what)
                       .arg(at)
                       .arg(MaxNameBlockBytes);
