@@ -95,6 +95,28 @@ ObjectLineSource::ObjectLineSource(QIODevice& device, const QString& name)
     : reader_(device, MaxObjectLineBytes), name_(name) {}
 
 bool ObjectLineSource::nextBytes(QByteArray& line) {
+    if (held_) {
+        held_ = false;
+        line = heldLine_;
+    } else if (!take(line)) {
+        return false;
+    }
+    ++number_;
+    if (line.isEmpty()) {
+        // An empty last line is no line of the file (a data line of a text-object section would
+        // read as a point at 0, 0), as the object readers have always taken it.
+        QByteArray after;
+        if (take(after)) {
+            held_ = true;
+            heldLine_ = after;
+        } else if (error_.isEmpty() && !stopped_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ObjectLineSource::take(QByteArray& line) {
     if (!error_.isEmpty() || stopped_) return false;
     switch (reader_.next(line)) {
         case TextLineReader::Result::Line:

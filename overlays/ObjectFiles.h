@@ -92,7 +92,7 @@ public:
     bool next(QString& line);
     // The next line's raw bytes, for callers that check them first.
     bool nextBytes(QByteArray& line);
-    int lineNumber() const { return reader_.lineNumber(); }
+    int lineNumber() const { return number_; }
     const QString& error() const { return error_; }
     const QString& name() const { return name_; }
     // Called every 4096 lines, so that a long file lets the window's events run; when it answers
@@ -100,9 +100,16 @@ public:
     void setPause(std::function<bool()> pause) { pause_ = std::move(pause); }
 
 private:
+    // One line from the file, faults and pauses taken care of.
+    bool take(QByteArray& line);
+
     TextLineReader reader_;
     std::function<bool()> pause_;
     bool stopped_ = false;
+    // An empty line is only given when another line follows it: the one read ahead waits here.
+    bool held_ = false;
+    QByteArray heldLine_;
+    int number_ = 0;
     QString name_;
     QString error_;
 };

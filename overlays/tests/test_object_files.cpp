@@ -142,6 +142,33 @@ TEST(ObjectFileReaders, ReadInBoundedSteps) {
     EXPECT_LE(txt->pos(), TextLineReader::BlockBytes);
 }
 
+// Blank lines are lines, but the last one is not: as the readers have always taken it, a file's
+// last empty line gives no point at 0, 0 in a text-object section.
+TEST(ObjectFileReaders, TheLastEmptyLineIsNoLine) {
+    const struct {
+        QByteArray bytes;
+        size_t points;
+    } cases[] = {
+        {"BEGIN LINE\r\n49,11\r\n49,12\r\n", 2},
+        {"BEGIN LINE\r\n49,11\r\n49,12\r\n\r\n", 2},
+        {"BEGIN LINE\r\n49,11\r\n49,12\r\n\r\n\r\n", 3},
+        {"BEGIN LINE\r\n49,11\r\n\r\n49,12", 3},
+        {"BEGIN LINE\n\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        const TextObjectData d = ParseTextObjects(c.bytes, "t.txt");
+        size_t points = 0;
+        for (const TextObjectStep& s : d.steps) points += s.kind == TextObjectStep::Point ? 1 : 0;
+        EXPECT_EQ(points, c.points);
+        // The whole-text splitting keeps as many lines after the keyword.
+        EXPECT_EQ(size_t(ObjectTextLines(c.bytes).size() - 1), c.points);
+    }
+    // Line numbers count the blank lines.
+    const TextObjectData d = ParseTextObjects("BEGIN LINE\r\n\r\n\r\n49,1\r\n" + QByteArray(1100, 'x'), "t.txt");
+    EXPECT_TRUE(d.error.startsWith("t.txt, line 5: ")) << d.error.toStdString();
+}
+
 // A line longer than any object line ends the reading of the file with its reason; a file of a
 // gigabyte without a line end is refused after its first block.
 TEST(ObjectFileReaders, ALineLongerThanAnObjectLineEndsTheFile) {
