@@ -1,5 +1,6 @@
 // Label files (".dat", "labels.dat") and the city list's label lines: read as the drawing reads them
 // and drawn on a small map picture, with and without the inverse boxes.
+#include <QFile>
 #include <cstddef>
 #include <cstdint>
 #include <cmath>
@@ -52,6 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DrawTransparent = size % 2 == 0;
     DrawObjects(w, fuzz::Workspace() + QStringLiteral("object/labels.dat"), false);
     DrawLabelFile(w, false, QStringLiteral("cities.dat"));
+    // The input followed by a gigabyte of zeros (sparse): read up to the line that is too long.
+    ResetObjectErrors();
+    fuzz::Check(QFile(fuzz::WriteFile(QStringLiteral("object/big.dat"), bytes)).resize(qint64(1) << 30), "no grown file");
+    DrawObjects(w, fuzz::Workspace() + QStringLiteral("object/big.dat"), false);
+    fuzz::Check(LastObjectError().startsWith(QStringLiteral("big.dat, line ")), "the grown label file was not refused where it stops being one");
+    fuzz::Remove(QStringLiteral("object/big.dat"));
     TaskState = 0;
     w->Picture1->clearLayer();
     return 0;

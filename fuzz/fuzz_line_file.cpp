@@ -1,5 +1,6 @@
 // Line and area files (".plt"): read as the drawing reads them and drawn, filled and as lines, with
 // the copy and the mask pen on a small map picture.
+#include <QFile>
 #include <cstddef>
 #include <cstdint>
 
@@ -46,6 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TaskState = 1;
     DrawObjects(w, fuzz::Workspace() + QStringLiteral("object/F1m*.plt"), true);
     DrawObjects(w, fuzz::Workspace() + QStringLiteral("object/L1L*.plt"), false);
+    // The input followed by a gigabyte of zeros (sparse): the drawing reads no further than its
+    // points go, or than a line longer than an object line, and says where.
+    ResetObjectErrors();
+    fuzz::Check(QFile(fuzz::WriteFile(QStringLiteral("object/L1Big.plt"), bytes)).resize(qint64(1) << 30), "no grown file");
+    DrawObjects(w, fuzz::Workspace() + QStringLiteral("object/L1B*.plt"), false);
+    fuzz::Check(LastObjectError().isEmpty() || LastObjectError().startsWith(QStringLiteral("L1Big.plt, line ")),
+                "an error of the grown file without file and line");
+    fuzz::Remove(QStringLiteral("object/L1Big.plt"));
     TaskState = 0;
     w->Picture1->clearLayer();
     return 0;

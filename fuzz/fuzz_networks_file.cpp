@@ -1,8 +1,10 @@
 // Networks files (current, fixed and oldest layout) as the program opens them. A file that reads
 // must write and read back to the same bytes; a file that does not must leave the project as it
-// was. An opened project is then used as the program uses it: the map is centred on its units, the
+// was and say whether it is damaged or no networks file. The input grown past the largest networks
+// file is refused from its size. An opened project is then used as the program uses it: the map is centred on its units, the
 // link table is computed for every net on a flat map there, and the network report is written over
 // everything that was read.
+#include <QFile>
 #include <QSize>
 #include <algorithm>
 #include <cstddef>
@@ -122,9 +124,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CurrentNetFile = fuzz::Workspace() + QStringLiteral("known.net");
     const QByteArray before = ProjectBytes();
 
+    // The input grown past the largest networks file (sparse): refused from its size, unread.
+    const QString big = fuzz::WriteFile(QStringLiteral("big.net"), bytes);
+    fuzz::Check(QFile(big).resize(MaxNetworksFileBytes + 1), "the grown file could not be made");
+    fuzz::Check(!OpenNetworks(big), "a file larger than the largest networks file was read");
+    fuzz::Check(fuzz::LastMessage().contains(QStringLiteral("bytes long, and the largest networks file")),
+                "a file larger than the largest networks file was not refused for its size");
+    fuzz::CheckSame(before, ProjectBytes(), "a networks file that was too large changed the project");
+    QFile::remove(big);
+
     const QString in = fuzz::WriteFile(QStringLiteral("in.net"), bytes);
     if (!OpenNetworks(in)) {
         fuzz::CheckSame(before, ProjectBytes(), "a networks file that did not read changed the project");
+        // Said plainly: a damaged networks file or none at all, and no count read as negative.
+        const QString reason = fuzz::LastMessage().section(QStringLiteral("\r\n"), 1);
+        fuzz::Check(reason.startsWith(QStringLiteral("The networks file is damaged: ")) ||
+                        reason.startsWith(QStringLiteral("This is not a networks file: ")) ||
+                        reason == QStringLiteral("The networks file is empty."),
+                    "a refused networks file does not say what it is");
+        fuzz::Check(!reason.contains(QStringLiteral("claims")), "a refused networks file claims a count");
         return 0;
     }
     UseProject();

@@ -1,6 +1,7 @@
 // Text-object files: read as the import reads them and drawn on a small map picture; the keep
 // question is answered without a person.
 #include <QDialog>
+#include <QFile>
 #include <cstddef>
 #include <cstdint>
 
@@ -48,6 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     frmPic* w = Window();
     ImportTextObjects(w, fuzz::WriteFile(QStringLiteral("t.txt"), bytes));
     fuzz::Check(TaskState == 0, "the import left its task running");
+    // The input followed by a gigabyte of zeros (sparse): the import ends at the line too long.
+    const QString big = fuzz::WriteFile(QStringLiteral("big.txt"), bytes);
+    fuzz::Check(QFile(big).resize(qint64(1) << 30), "no grown file");
+    ImportTextObjects(w, big);
+    fuzz::Check(TaskState == 0, "the import of a grown file left its task running");
+    fuzz::Remove(QStringLiteral("big.txt"));
     KeepChoice = 3;
     w->Picture1->clearLayer();
     return 0;

@@ -1,7 +1,7 @@
 // Unit lists (TAB-separated units exchanged between networks and with other programs): read as the
 // import reads them, written again line by line as the export writes units, and read back, which
 // must give the same lines. The program's units are also exported into the input taken as an
-// existing list.
+// existing list. The input grown past the largest unit list is refused unread and left alone.
 #include <QFile>
 #include <cstddef>
 #include <cstdint>
@@ -52,5 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         UnitIcon(k + 1) = first.units[static_cast<size_t>(k)].icon;
     }
     ExportUnitList(in);
+
+    // The input grown past the largest unit list (sparse): refused unread, and left as it is.
+    const QString big = fuzz::WriteFile(QStringLiteral("big.txt"), data, size);
+    fuzz::Check(QFile(big).resize(MaxUnitListBytes + 1), "the grown list could not be made");
+    const UnitListContents huge = ReadUnitList(big);
+    fuzz::Check(!huge.error.isEmpty() && huge.units.empty() && huge.count == 0, "a list too large was read");
+    fuzz::Check(ExportUnitList(big) != UnitListExport::Done, "a list too large was exported into");
+    fuzz::Check(QFile(big).size() == MaxUnitListBytes + 1, "a list too large was changed");
+    QFile::remove(big);
     return 0;
 }

@@ -217,6 +217,19 @@ def net_seeds():
     write("networks_file", "oldest.net", data)
 
     write("networks_file", "map_marker.net", struct.pack("<f", 5000.0) + bytes(12))
+    # No mark, a first count that is negative as stored, then bytes that follow no format.
+    write("networks_file", "noise.net", struct.pack("<h", -16471) + noise(3000, 11))
+    # Cut inside the seventh of eleven unit records.
+    write("networks_file", "cut_unit7.net", struct.pack("<f3h", 3000.0, 3, 11, 10) + b"".join(units[:6]) + bytes(5))
+
+
+def noise(n, seed):
+    """Bytes that follow no format, the same on every run (a linear congruential generator)."""
+    out = bytearray()
+    for _ in range(n):
+        seed = (seed * 1103515245 + 12345) & 0xFFFFFFFF
+        out.append((seed >> 16) & 0xFF)
+    return bytes(out)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -411,6 +424,8 @@ def unit_list_seeds():
     write("unit_list", "units.txt", crlf(lines))
     write("unit_list", "lf_only.txt", ("\n".join(lines[:3]) + "\n").encode("cp1252"))
     write("unit_list", "bad_colour.txt", crlf([title, "Delta\t1\t57.5\t11.5\t 5\t1\tXYZ\t0\t0", lines[1]]))
+    # A line longer than the 1024 characters of a unit list line.
+    write("unit_list", "long_line.txt", crlf([title, lines[1], "Long" + "x" * 1100 + "\t1\t1\t1\t1\t1\t0\t0\t0", lines[2]]))
 
 
 def route_seeds():
@@ -645,15 +660,19 @@ def object_seeds():
     write("line_file", "bad_colour.plt", plt(1, "red", 2, points[:2]))
     write("line_file", "huge.plt", plt(3, 16777216, 2, ["1e308,-1e308,1,0", "90,180,0,0"]))
     write("line_file", "comma_header.plt", plt(1, 0, 2, points[:2], first="Ozi,Explorer"))
+    # Lines longer than the 1024 characters of an object file line end each kind of file there.
+    write("line_file", "long_line.plt", plt(1, 255, 3, [points[0], points[1] + "," + "9" * 1100, points[2]]))
     labels = ["Orvessa Labels", "FF,49,11,Here,2,-1", "FF0000,48.4,11,\"Centre\",4,FFFFFF", "0,49.6,13,D,7,",
               "80FF,49,12,Box,1,00FF00"]
     write("label_file", "labels.dat", crlf(labels))
     write("label_file", "headerless.dat", crlf(["FF,0.5,1.5,West,0,-1", "0,-0.5,-1,East"]))
     write("label_file", "bad_colour.dat", crlf(["Orvessa", "XYZ,0,0,bad", "1000000,0,0,big"]))
+    write("label_file", "long_line.dat", crlf(["Orvessa", "FF,0.5,0.5,ok", "FF,0,0," + "L" * 1100, "FF,0,0,late"]))
     write("text_objects", "draw.txt", crlf(["BEGIN STYLE", "255,2,1,16777215", "BEGIN LINE", "49,11", "49,40",
                                             "Begin Line", "48.4,11", "48.4,13", " begin note ", "49.6,12,  N  ",
                                             "END", "49,13", "BEGIN SYMBOL", "48.8,12.5,S,x,y,z"]))
     write("text_objects", "bad_style.txt", crlf(["BEGIN LINE", "49,11", "49,12", "BEGIN STYLE", "99999999999,1"]))
+    write("text_objects", "long_line.txt", crlf(["BEGIN LINE", "49,11", "49,12," + " " * 1100, "49,13"]))
     write("object_document", "line.bin", b"\x00" + plt(2, 255, 5, points))
     write("object_document", "short_line.bin", b"\x00" + crlf(["OziExplorer Track Point File Version 2.1", "WGS 84"]))
     write("object_document", "labels.bin", b"\x01" + crlf(labels))

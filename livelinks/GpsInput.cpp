@@ -28,10 +28,31 @@ void CloseGpsPort() {
 void OpenGpsPort(int16_t port, int32_t bitRate) {
     if (Open().gpsPort) CloseGpsPort();
     ShowLamp(0, true);
-    if (port < 1 || port > 98 || bitRate < 4800 || bitRate > 9600) return;
+    // A port that cannot serve says so in the status text: the red lamp alone does not tell why.
+    const QString named = QStringLiteral("GPS port %1").arg(port);
+    if (port < 1 || port > 98) {
+        links::Status(named + QStringLiteral(" cannot be opened: GPS ports are numbered 1 to 98."));
+        return;
+    }
+    if (bitRate < 4800 || bitRate > 9600) {
+        links::Status(named + QStringLiteral(" cannot be opened at %1 bit/s: the GPS takes 4800 to 9600 bit/s.")
+                                  .arg(bitRate));
+        return;
+    }
     auto serial = std::make_unique<SerialGpsSource>();
-    const auto result = serial->open(SerialDeviceOf(port), bitRate);
-    if (result == SerialGpsSource::OpenResult::Refused) return;
+    const QString device = SerialDeviceOf(port);
+    const auto result = serial->open(device, bitRate);
+    if (result == SerialGpsSource::OpenResult::Refused) {
+        links::Status(named + QStringLiteral(" (") + device + QStringLiteral(") cannot be opened: ") +
+                      serial->failure() + QLatin1Char('.'));
+        return;
+    }
+    if (result == SerialGpsSource::OpenResult::LineRefused)
+        links::Status(named + QStringLiteral(" (") + device +
+                      QStringLiteral(") is open, but it does not take %1 bit/s, 8 data bits, no parity and 1 stop "
+                                     "bit: ")
+                          .arg(bitRate) +
+                      serial->failure() + QLatin1Char('.'));
     Open().gpsPort = std::move(serial);
     // A line the port refused leaves it open but unlit.
     if (result == SerialGpsSource::OpenResult::Opened) LampOffTime[0] = LinkNow() + 1;

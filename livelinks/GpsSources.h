@@ -37,6 +37,8 @@ public:
     // Opens the device for reading and writing, not shared, and sets the line: `bitRate`, 8 data
     // bits, no parity, 1 stop bit, no flow control. A refused line setting leaves the port open.
     OpenResult open(const QString& device, qint32 bitRate);
+    // Why the last open was refused or its line setting failed, as a user reads it.
+    QString failure() const { return failure_; }
     void close();
     bool isOpen() const override { return port_.isOpen(); }
     QByteArray readWaiting(qint64 maxBytes) override;
@@ -45,6 +47,7 @@ public:
 
 private:
     QSerialPort port_;
+    QString failure_;
 };
 
 class TcpGpsSource : public GpsSource {
@@ -72,25 +75,35 @@ private:
 class UdpGpsSource : public GpsSource {
 public:
     static constexpr int MaxDatagram = 255;
+    // Datagrams of other senders dropped in one read at most: enough to empty a full receive queue,
+    // few enough that a flood cannot hold the caller.
+    static constexpr int MaxDroppedPerRead = 4096;
     // Binds `port`, sharing it. A multicast `host` is bound where the platform allows (else any
     // local address) and joined (on `iface` when it is valid, else on any interface; a group that
-    // cannot be joined leaves plain datagrams to the port); a unicast `host` is the only sender whose
-    // datagrams are taken. A null, any or broadcast
-    // address takes every sender.
+    // cannot be joined leaves plain datagrams to the port). A unicast `host` is the only sender
+    // whose datagrams are taken: where the system allows it, the socket is bound to the loopback
+    // address that reaches a host on this computer, and the system itself drops what other senders
+    // send before it takes room in the socket's queue. A null, any or broadcast address takes every
+    // sender.
     bool open(const QHostAddress& host, quint16 port, const QNetworkInterface& iface);
     void close();
     bool isOpen() const override { return socket_.state() == QAbstractSocket::BoundState; }
-    // The waiting datagrams, each of up to 255 bytes with a CR added so that its last sentence ends
-    // even without a line end, until `maxBytes` is reached; a datagram that would pass it waits for
-    // the next read (the first is always taken). Datagrams from another sender are read and dropped; they count against the
-    // budget, so that a flood of them cannot hold the caller.
+    // The waiting datagrams of the sender taken, each of up to 255 bytes with a CR added so that its
+    // last sentence ends even without a line end, until `maxBytes` is reached; a datagram that would
+    // pass it waits for the next read (the first is always taken). Datagrams from another sender are
+    // dropped as they come and cost nothing of the budget, so that a flood of them cannot crowd out
+    // the sender taken (at most MaxDroppedPerRead of them per read).
     QByteArray readWaiting(qint64 maxBytes) override;
     // The only sender taken; null when any sender is.
     QHostAddress sender() const { return sender_; }
+    // The address the socket is bound to, and whether the system drops other senders' datagrams.
+    QHostAddress boundAddress() const { return socket_.localAddress(); }
+    bool systemFilters() const { return systemFilter_; }
 
 private:
     QUdpSocket socket_;
     QHostAddress sender_;
+    bool systemFilter_ = false;
 };
 
 }  // namespace orv

@@ -120,7 +120,12 @@ void SendUnitPosition(int16_t unit);
 QString ReceiveMulticast();
 // Takes, checks, applies and logs one datagram; true when one was taken.
 bool PollMulticast();
+// Shows a monitor line in the monitor's row of the unit its first four characters name (row 0 for
+// a line that begins with "$") and appends it to the channel log.
 void LogMulticast(const QString& line);
+// The same in the row given: a datagram that is no position line goes to row 0 with the lines that
+// name no unit, whatever its first characters say.
+void LogMulticast(const QString& line, int row);
 // The day's channel log in the user data folder.
 QString MulticastLogPath();
 

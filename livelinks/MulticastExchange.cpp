@@ -132,8 +132,12 @@ bool PollMulticast() {
     const auto taken = TakeDatagram();
     if (!taken || !GpsBit(GpsMulticast)) return false;
     QString line = taken->line;
+    int row = 0;
     if (!taken->data.startsWith('$')) {
         const auto p = DecodePositionDatagram(taken->data);
+        // Only a position line names a unit: junk that begins with a unit's digits is not shown as
+        // that unit's last line.
+        if (p) row = p->unit;
         if (!p || !Units.contains(p->unit) || p->unit == GPSunit) {
             // Not a position line of another unit of this table: shown and logged, nothing moves.
             line += QLatin1Char('*');
@@ -158,7 +162,7 @@ bool PollMulticast() {
         }
     }
     links::Flash(2, 1);
-    LogMulticast(line);
+    LogMulticast(line, row);
     return true;
 }
 
@@ -168,8 +172,11 @@ QString MulticastLogPath() {
 }
 
 void LogMulticast(const QString& line) {
-    if (MonitorOpen && LinkServices().monitorChange)
-        LinkServices().monitorChange(MonitorRow(line), MonitorRowText(line));
+    LogMulticast(line, MonitorRow(line));
+}
+
+void LogMulticast(const QString& line, int row) {
+    if (MonitorOpen && LinkServices().monitorChange) LinkServices().monitorChange(row, MonitorRowText(line));
     if (GpsBit(GpsRecordAll)) {
         // Opened and closed for each line, so the log can be read while the program runs.
         QFile log(MulticastLogPath());

@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "NetLimits.h"
@@ -34,6 +35,8 @@ public:
     qsizetype pos() const { return pos_; }
     void seek(qsizetype p) { pos_ = p; }
     qsizetype left() const { return b_.size() - pos_; }
+    qsizetype size() const { return b_.size(); }
+    uint16_t u16() { return take<uint16_t>(); }
     bool has(qsizetype n) const { return n >= 0 && left() >= n; }
     bool atEnd() const { return left() <= 0; }
 
@@ -87,11 +90,18 @@ private:
     }
 };
 
-QString Damaged(const QString& what) {
-    return QStringLiteral("The networks file is damaged: ") + what;
+// What is wrong is said in a clause ("it ends inside unit record 7 of 10"); the layout decides how
+// the message begins: a file with a mark is a damaged networks file, a file without one may be no
+// networks file at all.
+QString EndsInside(const QString& what) {
+    return QStringLiteral("it ends inside ") + what;
 }
-QString EndsIn(const char* block) {
-    return Damaged(QStringLiteral("it ends inside the %1.").arg(QLatin1String(block)));
+
+// The record of a table that a file cut short ends in: `left` bytes were left for `count` records
+// of `recordBytes` each.
+QString EndsInRecord(const char* kind, qsizetype left, qsizetype recordBytes, int count) {
+    const qsizetype k = std::max<qsizetype>(left, 0) / recordBytes + 1;
+    return EndsInside(QStringLiteral("%1 %2 of %3").arg(QLatin1String(kind)).arg(k).arg(count));
 }
 
 UnitRecord ReadUnit(ByteReader& r) {
@@ -216,17 +226,28 @@ void WriteCoverage(ByteWriter& w, const CoverageSettings& c) {
     w.u32(c.VisualFillColor);
 }
 
-// A 16-bit count and its text; false when the count is negative or runs past the end.
-bool ReadNameBlock(ByteReader& r, QString& out, QString& message, const char* what) {
+// A 16-bit count and its text; false when the count is no length or runs past the end.
+bool ReadNameBlock(ByteReader& r, QString& out, QString& message, const QString& what) {
+    const qsizetype at = r.pos();
     if (!r.has(2)) {
-        message = EndsIn(what);
+        message = EndsInside(QStringLiteral("the length of %1 at offset %2").arg(what).arg(at));
         return false;
     }
-    const int n = r.i16();
-    if (n < 0 || !r.has(n)) {
-        message = Damaged(QStringLiteral("the %1 claims %2 characters, more than the file holds.")
-                              .arg(QLatin1String(what))
-                              .arg(n));
+    // Counts above the largest signed 16-bit number are negative as stored: no length at all.
+    const int n = r.u16();
+    if (n > MaxNameBlockBytes) {
+        message = QStringLiteral("the length given for %1 at offset %2 is more than the %3 bytes a name may "
+                                 "have")
+                      .arg(what)
+                      .arg(at)
+                      .arg(MaxNameBlockBytes);
+        return false;
+    }
+    if (!r.has(n)) {
+        message = EndsInside(QStringLiteral("%1, which would take %2 bytes from offset %3")
+                                 .arg(what)
+                                 .arg(n)
+                                 .arg(at + 2));
         return false;
     }
     out = r.text(n);
@@ -235,7 +256,7 @@ bool ReadNameBlock(ByteReader& r, QString& out, QString& message, const char* wh
 
 bool ReadUnits(ByteReader& r, NetworkModel& m, QString& message) {
     if (!r.has(static_cast<qsizetype>(UnitBytes) * m.nUnits())) {
-        message = EndsIn("unit records");
+        message = EndsInRecord("unit record", r.left(), UnitBytes, m.nUnits());
         return false;
     }
     for (int u = 1; u <= m.nUnits(); ++u) m.Units(u) = ReadUnit(r);
@@ -244,7 +265,7 @@ bool ReadUnits(ByteReader& r, NetworkModel& m, QString& message) {
 
 bool ReadSystems(ByteReader& r, NetworkModel& m, QString& message) {
     if (!r.has(static_cast<qsizetype>(SystemBytes) * m.nSystems())) {
-        message = EndsIn("system records");
+        message = EndsInRecord("system record", r.left(), SystemBytes, m.nSystems());
         return false;
     }
     for (int s = 1; s <= m.nSystems(); ++s) m.Systems(s) = ReadSystem(r);
@@ -253,16 +274,17 @@ bool ReadSystems(ByteReader& r, NetworkModel& m, QString& message) {
 
 bool ReadNets(ByteReader& r, NetworkModel& m, QString& message) {
     if (!r.has(static_cast<qsizetype>(NetBytes) * m.nNets())) {
-        message = EndsIn("net records");
+        message = EndsInRecord("net record", r.left(), NetBytes, m.nNets());
         return false;
     }
     for (int n = 1; n <= m.nNets(); ++n) m.Nets(n) = ReadNet(r);
     return true;
 }
 
-bool ReadBytes(ByteReader& r, std::vector<uint8_t>& v, QString& message, const char* what) {
+// A table of one byte per (net, unit), the nets of a unit together.
+bool ReadBytes(ByteReader& r, std::vector<uint8_t>& v, int units, QString& message, const char* what) {
     if (!r.has(static_cast<qsizetype>(v.size()))) {
-        message = EndsIn(what);
+        message = EndsInRecord(what, r.left(), std::max<qsizetype>(1, v.size() / std::max(units, 1)), units);
         return false;
     }
     for (auto& b : v) b = r.u8();
@@ -272,15 +294,21 @@ bool ReadBytes(ByteReader& r, std::vector<uint8_t>& v, QString& message, const c
 // Coverage record, map name, picture list: blocks every layout with a marker carries.
 bool ReadCommonTail(ByteReader& r, NetworksContent& out, QString& message) {
     if (!r.has(CoverageBytes)) {
-        message = EndsIn("coverage settings");
+        message = EndsInside(QStringLiteral("the coverage settings"));
         return false;
     }
     out.coverage = ReadCoverage(r);
-    if (!ReadNameBlock(r, out.mapFile, message, "map file name")) return false;
+    if (!ReadNameBlock(r, out.mapFile, message, QStringLiteral("the map file name"))) return false;
     for (;;) {
         QString name;
-        if (!ReadNameBlock(r, name, message, "picture list")) return false;
+        const QString what = QStringLiteral("the name of picture %1").arg(out.pictures.size() + 1);
+        if (!ReadNameBlock(r, name, message, what)) return false;
         if (name.isEmpty()) break;  // the list ends with a count of 0
+        if (out.pictures.size() == MaxListedPictures) {
+            message = QStringLiteral("its picture list goes on past the %1 pictures a networks file lists")
+                          .arg(MaxListedPictures);
+            return false;
+        }
         out.pictures.append(name);
     }
     return true;
@@ -290,25 +318,31 @@ bool ReadCommonTail(ByteReader& r, NetworksContent& out, QString& message) {
 bool ReadOptionalBlocks(ByteReader& r, NetworksContent& out, QString& message) {
     NetworkModel& m = out.model;
     const qsizetype pairs = static_cast<qsizetype>(m.nNets()) * m.nUnits();
+    const auto ends = [&message](const char* what) {
+        message = EndsInside(QLatin1String(what));
+        return false;
+    };
     if (r.atEnd()) return true;
-    if (!r.has(4 * pairs)) return (message = EndsIn("member antenna heights")), false;
+    if (!r.has(4 * pairs))
+        return (message = EndsInRecord("the member antenna heights of unit", r.left(), 4 * m.nNets(), m.nUnits())),
+               false;
     for (float& h : m.MemberHeight.elements()) h = r.f32();
     ++out.optionalBlocks;
     if (r.atEnd()) return true;
-    if (!r.has(m.nUnits())) return (message = EndsIn("unit icons")), false;
+    if (!r.has(m.nUnits())) return ends("the unit icons");
     for (uint8_t& i : m.UnitIcon.elements()) i = r.u8();
     ++out.optionalBlocks;
     if (r.atEnd()) return true;
-    if (!r.has(4 * static_cast<qsizetype>(m.nSystems()))) return (message = EndsIn("cable losses")), false;
+    if (!r.has(4 * static_cast<qsizetype>(m.nSystems()))) return ends("the cable losses");
     for (float& c : m.SystemCableLoss.elements()) c = r.f32();
     ++out.optionalBlocks;
     if (r.atEnd()) return true;
-    if (!r.has(3 + 4)) return (message = EndsIn("line rules")), false;
+    if (!r.has(3 + 4)) return ends("the line rules");
     for (uint8_t& b : out.linkStyle) b = r.u8();
     out.interferenceMode = r.i32();
     ++out.optionalBlocks;
     if (r.atEnd()) return true;
-    if (!r.has(8 * static_cast<qsizetype>(m.nNets()))) return (message = EndsIn("extra losses")), false;
+    if (!r.has(8 * static_cast<qsizetype>(m.nNets()))) return ends("the extra losses");
     for (double& x : m.NetExtraLoss.elements()) x = r.f64();
     ++out.optionalBlocks;
     return true;
@@ -324,24 +358,23 @@ bool CheckValues(const NetworkModel& m, QString& message) {
     for (int u = 1; u <= m.nUnits(); ++u) {
         const UnitRecord& rec = m.Units(u);
         if (!UnitPositionInRange(rec.Longitude, rec.Latitude)) {
-            message = Damaged(QStringLiteral("unit %1 has no valid position (longitude %2, latitude %3).")
-                                  .arg(u)
-                                  .arg(Number(rec.Longitude), Number(rec.Latitude)));
+            message = QStringLiteral("unit %1 has no valid position (longitude %2, latitude %3)")
+                          .arg(u)
+                          .arg(Number(rec.Longitude), Number(rec.Latitude));
             return false;
         }
         if (!UnitElevationRange.contains(rec.Elevation)) {
-            message = Damaged(
-                QStringLiteral("unit %1 has an elevation of %2 m.").arg(u).arg(Number(rec.Elevation)));
+            message = QStringLiteral("unit %1 has an elevation of %2 m").arg(u).arg(Number(rec.Elevation));
             return false;
         }
     }
     for (int u = 1; u <= m.MemberHeight.units(); ++u) {
         for (int n = 1; n <= m.MemberHeight.nets(); ++n) {
             if (!MemberHeightRange.contains(m.MemberHeight(n, u))) {
-                message = Damaged(QStringLiteral("unit %1 has an antenna height of %2 m in net %3.")
-                                      .arg(u)
-                                      .arg(Number(m.MemberHeight(n, u)))
-                                      .arg(n));
+                message = QStringLiteral("unit %1 has an antenna height of %2 m in net %3")
+                              .arg(u)
+                              .arg(Number(m.MemberHeight(n, u)))
+                              .arg(n);
                 return false;
             }
         }
@@ -366,9 +399,7 @@ bool CheckValues(const NetworkModel& m, QString& message) {
         };
         for (const Field& f : fields) {
             if (!f.range.contains(f.value)) {
-                message = Damaged(QStringLiteral("net %1 has %2 of %3.")
-                                      .arg(n)
-                                      .arg(QLatin1String(f.name), Number(f.value)));
+                message = QStringLiteral("net %1 has %2 of %3").arg(n).arg(QLatin1String(f.name), Number(f.value));
                 return false;
             }
         }
@@ -382,18 +413,17 @@ bool CheckModel(const NetworkModel& m, QString& message) {
         for (int n = 1; n <= m.nNets(); ++n) {
             const int s = m.MemberSystem(n, u);
             if (s < 1 || s > m.nSystems()) {
-                message =
-                    Damaged(QStringLiteral("unit %1 uses system %2 in net %3, but there are %4 systems.")
-                                .arg(u)
-                                .arg(s)
-                                .arg(n)
-                                .arg(m.nSystems()));
+                message = QStringLiteral("unit %1 uses system %2 in net %3, but there are %4 systems")
+                              .arg(u)
+                              .arg(s)
+                              .arg(n)
+                              .arg(m.nSystems());
                 return false;
             }
             // Four role codes fit the role field; the fourth has no name and is shown blank.
             const int role = m.Membership(n, u) & RoleMask;
             if (role > 3) {
-                message = Damaged(QStringLiteral("unit %1 has role %2 in net %3.").arg(u).arg(role).arg(n));
+                message = QStringLiteral("unit %1 has role %2 in net %3").arg(u).arg(role).arg(n);
                 return false;
             }
         }
@@ -403,29 +433,31 @@ bool CheckModel(const NetworkModel& m, QString& message) {
 
 bool ReadCurrent(ByteReader& r, NetworksContent& out, QString& message) {
     if (!r.has(6)) {
-        message = EndsIn("table sizes");
+        message = EndsInside(QStringLiteral("the table sizes"));
         return false;
     }
-    const int nets = r.i16(), units = r.i16(), systems = r.i16();
+    // Read without sign: a damaged size is shown as the number its bytes hold, never below 0.
+    const int nets = r.u16(), units = r.u16(), systems = r.u16();
     if (!CountsWithinLimits(nets, units, systems)) {
-        message = Damaged(QStringLiteral("it holds %1 nets, %2 units and %3 systems (allowed: %4 to %5 nets, "
-                                         "%6 to %7 units, %8 to %9 systems).")
-                              .arg(nets)
-                              .arg(units)
-                              .arg(systems)
-                              .arg(MinNets)
-                              .arg(MaxNets)
-                              .arg(MinUnits)
-                              .arg(MaxUnits)
-                              .arg(MinSystems)
-                              .arg(MaxSystems));
+        message = QStringLiteral("its table sizes (offsets 4 to 9) give %1 nets, %2 units and %3 systems, but a "
+                                 "networks file has %4 to %5 nets, %6 to %7 units and %8 to %9 systems")
+                      .arg(nets)
+                      .arg(units)
+                      .arg(systems)
+                      .arg(MinNets)
+                      .arg(MaxNets)
+                      .arg(MinUnits)
+                      .arg(MaxUnits)
+                      .arg(MinSystems)
+                      .arg(MaxSystems);
         return false;
     }
     NetworkModel& m = out.model;
     m.allocate(nets, units, systems);
     return ReadUnits(r, m, message) && ReadSystems(r, m, message) &&
-           ReadBytes(r, m.Membership.elements(), message, "memberships") &&
-           ReadBytes(r, m.MemberSystem.elements(), message, "member systems") && ReadNets(r, m, message) &&
+           ReadBytes(r, m.Membership.elements(), units, message, "the memberships of unit") &&
+           ReadBytes(r, m.MemberSystem.elements(), units, message, "the member systems of unit") &&
+           ReadNets(r, m, message) &&
            ReadCommonTail(r, out, message) && ReadOptionalBlocks(r, out, message);
 }
 
@@ -435,7 +467,7 @@ bool ReadFixed(ByteReader& r, NetworksContent& out, QString& message) {
     if (!ReadUnits(r, m, message) || !ReadSystems(r, m, message)) return false;
     constexpr int perNet = 2 * FixedUnits + NetBytes;
     if (!r.has(static_cast<qsizetype>(perNet) * FixedNets)) {
-        message = EndsIn("net records");
+        message = EndsInRecord("the block of net", r.left(), perNet, FixedNets);
         return false;
     }
     for (int n = 1; n <= FixedNets; ++n) {
@@ -450,7 +482,7 @@ bool ReadOldest(ByteReader& r, NetworksContent& out, QString& message) {
     NetworkModel& m = out.model;
     m.allocate(FixedNets, FixedUnits, FixedSystems);
     r.seek(0);
-    if (!ReadNameBlock(r, out.mapFile, message, "map file name")) return false;
+    if (!ReadNameBlock(r, out.mapFile, message, QStringLiteral("the map file name"))) return false;
     if (!ReadUnits(r, m, message)) return false;
     // This layout counted longitudes west positive.
     for (int u = 1; u <= m.nUnits(); ++u) m.Units(u).Longitude = -m.Units(u).Longitude;
@@ -515,7 +547,50 @@ bool ReadNetworksFile(const QByteArray& bytes, NetworksContent& out, QString& me
         out.coverage.reset();
         ok = ReadOldest(r, out, message);
     }
-    return ok && CheckValues(out.model, message) && CheckModel(out.model, message);
+    if (ok && CheckValues(out.model, message) && CheckModel(out.model, message)) return true;
+    // A file with a mark is a networks file that is damaged; without one, any file reads as the
+    // oldest layout, so a failure there most likely means it is no networks file at all.
+    if (out.layout == NetFileLayout::Oldest)
+        message = QStringLiteral("This is not a networks file: it does not begin with the mark of one, and as "
+                                 "one of the oldest kind, without a mark, it is damaged: ") +
+                  message + QLatin1Char('.');
+    else
+        message = QStringLiteral("The networks file is damaged: ") + message + QLatin1Char('.');
+    return false;
+}
+
+std::optional<QByteArray> ReadNetworksBytes(QIODevice& file, QString& message) {
+    // A file, unlike a pipe or a device, tells its size: a file too large is refused unread.
+    const qint64 size = file.isSequential() ? -1 : file.size();
+    const auto tooLarge = [&message](qint64 bytes) {
+        message = QStringLiteral("This is not a networks file: it is %1 bytes long, and the largest networks file "
+                                 "(%2 nets, %3 units, %4 systems and %5 pictures) has %6 bytes.")
+                      .arg(bytes)
+                      .arg(MaxNets)
+                      .arg(MaxUnits)
+                      .arg(MaxSystems)
+                      .arg(MaxListedPictures)
+                      .arg(MaxNetworksFileBytes);
+        return std::nullopt;
+    };
+    if (size > MaxNetworksFileBytes) return tooLarge(size);
+    constexpr qint64 Step = 64 * 1024;
+    QByteArray bytes;
+    if (size > 0) bytes.reserve(size);
+    for (;;) {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + Step);
+        const qint64 n = file.read(bytes.data() + at, Step);
+        bytes.resize(at + std::max<qint64>(n, 0));
+        if (n < 0) {
+            message = QStringLiteral("The file cannot be read: ") + file.errorString();
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        // A file that grows while it is read is held to the same bound.
+        if (bytes.size() > MaxNetworksFileBytes) return tooLarge(bytes.size());
+    }
+    return bytes;
 }
 
 QByteArray WriteNetworksFile(const NetworksContent& c) {
@@ -532,8 +607,13 @@ QByteArray WriteNetworksFile(const NetworksContent& c) {
     for (const NetRecord& n : m.Nets.elements()) WriteNet(w, n);
     WriteCoverage(w, c.coverage.value_or(CoverageSettings{}));
     w.nameBlock(c.mapFile);
-    for (const QString& p : c.pictures)
-        if (!p.isEmpty()) w.nameBlock(p);  // an empty name would end the list early
+    int listed = 0;
+    for (const QString& p : c.pictures) {
+        if (p.isEmpty()) continue;  // an empty name would end the list early
+        // No more than a reader takes.
+        if (++listed > MaxListedPictures) break;
+        w.nameBlock(p);
+    }
     w.i16(0);
     for (float h : m.MemberHeight.elements()) w.f32(h);
     for (uint8_t i : m.UnitIcon.elements()) w.u8(i);

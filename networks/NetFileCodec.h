@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -37,6 +38,24 @@ struct NetworksContent {
 constexpr float CurrentNetMarker = 3000.0f;
 constexpr float FixedNetMarker = 2000.0f;
 // MapFileMarker (an elevation map file opened as networks) comes from the map file codec.
+
+// The longest name a name block holds: its count is a signed 16-bit number.
+constexpr int MaxNameBlockBytes = 32767;
+// The most pictures a networks file lists; the writer lists no more.
+constexpr int MaxListedPictures = 1000;
+// The largest networks file: the current layout at the largest tables (50 nets, 1000 units, 255
+// systems), every block present, the map name and the most pictures at their longest names. The
+// other layouts are smaller. Bytes after the last block are not read, but a file rewritten in place
+// by an older copy of the program may still hold them, up to this size.
+constexpr qint64 MaxNetworksFileBytes =
+    4 + 6 + 44LL * MaxUnits + 50LL * MaxSystems + 2LL * MaxNets * MaxUnits + 72LL * MaxNets + 74 +
+    (2 + MaxNameBlockBytes) * (1LL + MaxListedPictures) + 2 + 4LL * MaxNets * MaxUnits + MaxUnits +
+    4LL * MaxSystems + 3 + 4 + 8LL * MaxNets;
+
+// The bytes of an open networks file, read in steps of at most 64 KiB. A file larger than
+// MaxNetworksFileBytes is refused from its size before anything is read: the result is empty and
+// `message` says why (as it does for a read that fails).
+std::optional<QByteArray> ReadNetworksBytes(QIODevice& file, QString& message);
 
 // Decodes `bytes`. On success `out` holds the file's content (for MapFile: layout only). On failure
 // the result is false, `message` tells what is wrong and `out` must not be used.

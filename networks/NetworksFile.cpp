@@ -221,24 +221,28 @@ bool OpenNetworks(const QString& path) {
     bool read = false, failed = false;
     if (HasNetExtension(CurrentNetFile) && QFileInfo(CurrentNetFile).isFile()) {
         QFile file(CurrentNetFile);
-        QString message;
+        QString message, reason;
         NetworksContent content;
         if (!file.open(QIODevice::ReadOnly)) {
+            reason = QStringLiteral("Unable to read it: ") + file.errorString();
             message = QStringLiteral("Unable to read ") + CurrentNetFile + QStringLiteral(": ") +
                       file.errorString();
         } else {
-            const QByteArray bytes = file.readAll();
+            const std::optional<QByteArray> bytes = ReadNetworksBytes(file, reason);
             file.close();
-            if (ReadNetworksFile(bytes, content, message))
+            if (bytes && ReadNetworksFile(*bytes, content, reason))
                 read = true;
             else
-                message = CurrentNetFile + QStringLiteral("\r\n") + message;
+                message = CurrentNetFile + QStringLiteral("\r\n") + reason;
         }
         if (!read) {
             // A file that could not be read does not become the project: saving would overwrite it.
             failed = true;
+            const QString name = FileNamePart(CurrentNetFile);
             CurrentNetFile = previousFile;
             MsgBox(message, MsgButtons::Ok, MsgIcon::Critical);
+            // The status line no longer shows what an earlier command ended with.
+            if (TaskView* view = CurrentTaskView()) view->setStatusText(name + QStringLiteral(": ") + reason);
         } else {
             TakeContent(content);
             const QSize screen = ScreenSize();

@@ -8,6 +8,7 @@
 #include "NetLimits.h"
 #include "Paths.h"
 #include "Settings.h"
+#include "TextLineReader.h"
 #include "Utilities.h"
 
 namespace orv {
@@ -29,6 +30,14 @@ std::optional<uint32_t> Hex(const QString& field) {
     const uint32_t v = field.trimmed().toUInt(&ok, 16);
     if (!ok) return std::nullopt;
     return v;
+}
+
+QString TooLargeUnitList(qint64 size) {
+    return QStringLiteral("The file is %1 bytes long; a unit list of %2 units holds at most %3 bytes. This is "
+                          "not a unit list.")
+        .arg(size)
+        .arg(MaxUnitListEntries)
+        .arg(MaxUnitListBytes);
 }
 
 bool PositionOk(double lat, double lon) {
@@ -59,24 +68,40 @@ QByteArray UnitListLine(const UnitRecord& u, uint8_t icon) {
     return Latin1(fields.join(QLatin1Char('\t')));
 }
 
-UnitListExport ExportUnitList(const QString& path) {
+UnitListExport ExportUnitList(const QString& path, QString* why) {
     QByteArray bytes;
     if (QFile::exists(path)) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return UnitListExport::Failed;
+        // The title line decides first, so that a large file of another kind is never read whole.
+        if (!f.peek(4).toLower().startsWith("unit")) return f.size() == 0 ? UnitListExport::Failed : UnitListExport::InvalidFile;
+        if (f.size() > MaxUnitListBytes) {
+            if (why) *why = TooLargeUnitList(f.size());
+            return UnitListExport::TooLarge;
+        }
         bytes = f.readAll();
         f.close();
         if (bytes.isEmpty()) return UnitListExport::Failed;
-        if (!bytes.left(4).toLower().startsWith("unit")) return UnitListExport::InvalidFile;
         // A last line without its end must not run into the first appended unit.
-        if (!bytes.endsWith('\n')) bytes += "\r\n";
+        if (!bytes.endsWith('\n') && !bytes.endsWith('\r')) bytes += "\r\n";
     } else {
         bytes = UnitListTitle() + "\r\n";
     }
+    qint64 lines = bytes.count('\n') + bytes.count('\r') - bytes.count("\r\n");
     for (int k = 1; k <= Units.upper(); ++k) {
         const UnitRecord& u = Units(k);
         if (u.Latitude == 0 && u.Longitude == 0) continue;
         bytes += UnitListLine(u, UnitIcon.contains(k) ? UnitIcon(k) : NoUnitIcon) + "\r\n";
+        ++lines;
+    }
+    // A list the import could no longer read is not written.
+    if (lines - 1 > MaxUnitListEntries || bytes.size() > MaxUnitListBytes) {
+        if (why)
+            *why = QStringLiteral("With this export the unit list would hold %1 lines after its title; a unit "
+                                  "list holds at most %2 units. Export into a new file.")
+                       .arg(lines - 1)
+                       .arg(MaxUnitListEntries);
+        return UnitListExport::TooLarge;
     }
     return SaveFileAtomic(path, bytes) ? UnitListExport::Done : UnitListExport::Failed;
 }
@@ -86,9 +111,28 @@ UnitListContents ReadUnitList(const QString& path) {
     QFile f(path);
     if (!QFile::exists(path) || !f.open(QIODevice::ReadOnly)) return out;
     out.found = true;
+    const auto refuse = [&out](const QString& why) {
+        out.count = 0;
+        out.refused = 0;
+        out.units.clear();
+        out.error = why;
+        return out;
+    };
+    if (f.size() > MaxUnitListBytes) return refuse(TooLargeUnitList(f.size()));
+    TextLineReader reader(f, MaxUnitListLineBytes);
     bool first = true;
-    while (!f.atEnd()) {
-        const QString line = ReadTextLine(f);
+    for (;;) {
+        QByteArray raw;
+        const TextLineReader::Result got = reader.next(raw);
+        if (got == TextLineReader::Result::End) break;
+        if (got == TextLineReader::Result::Failed)
+            return refuse(QStringLiteral("The unit list cannot be read: ") + reader.errorString());
+        if (got == TextLineReader::Result::TooLong)
+            return refuse(QStringLiteral("Line %1 is longer than the %2 characters of a unit list line: this is "
+                                         "not a unit list.")
+                              .arg(reader.lineNumber())
+                              .arg(MaxUnitListLineBytes));
+        const QString line = QString::fromLatin1(raw);
         QStringList fields = line.isEmpty() ? QStringList() : line.split(QLatin1Char('\t'));
         if (first) {
             first = false;
@@ -106,6 +150,11 @@ UnitListContents ReadUnitList(const QString& path) {
             ++out.refused;
             continue;
         }
+        if (out.count == MaxUnitListEntries)
+            return refuse(QStringLiteral("The unit list holds more than %1 units, more than a unit list holds; "
+                                         "line %2 is the first unit beyond them.")
+                              .arg(MaxUnitListEntries)
+                              .arg(reader.lineNumber()));
         ImportedUnit iu;
         UnitRecord& u = iu.unit;
         u.Name = FixedName(fields[0], UnitRecord::NameLength);

@@ -10,6 +10,7 @@
 #include <QUdpSocket>
 
 #include "EventWait.h"
+#include "GpsSources.h"
 #include "NetModel.h"
 #include "link_support.h"
 
@@ -146,6 +147,63 @@ TEST_F(NetworkGpsTest, UdpDatagramsFromAnotherHostAreIgnored) {
     EXPECT_FALSE(drawn.wait(600));
     EXPECT_NEAR(Units(4).Latitude, 10.0, 1e-5);
     EXPECT_EQ(LastGpsTime, "22:22:22");
+}
+
+// Another host floods the GPS port while the chosen host sends: the chosen host's sentences still
+// arrive, read by the tick's reads within their usual budget.
+TEST_F(NetworkGpsTest, AFloodFromAnotherHostLeavesTheChosenHostsSentences) {
+    LocalGPSport = FreeUdpPort();
+    LocalGPSHost = QStringLiteral("127.0.0.1");
+    GPSstatus = GpsUseLocal | GpsNetSource | GpsNetUdp;
+    StartGps();  // no ticks: the test reads as the tick would
+    ASSERT_TRUE(LocalGpsOpen());
+    QUdpSocket intruder;
+    ASSERT_TRUE(intruder.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0)) << "no 127.0.0.2 here";
+    QUdpSocket genuine;
+    // Far more than a socket's receive queue holds, each of the most the input takes.
+    const QByteArray far = Sentence("GPRMC,111111,A,5000.000,N,00100.000,W,,,010126,,").leftJustified(255, ' ');
+    const auto flood = [&] {
+        for (int i = 0; i < 1500; ++i)
+            intruder.writeDatagram(far, QHostAddress::LocalHost, static_cast<quint16>(LocalGPSport));
+    };
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        flood();
+        const QByteArray mine = Sentence("GPRMC,22222" + QByteArray::number(round) + ",A," +
+                                         QByteArray::number(1000 + round) + ".000,N,02000.000,E,,,010126,,");
+        ASSERT_EQ(genuine.writeDatagram(mine, QHostAddress::LocalHost, static_cast<quint16>(LocalGPSport)),
+                  mine.size());
+        flood();
+        const float latitude = 10 + round / 60.0f;
+        // Reads as the ticks make them until the sentence is in: a flood that pushed it out of the
+        // socket's queue leaves the unit where it was.
+        QElapsedTimer waited;
+        waited.start();
+        while (std::abs(Units(4).Latitude - latitude) > 1e-4f && waited.elapsed() < 5000)
+            if (!ReadGps()) QTest::qWait(10);
+        EXPECT_NEAR(Units(4).Latitude, latitude, 1e-4);
+        EXPECT_EQ(LastGpsTime, QStringLiteral("22:22:2%1").arg(round));
+    }
+    for (const QString& s : rec.status) EXPECT_FALSE(s.contains("11:11:11")) << s.toStdString();
+}
+
+// The socket for a sender on this computer lies on the loopback interface, and the system drops
+// other senders' datagrams before they take room in its queue.
+TEST(UdpGpsSource, ASenderOnThisComputerIsHeardOnLoopbackOnly) {
+    UdpGpsSource source;
+    const quint16 port = FreeUdpPort();
+    ASSERT_TRUE(source.open(QHostAddress(QStringLiteral("127.0.0.1")), port, QNetworkInterface()));
+    EXPECT_EQ(source.boundAddress(), QHostAddress(QStringLiteral("127.0.0.1")));
+    EXPECT_EQ(source.sender(), QHostAddress(QStringLiteral("127.0.0.1")));
+#ifdef __linux__
+    EXPECT_TRUE(source.systemFilters());
+#endif
+    // A multicast group and "any sender" keep their sockets as they were.
+    UdpGpsSource any;
+    ASSERT_TRUE(any.open(QHostAddress::AnyIPv4, FreeUdpPort(), QNetworkInterface()));
+    EXPECT_EQ(any.boundAddress(), QHostAddress(QHostAddress::AnyIPv4));
+    EXPECT_FALSE(any.systemFilters());
+    EXPECT_TRUE(any.sender().isNull());
 }
 
 TEST_F(NetworkGpsTest, ClosedPortAndUnusedSourceReadNothing) {

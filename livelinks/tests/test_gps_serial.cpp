@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "EventWait.h"
+#include "GpsSources.h"
 #include "NetModel.h"
 #include "Paths.h"
 #include "link_support.h"
@@ -38,6 +40,8 @@ protected:
     }
     PtyPair pty;
 };
+
+class MissingPortTest : public LinkWorld {};
 
 }  // namespace
 
@@ -100,6 +104,36 @@ TEST_F(SerialGpsTest, PortNumbersOutsideTheRangeOpenNothing) {
     CloseGpsPort();
     EXPECT_FALSE(GpsPortOpen());
     EXPECT_FALSE(StatusLamps[0].visible);
+}
+
+// A serial port that cannot serve says why in the status text, after what the channel said.
+TEST_F(MissingPortTest, APortThatCannotBeOpenedSaysWhy) {
+    GPSstatus = GpsUseLocal | GpsMulticast;
+    GPSserial = 98;  // no COM98 in the user data folder, and no /dev/ttyS97 here
+    ASSERT_FALSE(QFileInfo::exists(SerialDeviceOf(98)));
+    StartGps();
+    EXPECT_FALSE(GpsPortOpen());
+    ASSERT_FALSE(rec.status.isEmpty());
+    EXPECT_TRUE(rec.status.contains("Ready to receive ..."));
+    EXPECT_TRUE(rec.status.last().startsWith("GPS port 98 (/dev/ttyS97) cannot be opened: the device does not exist"))
+        << rec.status.last().toStdString();
+    EXPECT_TRUE(StatusLamps[0].visible);
+    EXPECT_EQ(StatusLamps[0].colour, LampRed);
+
+    const struct {
+        int16_t port;
+        int32_t bitRate;
+        const char* says;
+    } cases[] = {
+        {0, 4800, "GPS port 0 cannot be opened: GPS ports are numbered 1 to 98."},
+        {99, 9600, "GPS port 99 cannot be opened: GPS ports are numbered 1 to 98."},
+        {3, 19200, "GPS port 3 cannot be opened at 19200 bit/s: the GPS takes 4800 to 9600 bit/s."},
+    };
+    for (const auto& c : cases) {
+        OpenGpsPort(c.port, c.bitRate);
+        EXPECT_FALSE(GpsPortOpen());
+        EXPECT_EQ(rec.status.last(), QLatin1String(c.says));
+    }
 }
 
 TEST_F(SerialGpsTest, GpsdTakesTheSimulatedOutput) {

@@ -112,11 +112,12 @@ TEST_F(ExchangeTest, MonitorRowsMarksAndRefusedDatagrams) {
     for (int i : {1, 2, 3, 4, 6}) EXPECT_TRUE(text(i).endsWith("* ")) << i << text(i).toStdString();
     EXPECT_EQ(row(1), 1);
     EXPECT_EQ(row(2), 12);
-    EXPECT_EQ(row(3), 5);
-    EXPECT_EQ(row(4), 3);
+    // Lines that are no position lines name no unit, whatever digits they begin with: row 0.
+    EXPECT_EQ(row(3), 0);
+    EXPECT_EQ(row(4), 0);
     EXPECT_EQ(row(5), 0);  // an NMEA sentence on the channel: row 0, no mark, never decoded
     EXPECT_FALSE(text(5).endsWith("* "));
-    EXPECT_EQ(row(6), 6);
+    EXPECT_EQ(row(6), 0);
     for (const auto& [r, t] : rec.monitor)
         for (QChar c : t) EXPECT_GE(c.unicode(), 32) << t.toStdString();
     // Only unit 7 moved.

@@ -45,9 +45,7 @@ def extraloss(n): return 2.0 * n
 PICTURES = ['C:\\Maps\\Topo Sheet.BMP', '/data/pictures/Photo é.jpg']
 MAPNAME = 'Project Map.map'
 def tail(N, U, S, opt, pictures, mapname):
-    t = coverage() + block(mapname)
-    for p in pictures: t += block(p)
-    t += h(0)
+    t = coverage() + block(mapname) + b''.join(block(p) for p in pictures) + h(0)
     opts = [b''.join(f(memberheight(n, u)) for u in range(1, U + 1) for n in range(1, N + 1)),
             b''.join(b(icon(u)) for u in range(1, U + 1)),
             b''.join(f(cableloss(s)) for s in range(1, S + 1)),

@@ -2,6 +2,11 @@
 // at which optional blocks may end, truncated and hostile files, and byte-exact round trips.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 #include "NetFileCodec.h"
 #include "NetFixtures.h"
 
@@ -50,7 +55,6 @@ const HostileCase HostileCases[] = {
     {"p = project('current', 2, 10, 10, opt=0)\n"
      "data = p[:-2] + h(200) + b'x' * 10",
      "picture name beyond the end"},
-    {"data = h(-3) + b'\\0' * 6000", "oldest layout with a negative name"},
     // Member system 0 and beyond the system table; a role beyond the four of the role field.
     {"p = bytearray(project('current', 2, 10, 10))\n"
      "p[10 + 44*10 + 50*10 + 2*10 + 5] = 0\n"
@@ -73,6 +77,30 @@ const HostileCase HostileCases[] = {
      "data = bytes(p)",
      "unit without a number for its longitude"},
 };
+
+// Files without a networks file's mark that the oldest layout cannot read either: random bytes of a
+// few sizes, a first count that is negative as stored, and the oldest layout cut short.
+const char* const ForeignBodies[] = {
+    "import random; data = random.Random(1).randbytes(100)",
+    "import random; data = random.Random(2).randbytes(5000)",
+    "import random; data = random.Random(3).randbytes(40000)",
+    "import random; data = h(-16471) + random.Random(4).randbytes(6000)",
+    "data = h(-3) + b'\\0' * 6000",
+    "data = project('oldest')[:3000]",
+};
+// The largest networks file: the largest tables, every block, the longest map name and the most
+// pictures, each with the longest name. Then one picture more than a file lists (short names).
+const QString LargestBody = QStringLiteral(
+    "data = project('current', 50, 1000, 255, pictures=['%04d' % k + 'p' * 32763 for k in range(1000)], "
+    "mapname='m' * 32767)\n");
+const QString OnePictureTooManyBody =
+    QStringLiteral("data = project('current', 2, 10, 10, pictures=['%d.bmp' % k for k in range(1001)])\n");
+// Cut inside unit record 7 of 11, inside the memberships of unit 5 (3 nets), inside system 2 of 10.
+const QString CutUnitSevenBody =
+    QStringLiteral("data = project('current', 3, 11, 10)[:10 + 44*6 + 5]\n");
+const QString CutMembershipsBody =
+    QStringLiteral("data = project('current', 3, 11, 10)[:10 + 44*11 + 50*10 + 3*4 + 1]\n");
+const QString CutSystemTwoBody = QStringLiteral("data = project('current', 3, 11, 10)[:10 + 44*11 + 50 + 49]\n");
 
 const char* const CutCalls[] = {"project('fixed')[:3000]",      "project('fixed')[:7000]",
                                 "project('fixed', opt=0)[:-1]", "project('oldest')[:-1]",
@@ -130,6 +158,8 @@ const QByteArray& Fx(const QString& body) {
         for (const char* c : CutCalls) all << CallBody(c);
         for (const char* c : WriterCalls) all << CallBody(c);
         for (const HostileCase& c : HostileCases) all << QString::fromLatin1(c.body) + "\n";
+        for (const char* c : ForeignBodies) all << QString::fromLatin1(c) + "\n";
+        all << LargestBody << OnePictureTooManyBody << CutUnitSevenBody << CutMembershipsBody << CutSystemTwoBody;
         for (const char* layout : {"current", "fixed"})
             for (int opt = 0; opt <= 5; ++opt) all << OptionalBody(layout, opt);
         return all;
@@ -268,7 +298,9 @@ TEST(NetFileCodec, TruncatedFilesAreRefused) {
         NetworksContent content;
         message.clear();
         EXPECT_FALSE(ReadNetworksFile(full.left(p), content, message));
-        EXPECT_TRUE(message.startsWith("The networks file is damaged") || message.contains("empty"))
+        // Fewer than four bytes hold no mark: such a file is no networks file.
+        EXPECT_TRUE(p < 4 ? message.startsWith("This is not a networks file") || message.contains("empty")
+                          : message.startsWith("The networks file is damaged"))
             << message.toStdString();
     }
 }
@@ -299,6 +331,102 @@ TEST(NetFileCodec, HostileCountsAndIndicesAreRefused) {
         EXPECT_FALSE(ReadNetworksFile(bytes, content, message));
         EXPECT_TRUE(message.startsWith("The networks file is damaged")) << message.toStdString();
     }
+}
+
+// A file that is no networks file says so, without a count read from its bytes as a negative number.
+TEST(NetFileCodec, ForeignFilesAreNamedAsSuch) {
+    static const QRegularExpression negative(QStringLiteral("-[0-9]"));
+    for (const char* body : ForeignBodies) {
+        SCOPED_TRACE(body);
+        const QByteArray bytes = Fx(QString::fromLatin1(body) + "\n");
+        ASSERT_FALSE(bytes.isEmpty());
+        NetworksContent content;
+        QString message;
+        EXPECT_FALSE(ReadNetworksFile(bytes, content, message));
+        EXPECT_TRUE(message.startsWith("This is not a networks file: it does not begin with the mark of one"))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains("claims")) << message.toStdString();
+        // Values such as an elevation may be negative; the counts and offsets of the layout are not.
+        if (!message.contains("longitude") && !message.contains("elevation"))
+            EXPECT_FALSE(message.contains(negative)) << message.toStdString();
+    }
+}
+
+// The record a cut file ends in is named.
+TEST(NetFileCodec, ACutFileNamesTheRecordItEndsIn) {
+    const struct {
+        const QString* body;
+        const char* says;
+    } cases[] = {
+        {&CutUnitSevenBody, "The networks file is damaged: it ends inside unit record 7 of 11."},
+        {&CutMembershipsBody, "The networks file is damaged: it ends inside the memberships of unit 5 of 11."},
+        {&CutSystemTwoBody, "The networks file is damaged: it ends inside system record 2 of 10."},
+    };
+    for (const auto& c : cases) {
+        NetworksContent content;
+        QString message;
+        EXPECT_FALSE(ReadNetworksFile(Fx(*c.body), content, message));
+        EXPECT_EQ(message, QLatin1String(c.says));
+    }
+}
+
+// The largest file the format holds reads, is exactly the size the reader takes, and one byte more
+// is refused from the size alone.
+TEST(NetFileCodec, TheLargestNetworksFileReadsAndOneByteMoreIsRefused) {
+    const QByteArray largest = Fx(LargestBody);
+    ASSERT_EQ(largest.size(), MaxNetworksFileBytes);
+    NetworksContent content;
+    QString message;
+    ASSERT_TRUE(ReadNetworksFile(largest, content, message)) << message.toStdString();
+    EXPECT_EQ(content.pictures.size(), MaxListedPictures);
+    EXPECT_EQ(content.mapFile, QString(MaxNameBlockBytes, 'm'));
+    EXPECT_EQ(content.optionalBlocks, 5);
+    // Written back: the same bytes, so the writer never makes a file the reader refuses.
+    EXPECT_EQ(WriteNetworksFile(content), largest);
+
+    QByteArray grown = largest;
+    QBuffer ok(&grown);
+    ASSERT_TRUE(ok.open(QIODevice::ReadOnly));
+    const std::optional<QByteArray> read = ReadNetworksBytes(ok, message);
+    ASSERT_TRUE(read.has_value()) << message.toStdString();
+    EXPECT_EQ(*read, largest);
+
+    grown.append('\0');
+    QBuffer tooLarge(&grown);
+    ASSERT_TRUE(tooLarge.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ReadNetworksBytes(tooLarge, message).has_value());
+    EXPECT_EQ(tooLarge.pos(), 0) << "refused from its size, before reading";
+    EXPECT_TRUE(message.startsWith(QStringLiteral("This is not a networks file: it is %1 bytes long").arg(grown.size())))
+        << message.toStdString();
+
+    // One picture more than the list holds is damage, with the reason.
+    ASSERT_FALSE(ReadNetworksFile(Fx(OnePictureTooManyBody), content, message));
+    EXPECT_EQ(message, "The networks file is damaged: its picture list goes on past the 1000 pictures a networks "
+                       "file lists.");
+    // The writer lists no more than that.
+    ASSERT_TRUE(ReadNetworksFile(Fx(EmptyListBody), content, message));
+    content.pictures.clear();
+    for (int k = 0; k < 1001; ++k) content.pictures << QStringLiteral("%1.bmp").arg(k);
+    NetworksContent back;
+    ASSERT_TRUE(ReadNetworksFile(WriteNetworksFile(content), back, message)) << message.toStdString();
+    EXPECT_EQ(back.pictures, content.pictures.mid(0, 1000));
+}
+
+// A file of a gigabyte is refused before a byte of it is read.
+TEST(NetFileCodec, AGigabyteFileIsRefusedUnread) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile f(dir.filePath("huge.net"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(qint64(1) << 30));  // sparse: no disk taken
+    ASSERT_TRUE(f.seek(0));
+    QString message;
+    EXPECT_FALSE(ReadNetworksBytes(f, message).has_value());
+    EXPECT_EQ(f.pos(), 0);
+    EXPECT_EQ(message, QStringLiteral("This is not a networks file: it is 1073741824 bytes long, and the largest "
+                                      "networks file (50 nets, 1000 units, 255 systems and 1000 pictures) has %1 "
+                                      "bytes.")
+                           .arg(MaxNetworksFileBytes));
 }
 
 TEST(NetFileCodec, MapFileMarkerReadsNothing) {

@@ -82,13 +82,17 @@ const QByteArray& Fx(const QString& body) {
     return cache.get(body);
 }
 
-void ExpectRefused(const QString& body, const char* says) {
+// A file of the oldest layout has no mark: its damage may as well mean it is no networks file.
+void ExpectRefused(const QString& body, const char* says, bool oldest = false) {
     const QByteArray bytes = Fx(body);
     ASSERT_FALSE(bytes.isEmpty());
     NetworksContent content;
     QString message;
     EXPECT_FALSE(ReadNetworksFile(bytes, content, message));
-    EXPECT_TRUE(message.startsWith("The networks file is damaged: ")) << message.toStdString();
+    EXPECT_TRUE(message.startsWith(oldest ? "This is not a networks file: it does not begin with the mark of one, "
+                                            "and as one of the oldest kind, without a mark, it is damaged: "
+                                          : "The networks file is damaged: "))
+        << message.toStdString();
     EXPECT_TRUE(message.contains(QLatin1String(says))) << message.toStdString();
 }
 
@@ -105,7 +109,7 @@ TEST(NetFileValues, ValuesOutsideTheirRangesAreRefused) {
     }
     for (const Case& c : RefusedOlder) {
         SCOPED_TRACE(c.change);
-        ExpectRefused(QString::fromLatin1(c.change) + "\n", c.says);
+        ExpectRefused(QString::fromLatin1(c.change) + "\n", c.says, QString::fromLatin1(c.change).contains("oldest"));
     }
 }
 

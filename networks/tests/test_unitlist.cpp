@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -169,6 +170,83 @@ TEST_F(UnitListTest, LongListsKeepEveryUnit) {
     ASSERT_EQ(read.count, 300);
     EXPECT_EQ(read.units.back().unit.Name.trimmed(), QStringLiteral("U300"));
     EXPECT_EQ(read.units[299].icon, 300 % 256);
+}
+
+// The largest unit list reads; one byte more is refused from the size, unread; a line longer than
+// a unit list line, or one unit beyond the most a list holds, refuses the file whole.
+TEST_F(UnitListTest, ListsBeyondWhatAUnitListHoldsAreRefusedWhole) {
+    // The bound as worked out from the format: a title line and 32767 entries of 1024 characters,
+    // each with CR LF.
+    ASSERT_EQ(MaxUnitListBytes, 32768LL * 1026);
+    const QByteArray title = UnitListTitle().leftJustified(1024, ' ') + "\r\n";
+    // An entry padded with blanks after its ninth field to the longest line.
+    const QByteArray entry = QByteArray("U\t1\t45\t7\t100\t3\tFF\t2\t0\t").leftJustified(1024, ' ') + "\r\n";
+    QByteArray largest = title;
+    largest.reserve(MaxUnitListBytes + 1);
+    for (int k = 0; k < MaxUnitListEntries; ++k) largest += entry;
+    ASSERT_EQ(largest.size(), MaxUnitListBytes);
+    WriteAll(path(), largest);
+    const UnitListContents read = ReadUnitList(path());
+    EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    EXPECT_EQ(read.count, MaxUnitListEntries);
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* says;
+    } refused[] = {
+        {"one byte more", largest + "x", "bytes long; a unit list of 32767 units holds at most 33619968 bytes"},
+        {"a line too long", UnitListTitle() + "\r\n" + entry + QByteArray(1025, 'A') + "\r\n" + entry,
+         "Line 3 is longer than the 1024 characters of a unit list line"},
+        {"a unit too many",
+         UnitListTitle() + "\r\n" + QByteArray("U\t1\t45\t7\t100\t3\tFF\t2\t0\r\n").repeated(32768),
+         "more than 32767 units, more than a unit list holds; line 32769 is the first"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        WriteAll(path(), c.bytes);
+        const UnitListContents r = ReadUnitList(path());
+        EXPECT_TRUE(r.found);
+        EXPECT_TRUE(r.error.contains(QLatin1String(c.says))) << r.error.toStdString();
+        EXPECT_EQ(r.count, 0);
+        EXPECT_TRUE(r.units.empty());
+    }
+}
+
+// A gigabyte file named as the unit list: refused unread by the import window, whose list stays, and
+// by the export, which leaves it as it was.
+TEST_F(UnitListTest, AGigabyteListIsRefusedUnreadAndLeftAlone) {
+    WriteAll(path(), UnitListTitle() + "\r\nNew A\t1\t45\t7\t100\t3\tFF\t2\t0\r\n");
+    WriteSetting(QStringLiteral("UnitFile"), path());
+    const QString huge = ws.file("huge.txt");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(UnitListTitle() + "\r\n");
+        ASSERT_TRUE(f.resize(qint64(1) << 30));  // sparse
+    }
+    ScriptedAnswers answers;
+    frmUnitEx w;
+    ASSERT_EQ(w.fileList->count(), 1);
+    const QString caption = w.fileCaption->text();
+    w.LoadUnit(huge);
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.last().startsWith(huge + "\r\nThe file is 1073741824 bytes long")) << answers.last().toStdString();
+    EXPECT_EQ(w.fileList->count(), 1);
+    EXPECT_EQ(w.fileList->item(0)->text(), QStringLiteral("New A"));
+    EXPECT_EQ(w.fileCaption->text(), caption);
+
+    place(1, 57.5f, 11.25f, 20);
+    QString why;
+    EXPECT_EQ(ExportUnitList(huge, &why), UnitListExport::TooLarge);
+    EXPECT_TRUE(why.startsWith("The file is 1073741824 bytes long")) << why.toStdString();
+    EXPECT_EQ(QFileInfo(huge).size(), qint64(1) << 30);
+    // An export that would take a list past the most it holds leaves it too.
+    const QByteArray full = UnitListTitle() + "\r\n" + QByteArray("U\t1\t45\t7\t100\t3\tFF\t2\t0\r\n").repeated(32767);
+    WriteAll(path(), full);
+    EXPECT_EQ(ExportUnitList(path(), &why), UnitListExport::TooLarge);
+    EXPECT_TRUE(why.contains("32768 lines after its title")) << why.toStdString();
+    EXPECT_EQ(ReadAll(path()), full);
 }
 
 TEST_F(UnitListTest, ImportWindowOverwritesChosenSlots) {

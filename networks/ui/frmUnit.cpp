@@ -261,8 +261,12 @@ void frmUnit::exportUnits() {
                        QStringLiteral("Export units"), QStringLiteral("txt"));
     if (path.isEmpty()) return;
     WriteSetting(QStringLiteral("UnitFile"), path);
-    if (ExportUnitList(path) == UnitListExport::InvalidFile)
+    QString why;
+    const UnitListExport result = ExportUnitList(path, &why);
+    if (result == UnitListExport::InvalidFile)
         MsgBox(QStringLiteral("Invalid unit file"), MsgButtons::Ok, MsgIcon::Warning);
+    else if (result == UnitListExport::TooLarge)
+        MsgBox(path + QStringLiteral("\r\n") + why, MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void frmUnit::importUnits() {

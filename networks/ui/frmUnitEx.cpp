@@ -91,6 +91,11 @@ frmUnitEx::frmUnitEx(QWidget* owner) : QDialog(owner) {
 
 void frmUnitEx::LoadUnit(const QString& path) {
     const UnitListContents read = ReadUnitList(path);
+    if (!read.error.isEmpty()) {
+        // Refused whole: the list and its caption keep what they showed.
+        MsgBox(path + QStringLiteral("\r\n") + read.error, MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
     int count = 0;
     if (read.found) {
         imported_ = read.units;

@@ -1,7 +1,10 @@
 // Object files: the readers' rules and failures, line and area files drawn with the copy and the mask
 // pen and clipped at the picture's margin, label positions and boxes, the object folders, the menu
 // and the objects and city names laid over every map picture.
+#include <QBuffer>
 #include <QPainter>
+#include <QTemporaryFile>
+#include <memory>
 
 #include "MapPicture.h"
 #include "ObjectDrawing.h"
@@ -104,6 +107,128 @@ TEST(LabelFileReader, HeaderSignPlacesBoxesAndErrors) {
     EXPECT_EQ(cities.labels[0].text, "Town");
 }
 
+// Object files are read as they are drawn, a block at a time: the first point, label or step is
+// there before more than one block of a ten-megabyte file has been read.
+TEST(ObjectFileReaders, ReadInBoundedSteps) {
+    const auto tenMegabytes = [](QByteArray head, const QByteArray& line) {
+        head.reserve(10 << 20);
+        while (head.size() < (10 << 20)) head += line;
+        auto file = std::make_unique<QTemporaryFile>();
+        EXPECT_TRUE(file->open());
+        file->write(head);
+        file->seek(0);
+        return file;
+    };
+    const auto plt = tenMegabytes(Crlf(PltLines(1, "255", "1000000", {})), "49.00000,11.00000,0,100\r\n");
+    LineFileReader line(*plt, "L1.plt");
+    ASSERT_TRUE(line.header().counted);
+    LinePoint p;
+    ASSERT_TRUE(line.nextPoint(p));
+    EXPECT_DOUBLE_EQ(p.lon, 11);
+    EXPECT_LE(plt->pos(), TextLineReader::BlockBytes);
+
+    const auto dat = tenMegabytes("Orvessa Labels\r\n", "FF,49,11,Label,0,-1\r\n");
+    LabelFileReader labels(*dat, "l.dat", false);
+    LabelEntry e;
+    ASSERT_TRUE(labels.next(e));
+    EXPECT_EQ(e.text, "Label");
+    EXPECT_LE(dat->pos(), TextLineReader::BlockBytes);
+
+    const auto txt = tenMegabytes("BEGIN NOTE\r\n", "49,11,A note\r\n");
+    TextObjectReader steps(*txt, "t.txt");
+    TextObjectStep step;
+    ASSERT_TRUE(steps.next(step));
+    EXPECT_EQ(step.text, "A note");
+    EXPECT_LE(txt->pos(), TextLineReader::BlockBytes);
+}
+
+// Blank lines are lines, but the last one is not: as the readers have always taken it, a file's
+// last empty line gives no point at 0, 0 in a text-object section.
+TEST(ObjectFileReaders, TheLastEmptyLineIsNoLine) {
+    const struct {
+        QByteArray bytes;
+        size_t points;
+    } cases[] = {
+        {"BEGIN LINE\r\n49,11\r\n49,12\r\n", 2},
+        {"BEGIN LINE\r\n49,11\r\n49,12\r\n\r\n", 2},
+        {"BEGIN LINE\r\n49,11\r\n49,12\r\n\r\n\r\n", 3},
+        {"BEGIN LINE\r\n49,11\r\n\r\n49,12", 3},
+        {"BEGIN LINE\n\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        const TextObjectData d = ParseTextObjects(c.bytes, "t.txt");
+        size_t points = 0;
+        for (const TextObjectStep& s : d.steps) points += s.kind == TextObjectStep::Point ? 1 : 0;
+        EXPECT_EQ(points, c.points);
+        // The whole-text splitting keeps as many lines after the keyword.
+        EXPECT_EQ(size_t(ObjectTextLines(c.bytes).size() - 1), c.points);
+    }
+    // Line numbers count the blank lines.
+    const TextObjectData d = ParseTextObjects("BEGIN LINE\r\n\r\n\r\n49,1\r\n" + QByteArray(1100, 'x'), "t.txt");
+    EXPECT_TRUE(d.error.startsWith("t.txt, line 5: ")) << d.error.toStdString();
+}
+
+// A line longer than any object line ends the reading of the file with its reason; a file of a
+// gigabyte without a line end is refused after its first block.
+TEST(ObjectFileReaders, ALineLongerThanAnObjectLineEndsTheFile) {
+    const QString longLine = "49,12,0," + QString(1100, '9');
+    const LineFileData d = ParseLineFile(Crlf(PltLines(1, "0", "3", {"49,11,1", longLine, "49,13,0"})), "L1.plt");
+    EXPECT_EQ(d.points.size(), 1u);
+    EXPECT_EQ(d.error, "L1.plt, line 8: the line is longer than the 1024 characters of an object file line: it is "
+                       "not an object file");
+    const LabelFileData l = ParseLabelFile(Crlf({"Orvessa", "FF,49,11,a", "FF,49,11," + QString(1100, 'x')}), "l.dat", false);
+    EXPECT_EQ(l.labels.size(), 1u);
+    EXPECT_TRUE(l.error.startsWith("l.dat, line 3: the line is longer")) << l.error.toStdString();
+    const TextObjectData t = ParseTextObjects(Crlf({"BEGIN LINE", "49,11", QString(2000, ' ')}), "t.txt");
+    EXPECT_EQ(t.steps.size(), 2u);
+    EXPECT_TRUE(t.error.startsWith("t.txt, line 3: the line is longer")) << t.error.toStdString();
+
+    QTemporaryFile huge;
+    ASSERT_TRUE(huge.open());
+    ASSERT_TRUE(huge.resize(qint64(1) << 30));  // sparse zeros
+    ASSERT_TRUE(huge.seek(0));
+    TextObjectReader reader(huge, "huge.txt");
+    TextObjectStep step;
+    EXPECT_FALSE(reader.next(step));
+    EXPECT_TRUE(reader.error().startsWith("huge.txt, line 1: the line is longer")) << reader.error().toStdString();
+    EXPECT_EQ(huge.pos(), TextLineReader::BlockBytes);
+}
+
+// The object editor holds at most 32767 entries: a larger file is refused from its size, unread,
+// one entry more refused with its line, and the largest it holds loads.
+TEST(ObjectDocumentLoad, TheEditorsBoundsAreSaid) {
+    ASSERT_EQ(MaxObjectDocumentBytes, (6LL + 32767) * 1026);
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(file.resize(MaxObjectDocumentBytes + 1));
+    ASSERT_TRUE(file.seek(0));
+    QString error;
+    EXPECT_FALSE(LoadObjectDocument(file, ObjectKind::Line, "big.plt", error).has_value());
+    EXPECT_EQ(file.pos(), 0);
+    EXPECT_EQ(error, QStringLiteral("big.plt: the file is %1 bytes long; the object editor holds at most 32767 "
+                                    "entries, a file of at most 33625098 bytes. It is not an object file the editor "
+                                    "can load.")
+                         .arg(MaxObjectDocumentBytes + 1));
+
+    for (int entries : {32767, 32768}) {
+        SCOPED_TRACE(entries);
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        buffer.write(Crlf(PltLines(1, "0", "0", {})));
+        for (int k = 0; k < entries; ++k) buffer.write("49.00000,11.00000,0,100\r\n");
+        buffer.seek(0);
+        const auto doc = LoadObjectDocument(buffer, ObjectKind::Line, "many.plt", error);
+        if (entries == 32767) {
+            ASSERT_TRUE(doc.has_value()) << error.toStdString();
+            EXPECT_EQ(ObjectEntryCount(*doc), 32767);
+        } else {
+            EXPECT_FALSE(doc.has_value());
+            EXPECT_EQ(error, "many.plt, line 32774: the file holds more than the 32767 entries the object editor holds");
+        }
+    }
+}
+
 TEST(ObjectFolders, CellNamesAndOrder) {
     EXPECT_EQ(ObjectCellName(6, 45), "E006/N45");
     EXPECT_EQ(ObjectCellName(-1, -1), "W001/S01");
@@ -160,6 +285,31 @@ TEST_F(ObjectDrawingTest, AreaOutsideThePictureIsNotFilledAndBadFilesAreNamed) {
     DrawObjects(window, "F*.plt", true);
     EXPECT_EQ(window->Picture1->currentImage(), window->Picture1->kept());
     EXPECT_TRUE(LastObjectError().startsWith("F2bad.plt, line 5")) << LastObjectError().toStdString();
+}
+
+// An area of more points than one area may have is not held: the drawing of that file ends with
+// the reason. A gigabyte line file without line ends is refused after its first block.
+TEST_F(ObjectDrawingTest, AnAreaBeyondItsBoundAndAGigabyteFileAreRefused) {
+    QStringList points{"49,11,1,0"};
+    for (int k = 0; k < MaxAreaPoints; ++k) points << "49,12,0,0";
+    write("object/F1huge.plt", PltLines(1, "255", QString::number(MaxAreaPoints + 1), points));
+    TaskState = 1;
+    ResetObjectErrors();
+    DrawObjects(window, "F1*.plt", true);
+    EXPECT_EQ(LastObjectError(), "F1huge.plt, line 1048583: an area has more than 1048576 points, more than one "
+                                 "area may have");
+    EXPECT_EQ(window->Picture1->currentImage(), window->Picture1->kept());
+
+    const QString path = user.path() + "/object/L1zero.plt";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(1) << 30));
+    }
+    ResetObjectErrors();
+    DrawObjects(window, "L1*.plt", false);
+    EXPECT_TRUE(LastObjectError().startsWith("L1zero.plt, line 1: the line is longer")) << LastObjectError().toStdString();
+    EXPECT_EQ(window->Picture1->currentImage(), window->Picture1->kept());
 }
 
 TEST_F(ObjectDrawingTest, LabelCrossBoxAndPositions) {

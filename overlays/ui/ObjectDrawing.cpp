@@ -41,21 +41,20 @@ void NoteError(const QString& error) {
     if (!error.isEmpty()) gLastError = error;
 }
 
-bool ReadAll(const QString& path, QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    bytes = f.readAll();
-    return f.error() == QFileDevice::NoError;
-}
-
 void DrawLineFile(frmPic* window, const QString& path, bool filled) {
-    QByteArray bytes;
     const QString name = QFileInfo(path).fileName();
-    if (!ReadAll(path, bytes)) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
         NoteError(name + QStringLiteral(": the file cannot be read"));
         return;
     }
-    const LineFileData d = ParseLineFile(bytes, name);
+    // Read as it is drawn, one point at a time: a file of any size holds no more than one area.
+    LineFileReader reader(file, name);
+    reader.setPause([] {
+        YieldToEvents();
+        return TaskState != 0;
+    });
+    const LineFileData& d = reader.header();
     NoteError(d.error);
     if (!d.drawable || !d.styled || !d.counted) return;
     if (filled && d.count < 1) {
@@ -66,7 +65,7 @@ void DrawLineFile(frmPic* window, const QString& path, bool filled) {
     PictureSurface* s = window->Picture1;
     const QRectF clip = ObjectClipRect(s);
     const int width = std::max(1, d.penWidth);
-    const double total = double(d.points.size());
+    const double total = d.count;
     TaskStepTotal = float(d.count);
     double nextMark = 0;
     std::vector<QPointF> area;
@@ -81,8 +80,11 @@ void DrawLineFile(frmPic* window, const QString& path, bool filled) {
             });
         }
     };
-    for (size_t k = 0; k < d.points.size(); ++k) {
+    LinePoint pt;
+    for (size_t k = 0; reader.nextPoint(pt); ++k) {
         const double step = double(k + 1);
+        // Progress about every tenth of the points; the reader lets the events run every few
+        // thousand lines too, so that Stop ends a file whose count says far more points than that.
         if (step / total > nextMark) {
             SetProgress(float(step));
             nextMark = step / total + 0.1;
@@ -90,7 +92,6 @@ void DrawLineFile(frmPic* window, const QString& path, bool filled) {
             YieldToEvents();
         }
         if (TaskState == 0) return;
-        const LinePoint& pt = d.points[k];
         float x = 0, y = 0;
         LonLatToPixel(window, float(pt.lon), float(pt.lat), x, y);
         const QPointF here(x, y);
@@ -114,10 +115,18 @@ void DrawLineFile(frmPic* window, const QString& path, bool filled) {
                 fillArea();
                 area.clear();
             }
+            if (area.size() >= size_t(MaxAreaPoints)) {
+                NoteError(name + QStringLiteral(", line %1: an area has more than %2 points, more than one area "
+                                                 "may have")
+                                     .arg(reader.lineNumber())
+                                     .arg(MaxAreaPoints));
+                return;
+            }
             area.push_back(here);
         }
         previous = here;
     }
+    NoteError(reader.error());
     if (filled && TaskState != 0) fillArea();
 }
 
@@ -237,11 +246,18 @@ void DrawLabelFile(frmPic* window, bool commit, const QString& path) {
     const QFont font = DrawingFont();
     const bool cityList = path.left(6).compare(QLatin1String("cities"), Qt::CaseInsensitive) == 0;
     const QString file = cityList ? CityListPath() : path;
-    QByteArray bytes;
-    if (ReadAll(file, bytes)) {
-        const LabelFileData d = ParseLabelFile(bytes, QFileInfo(file).fileName(), cityList);
-        NoteError(d.error);
-        for (const LabelEntry& e : d.labels) {
+    QFile in(file);
+    if (in.open(QIODevice::ReadOnly)) {
+        // Read as it is drawn, one label at a time.
+        LabelFileReader reader(in, QFileInfo(file).fileName(), cityList);
+        // A long file lets the events run now and then, so that Stop ends it.
+        const bool inTask = TaskState > 0;
+        reader.setPause([inTask] {
+            YieldToEvents();
+            return !(inTask && TaskState == 0);
+        });
+        LabelEntry e;
+        while (reader.next(e)) {
             float fx = 0, fy = 0;
             if (!LonLatToPixel(window, float(e.lon), float(e.lat), fx, fy)) continue;
             const int x = int(std::nearbyint(fx)), y = int(std::nearbyint(fy));
@@ -260,6 +276,7 @@ void DrawLabelFile(frmPic* window, bool commit, const QString& path) {
                 box = ~e.colour & kMaxObjectColour;
             DrawTextAt(s, font, corner.x(), corner.y(), e.text, e.colour, box);
         }
+        NoteError(reader.error());
     } else if (!cityList || QFileInfo::exists(file)) {
         NoteError(QFileInfo(file).fileName() + QStringLiteral(": the file cannot be read"));
     }

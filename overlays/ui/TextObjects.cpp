@@ -58,9 +58,13 @@ void ImportTextObjects(frmPic* window, const QString& path) {
         EndTaskSaying(QFileInfo(path).fileName() + QStringLiteral(": the file cannot be read"));
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const TextObjectData d = ParseTextObjects(bytes, QFileInfo(path).fileName());
+    // Read as it is drawn, one line at a time.
+    TextObjectReader reader(file, QFileInfo(path).fileName());
+    // Lines outside any section give no step: the events still run now and then.
+    reader.setPause([] {
+        YieldToEvents();
+        return TaskState >= 1;
+    });
     uint32_t colour = 0;
     int width = 1;
     bool box = false;
@@ -70,7 +74,8 @@ void ImportTextObjects(frmPic* window, const QString& path) {
     bool drewAny = false;
     const QFont font = SmallFont();
     const QRectF clip = ObjectClipRect(s);
-    for (const TextObjectStep& step : d.steps) {
+    TextObjectStep step;
+    while (reader.next(step)) {
         YieldToEvents();
         if (TaskState < 1) break;
         switch (step.kind) {
@@ -114,8 +119,8 @@ void ImportTextObjects(frmPic* window, const QString& path) {
         }
     }
     s->update();
-    if (!d.error.isEmpty() && TaskState > 0) {
-        EndTaskSaying(d.error);
+    if (!reader.error().isEmpty() && TaskState > 0) {
+        EndTaskSaying(reader.error());
         return;
     }
     // Nothing drawn: said, without a keep question over the unchanged picture.

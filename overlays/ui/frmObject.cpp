@@ -214,19 +214,16 @@ bool frmObject::loadFile(const QString& file) {
         MsgBox(QStringLiteral("Cannot read ") + QFileInfo(file).fileName(), MsgButtons::Ok, MsgIcon::Critical);
         return false;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        MsgBox(QStringLiteral("Cannot read ") + QFileInfo(file).fileName(), MsgButtons::Ok, MsgIcon::Critical);
-        return false;
-    }
-    // A file that is not text is refused whole: the editor keeps what it holds.
-    const QString fault = ObjectTextFault(bytes, QFileInfo(file).fileName());
-    if (!fault.isEmpty()) {
+    // Read line by line; a file that is not text, or larger than the editor holds, is refused whole
+    // (the latter from its size, unread): the editor keeps what it holds.
+    const ObjectKind kind = ObjectKindOfPath(file);
+    QString fault;
+    const std::optional<ObjectDocument> loaded = LoadObjectDocument(f, kind, QFileInfo(file).fileName(), fault);
+    if (!loaded) {
         MsgBox(QStringLiteral("Cannot load ") + fault, MsgButtons::Ok, MsgIcon::Critical);
         return false;
     }
-    const ObjectKind kind = ObjectKindOfPath(file);
-    const ObjectDocument doc = LoadObjectDocument(bytes, kind);
+    const ObjectDocument& doc = *loaded;
     path = file;
     ObjectEditKind = kind == ObjectKind::Line ? 0 : 1;
     setLines(doc.lines);
