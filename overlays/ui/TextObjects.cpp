@@ -33,11 +33,10 @@ bool LooksBinary(const QByteArray& bytes) {
 }
 
 // Why an import drew nothing: the file is no text, holds no object, or none of them is on the picture.
-QString NothingDrawnText(const QString& path, const QByteArray& bytes, const TextObjectData& d, const frmPic* window) {
-    if (LooksBinary(bytes))
+// `head` is the start of the file; `objects` whether any line position, symbol or note was read.
+QString NothingDrawnText(const QString& path, const QByteArray& head, bool objects, const frmPic* window) {
+    if (LooksBinary(head))
         return QStringLiteral("%1 is not a text file of objects (it holds binary data), so nothing was drawn.").arg(path);
-    bool objects = false;
-    for (const TextObjectStep& step : d.steps) objects = objects || step.kind == TextObjectStep::Point || step.kind == TextObjectStep::Note;
     if (!objects)
         return QStringLiteral("%1 holds no line, symbol or note (no BEGIN LINE, BEGIN SYMBOL or BEGIN NOTE section "
                               "with positions), so nothing was drawn.")
@@ -58,6 +57,8 @@ void ImportTextObjects(frmPic* window, const QString& path) {
         EndTaskSaying(QFileInfo(path).fileName() + QStringLiteral(": the file cannot be read"));
         return;
     }
+    // The start of the file tells a binary file from text when nothing could be drawn.
+    const QByteArray head = file.peek(4096);
     // Read as it is drawn, one line at a time.
     TextObjectReader reader(file, QFileInfo(path).fileName());
     // Lines outside any section give no step: the events still run now and then.
@@ -72,12 +73,14 @@ void ImportTextObjects(frmPic* window, const QString& path) {
     bool penUp = true;
     QPointF pen;
     bool drewAny = false;
+    bool sawObject = false;
     const QFont font = SmallFont();
     const QRectF clip = ObjectClipRect(s);
     TextObjectStep step;
     while (reader.next(step)) {
         YieldToEvents();
         if (TaskState < 1) break;
+        sawObject = sawObject || step.kind == TextObjectStep::Point || step.kind == TextObjectStep::Note;
         switch (step.kind) {
             case TextObjectStep::Style:
                 colour = step.colour, width = step.penWidth, box = step.box, boxColour = step.boxColour;
@@ -125,7 +128,7 @@ void ImportTextObjects(frmPic* window, const QString& path) {
     }
     // Nothing drawn: said, without a keep question over the unchanged picture.
     if (!drewAny && TaskState > 0) {
-        MsgBox(NothingDrawnText(path, bytes, d, window), MsgButtons::Ok, MsgIcon::Warning);
+        MsgBox(NothingDrawnText(path, head, sawObject, window), MsgButtons::Ok, MsgIcon::Warning);
         EndTaskSaying(QStringLiteral("Nothing drawn."));
         return;
     }
