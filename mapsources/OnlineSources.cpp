@@ -59,6 +59,16 @@ QString CacheFolder(const QString& setting) {
     return p;
 }
 
+// A downloaded picture that did not load: nothing more when the user stopped its decode, the
+// picture reader's refusal when it was too large to decode, else the fetch warning.
+void SayNotLoaded(const QString& readerError) {
+    if (TaskState == 0) return;
+    if (readerError.startsWith(QLatin1String("The picture is too large")))
+        MsgBox(readerError, MsgButtons::Ok, MsgIcon::Warning);
+    else
+        MapFetchError();
+}
+
 // A street map source's single picture: download it into the run's temporary file and load it as
 // the working picture. A service may answer GIF, PNG or JPEG data: whatever loads as a picture is
 // taken; an answer that is no picture (an error page) ends the run with the fetch warning.
@@ -73,8 +83,9 @@ bool FetchOnePicture(MergeRun& run, const QString& url, const QString& title) {
         run.failSaying(kNoPicture);
         return false;
     }
-    if (!run.loadWork(file)) {
-        MapFetchError();
+    QString refused;
+    if (!run.loadWork(file, &refused)) {
+        SayNotLoaded(refused);
         run.failSaying(kNoPicture);
         return false;
     }
@@ -461,9 +472,10 @@ void GetAerialTiles(int16_t mode, frmPic* window, int16_t option) {
                         return;
                     }
                     if (answer == DownloadGif || answer == DownloadOther) {
-                        if (!run.loadWork(temp)) {
+                        QString refused;
+                        if (!run.loadWork(temp, &refused)) {
                             QFile::remove(temp);
-                            MapFetchError();
+                            SayNotLoaded(refused);
                             run.failSaying(kNoPicture);
                             return;
                         }

@@ -271,7 +271,7 @@ TEST_F(ChartMergeTest, CalibratedMapFailuresAreSaid) {
     answers.clear();
     MergeCalibratedMap(dir.path() + "/huge.png", p, 0);
     ASSERT_EQ(answers.shown().size(), 1);
-    EXPECT_TRUE(answers.shown()[0].contains("too large (60000 x 60000 pixels)")) << answers.shown()[0].toStdString();
+    EXPECT_TRUE(answers.shown()[0].contains("too large (60000 x 60000 pixels; the limit is 400 million pixels)")) << answers.shown()[0].toStdString();
     EXPECT_EQ(view.lastStatus(), "The map picture cannot be loaded.");
     EXPECT_EQ(p->Picture1->kept().pixel(5, 5), kGrey);
 }
