@@ -208,19 +208,24 @@ QString ReadBmpHeader(QIODevice& in, BmpHeader& h) {
     return QString();
 }
 
-// A channel taken out of a pixel by its mask, scaled to 8 bits.
+// A channel taken out of a pixel by its mask, widened to 8 bits by repeating its bits (5 bits
+// abcde give abcdeabc) or cut to its top 8.
 struct MaskChannel {
     uint32_t mask = 0;
     int shift = 0;
-    uint32_t max = 0;
+    int bits = 0;
     explicit MaskChannel(uint32_t m) : mask(m) {
         if (!m) return;
         while (!((m >> shift) & 1)) ++shift;
-        max = m >> shift;
+        for (uint32_t v = m >> shift; v & 1; v >>= 1) ++bits;
     }
     uint32_t operator()(uint32_t v) const {
-        if (!max) return 0;
-        return uint32_t(uint64_t((v & mask) >> shift) * 255 / max);
+        if (!bits) return 0;
+        const uint32_t c = (v & mask) >> shift & ((bits >= 32 ? 0u : 1u << bits) - 1);
+        if (bits >= 8) return (c >> (bits - 8)) & 0xFF;
+        uint32_t r = 0;
+        for (int at = 8 - bits; at > -bits; at -= bits) r |= at >= 0 ? c << at : c >> -at;
+        return r & 0xFF;
     }
 };
 
