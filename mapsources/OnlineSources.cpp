@@ -59,11 +59,12 @@ QString CacheFolder(const QString& setting) {
     return p;
 }
 
-// A downloaded picture that did not load: nothing more when the user stopped its decode, the
-// picture reader's refusal when it was too large to decode, else the fetch warning.
+// A downloaded picture that did not load: nothing more when the user stopped its decode; the
+// picture reader's refusal when the answer was a picture it would not decode (too large, a frame
+// beyond the limit, a damaged picture); the fetch warning when the answer was no picture at all.
 void SayNotLoaded(const QString& readerError) {
     if (TaskState == 0) return;
-    if (readerError.startsWith(QLatin1String("The picture is too large")))
+    if (!readerError.isEmpty() && !readerError.contains(QLatin1String("it is not a PNG, JPEG")))
         MsgBox(readerError, MsgButtons::Ok, MsgIcon::Warning);
     else
         MapFetchError();

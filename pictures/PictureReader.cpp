@@ -621,6 +621,8 @@ namespace {
 
 using picreader::Outcome;
 
+std::atomic<qint64> gDecodesBegun{0};
+
 QString Mb(qint64 bytes) {
     return QLocale::c().toString(double(bytes) / 1e6, 'f', 0) + QStringLiteral(" MB");
 }
@@ -692,6 +694,10 @@ PictureInfo ProbePicture(QIODevice& in, const QString& name) {
     return info;
 }
 
+qint64 PictureDecodesBegun() {
+    return gDecodesBegun.load();
+}
+
 PictureInfo ProbePictureFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -730,6 +736,7 @@ PictureRead DecodePicture(QIODevice& in, const QString& name, PictureDecodeContr
         return result;
     }
     in.seek(0);
+    gDecodesBegun.fetch_add(1);
     picreader::Progress progress(control);
     Outcome o;
     const QString& f = info.format;

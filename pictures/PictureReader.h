@@ -63,6 +63,10 @@ PictureRead DecodePictureFile(const QString& path, PictureDecodeControl* control
 PictureRead DecodePictureBytes(const QByteArray& bytes, const QString& name,
                                PictureDecodeControl* control = nullptr);
 
+// How many decodes began in this run (sizing alone does not count): what a caller that must decode a
+// picture once can be checked against.
+qint64 PictureDecodesBegun();
+
 // The refusal of a picture of width x height pixels when it is beyond the pixel limit (empty when
 // it is not); `name` ends it.
 QString PictureSizeRefusalFor(qint64 width, qint64 height, const QString& name);
