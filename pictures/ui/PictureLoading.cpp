@@ -17,7 +17,7 @@ namespace orv {
 namespace {
 
 // The task a picture read shows when no other runs.
-constexpr int16_t kReadPictureTask = 21;
+constexpr int16_t kReadPictureTask = 30;
 
 using Job = std::function<PictureRead(PictureDecodeControl*)>;
 
