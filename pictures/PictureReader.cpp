@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "PictureCodecs.h"
@@ -708,7 +709,9 @@ PictureInfo ProbePictureFile(const QString& path) {
     return ProbePicture(f, path);
 }
 
-PictureRead DecodePicture(QIODevice& in, const QString& name, PictureDecodeControl* control, qint64 extraBytes) {
+namespace {
+
+PictureRead Decode(QIODevice& in, const QString& name, PictureDecodeControl* control, qint64 extraBytes) {
     PictureRead result;
     const PictureInfo info = ProbePicture(in, name);
     if (!info.refusal.isEmpty()) {
@@ -758,6 +761,18 @@ PictureRead DecodePicture(QIODevice& in, const QString& name, PictureDecodeContr
     if (control) control->permille.store(1000);
     result.image = std::move(out);
     return result;
+}
+
+}  // namespace
+
+PictureRead DecodePicture(QIODevice& in, const QString& name, PictureDecodeControl* control, qint64 extraBytes) {
+    try {
+        return Decode(in, name, control, extraBytes);
+    } catch (const std::bad_alloc&) {
+        PictureRead failed;
+        failed.error = CouldNotRead(QStringLiteral("there is not enough memory"), name);
+        return failed;
+    }
 }
 
 PictureRead DecodePictureFile(const QString& path, PictureDecodeControl* control, qint64 extraBytes) {

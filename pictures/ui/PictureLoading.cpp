@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -35,9 +36,11 @@ PictureRead Run(const PictureInfo& info, const Job& job) {
     if (ownTask) BeginTask(kReadPictureTask);
     PictureDecodeControl control;
     PictureRead result;
+    std::atomic<bool> finished{false};
     QEventLoop loop;
     std::thread worker([&] {
         result = job(&control);
+        finished.store(true);
         QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     QTimer tick;
@@ -50,6 +53,8 @@ PictureRead Run(const PictureInfo& info, const Job& job) {
     tick.start();
     loop.exec();
     tick.stop();
+    // The loop also ends when the program closes: the decode then stops at its next rows.
+    if (!finished.load()) control.stop.store(true);
     worker.join();
     if (ownTask) {
         if (result.stopped || result.ok()) EndTask();
