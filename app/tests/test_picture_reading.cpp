@@ -114,6 +114,7 @@ TEST_F(PictureReadingTest, ALargePictureOpensWhileTheWindowAnswers) {
     EXPECT_TRUE(sawReading);
     EXPECT_TRUE(sawStop);
     EXPECT_LT(longestGap, 1000);
+    RecordProperty("longest_wait_ms", int(longestGap));
     EXPECT_TRUE(answers.shown().isEmpty());
     EXPECT_EQ(TaskState, 0);
 }
