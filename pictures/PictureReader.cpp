@@ -745,7 +745,8 @@ PictureRead Decode(QIODevice& in, const QString& name, PictureDecodeControl* con
     const QString& f = info.format;
     if (f == QLatin1String("PNG")) o = picreader::DecodePng(in, out, progress);
     else if (f == QLatin1String("JPEG"))
-        o = picreader::DecodeJpeg(in, out, progress, kPictureDecodeBudget - info.decodeBytes + picreader::kDecoderOverhead);
+        // The library may take what the budget leaves beside the kept picture.
+        o = picreader::DecodeJpeg(in, out, progress, kPictureDecodeBudget - info.width * info.height * 4 - std::max<qint64>(0, extraBytes));
     else if (f == QLatin1String("GIF")) o = picreader::DecodeGif(in, out, progress);
     else if (f == QLatin1String("BMP")) o = picreader::DecodeBmp(in, out, progress);
     else if (f == QLatin1String("SGI")) o = picreader::DecodeSgi(in, out, progress);
