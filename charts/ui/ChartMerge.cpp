@@ -291,9 +291,7 @@ void MergeCalibratedMap(const QString& path, frmPic* picture, int16_t mode) {
             const double W = quad->CalQuadWidth, H = quad->CalQuadHeight;
             const auto [minX, maxX] = std::minmax_element(piece.x.begin(), piece.x.end());
             const auto [minY, maxY] = std::minmax_element(piece.y.begin(), piece.y.end());
-            // A quad whose part of the map is too large to hold is left out.
-            piece.valid = *minX < W && *maxX > 0 && *minY < H && *maxY > 0 && W <= kMaxWorkSide && H <= kMaxWorkSide &&
-                          qint64(W) * qint64(H) <= kMaxQuadPixels;
+            piece.valid = *minX < W && *maxX > 0 && *minY < H && *maxY > 0 && W <= kMaxWorkSide && H <= kMaxWorkSide;
             piece.right = W;
             piece.bottom = H;
         }
@@ -339,21 +337,38 @@ void MergeCalibratedMap(const QString& path, frmPic* picture, int16_t mode) {
     }
 
     qint64 warped = 0;  // target pixels drawn
+    bool leftOut = false;  // a quad reaching far beyond the map picture was too large to hold
     std::vector<std::pair<int, int>> rows(size_t(std::max(0, Ht)));
     for (int k = 0; k < 4; ++k) {
         QuadPiece& q = pieces[size_t(k)];
         if (TaskState <= 0) break;
+        QImage work;
+        int left = 0, top = 0;
         if (q.valid) {
             // The quad's part of the map, with a few pixels beyond each shared edge.
-            const int left = q.innerLeft ? kSeamMargin : 0, top = q.innerTop ? kSeamMargin : 0;
+            left = q.innerLeft ? kSeamMargin : 0;
+            top = q.innerTop ? kSeamMargin : 0;
             const int workW = int(std::ceil(q.right)) + left + (q.innerRight ? kSeamMargin : 0);
             const int workH = int(std::ceil(q.bottom)) + top + (q.innerBottom ? kSeamMargin : 0);
             const QRect part(q.quad.x0 - left, q.quad.y0 - top, workW, workH);
-            // Within the picture the part is a view of it; beyond its edges a copy, black outside.
-            QImage work = whole.rect().contains(part)
-                              ? QImage(whole.constBits() + qsizetype(part.y()) * whole.bytesPerLine() + qsizetype(part.x()) * 4,
-                                       part.width(), part.height(), whole.bytesPerLine(), QImage::Format_RGB32)
-                              : whole.copy(part);
+            // Within the picture the part is a view of it; beyond its edges a copy, black outside
+            // (one too large to hold is left out).
+            const bool inside = whole.rect().contains(part);
+            if (!inside && qint64(part.width()) * part.height() > kMaxQuadPixels) {
+                leftOut = true;
+                q.valid = false;
+            }
+            work = !q.valid ? QImage()
+                   : inside ? QImage(whole.constBits() + qsizetype(part.y()) * whole.bytesPerLine() +
+                                                qsizetype(part.x()) * 4,
+                                            part.width(), part.height(), whole.bytesPerLine(), QImage::Format_RGB32)
+                                   : whole.copy(part);
+            if (q.valid && work.isNull()) {
+                leftOut = true;
+                q.valid = false;
+            }
+        }
+        if (q.valid) {
             // The target rows and columns this quad may draw.
             int x0 = Wt, x1 = -1, y0 = Ht, y1 = -1;
             const double lo = -(kSeamTolerance + 1);
@@ -414,8 +429,10 @@ void MergeCalibratedMap(const QString& path, frmPic* picture, int16_t mode) {
         QCoreApplication::processEvents();
     }
     if (TaskState > 0 && warped == 0) {
-        MsgBox(QStringLiteral("The map lies outside this picture:\r\n") + path + QStringLiteral("\r\nNothing was merged."),
-               MsgButtons::Ok, MsgIcon::Warning);
+        const QString why = leftOut ? QStringLiteral("The calibration of this map makes its parts too large to hold:")
+                                    : QStringLiteral("The map lies outside this picture:");
+        MsgBox(why + QStringLiteral("\r\n") + path + QStringLiteral("\r\nNothing was merged."), MsgButtons::Ok,
+               MsgIcon::Warning);
         run.failSaying(QStringLiteral("Nothing merged."));
         return;
     }
