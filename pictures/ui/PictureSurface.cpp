@@ -65,7 +65,11 @@ QImage PictureSurface::currentImage() const {
 }
 
 void PictureSurface::clearLayer() {
-    layer_ = TransparentLayer(kept_.size());
+    // A fresh layer costs nothing until drawn on; one being painted is cleared where it is.
+    if (layer_.paintingActive())
+        layer_.fill(Qt::transparent);
+    else
+        layer_ = TransparentLayer(kept_.size());
     update();
 }
 
