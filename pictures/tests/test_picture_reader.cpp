@@ -268,8 +268,9 @@ TEST_F(PictureReaderTest, PeakMemoryStaysCloseToThePictureKept) {
         const long peak = PeakOfReading(ws.file(c.name));
         ASSERT_GT(peak, 0);
         const double keptKb = double(c.w) * c.h * 4 / 1024;
-        // The progressive JPEG keeps its coefficients, 2 bytes a pixel, until its last scan.
-        const double allowed = QString(c.kind).startsWith("jpeg") ? keptKb * 1.5 : keptKb * 1.25;
+        // The progressive JPEG keeps its coefficients, 2 bytes a pixel, until its last scan; every
+        // decode holds some libraries' state and a file buffer beside (16 MB at most).
+        const double allowed = (QString(c.kind).startsWith("jpeg") ? keptKb * 1.5 : keptKb * 1.25) + 16 * 1024;
         EXPECT_LE(double(peak - base), allowed) << "peak " << peak << " kB, base " << base << " kB";
     }
 }
