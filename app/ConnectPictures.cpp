@@ -196,8 +196,6 @@ QString MapLoadedMessage(const QString& path, int columns, int rows) {
 }
 
 void ConnectPictures() {
-    // Qt's picture readers may take pictures as large as the program's own limit.
-    RaiseToolkitImageLimit();
     AddStartupHook(StartupStep::NewProject, [] { LendMainWindow(); });
     AddStartupHook(StartupStep::SettingsA, [] { ReadPictureSettings(); });
     AddStartupHook(StartupStep::AfterStartFile, [] { AfterStartFile(); });

@@ -140,7 +140,7 @@ std::optional<CalQuad> MakeCalQuad(const CalFile& cal, int i, int j) {
     return q;
 }
 
-bool CalToPixel(const CalQuad& quad, float lon, float lat, float& x, float& y) {
+bool CalToQuadPosition(const CalQuad& quad, double lon, double lat, double& x, double& y) {
     const double L0 = quad.CalQuadLat[0], L1 = quad.CalQuadLat[1], L2 = quad.CalQuadLat[2], L3 = quad.CalQuadLat[3];
     const double G0 = quad.CalQuadLon[0], G1 = quad.CalQuadLon[1], G2 = quad.CalQuadLon[2], G3 = quad.CalQuadLon[3];
     const double d1 = L0 - L3 + L1 - L2, d2 = L0 - L1 + L3 - L2;
@@ -162,10 +162,20 @@ bool CalToPixel(const CalQuad& quad, float lon, float lat, float& x, float& y) {
     double e;
     if (!ratio(1.0, 1.0 - (d - b) * (c - a), e)) return false;
     const double u = ((d - b) * a + b) * e, v = ((c - a) * b + a) * e;
-    const double px = std::nearbyint((quad.CalQuadWidth - 1.0) * u), py = std::nearbyint((quad.CalQuadHeight - 1.0) * v);
+    const double px = (quad.CalQuadWidth - 1.0) * u, py = (quad.CalQuadHeight - 1.0) * v;
     if (!Finite(px) || !Finite(py)) return false;
-    x = float(px);
-    y = float(py);
+    x = px;
+    y = py;
+    return true;
+}
+
+bool CalToPixel(const CalQuad& quad, float lon, float lat, float& x, float& y) {
+    double px = 0, py = 0;
+    if (!CalToQuadPosition(quad, lon, lat, px, py)) return false;
+    const double rx = std::nearbyint(px), ry = std::nearbyint(py);
+    if (!Finite(float(rx)) || !Finite(float(ry))) return false;
+    x = float(rx);
+    y = float(ry);
     return true;
 }
 

@@ -49,5 +49,8 @@ std::optional<CalQuad> MakeCalQuad(const CalFile& cal, int i, int j);
 // places outside the quad give pixels outside the rectangle. False, with x and y unchanged, when the
 // quad's corners make the conversion divide by zero.
 bool CalToPixel(const CalQuad& quad, float lon, float lat, float& x, float& y);
+// The same position with its fractions, as the merge warps with it (rounding to whole pixels moves
+// each quad's part of the map by up to half a map pixel, which opens seams between the quads).
+bool CalToQuadPosition(const CalQuad& quad, double lon, double lat, double& x, double& y);
 
 }  // namespace orv

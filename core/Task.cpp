@@ -104,6 +104,8 @@ std::optional<double> StepTotalFor(int code) {
             return 100;
         case 20:
             return Measure(TaskMeasure::UnitsUpper);
+        case 30:
+            return 100;
         default:
             return std::nullopt;
     }
@@ -177,6 +179,8 @@ QString TaskStatusText(int code) {
             return QStringLiteral("Getting file from internet...");
         case 20:
             return QStringLiteral("Extracting elevation data and computing network links...");
+        case 30:
+            return QStringLiteral("Reading picture...");
         default:
             return QString();
     }

@@ -28,8 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int n = 0; n < 9; ++n) {
                 float x = -7, y = -7;
                 const float lon = cal.CalColumnLon[size_t(n % 3)], lat = cal.CalRowLat[size_t(n / 3)];
-                if (CalToPixel(*q, lon, lat, x, y)) fuzz::Check(std::isfinite(x) && std::isfinite(y), "pixel numbers");
-                else fuzz::Check(x == -7 && y == -7, "a failed conversion leaves x and y");
+                double px = -7, py = -7;
+                const bool exact = CalToQuadPosition(*q, lon, lat, px, py);
+                if (CalToPixel(*q, lon, lat, x, y)) {
+                    fuzz::Check(std::isfinite(x) && std::isfinite(y), "pixel numbers");
+                    fuzz::Check(exact && x == float(std::nearbyint(px)) && y == float(std::nearbyint(py)),
+                                "the whole pixel is the position rounded");
+                } else {
+                    fuzz::Check(x == -7 && y == -7, "a failed conversion leaves x and y");
+                }
             }
         }
     return 0;

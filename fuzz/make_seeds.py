@@ -14,6 +14,7 @@ import math
 import os
 import shutil
 import struct
+import sys
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -648,6 +649,38 @@ def cal_seeds():
     write("cal_file", "odd.cal", crlf(["twipsx 0.4", "c1_x=512", "c9_y 1e12", "scale_ 25000", "c4_lat 99"]))
 
 
+def picture_seeds():
+    """Pictures of every format the picture reader takes, small, from testsupport/picture_bombs.py's
+    writers, plus a 24-bit BMP, a GIF with real picture data and a classic TIFF of bytes."""
+    sys.path.insert(0, os.path.join(HERE, "..", "testsupport"))
+    import picture_bombs as pb
+    write("picture_reader", "grey1.png", pb.png(13, 7, 1, 0, 2, 7))
+    write("picture_reader", "rgba16.png", pb.png(5, 4, 16, 6, 40, 4))
+    write("picture_reader", "frame.gif", pb.gif_frame(6, 5))
+    write("picture_reader", "rle8.bmp", pb.bmp_rle8(9, 6))
+    write("picture_reader", "rle.sgi", pb.sgi(7, 3))
+    write("picture_reader", "prog.jpg", pb.jpeg_prog(16, 16, 3))
+    write("picture_reader", "progg.jpg", pb.jpeg_prog(9, 17, 1))
+    write("picture_reader", "float.tif", pb.bigtiff_float(8, 8))
+    write("picture_reader", "strip.tif", pb.tiff_strip(9, 7))
+    # A 3 x 2 BMP of 24 bits, bottom row first, rows padded to 4 bytes.
+    rows = b"".join(bytes([10 * x + y, 200, 50 * y]) * 1 for y in range(2) for x in range(3) for _ in [0])
+    rows = rows[:9] + b"\0\0\0" + rows[9:] + b"\0\0\0"
+    write("picture_reader", "b24.bmp", b"BM" + struct.pack("<IHHI", 54 + len(rows), 0, 0, 54) +
+          struct.pack("<IiiHHIIiiII", 40, 3, 2, 1, 24, 0, len(rows), 0, 0, 0, 0) + rows)
+    # A 4 x 2 GIF: 2-bit codes of 3 bits, literal pixels 1 2 3 0 1 2 3 0 and the end.
+    codes = [4, 1, 2, 3, 0, 1, 2, 3, 0, 5]
+    bits, n = 0, 0
+    for k, c in enumerate(codes):
+        size = 3 if k < 4 else 4  # the table reaches 8 entries after four codes
+        bits |= c << n
+        n += size
+    data = bits.to_bytes((n + 7) // 8, "little")
+    write("picture_reader", "lzw.gif", b"GIF87a" + struct.pack("<HHBBB", 4, 2, 0x81, 0, 0) +
+          bytes([0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255]) + b"\x2c" + struct.pack("<HHHHB", 0, 0, 4, 2, 0) +
+          b"\x02" + bytes([len(data)]) + data + b"\x00\x3b")
+
+
 def plt(width, colour, count, points, first="OziExplorer Track Point File Version 2.1"):
     return crlf([first, "WGS 84", "Altitude is in Feet", "Reserved 3", "0,%s,%s,made 1-2-2026" % (width, colour),
                  str(count)] + points)
@@ -935,6 +968,7 @@ def main():
     datagram_seeds()
     udp_gps_seeds()
     clipboard_seeds()
+    picture_seeds()
 
 
 if __name__ == "__main__":

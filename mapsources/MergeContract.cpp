@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "AppSettings.h"
-#include "ImageFiles.h"
+#include "PictureLoading.h"
 #include "OrvLibrary.h"
 #include "PictureWarp.h"
 #include "Task.h"
@@ -126,12 +126,17 @@ QString MergeRun::tempFile(const QString& suffix) {
     return tempFile_;
 }
 
-bool MergeRun::loadWork(const QString& path) {
+bool MergeRun::loadWork(const QString& path, QString* error) {
     work_ = QImage();
+    if (error) error->clear();
     if (path.isEmpty() || !QFile::exists(path)) return false;
-    QImage loaded;
-    if (!LoadImageFile(loaded, path, 0, 0, 0, 0) || loaded.isNull()) return false;
-    work_ = loaded.convertToFormat(QImage::Format_RGB32);
+    // Sized before it decodes, and decoded beside the window thread when it is large.
+    PictureRead read = ReadPictureFile(path);
+    if (!read.ok()) {
+        if (error) *error = read.error;
+        return false;
+    }
+    work_ = std::move(read.image);
     return true;
 }
 

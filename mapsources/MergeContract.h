@@ -76,8 +76,9 @@ public:
     // The working picture.
     QImage& work() { return work_; }
     // Loads a picture file into the working picture with its own size; false when the file is
-    // missing or not a readable picture (the working picture is then empty).
-    bool loadWork(const QString& path);
+    // missing, not a readable picture, refused by the picture reader's limits or stopped (the
+    // working picture is then empty, and `error` says why where the reader said it).
+    bool loadWork(const QString& path, QString* error = nullptr);
     void setWork(const QImage& image);
 
     // One warp of the working picture into the whole of Picture1, or into one rectangle of it.

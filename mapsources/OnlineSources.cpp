@@ -59,6 +59,18 @@ QString CacheFolder(const QString& setting) {
     return p;
 }
 
+// A downloaded picture that did not load: nothing more when the user stopped its decode; the
+// picture reader's refusal when the answer was a picture it would not decode (too large, a frame
+// beyond the limit, a damaged picture); when the answer was no picture at all, a warning that names
+// what the server sent instead.
+void SayNotLoaded(const QString& readerError, const QString& file, const QString& contentType) {
+    if (TaskState == 0) return;
+    if (!readerError.isEmpty() && !readerError.contains(QLatin1String("it is not a PNG, JPEG")))
+        MsgBox(readerError, MsgButtons::Ok, MsgIcon::Warning);
+    else
+        NotAPictureError(file, contentType);
+}
+
 // A street map source's single picture: download it into the run's temporary file and load it as
 // the working picture. A service may answer GIF, PNG or JPEG data: whatever loads as a picture is
 // taken; an answer that is no picture (an error page) ends the run with a warning that names what
@@ -75,8 +87,9 @@ bool FetchOnePicture(MergeRun& run, const QString& url, const QString& title) {
         run.failSaying(kNoPicture);
         return false;
     }
-    if (!run.loadWork(file)) {
-        NotAPictureError(file, got.contentType);
+    QString refused;
+    if (!run.loadWork(file, &refused)) {
+        SayNotLoaded(refused, file, got.contentType);
         run.failSaying(kNoPicture);
         return false;
     }
@@ -482,8 +495,9 @@ void GetAerialTiles(int16_t mode, frmPic* window, int16_t option) {
                         return;
                     }
                     if (answer == DownloadGif || answer == DownloadOther) {
-                        if (!run.loadWork(temp)) {
-                            NotAPictureError(temp, got.contentType);
+                        QString refused;
+                        if (!run.loadWork(temp, &refused)) {
+                            SayNotLoaded(refused, temp, got.contentType);
                             QFile::remove(temp);
                             run.failSaying(kNoPicture);
                             return;

@@ -1,5 +1,5 @@
-// Image files. FreeImage reads and writes through memory, so no temporary file is ever left behind
-// and the target is replaced in one rename.
+// Image files: read through the picture reader; FreeImage writes through memory, so no temporary
+// file is ever left behind and the target is replaced in one rename.
 #include "ImageFiles.h"
 
 #include <FreeImage.h>
@@ -7,13 +7,13 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
 #include "Paths.h"
+#include "PictureReader.h"
 
 namespace orv {
 namespace {
@@ -32,35 +32,6 @@ struct MemHolder {
     }
 };
 
-// Larger pictures than this are refused rather than allocated (about 1.6 GB at 32 bits).
-constexpr qint64 kMaxPixels = 400LL * 1000 * 1000;
-// Qt's readers refuse any image over their own allocation limit (128 MB by default, about 33
-// million pixels); it is raised to the program's limit at 32 bits a pixel, in whole megabytes.
-constexpr int kToolkitAllocationMb = int((kMaxPixels * 4 + (1 << 20) - 1) >> 20);
-
-bool TooLarge(qint64 width, qint64 height) {
-    return width > 0 && height > 0 && width * height > kMaxPixels;
-}
-
-void SayTooLarge(QString* error, qint64 width, qint64 height, const QString& path) {
-    if (error)
-        *error = QStringLiteral("The picture is too large (%1 x %2 pixels): ").arg(width).arg(height) + path;
-}
-
-// The size a picture file declares, read from its header without decoding a pixel; invalid when
-// neither FreeImage nor Qt can tell it without decoding.
-QSize DeclaredSize(FREE_IMAGE_FORMAT fif, const QByteArray& name, const QString& path) {
-    if (FreeImage_FIFSupportsNoPixels(fif)) {
-        DibHolder header;
-        header.dib = FreeImage_Load(fif, name.constData(), FIF_LOAD_NOPIXELS);
-        if (!header.dib) return QSize(0, 0);  // not even a header: the full load fails as well
-        return QSize(int(std::min<unsigned>(FreeImage_GetWidth(header.dib), INT_MAX)),
-                     int(std::min<unsigned>(FreeImage_GetHeight(header.dib), INT_MAX)));
-    }
-    QImageReader reader(path);
-    return reader.size();
-}
-
 }  // namespace
 
 QString PictureExtension(const QString& path) {
@@ -71,53 +42,34 @@ QString PictureExtension(const QString& path) {
 
 bool LoadImageFile(QImage& out, const QString& path, int x, int y, int width, int height, QString* error) {
     if (error) error->clear();
-    const QByteArray name = QFile::encodeName(path);
     if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
-    const FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(name.constData(), 16);
-    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif)) return false;
-    // The size first: a header may claim far more pixels than memory holds.
-    const QSize declared = DeclaredSize(fif, name, path);
-    if (TooLarge(declared.width(), declared.height())) {
-        SayTooLarge(error, declared.width(), declared.height(), path);
-        return false;
-    }
-    DibHolder src;
-    // JPEG: the accurate decoder, not the fast one FreeImage picks by default.
-    src.dib = FreeImage_Load(fif, name.constData(), fif == FIF_JPEG ? JPEG_ACCURATE : 0);
-    if (!src.dib || !FreeImage_HasPixels(src.dib)) return false;
-    const int w = int(FreeImage_GetWidth(src.dib));
-    const int h = int(FreeImage_GetHeight(src.dib));
-    if (w <= 0 || h <= 0) return false;
-    if (TooLarge(w, h)) {
-        SayTooLarge(error, w, h, path);
-        return false;
-    }
-    DibHolder rgb;
-    rgb.dib = FreeImage_ConvertTo32Bits(src.dib);
-    if (!rgb.dib) return false;
-
     const bool whole = width <= 0 || height <= 0;
-    const int outW = whole ? w : width;
-    const int outH = whole ? h : height;
-    if (TooLarge(outW, outH)) {
-        SayTooLarge(error, outW, outH, path);
+    if (!whole) {
+        if (const QString why = PictureSizeRefusalFor(width, height, path); !why.isEmpty()) {
+            if (error) *error = why;
+            return false;
+        }
+    }
+    // The window is cut from the whole picture: both are held at once.
+    const PictureRead read = DecodePictureFile(path, nullptr, whole ? 0 : qint64(width) * height * 4);
+    if (!read.ok()) {
+        if (error) *error = read.error;
         return false;
     }
-    const int sx = whole ? 0 : x;
-    const int sy = whole ? 0 : y;
-    QImage img(outW, outH, QImage::Format_RGB32);
+    if (whole) {
+        out = read.image;
+        return true;
+    }
+    QImage img(width, height, QImage::Format_RGB32);
     if (img.isNull()) return false;
     img.fill(Qt::black);
-    // FreeImage keeps rows bottom-up; its 32-bit pixels are B, G, R, A in memory like RGB32.
-    for (int row = 0; row < outH; ++row) {
-        const int srcRow = sy + row;
-        if (srcRow < 0 || srcRow >= h) continue;
-        const int from = std::max(0, sx);
-        const int to = std::min(w, sx + outW);
-        if (from >= to) continue;
-        const auto* line = reinterpret_cast<const uint32_t*>(FreeImage_GetScanLine(rgb.dib, h - 1 - srcRow));
-        auto* dst = reinterpret_cast<uint32_t*>(img.scanLine(row));
-        for (int c = from; c < to; ++c) dst[c - sx] = line[c] | 0xFF000000u;
+    const QImage& src = read.image;
+    const int from = std::max(0, x), to = std::min(src.width(), x + width);
+    for (int row = 0; row < height && from < to; ++row) {
+        const int srcRow = y + row;
+        if (srcRow < 0 || srcRow >= src.height()) continue;
+        std::memcpy(img.scanLine(row) + size_t(from - x) * 4, src.constScanLine(srcRow) + size_t(from) * 4,
+                    size_t(to - from) * 4);
     }
     out = img;
     return true;
@@ -162,26 +114,14 @@ bool SaveImageFile(const QImage& image, const QString& path, QString* error) {
     return SaveFileAtomic(path, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), error);
 }
 
-void RaiseToolkitImageLimit() {
-    if (QImageReader::allocationLimit() < kToolkitAllocationMb)
-        QImageReader::setAllocationLimit(kToolkitAllocationMb);
-}
-
 bool LoadToolkitImage(QImage& out, const QString& path, QString* error) {
-    RaiseToolkitImageLimit();
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (size.isValid() && TooLarge(size.width(), size.height())) {
-        SayTooLarge(error, size.width(), size.height(), path);
+    if (error) error->clear();
+    const PictureRead read = DecodePictureFile(path);
+    if (!read.ok()) {
+        if (error) *error = read.error;
         return false;
     }
-    QImage img = reader.read();
-    if (img.isNull()) {
-        if (error) *error = reader.errorString() + QStringLiteral(": ") + path;
-        return false;
-    }
-    out = img.convertToFormat(QImage::Format_RGB32);
+    out = read.image;
     return true;
 }
 

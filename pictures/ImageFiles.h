@@ -1,4 +1,5 @@
-// Image files: BMP, GIF and JPEG through Qt's readers, everything else through FreeImage.
+// Image files: every picture read through the picture reader (PictureReader.h); JPEG, TIFF and PNG
+// written through FreeImage, BMP through Qt.
 #pragma once
 
 #include <QImage>
@@ -9,11 +10,11 @@ namespace orv {
 // The file's extension, lower case, from its real length ("" when the name has none).
 QString PictureExtension(const QString& path);
 
-// Any image FreeImage recognises. width or height <= 0: the whole image; otherwise a width x height
+// Any picture the reader takes. width or height <= 0: the whole image; otherwise a width x height
 // window whose top-left pixel is image pixel (x, y) (parts beyond the image stay black).
 // False, with `out` untouched, for a file that is missing, unrecognised or undecodable, or whose
-// size (read from its header before any pixel is decoded) is beyond the program's pixel limit; for
-// the last `error` says "too large" with the size.
+// size or decode cost (read from its headers before any pixel is decoded) is beyond the program's
+// limits; `error` then says why (a size refusal says "too large" with the size and the limit).
 bool LoadImageFile(QImage& out, const QString& path, int x, int y, int width, int height,
                    QString* error = nullptr);
 
@@ -22,12 +23,9 @@ bool LoadImageFile(QImage& out, const QString& path, int x, int y, int width, in
 // False for any other extension (error left empty) or when the write failed (error says why).
 bool SaveImageFile(const QImage& image, const QString& path, QString* error = nullptr);
 
-// Qt's own readers and BMP writer (atomic). Loading fails with a message in `error`; a picture
-// over the program's pixel limit is refused from its header. Qt's readers may allocate as much as
-// the program's own limit allows.
+// The whole picture of a file, whatever its name says; fails with a message in `error`.
 bool LoadToolkitImage(QImage& out, const QString& path, QString* error = nullptr);
+// Qt's BMP writer (atomic).
 bool SaveBmpFile(const QImage& image, const QString& path, QString* error = nullptr);
-// Raises Qt's reader allocation limit to the program's pixel limit (never lowers it).
-void RaiseToolkitImageLimit();
 
 }  // namespace orv

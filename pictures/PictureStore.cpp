@@ -8,6 +8,7 @@
 #include "ImageFiles.h"
 #include "MsgBox.h"
 #include "Paths.h"
+#include "PictureReader.h"
 #include "Task.h"
 
 namespace orv {
@@ -50,14 +51,13 @@ QString ResolvePicturePath(const QString& pathIn, const QStringList& fallbackFol
 
 bool LoadPictureImage(const QString& path, QImage& out, QString* error) {
     if (error) error->clear();
-    const QString ext = PictureExtension(path);
-    if (ext == QLatin1String("gif") || ext == QLatin1String("bmp") || ext == QLatin1String("jpg") ||
-        ext == QLatin1String("jpeg"))
-        return LoadToolkitImage(out, path, error);
-    QString why;
-    if (LoadImageFile(out, path, 0, 0, 0, 0, &why)) return true;
-    if (error) *error = why.isEmpty() ? QStringLiteral("The picture could not be read: ") + path : why;
-    return false;
+    const PictureRead read = DecodePictureFile(path);
+    if (!read.ok()) {
+        if (error) *error = read.error;
+        return false;
+    }
+    out = read.image;
+    return true;
 }
 
 std::optional<Georef> FindGeoref(const QString& picturePath, QString* error) {

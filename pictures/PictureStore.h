@@ -17,8 +17,8 @@ namespace orv {
 // `fallbackFolders` in order. Empty when found nowhere.
 QString ResolvePicturePath(const QString& path, const QStringList& fallbackFolders);
 
-// The picture of a file: Qt's readers for gif, bmp, jpg and jpeg, FreeImage for the rest.
-// On failure `error` says why (a picture over the size limit is refused from its header).
+// The picture of a file, through the picture reader (format by content, whatever the name says).
+// On failure `error` says why (a picture over the limits is refused from its headers).
 bool LoadPictureImage(const QString& path, QImage& out, QString* error);
 
 // The map-sheet name decoder of the external map pictures: the sheet height in degrees (0 when the

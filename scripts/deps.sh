@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev qt6-svg-dev libqt6opengl6-dev
   libgl1-mesa-dev
-  libfreeimage-dev libzip-dev zip unzip
+  libfreeimage-dev libpng-dev libjpeg-dev libtiff-dev libzip-dev zip unzip
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth
   gdal-bin libgdal-dev geographiclib-tools splat

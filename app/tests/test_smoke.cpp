@@ -196,7 +196,7 @@ TEST_F(ProgramRun, StartFilesOpenByTheirKindAndOthersAreRefused) {
         const char* status;
     } cases[] = {
         {"photo.png", 1, nullptr, "Completed."},
-        {"huge.png", 0, "too large (60000 x 60000 pixels)", "Not opened: huge.png"},
+        {"huge.png", 0, "too large (60000 x 60000 pixels; the limit is 400 million pixels)", "Not opened: huge.png"},
         {"W100N40.GEN", 0, "opens networks (names ending in \"net\"), maps (\"map\") and pictures",
          "Not opened: W100N40.GEN"},
         {"area.cov", 0, "area.cov", "Not opened: area.cov"},

@@ -410,4 +410,77 @@ TEST_F(OutsideSourcesWalk, APictureTooLargeIsRefusedBeforeItIsMade) {
     EXPECT_EQ(map->Picture1->kept(), before);
 }
 
+// A Quo Vadis picture whose calibration lays it beside the map, and one whose ".cal" file is random
+// bytes: each says why nothing was merged, asks no keep question and never ends "Completed."; one
+// that lies over the map is merged and asked about.
+TEST_F(OutsideSourcesWalk, QuoVadisMapsThatDrawNothingSayWhy) {
+    const double lonW = std::min(map->lon1, map->lon4), lonE = std::max(map->lon2, map->lon3);
+    const double latS = std::min(map->lat3, map->lat4), latN = std::max(map->lat1, map->lat2);
+    ASSERT_GT(lonE, lonW);
+    ASSERT_GT(latN, latS);
+    // A 300 x 200 map whose calibration grid spans lonW + shift .. lonE + shift and latS .. latN.
+    auto writeMap = [this](const QString& name, double west, double east, double south, double north) {
+        const QString path = ws.file(name + ".png");
+        EXPECT_TRUE(Solid(300, 200, qRgb(250, 20, 20)).save(path, "PNG"));
+        QFile cal(ws.file(name + "_png.cal"));
+        EXPECT_TRUE(cal.open(QIODevice::WriteOnly));
+        const double xs[3] = {0, 150, 299}, ys[3] = {0, 100, 199};
+        for (int n = 0; n < 9; ++n)
+            cal.write(QStringLiteral("c%1_x %2\r\nc%1_y %3\r\n").arg(n + 1).arg(xs[n % 3]).arg(ys[n / 3]).toLatin1());
+        for (int n = 0; n < 3; ++n) {
+            cal.write(QStringLiteral("c%1_lat %2\r\n").arg(n + 1).arg(north + (south - north) * n / 2, 0, 'f', 6).toLatin1());
+            cal.write(QStringLiteral("c%1_lon %2\r\n").arg(n + 1).arg(west + (east - west) * n / 2, 0, 'f', 6).toLatin1());
+        }
+        return path;
+    };
+    const QString beside = writeMap("beside", lonW + 30, lonE + 30, latS, latN);
+    const QString random = writeMap("random", lonW, lonE, latS, latN);
+    {
+        QFile cal(ws.file("random_png.cal"));
+        ASSERT_TRUE(cal.open(QIODevice::WriteOnly));
+        QByteArray noise(4096, 0);
+        quint32 v = 12345;
+        for (char& c : noise) c = char((v = v * 1103515245u + 12345u) >> 24);
+        cal.write(noise);
+    }
+    const QString over = writeMap("over", lonW - 0.01, lonE + 0.01, latS - 0.01, latN + 0.01);
+    BeginTask(1);
+    EndTask();
+    QApplication::processEvents();
+    struct Case {
+        const char* name;
+        QString path;
+        const char* says;
+    } cases[] = {{"map beside the picture", beside, "The map lies outside this picture"},
+                 {"calibration of random bytes", random, "places none of its parts"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage before = map->Picture1->currentImage();
+        clear();
+        merge([&](frmMerge& w) {
+            w.Quovadis = c.path;
+            w.SourceClick(SourceQuoVadis);
+            w.ModeClick(0);
+        });
+        ASSERT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+        EXPECT_TRUE(answers.last().contains(QString::fromLatin1(c.says))) << answers.last().toStdString();
+        EXPECT_TRUE(answers.last().contains("Nothing was merged")) << answers.last().toStdString();
+        EXPECT_TRUE(keepQuestions.isEmpty());
+        EXPECT_NE(status(), "Completed.");
+        EXPECT_EQ(map->Picture1->currentImage(), before);
+        EXPECT_EQ(TaskState, 0);
+    }
+    clear();
+    merge([&](frmMerge& w) {
+        w.Quovadis = over;
+        w.SourceClick(SourceQuoVadis);
+        w.ModeClick(0);
+    });
+    EXPECT_TRUE(answers.shown().isEmpty()) << answers.shown().join(" | ").toStdString();
+    EXPECT_EQ(keepQuestions, QStringList{"Keep Quo Vadis map in picture ?"});
+    EXPECT_EQ(status(), "Completed.");
+    const QImage merged = map->Picture1->kept();
+    EXPECT_EQ(QColor(merged.pixel(merged.width() / 2, merged.height() / 2)), QColor(250, 20, 20));
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "OrvLibrary.h"
 #include "PicGeometry.h"
 #include "PictureOpen.h"
+#include "PictureReader.h"
 #include "PictureWarp.h"
 #include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
@@ -302,6 +303,61 @@ TEST_F(ChartMergeTest, CalibratedMapQuadsLayTheMapOverThePicture) {
     EXPECT_EQ(bad, 0);
 }
 
+// The quads of a calibrated map join without a seam: a picture that shows the map enlarged (2.4 target
+// pixels to a map pixel) is merged as one warp of the whole map by its exact georeference would
+// merge it, in Copy and in the averaging operation (where a pixel drawn by two quads would show).
+TEST_F(ChartMergeTest, CalibratedMapQuadsJoinWithoutSeams) {
+    // Smooth colours far from the target's grey: a pixel left out or drawn twice stands out.
+    QImage map(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) map.setPixel(x, y, qRgb(255 - x / 2, 30 + y / 2, 20 + (x + y) / 20));
+    const QString path = dir.path() + "/zoom.png";
+    ASSERT_TRUE(map.save(path));
+    // lon = 10 + 0.002 (x - 20), lat = 50 - 0.001 (y - 10); points at columns 20, 190, 380 and rows
+    // 10, 160, 290, in units of 1/15 pixel.
+    WriteAll(dir.path() + "/zoom_png.cal",
+             "TwipsX 15\r\nTwipsY 15\r\n"
+             "c1_x 300\r\nc1_y 150\r\nc2_x 2850\r\nc2_y 150\r\nc3_x 5700\r\nc3_y 150\r\n"
+             "c4_x 300\r\nc4_y 2400\r\nc5_x 2850\r\nc5_y 2400\r\nc6_x 5700\r\nc6_y 2400\r\n"
+             "c7_x 300\r\nc7_y 4350\r\nc8_x 2850\r\nc8_y 4350\r\nc9_x 5700\r\nc9_y 4350\r\n"
+             "c1_lat 50\r\nc2_lat 49.85\r\nc3_lat 49.72\r\nc1_lon 10\r\nc2_lon 10.34\r\nc3_lon 10.72\r\n");
+    for (int16_t mode : {int16_t(0), int16_t(5)}) {
+        SCOPED_TRACE(mode);
+        frmPic* p = Target(600, 450, 10.1f, 10.6f, 49.76f, 49.95f);
+        // The reference: the whole map in one warp, its corners placed by the map's own relation.
+        QImage reference = p->Picture1->kept().convertToFormat(QImage::Format_RGB32);
+        auto mapX = [](double lon) { return float(20 + (lon - 10) / 0.002); };
+        auto mapY = [](double lat) { return float(10 + (50 - lat) / 0.001); };
+        OrvSurface dst{600, 450, int32_t(reference.bytesPerLine() / 4), reinterpret_cast<uint32_t*>(reference.bits())};
+        QImage source = map.convertToFormat(QImage::Format_RGB32);
+        OrvSurface src{400, 300, int32_t(source.bytesPerLine() / 4), reinterpret_cast<uint32_t*>(source.bits())};
+        const float w = mapX(double(10.1f)), e = mapX(double(10.6f)), n = mapY(double(49.95f)), s = mapY(double(49.76f));
+        lib32::callback(nullptr);  // no task runs: nothing to stop the reference warp
+        lib32::mergemultiply(&dst, 0, 0, 600, 450, &src, w, n, e, n, e, s, w, s, mode, 1, 1);
+
+        asked.clear();
+        const qint64 decodes = PictureDecodesBegun();
+        MergeCalibratedMap(path, p, mode);
+        EXPECT_EQ(asked, QStringList{"Quo Vadis map"});
+        // All four quads lie over the picture: the map is decoded once for them all.
+        EXPECT_EQ(PictureDecodesBegun() - decodes, 1);
+        const QImage got = p->Picture1->kept();
+        int bad = 0;
+        for (int y = 0; y < 450; ++y)
+            for (int x = 0; x < 600; ++x) {
+                const QRgb a = got.pixel(x, y), b = reference.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+                if (d > 4) {
+                    if (bad < 3) ADD_FAILURE() << x << "," << y << " got " << std::hex << a << " reference " << b;
+                    ++bad;
+                }
+            }
+        EXPECT_EQ(bad, 0);
+        delete p;
+    }
+}
+
 TEST_F(ChartMergeTest, CalibratedMapFailuresAreSaid) {
     frmPic* p = Target(50, 50, 10, 11, 45, 46);
     MergeCalibratedMap(dir.path() + "/none.png", p, 0);
@@ -325,7 +381,7 @@ TEST_F(ChartMergeTest, CalibratedMapFailuresAreSaid) {
     answers.clear();
     MergeCalibratedMap(dir.path() + "/huge.png", p, 0);
     ASSERT_EQ(answers.shown().size(), 1);
-    EXPECT_TRUE(answers.shown()[0].contains("too large (60000 x 60000 pixels)")) << answers.shown()[0].toStdString();
+    EXPECT_TRUE(answers.shown()[0].contains("too large (60000 x 60000 pixels; the limit is 400 million pixels)")) << answers.shown()[0].toStdString();
     EXPECT_EQ(view.lastStatus(), "The map picture cannot be loaded.");
     EXPECT_EQ(p->Picture1->kept().pixel(5, 5), kGrey);
 }

@@ -4,13 +4,16 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cmath>
 
 #include "AdrgReader.h"
 #include "AppSettings.h"
 #include "CadrgReader.h"
 #include "CalibratedMap.h"
-#include "ImageFiles.h"
+#include "OrvLibrary.h"
+#include "PictureLoading.h"
 #include "MergeContract.h"
 #include "MergeSources.h"
 #include "MsgBox.h"
@@ -200,6 +203,82 @@ void MergeCadrg(int16_t mode, frmPic* picture) {
     run.finish();
 }
 
+namespace {
+
+// One quad of a calibrated map laid over the target.
+struct QuadPiece {
+    CalQuad quad;
+    bool valid = false;
+    // Where the target's corners (top-left, top-right, bottom-right, bottom-left) fall in the quad's
+    // rectangle, with their fractions.
+    std::array<double, 4> x{}, y{};
+    // The part of the rectangle this quad draws: from 0 to `right` and `bottom` (not included).
+    // Where a neighbouring quad takes over, that is where the neighbour's rectangle begins, so that
+    // the quads share no map pixel and leave none out; at the grid's edge it is the whole rectangle.
+    double right = 0, bottom = 0;
+    bool innerLeft = false, innerRight = false, innerTop = false, innerBottom = false;
+};
+
+// The position in a quad of target pixel (px, py), interpolated between the corners as the library's
+// warp does it (in double precision).
+inline void QuadPosition(const QuadPiece& q, double u, double s, double& x, double& y) {
+    const double lx = (1 - s) * q.x[0] + s * q.x[3], ly = (1 - s) * q.y[0] + s * q.y[3];
+    const double rx = (1 - s) * q.x[1] + s * q.x[2], ry = (1 - s) * q.y[1] + s * q.y[2];
+    x = lx + u * (rx - lx);
+    y = ly + u * (ry - ly);
+}
+
+// How far (in map pixels) a position lies outside the part a quad draws: 0 inside; across an edge
+// that a neighbouring quad shares the distance, across the grid's own edge infinity.
+inline double Outside(const QuadPiece& q, double x, double y) {
+    constexpr double kFar = 1e300;
+    double d = 0;
+    if (x < 0) d = std::max(d, q.innerLeft ? -x : kFar);
+    if (x >= q.right) d = std::max(d, q.innerRight ? x - q.right + 1e-9 : kFar);
+    if (y < 0) d = std::max(d, q.innerTop ? -y : kFar);
+    if (y >= q.bottom) d = std::max(d, q.innerBottom ? y - q.bottom + 1e-9 : kFar);
+    return d;
+}
+
+// A target pixel close to a shared edge but inside neither quad (their georeferences disagree a
+// little along it) goes to the nearer quad; farther than this it belongs to none.
+constexpr double kSeamTolerance = 1.0;
+// Map pixels beyond a shared edge given to the warp, so that it draws every pixel its quad owns.
+constexpr int kSeamMargin = 3;
+
+// The quad (0..3) that draws target pixel (px, py), or -1.
+int Owner(const std::array<QuadPiece, 4>& pieces, double u, double s) {
+    int best = -1;
+    double bestD = kSeamTolerance;
+    for (int k = 0; k < 4; ++k) {
+        const QuadPiece& q = pieces[size_t(k)];
+        if (!q.valid) continue;
+        double x, y;
+        QuadPosition(q, u, s, x, y);
+        const double d = Outside(q, x, y);
+        if (d == 0) return k;
+        if (d <= bestD) {
+            bestD = d;
+            best = k;
+        }
+    }
+    return best;
+}
+
+// The columns [from, to] of a row where a + b * j lies within [lo, hi].
+void Within(double a, double b, double lo, double hi, double& from, double& to) {
+    if (b == 0) {
+        if (a < lo || a > hi) from = 1, to = 0;
+        return;
+    }
+    double j1 = (lo - a) / b, j2 = (hi - a) / b;
+    if (j1 > j2) std::swap(j1, j2);
+    from = std::max(from, j1);
+    to = std::min(to, j2);
+}
+
+}  // namespace
+
 void MergeCalibratedMap(const QString& path, frmPic* picture, int16_t mode) {
     // The same target check as every other source: the map is warped into a map picture only.
     if (!MergeRun::Accepts(picture)) return;
@@ -218,40 +297,170 @@ void MergeCalibratedMap(const QString& path, frmPic* picture, int16_t mode) {
         return;
     }
 
+    const int Wt = run.width(), Ht = run.height();
     const float lon[4] = {picture->lon1, picture->lon2, picture->lon3, picture->lon4};
     const float lat[4] = {picture->lat1, picture->lat2, picture->lat3, picture->lat4};
-    int overlapping = 0, warped = 0;
-    QString loadError;  // why the map picture was refused (its header claims too many pixels)
+    // The quads, in the order i (column) outer, j (row) inner: top-left, bottom-left, top-right,
+    // bottom-right.
+    std::array<QuadPiece, 4> pieces;
+    int formed = 0;
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j) {
-            if (TaskState <= 0) continue;
+            QuadPiece& piece = pieces[size_t(2 * i + j)];
             const auto quad = MakeCalQuad(cal, i, j);
             if (!quad || !(quad->CalQuadWidth > 0) || !(quad->CalQuadHeight > 1)) continue;
-            const qint64 W = qint64(quad->CalQuadWidth), H = qint64(quad->CalQuadHeight);
-            WarpCorners c;
             bool converted = true;
-            for (int k = 0; k < 4; ++k) converted = converted && CalToPixel(*quad, lon[k], lat[k], c.x[size_t(k)], c.y[size_t(k)]);
-            const auto [minX, maxX] = std::minmax_element(c.x.begin(), c.x.end());
-            const auto [minY, maxY] = std::minmax_element(c.y.begin(), c.y.end());
-            // A quad whose conversion fails, or whose map part is too large to hold, is left out.
-            if (converted && *minX < W && *maxX > 0 && *minY < H && *maxY > 0) {
-                ++overlapping;
-                QImage part;
-                if (W <= kMaxWorkSide && H <= kMaxWorkSide && W * H <= kMaxQuadPixels &&
-                    LoadImageFile(part, path, quad->x0, quad->y0, int(W), int(H), &loadError) && !part.isNull()) {
-                    run.setWork(part);
-                    run.warp(c, mode);
-                    ++warped;
-                }
-            }
-            ++TaskPartDone;
-            SetProgress(float(TaskPartDone));
-            QCoreApplication::processEvents();
+            for (int k = 0; k < 4; ++k)
+                converted = converted && CalToQuadPosition(*quad, lon[k], lat[k], piece.x[size_t(k)], piece.y[size_t(k)]);
+            if (!converted) continue;
+            ++formed;
+            piece.quad = *quad;
+            const double W = quad->CalQuadWidth, H = quad->CalQuadHeight;
+            const auto [minX, maxX] = std::minmax_element(piece.x.begin(), piece.x.end());
+            const auto [minY, maxY] = std::minmax_element(piece.y.begin(), piece.y.end());
+            piece.valid = *minX < W && *maxX > 0 && *minY < H && *maxY > 0 && W <= kMaxWorkSide && H <= kMaxWorkSide;
+            piece.right = W;
+            piece.bottom = H;
         }
-    // Quads over the picture whose part of the map could not be loaded: said, never "Completed.".
-    if (TaskState > 0 && overlapping > 0 && warped == 0) {
-        if (!loadError.isEmpty()) MsgBox(loadError, MsgButtons::Ok, MsgIcon::Warning);
+    // Shared edges: a quad ends where its neighbour begins (the grid shares its middle column and row).
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            QuadPiece& q = pieces[size_t(2 * i + j)];
+            if (!q.valid) continue;
+            if (i == 0 && pieces[size_t(2 + j)].valid) {
+                q.innerRight = pieces[size_t(2 + j)].innerLeft = true;
+                q.right = std::clamp<double>(pieces[size_t(2 + j)].quad.x0 - q.quad.x0, 1, q.quad.CalQuadWidth);
+            }
+            if (j == 0 && pieces[size_t(2 * i + 1)].valid) {
+                q.innerBottom = pieces[size_t(2 * i + 1)].innerTop = true;
+                q.bottom = std::clamp<double>(pieces[size_t(2 * i + 1)].quad.y0 - q.quad.y0, 1, q.quad.CalQuadHeight);
+            }
+        }
+    const int overlapping = int(std::count_if(pieces.begin(), pieces.end(), [](const QuadPiece& q) { return q.valid; }));
+    if (overlapping == 0) {
+        // Nothing to draw: said, and neither the keep question nor "Completed.".
+        const QString why = formed == 0 ? QStringLiteral("The calibration file of this map places none of its "
+                                                         "parts on the globe:")
+                                        : QStringLiteral("The map lies outside this picture:");
+        MsgBox(why + QStringLiteral("\r\n") + path + QStringLiteral("\r\nNothing was merged."), MsgButtons::Ok,
+               MsgIcon::Warning);
+        run.failSaying(QStringLiteral("Nothing merged."));
+        return;
+    }
+
+    // The map is decoded once, sized first (a large one beside the window thread, with Stop).
+    PictureRead map = ReadPictureFile(path);
+    if (map.stopped || TaskState <= 0) return;
+    if (!map.ok()) {
+        MsgBox(map.error, MsgButtons::Ok, MsgIcon::Warning);
         run.failSaying(QStringLiteral("The map picture cannot be loaded."));
+        return;
+    }
+    const QImage& whole = map.image;
+    QImage& drawn = run.drawn();
+    if (drawn.size() != QSize(Wt, Ht)) {
+        run.failSaying(QStringLiteral("Nothing merged."));
+        return;
+    }
+
+    qint64 warped = 0;  // target pixels drawn
+    bool leftOut = false;  // a quad reaching far beyond the map picture was too large to hold
+    std::vector<std::pair<int, int>> rows(size_t(std::max(0, Ht)));
+    for (int k = 0; k < 4; ++k) {
+        QuadPiece& q = pieces[size_t(k)];
+        if (TaskState <= 0) break;
+        QImage work;
+        int left = 0, top = 0;
+        if (q.valid) {
+            // The quad's part of the map, with a few pixels beyond each shared edge.
+            left = q.innerLeft ? kSeamMargin : 0;
+            top = q.innerTop ? kSeamMargin : 0;
+            const int workW = int(std::ceil(q.right)) + left + (q.innerRight ? kSeamMargin : 0);
+            const int workH = int(std::ceil(q.bottom)) + top + (q.innerBottom ? kSeamMargin : 0);
+            const QRect part(q.quad.x0 - left, q.quad.y0 - top, workW, workH);
+            // Within the picture the part is a view of it; beyond its edges a copy, black outside
+            // (one too large to hold is left out).
+            const bool inside = whole.rect().contains(part);
+            if (!inside && qint64(part.width()) * part.height() > kMaxQuadPixels) {
+                leftOut = true;
+                q.valid = false;
+            }
+            work = !q.valid ? QImage()
+                   : inside ? QImage(whole.constBits() + qsizetype(part.y()) * whole.bytesPerLine() +
+                                                qsizetype(part.x()) * 4,
+                                            part.width(), part.height(), whole.bytesPerLine(), QImage::Format_RGB32)
+                                   : whole.copy(part);
+            if (q.valid && work.isNull()) {
+                leftOut = true;
+                q.valid = false;
+            }
+        }
+        if (q.valid) {
+            // The target rows and columns this quad may draw.
+            int x0 = Wt, x1 = -1, y0 = Ht, y1 = -1;
+            const double lo = -(kSeamTolerance + 1);
+            for (int py = 0; py < Ht; ++py) {
+                const double s = Ht > 1 ? double(py) / (Ht - 1) : 0;
+                double ax, ay, bx, by;
+                QuadPosition(q, 0, s, ax, ay);
+                QuadPosition(q, 1, s, bx, by);
+                const double n = Wt > 1 ? Wt - 1 : 1;
+                double from = 0, to = Wt - 1;
+                Within(ax, (bx - ax) / n, lo, q.right + kSeamTolerance + 1, from, to);
+                Within(ay, (by - ay) / n, lo, q.bottom + kSeamTolerance + 1, from, to);
+                const int f = int(std::max(0.0, std::floor(from))), t = int(std::min(double(Wt - 1), std::ceil(to)));
+                rows[size_t(py)] = {f, t};
+                if (f > t) continue;
+                x0 = std::min(x0, f), x1 = std::max(x1, t), y0 = std::min(y0, py), y1 = std::max(y1, py);
+            }
+            if (x1 >= x0 && y1 >= y0) {
+                // Two pixels each way at least: the warp draws nothing narrower.
+                if (x1 == x0) (x1 < Wt - 1 ? ++x1 : --x0);
+                if (y1 == y0) (y1 < Ht - 1 ? ++y1 : --y0);
+                x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+                const QRect box(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+                QImage scratch = drawn.copy(box);
+                WarpCorners c;
+                const int cx[4] = {box.left(), box.right(), box.right(), box.left()};
+                const int cy[4] = {box.top(), box.top(), box.bottom(), box.bottom()};
+                for (int m = 0; m < 4; ++m) {
+                    double px, py;
+                    QuadPosition(q, Wt > 1 ? double(cx[m]) / (Wt - 1) : 0, Ht > 1 ? double(cy[m]) / (Ht - 1) : 0, px, py);
+                    c.x[size_t(m)] = float(px + left);
+                    c.y[size_t(m)] = float(py + top);
+                }
+                OrvSurface dst{scratch.width(), scratch.height(), int32_t(scratch.bytesPerLine() / 4),
+                               reinterpret_cast<uint32_t*>(scratch.bits())};
+                OrvSurface src{work.width(), work.height(), int32_t(work.bytesPerLine() / 4),
+                               reinterpret_cast<uint32_t*>(const_cast<uchar*>(work.constBits()))};
+                lib32::mergemultiply(&dst, 0, 0, dst.width, dst.height, &src, c.x[0], c.y[0], c.x[1], c.y[1], c.x[2],
+                                     c.y[2], c.x[3], c.y[3], mode, MergeContrast, MergeBrightness);
+                // Only the pixels this quad owns are taken from its warp.
+                for (int py = box.top(); py <= box.bottom(); ++py) {
+                    const auto [f, t] = rows[size_t(py)];
+                    const double s = Ht > 1 ? double(py) / (Ht - 1) : 0;
+                    const uint32_t* from = reinterpret_cast<const uint32_t*>(scratch.constScanLine(py - box.top()));
+                    auto* to = reinterpret_cast<uint32_t*>(drawn.scanLine(py));
+                    for (int px = std::max(f, box.left()); px <= std::min(t, box.right()); ++px)
+                        if (Owner(pieces, Wt > 1 ? double(px) / (Wt - 1) : 0, s) == k) {
+                            to[px] = from[px - box.left()];
+                            ++warped;
+                        }
+                    if ((py & 255) == 255) QCoreApplication::processEvents();
+                }
+                run.showDrawn();
+            }
+        }
+        ++TaskPartDone;
+        SetProgress(float(TaskPartDone));
+        QCoreApplication::processEvents();
+    }
+    if (TaskState > 0 && warped == 0) {
+        const QString why = leftOut ? QStringLiteral("The calibration of this map makes its parts too large to hold:")
+                                    : QStringLiteral("The map lies outside this picture:");
+        MsgBox(why + QStringLiteral("\r\n") + path + QStringLiteral("\r\nNothing was merged."), MsgButtons::Ok,
+               MsgIcon::Warning);
+        run.failSaying(QStringLiteral("Nothing merged."));
         return;
     }
     run.finish();

@@ -173,6 +173,7 @@ TEST_F(TaskTest, BeginTaskSetsTextAndTotalPerCode) {
         {18, "Modifying 2D picture...", 600},
         {19, "Getting file from internet...", 100},
         {20, "Extracting elevation data and computing network links...", 41},
+        {30, "Reading picture...", 100},
         {5, "unchanged", -1},
         {8, "unchanged", -1},
         {21, "unchanged", -1},

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
@@ -207,6 +209,42 @@ TEST_F(OnlineSourcesTest, StreetMapsAnsweredInAnyPictureFormatAreMerged) {
             EXPECT_EQ(view.lastStatus(), "Completed.");
             ExpectTempFolderEmpty();
         }
+    }
+}
+
+// An answer within the download cap whose picture would cost far more to decode than its bytes (a
+// frame beyond the pixel limit on a 1 x 1 screen; a progressive JPEG whose coefficients pass the
+// memory budget; the same named by the request as GIF) is sized from its headers and refused with
+// the reader's reason: nothing is decoded, nothing merged, no keep question, never "Completed.".
+TEST_F(OnlineSourcesTest, AnswersThatWouldCostTooMuchToDecodeAreRefused) {
+    const QString python = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    struct Case {
+        const char* kind;
+        const char* says;
+    } cases[] = {{"gif-frame", "first frame is 30000 x 30000 pixels"},
+                 {"jpeg-prog", "too large to decode (20000 x 20000 pixels"}};
+    QTemporaryDir writes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString bomb = writes.path() + "/bomb";
+        QProcess writer;
+        writer.start(python, {ORV_SOURCE_DIR "/testsupport/picture_bombs.py", c.kind, bomb});
+        ASSERT_TRUE(writer.waitForFinished(120000) && writer.exitCode() == 0);
+        QFile f(bomb);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray body = f.readAll();
+        ASSERT_LT(body.size(), 1000);
+        http.setFallback([body](const QString&) { return Page(200, body); });
+        asked.clear();
+        answers.clear();
+        frmPic* p = Target(200, 150, -75.25f, -74.75f, 44.5f, 45.5f);
+        GetStreetMapBox(0, p);
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_TRUE(answers.last().contains(QLatin1String(c.says))) << answers.last().toStdString();
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_EQ(p->Picture1->kept().pixel(100, 75), kGrey);
+        EXPECT_NE(view.lastStatus(), "Completed.");
+        ExpectTempFolderEmpty();
     }
 }
 

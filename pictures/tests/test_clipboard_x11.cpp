@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 
 #include "ClipboardGeoref.h"
 #include "GdalTools.h"
+#include "MsgBox.h"
 #include "PictureClipboard.h"
 #include "frmPic.h"
 
@@ -68,6 +70,11 @@ TEST(ClipboardPeer, DISABLED_Serve) {
         QTimer::singleShot(30000, &loop, &QEventLoop::quit);
         loop.exec();
     } else if (mode == QLatin1String("paste")) {
+        // Messages are written beside the answer instead of waiting for a person.
+        SetMsgAnswerer([out](const QString& text, MsgButtons, MsgIcon) {
+            WriteText(out + QStringLiteral(".msg"), text);
+            return MsgResult::Ok;
+        });
         QElapsedTimer waited;
         waited.start();
         const QMimeData* data = nullptr;
@@ -104,6 +111,10 @@ TEST(ClipboardBetweenCopies, XclipSeesTheImageAndTheTextAndAnotherCopyPastesThem
     QImage foreign(33, 21, QImage::Format_RGB32);
     foreign.fill(qRgb(200, 40, 90));
     ASSERT_TRUE(foreign.save(dir.filePath("foreign.png")));
+    // 20000 x 20000 pixels in 48 KB (the independent writer's 1-bit PNG): too large for a picture
+    // window, refused from its header.
+    ASSERT_TRUE(pictest::RunTool(QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+                                 {ORV_SOURCE_DIR "/testsupport/picture_bombs.py", "png1", dir.filePath("bomb.png")}));
     const QString script = dir.filePath("peers.sh");
     WriteText(script, QStringLiteral(R"(set -u
 exe="$1"; dir="$2"
@@ -122,6 +133,11 @@ xclip -quiet -selection clipboard -t image/png -i "$dir/foreign.png" > /dev/null
 serving=$!
 sleep 0.2
 peer paste "$dir/foreign.txt"
+kill $serving 2>/dev/null; wait $serving 2>/dev/null
+xclip -quiet -selection clipboard -t image/png -i "$dir/bomb.png" > /dev/null 2>&1 &
+serving=$!
+sleep 0.2
+peer paste "$dir/bomb.txt"
 kill $serving 2>/dev/null; wait $serving 2>/dev/null
 exit 0
 )"));
@@ -147,6 +163,10 @@ exit 0
         << ReadText(dir.filePath("pasted.txt.log")).toStdString();
     EXPECT_EQ(QImage(dir.filePath("pasted.txt.png")).convertToFormat(QImage::Format_RGB32),
               pictest::TestPattern(64, 48));
+
+    EXPECT_EQ(ReadText(dir.filePath("bomb.txt")), QStringLiteral("nothing"));
+    EXPECT_TRUE(ReadText(dir.filePath("bomb.txt.msg")).startsWith("The picture would be 20000 x 20000 pixels"))
+        << ReadText(dir.filePath("bomb.txt.msg")).toStdString() << ReadText(dir.filePath("bomb.txt.log")).toStdString();
 
     const QString fromXclip = ReadText(dir.filePath("foreign.txt"));
     EXPECT_EQ(fromXclip,

@@ -145,7 +145,7 @@ TEST_F(PicWindowTest, UnreadableOrTooLargePictureIsReportedAndOpensNoWindow) {
     struct Case {
         const char* name;
         const char* says;
-    } cases[] = {{"bad.jpg", "bad.jpg"}, {"bad.png", "bad.png"}, {"huge.png", "too large (60000 x 60000 pixels)"}};
+    } cases[] = {{"bad.jpg", "bad.jpg"}, {"bad.png", "bad.png"}, {"huge.png", "too large (60000 x 60000 pixels; the limit is 400 million pixels)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         answers.clear();

@@ -189,8 +189,9 @@ TEST(ImageFiles, PictureClaimingTooManyPixelsIsRefusedFromItsHeader) {
     }
 }
 
-// Qt's readers take pictures up to the program's own limit, beyond their default of 128 MB: a
-// JPEG of 5800 x 5800 pixels (134.6 MB at 32 bits) reads whole.
+// Pictures up to the program's own limit are read, beyond Qt's reader default of 128 MB: a JPEG of
+// 5800 x 5800 pixels (134.6 MB at 32 bits) reads whole. Qt's own readers, which size nothing before
+// they decode, keep their default limit: the program does not read outside pictures through them.
 TEST(ImageFiles, ToolkitReadsPicturesUpToTheProgramsLimit) {
     testkit::TempWorkspace ws;
     const QString path = ws.file("large.jpg");
@@ -210,5 +211,5 @@ TEST(ImageFiles, ToolkitReadsPicturesUpToTheProgramsLimit) {
     EXPECT_NEAR(qRed(p), 200, 3);
     EXPECT_NEAR(qGreen(p), 40, 3);
     EXPECT_NEAR(qBlue(p), 90, 3);
-    EXPECT_GE(QImageReader::allocationLimit(), 1526);  // 400 million pixels at 4 bytes, in MB
+    EXPECT_LE(QImageReader::allocationLimit(), 256);
 }

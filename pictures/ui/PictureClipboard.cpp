@@ -1,14 +1,17 @@
 // The clipboard exchange of pictures with their georeference.
 #include "PictureClipboard.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <optional>
 
 #include "ClipboardGeoref.h"
 #include "MsgBox.h"
 #include "PicGeometry.h"
+#include "PictureLoading.h"
 #include "PictureOpen.h"
 #include "ProgramHooks.h"
 #include "Task.h"
@@ -72,12 +75,42 @@ void CopyPicture() {
     TaskState = 0;
 }
 
-bool coor(frmPic* window) {
+PictureRead ReadClipboardPicture() {
+    PictureRead read;
     QClipboard* clipboard = Clipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    if (!window || !data || !data->hasImage()) return false;
-    const QImage image = qvariant_cast<QImage>(data->imageData());
-    if (image.isNull()) return false;
+    if (!data || !data->hasImage()) return read;
+    QString format;
+    const QByteArray bytes = ClipboardPictureBytes(data, &format);
+    if (bytes.isEmpty()) {
+        // No picture file on the clipboard: the image this program put there, kept as an image.
+        read.image = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32);
+        if (read.image.isNull()) return read;
+        read.error = PictureSizeRefusal(read.image.width(), read.image.height());
+        if (!read.error.isEmpty()) read.image = QImage();
+        return read;
+    }
+    const QString name = QStringLiteral("the clipboard's picture (%1)").arg(format);
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    const PictureInfo info = ProbePicture(buffer, name);
+    if (info.refusal.isEmpty()) {
+        read.error = PictureSizeRefusal(double(info.width), double(info.height));
+        if (!read.error.isEmpty()) return read;
+    }
+    return ReadPictureBytes(bytes, name);
+}
+
+bool coor(frmPic* window) {
+    const PictureRead pasted = ReadClipboardPicture();
+    return pasted.ok() && coor(window, pasted.image);
+}
+
+bool coor(frmPic* window, const QImage& image) {
+    QClipboard* clipboard = Clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!window || !data || image.isNull()) return false;
     window->Picture1->setKept(image);
     window->Pictype = PicCalibrated;
     window->Source = QStringLiteral("Pasted picture");
@@ -93,25 +126,25 @@ bool coor(frmPic* window) {
 }
 
 namespace {
-// The clipboard's picture is too large for a picture window: the user is told, nothing changes.
-bool RefusedForSize() {
-    QClipboard* clipboard = Clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    if (!data || !data->hasImage()) return false;
-    const QImage image = qvariant_cast<QImage>(data->imageData());
-    const QString why = PictureSizeRefusal(image.width(), image.height());
-    if (why.isEmpty()) return false;
-    MsgBox(why, MsgButtons::Ok, MsgIcon::Warning);
-    return true;
+// The clipboard's picture, read once for a paste; a picture that cannot be pasted is said so.
+std::optional<QImage> PictureToPaste() {
+    if (!ClipboardHasImage()) return std::nullopt;
+    const PictureRead pasted = ReadClipboardPicture();
+    if (!pasted.ok()) {
+        if (!pasted.error.isEmpty()) MsgBox(pasted.error, MsgButtons::Ok, MsgIcon::Warning);
+        return std::nullopt;
+    }
+    return pasted.image;
 }
 }  // namespace
 
 frmPic* PastePictureAsNew() {
-    if (!ClipboardHasImage() || RefusedForSize()) return nullptr;
+    const std::optional<QImage> image = PictureToPaste();
+    if (!image) return nullptr;
     frmPic* n = OpenPicture(QString(), PicCalibrated);
     if (!n) return nullptr;
     ActivatePictureWindow(n);
-    coor(n);
+    coor(n, *image);
     // Not saved anywhere yet: the save list ticks it.
     n->PicIsNew = true;
     ArrangePicture(n);
@@ -123,16 +156,17 @@ QString PasteOverUnsavedQuestion(const QString& caption) {
 }
 
 void PastePicture() {
-    if (!ClipboardHasImage() || RefusedForSize()) return;
+    if (!ClipboardHasImage() || !ActivePicture()) return;
+    const std::optional<QImage> image = PictureToPaste();
     frmPic* w = ActivePicture();
-    if (!w) return;
+    if (!image || !w) return;
     // The picture, its georeference and what is drawn on it are replaced: unsaved work only on
     // the user's word.
     if (w->PicIsNew && MsgBox(PasteOverUnsavedQuestion(w->caption()), MsgButtons::YesNo, MsgIcon::Question) !=
                            MsgResult::Yes)
         return;
     RunClearOverlaysHooks();
-    if (coor(w)) {
+    if (coor(w, *image)) {
         w->PicIsNew = true;
         // The file the window was read from holds another picture now: it is replaced only on the
         // user's word.

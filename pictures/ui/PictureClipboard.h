@@ -2,7 +2,10 @@
 // text beside it, so that it keeps its place within the program and between two running copies.
 #pragma once
 
+#include <QImage>
 #include <QString>
+
+#include "PictureReader.h"
 
 namespace orv {
 
@@ -21,5 +24,13 @@ QString PasteOverUnsavedQuestion(const QString& caption);
 frmPic* PastePictureAsNew();
 // Puts the clipboard's image into `window` and reads its georeference text. False without an image.
 bool coor(frmPic* window);
+// The same with the clipboard's image already read (ReadClipboardPicture).
+bool coor(frmPic* window, const QImage& image);
+// The clipboard's picture, read once: a picture this program put there is taken as it is; another
+// program's picture bytes go through the picture reader, which sizes them before anything is
+// decoded (a large one decodes beside the window thread), and a picture larger than a picture window
+// holds is refused from its header. Null image with an empty error: no picture on the clipboard, or
+// its reading was stopped.
+PictureRead ReadClipboardPicture();
 
 }  // namespace orv

@@ -11,6 +11,7 @@
 #include "MapData.h"
 #include "MsgBox.h"
 #include "Paths.h"
+#include "PictureLoading.h"
 #include "PictureStore.h"
 #include "Utilities.h"
 #include "frmPic.h"
@@ -90,12 +91,15 @@ frmPic* OpenPicture(const QString& pathIn, int16_t kind) {
     QImage img;
     const bool fromFile = kind >= 0 && !path.isEmpty();
     if (fromFile) {
-        QString error;
-        if (!LoadPictureImage(path, img, &error)) {
-            MsgBox(error.isEmpty() ? QStringLiteral("The picture could not be read: ") + path : error,
+        // A large picture decodes beside the window thread, with progress and Stop.
+        PictureRead read = ReadPictureFile(path);
+        if (read.stopped) return nullptr;
+        if (!read.ok()) {
+            MsgBox(read.error.isEmpty() ? QStringLiteral("The picture could not be read: ") + path : read.error,
                    MsgButtons::Ok, MsgIcon::Critical);
             return nullptr;
         }
+        img = std::move(read.image);
     }
     frmPic* f = nullptr;
     if (!path.isEmpty()) {

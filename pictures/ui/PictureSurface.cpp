@@ -3,8 +3,29 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cstdlib>
 
 namespace orv {
+
+namespace {
+
+// A transparent layer whose memory is taken only where something is drawn: zeroed pages straight
+// from the system (all zero is transparent), so a large picture's layer costs nothing until used
+// and is made at once.
+QImage TransparentLayer(QSize size) {
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const size_t bytes = size_t(bytesPerLine) * size_t(std::max(0, size.height()));
+    void* memory = bytes ? std::calloc(bytes, 1) : nullptr;
+    if (!memory) {
+        QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        return layer;
+    }
+    return QImage(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine,
+                  QImage::Format_ARGB32_Premultiplied, [](void* p) { std::free(p); }, memory);
+}
+
+}  // namespace
 
 PictureSurface::PictureSurface(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
@@ -19,8 +40,7 @@ PictureSurface::PictureSurface(QWidget* parent) : QWidget(parent) {
 
 void PictureSurface::setKept(const QImage& image) {
     kept_ = image.convertToFormat(QImage::Format_RGB32);
-    layer_ = QImage(kept_.size(), QImage::Format_ARGB32_Premultiplied);
-    layer_.fill(Qt::transparent);
+    layer_ = TransparentLayer(kept_.size());
     setFixedSize(kept_.size());
     update();
 }
@@ -45,7 +65,11 @@ QImage PictureSurface::currentImage() const {
 }
 
 void PictureSurface::clearLayer() {
-    layer_.fill(Qt::transparent);
+    // A fresh layer costs nothing until drawn on; one being painted is cleared where it is.
+    if (layer_.paintingActive())
+        layer_.fill(Qt::transparent);
+    else
+        layer_ = TransparentLayer(kept_.size());
     update();
 }
 

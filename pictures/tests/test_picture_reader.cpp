@@ -1,0 +1,345 @@
+// The picture reader: every format and variant it takes decodes to the pixels ImageMagick decodes
+// (an independent reader) whatever the file is called; pictures are sized from their headers, and
+// the bombs of picture_bombs.py (a few bytes declaring gigabytes) are refused at once, with their
+// size and the limit, or decoded within the budget; a decode's peak memory stays close to the
+// picture it keeps; Stop ends a decode.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <atomic>
+#include <thread>
+
+#include "GdalTools.h"
+#include "ImageFiles.h"
+#include "PictureReader.h"
+#include "ScriptedAnswers.h"
+
+using namespace orv;
+using namespace pictest;
+
+namespace {
+
+QString Convert() {
+    return QStandardPaths::findExecutable(QStringLiteral("convert"));
+}
+
+QString Python() {
+    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                : QStringLiteral("python3");
+}
+
+// A bomb of picture_bombs.py (the independent writer); false when it could not be written.
+bool WriteBomb(const QString& kind, const QString& path, qint64 w = 0, qint64 h = 0) {
+    QStringList args{QStringLiteral(ORV_SOURCE_DIR "/testsupport/picture_bombs.py"), kind, path};
+    if (w > 0) args << QString::number(w) << QString::number(h);
+    return RunTool(Python(), args) && QFileInfo(path).size() > 0;
+}
+
+// ImageMagick's decode of the first picture of a file, colours as stored (alpha left out).
+QImage DecodeWithImageMagick(const QString& path, QSize size) {
+    QByteArray rgb;
+    if (!RunTool(Convert(), {path + QStringLiteral("[0]"), QStringLiteral("-alpha"), QStringLiteral("off"),
+                             QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")},
+                 &rgb))
+        return {};
+    if (rgb.size() != qsizetype(size.width()) * size.height() * 3) return {};
+    QImage img(size, QImage::Format_RGB32);
+    const auto* p = reinterpret_cast<const uchar*>(rgb.constData());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x, p += 3) img.setPixel(x, y, qRgb(p[0], p[1], p[2]));
+    return img;
+}
+
+int MaxDifference(const QImage& a, const QImage& b) {
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q))});
+        }
+    return most;
+}
+
+// The peak memory (kB) of this program run as a peer reading `path`: the child's maximum resident
+// set, as the kernel counts it.
+long PeakOfReading(const QString& path) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The child reads and ends at once, without running anything of the parent's.
+        const PictureRead r = DecodePictureFile(path);
+        _exit(r.ok() ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -2;
+}
+
+class PictureReaderTest : public ::testing::Test {
+protected:
+    testkit::TempWorkspace ws;
+};
+
+}  // namespace
+
+// Every variant ImageMagick writes of the formats the reader takes, decoded by both; each file also
+// under a name that says another format: the content decides.
+TEST_F(PictureReaderTest, FormatsAndVariantsDecodeLikeAnIndependentReader) {
+    if (Convert().isEmpty()) GTEST_SKIP() << "ImageMagick is not installed";
+    const QImage pattern = TestPattern(67, 41);
+    ASSERT_TRUE(pattern.save(ws.file("pattern.ppm"), "PPM"));
+    struct Case {
+        const char* out;
+        QStringList options;
+        int tolerance;  // 16-bit samples: ImageMagick scales, the reader keeps the high byte
+    } cases[] = {
+        {"rgb.png", {}, 0},
+        {"rgb16.png", {"-depth", "16"}, 1},
+        {"rgba.png", {"-alpha", "set", "-channel", "A", "-evaluate", "set", "40%", "+channel", "PNG32:rgba.png"}, 0},
+        {"rgba16.png", {"-alpha", "set", "-channel", "A", "-evaluate", "set", "40%", "+channel", "-depth", "16", "PNG64:rgba16.png"}, 1},
+        {"grey.png", {"-colorspace", "Gray"}, 0},
+        {"grey16.png", {"-colorspace", "Gray", "-depth", "16"}, 1},
+        {"greya.png", {"-colorspace", "Gray", "-alpha", "set", "-channel", "A", "-evaluate", "set", "40%", "+channel"}, 0},
+        {"bilevel.png", {"-type", "Bilevel"}, 0},
+        {"grey4.png", {"-colorspace", "Gray", "-depth", "4"}, 0},
+        {"palette.png", {"PNG8:palette.png"}, 0},
+        {"adam7.png", {"-interlace", "PNG"}, 0},
+        {"adam7pal.png", {"-interlace", "PNG", "PNG8:adam7pal.png"}, 0},
+        {"base.jpg", {"-quality", "90"}, 0},
+        {"prog.jpg", {"-interlace", "JPEG"}, 0},
+        {"s444.jpg", {"-sampling-factor", "1x1"}, 0},
+        {"s422.jpg", {"-sampling-factor", "2x1"}, 0},
+        {"grey.jpg", {"-colorspace", "Gray"}, 0},
+        {"cmyk.jpg", {"-colorspace", "CMYK"}, 3},
+        {"p.gif", {}, 0},
+        {"inter.gif", {"-interlace", "GIF"}, 0},
+        {"b24.bmp", {"BMP3:b24.bmp"}, 0},
+        {"b8.bmp", {"-type", "Palette", "BMP3:b8.bmp"}, 0},
+        {"b4.bmp", {"-colors", "16", "-type", "Palette", "BMP3:b4.bmp"}, 0},
+        {"b1.bmp", {"-type", "Bilevel", "BMP3:b1.bmp"}, 0},
+        {"rle8.bmp", {"-type", "Palette", "-compress", "RLE", "BMP3:rle8.bmp"}, 0},
+        {"b565.bmp", {"-define", "bmp:subtype=RGB565", "BMP:b565.bmp"}, 0},
+        {"b555.bmp", {"-define", "bmp:subtype=RGB555", "BMP:b555.bmp"}, 0},
+        {"b32.bmp", {"-alpha", "set", "BMP:b32.bmp"}, 0},
+        {"os2.bmp", {"BMP2:os2.bmp"}, 0},
+        {"raw.tif", {"-compress", "None"}, 0},
+        {"lzw.tif", {"-compress", "LZW"}, 0},
+        {"zip.tif", {"-compress", "Zip"}, 0},
+        {"jpeg.tif", {"-compress", "JPEG"}, 3},
+        {"t16.tif", {"-depth", "16"}, 1},
+        {"tpal.tif", {"-type", "Palette"}, 1},  // 16-bit colour map entries
+        {"tgrey.tif", {"-colorspace", "Gray"}, 0},
+        {"tiled.tif", {"-compress", "Zip", "-define", "tiff:tile-geometry=32x16"}, 0},
+        {"planes.tif", {"-interlace", "Plane"}, 0},
+        {"rgba.tif", {"-alpha", "set", "-channel", "A", "-evaluate", "set", "40%", "+channel"}, 0},
+        {"big.tif", {"TIFF64:big.tif"}, 0},
+        {"s.sgi", {}, 0},
+        {"raw.sgi", {"-compress", "None"}, 0},
+        {"s16.sgi", {"-depth", "16"}, 1},
+        {"grey.sgi", {"-colorspace", "Gray"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        QStringList args{ws.file("pattern.ppm")};
+        for (const QString& o : c.options) args << (o.endsWith(QLatin1String(c.out)) ? o.left(o.size() - qsizetype(strlen(c.out))) + ws.file(c.out) : o);
+        if (c.options.isEmpty() || !c.options.last().endsWith(QLatin1String(c.out))) args << ws.file(c.out);
+        ASSERT_TRUE(RunTool(Convert(), args));
+        const QImage reference = DecodeWithImageMagick(ws.file(c.out), pattern.size());
+        ASSERT_FALSE(reference.isNull());
+        for (const QString& name : {QString::fromLatin1(c.out), QStringLiteral("named.dat")}) {
+            if (name != QLatin1String(c.out)) QFile::copy(ws.file(c.out), ws.file(name));
+            const PictureRead read = DecodePictureFile(ws.file(name));
+            ASSERT_TRUE(read.ok()) << read.error.toStdString();
+            ASSERT_EQ(read.image.size(), pattern.size());
+            EXPECT_EQ(read.image.format(), QImage::Format_RGB32);
+            EXPECT_LE(MaxDifference(read.image, reference), c.tolerance);
+            QFile::remove(ws.file(QStringLiteral("named.dat")));
+        }
+    }
+}
+
+// The bombs of the independent writer are sized from their headers and refused at once, each with
+// its size and the limit; none allocates its picture.
+TEST_F(PictureReaderTest, BombsAreRefusedFromTheirHeaders) {
+    struct Case {
+        const char* kind;
+        const char* name;  // named as another format: the content decides
+        const char* says;
+    } cases[] = {
+        {"sgi", "sgi.png", "too large (40000 x 40000 pixels; the limit is 400 million pixels)"},
+        {"gif-frame", "frame.gif", "first frame is 30000 x 30000 pixels, beyond the limit of 400 million pixels"},
+        {"bigtiff-float", "float.png", "BigTIFF"},
+        // 4 bytes a pixel kept and 6 of coefficients (three components, 2 bytes each): 4000 MB.
+        {"jpeg-prog", "prog.png", "too large to decode (20000 x 20000 pixels, 4"},
+        // One component: 1600 MB kept and 800 MB of coefficients.
+        {"jpeg-prog-grey", "progg.jpg", "too large to decode (20000 x 20000 pixels, 24"},
+        // One strip for the whole picture: 1200 MB of samples beside the 1600 MB kept.
+        {"tiff-strip", "strip.bmp", "too large to decode (20000 x 20000 pixels, 28"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString path = ws.file(c.name);
+        ASSERT_TRUE(WriteBomb(c.kind, path));
+        ASSERT_LT(QFileInfo(path).size(), 2 << 20);
+        QElapsedTimer t;
+        t.start();
+        const PictureRead read = DecodePictureFile(path);
+        EXPECT_FALSE(read.ok());
+        EXPECT_TRUE(read.error.contains(QLatin1String(c.says))) << read.error.toStdString();
+        EXPECT_TRUE(read.error.endsWith(path)) << read.error.toStdString();
+        if (read.error.contains(QLatin1String("too large to decode"))) {
+            EXPECT_TRUE(read.error.contains(QLatin1String("the limit is 2000 MB"))) << read.error.toStdString();
+        }
+        // The same refusal through every other entry.
+        QImage out(3, 3, QImage::Format_RGB32);
+        QString error;
+        EXPECT_FALSE(LoadImageFile(out, path, 0, 0, 0, 0, &error));
+        EXPECT_EQ(error, read.error);
+        EXPECT_FALSE(LoadToolkitImage(out, path, &error));
+        EXPECT_EQ(error, read.error);
+        EXPECT_EQ(out.size(), QSize(3, 3));
+    }
+}
+
+// What the headers say, against figures worked out from each format's layout.
+TEST_F(PictureReaderTest, SizesAndDecodeCostsFromTheHeaders) {
+    struct Case {
+        const char* kind;
+        qint64 w, h;
+        qint64 leastBytes, mostBytes;  // the decode's peak memory
+        bool refused;
+    } cases[] = {
+        // Kept at 4 bytes a pixel; libpng's rows beside it.
+        {"png1", 3000, 2000, 24000000, 24000000 + 17 * 3000 + (16 << 20), false},
+        {"png-claim16", 20000, 20000, 1600000000, 1600000000 + 16 * 20000 + (16 << 20), false},
+        // Progressive, 3 components sampled 1 x 1: 64 coefficients of 2 bytes for each 8 x 8 block.
+        {"jpeg-prog", 4000, 3000, 48000000 + 3 * 500 * 375 * 128, 48000000 + 3 * 500 * 375 * 128 + 4000 * 8 * 12 + (16 << 20), false},
+        {"bmp-rle8", 20000, 20000, 1600000000, 1600000000 + 80004 + (16 << 20), false},
+        // Their own sizes: a frame beyond the limit on a 1 x 1 screen, 40000 x 40000 pixels.
+        {"gif-frame", 0, 0, 0, 0, true},
+        {"sgi", 0, 0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString path = ws.file(QStringLiteral("bomb.%1").arg(c.kind));
+        ASSERT_TRUE(WriteBomb(c.kind, path, c.w, c.h));
+        const PictureInfo info = ProbePictureFile(path);
+        EXPECT_EQ(!info.refusal.isEmpty(), c.refused) << info.refusal.toStdString();
+        if (c.refused) continue;
+        EXPECT_EQ(info.width, c.w);
+        EXPECT_EQ(info.height, c.h);
+        EXPECT_GE(info.decodeBytes, c.leastBytes);
+        EXPECT_LE(info.decodeBytes, c.mostBytes);
+    }
+    // A picture at the pixel limit costs no more than a quarter beyond the picture kept.
+    const QString atLimit = ws.file("limit.png");
+    ASSERT_TRUE(WriteBomb("png-claim16", atLimit, 20000, 20000));
+    const PictureInfo info = ProbePictureFile(atLimit);
+    EXPECT_TRUE(info.refusal.isEmpty());
+    EXPECT_LE(info.decodeBytes, qint64(20000) * 20000 * 4 * 5 / 4);
+}
+
+// The peak memory of a decode stays close to the picture it keeps (32 bits a pixel): pictures whose
+// decoders used to hold a second and third copy of every pixel.
+TEST_F(PictureReaderTest, PeakMemoryStaysCloseToThePictureKept) {
+    // The peer's own memory without a picture.
+    ASSERT_TRUE(WriteBomb("png1", ws.file("tiny.png"), 8, 8));
+    const long base = PeakOfReading(ws.file("tiny.png"));
+    ASSERT_GT(base, 0);
+    struct Case {
+        const char* kind;
+        const char* name;
+        int w, h;
+    } cases[] = {{"png1", "one-bit.png", 8000, 8000},
+                 {"png16", "rgba16.dat", 3000, 3000},
+                 {"bmp-rle8", "rle.png", 8000, 8000},
+                 {"jpeg-prog-grey", "grey.jpg", 3000, 3000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(WriteBomb(c.kind, ws.file(c.name), c.w, c.h));
+        const long peak = PeakOfReading(ws.file(c.name));
+        ASSERT_GT(peak, 0);
+        const double keptKb = double(c.w) * c.h * 4 / 1024;
+        // The progressive JPEG keeps its coefficients, 2 bytes a pixel, until its last scan; every
+        // decode holds some libraries' state and a file buffer beside (16 MB at most).
+        const double allowed = (QString(c.kind).startsWith("jpeg") ? keptKb * 1.5 : keptKb * 1.25) + 16 * 1024;
+        EXPECT_LE(double(peak - base), allowed) << "peak " << peak << " kB, base " << base << " kB";
+    }
+}
+
+// Stop ends a decode at its next rows; nothing is returned, and no message.
+TEST_F(PictureReaderTest, StopEndsADecode) {
+    ASSERT_TRUE(WriteBomb("png1", ws.file("big.png"), 6000, 6000));
+    PictureDecodeControl control;
+    std::atomic<bool> done{false};
+    PictureRead read;
+    std::thread worker([&] {
+        read = DecodePictureFile(ws.file("big.png"), &control);
+        done = true;
+    });
+    // Once the decode has begun, it is stopped.
+    while (control.permille.load() == 0 && !done.load()) std::this_thread::yield();
+    control.stop = true;
+    worker.join();
+    EXPECT_TRUE(read.stopped);
+    EXPECT_FALSE(read.ok());
+    EXPECT_TRUE(read.error.isEmpty());
+    // Progress reaches the end of a decode that is left alone.
+    PictureDecodeControl whole;
+    EXPECT_TRUE(DecodePictureFile(ws.file("big.png"), &whole).ok());
+    EXPECT_EQ(whole.permille.load(), 1000);
+}
+
+template <size_t N>
+QByteArray Bytes(const char (&s)[N]) {
+    return QByteArray(s, qsizetype(N - 1));
+}
+
+// Damaged and foreign files: a message naming the file, never a crash.
+TEST_F(PictureReaderTest, DamagedAndForeignFilesAreSaid) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* says;
+    } cases[] = {
+        {"text.png", "just some text", "not a PNG, JPEG, GIF, BMP, TIFF or SGI picture"},
+        {"empty.gif", "", "not a PNG, JPEG, GIF, BMP, TIFF or SGI picture"},
+        {"cut.png", Bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR"), "PNG: its header is damaged"},
+        {"cut.gif", Bytes("GIF89a\x10\0\x10\0"), "GIF: its header is damaged"},
+        {"noframe.gif", Bytes("GIF89a\x10\0\x10\0\0\0\0;"), "GIF: it holds no picture"},
+        {"depth.bmp", Bytes("BM\0\0\0\0\0\0\0\0\0\0\0\0\x28\0\0\0\x10\0\0\0\x10\0\0\0\1\0\x07\0") + QByteArray(30, 0),
+         "BMP: its depth of 7 bits a pixel is not supported"},
+        {"jpeg.bmp", Bytes("BM\0\0\0\0\0\0\0\0\0\0\0\0\x28\0\0\0\x10\0\0\0\x10\0\0\0\1\0\x18\0\4\0\0\0") + QByteArray(30, 0),
+         "BMP: its compression (4 at 24 bits a pixel) is not supported"},
+        {"cut.tif", Bytes("II*\0\x08\0\0\0"), "TIFF"},
+        {"sgi.png", Bytes("\x01\xda\x05\x01") + QByteArray(508, 0), "SGI: its header is damaged"},
+        {"cut.jpg", Bytes("\xff\xd8\xff\xe0"), "JPEG: its header is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(ws.file(c.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        const PictureRead read = DecodePictureFile(ws.file(c.name));
+        EXPECT_FALSE(read.ok());
+        EXPECT_TRUE(read.error.contains(QLatin1String(c.says))) << read.error.toStdString();
+        EXPECT_TRUE(read.error.endsWith(ws.file(c.name))) << read.error.toStdString();
+    }
+    // A format the image library knows but that cannot be sized before it is decoded is named.
+    if (!Convert().isEmpty()) {
+        ASSERT_TRUE(RunTool(Convert(), {"-size", "5x4", "xc:red", ws.file("p.pcx")}));
+        const PictureRead read = DecodePictureFile(ws.file("p.pcx"));
+        EXPECT_FALSE(read.ok());
+        EXPECT_TRUE(read.error.contains(QLatin1String("its format, PCX, cannot be sized before it is decoded")))
+            << read.error.toStdString();
+    }
+}
