@@ -130,9 +130,26 @@ GDALDatasetH GridDataset() {
     return ds;
 }
 
-// Ours on one thread, then GDAL's viewshed (gdal_viewshed's engine) from the same cell with the same
-// observer and target heights and a curvature coefficient of 1.000492, which turns GDAL's drop of
-// cc * d^2 / (2 * 6 378 137 m) into our d^2 / 12 750 000 m; each in every iteration.
+// GDAL's viewshed (gdal_viewshed's engine) from the same cell with the same observer and target
+// heights and a curvature coefficient of 1.000492, which turns GDAL's drop of
+// cc * d^2 / (2 * 6 378 137 m) into our d^2 / 12 750 000 m. Seconds, or a negative value when it
+// failed.
+double GdalViewshed(GDALDatasetH grid, double ox, double oy) {
+    const auto t0 = std::chrono::steady_clock::now();
+    GDALDatasetH seen = GDALViewshedGenerate(GDALGetRasterBand(grid, 1), "MEM", "", nullptr, ox, oy,
+                                             orv::CoverageRecord.SensorHeight, orv::CoverageRecord.TargetHeight,
+                                             255, 0, 0, -1, 1.000492, GVM_Edge, 0, nullptr, nullptr, GVOT_NORMAL,
+                                             nullptr);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (seen == nullptr) return -1;
+    GDALClose(seen);
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+// Ours on one thread beside GDAL's viewshed of the same grid, the order alternating from one
+// iteration to the next: the benchmark's own sweep (361 radials, 1.3 million steps, while GDAL
+// decides all 25 million cells), and the same sweep at GDAL's sampling: radials at most one cell
+// apart at the far edge (`per_gdal_equal`).
 void BM_VisualCoverageVsGdal(benchmark::State& state) {
     MakeGrid();
     using namespace orv;
@@ -142,43 +159,56 @@ void BM_VisualCoverageVsGdal(benchmark::State& state) {
     CoverageRecord.ContourLine = -1;
     ResetVisualSettings();
     const int observerX = kSide / 2, observerY = kSide / 2;  // picture pixel; grid row kSide - 1 - y
-    const auto setup =
-        MakeVisualSetup(observerX, observerY, MapGrid.at(observerX, kSide - 1 - observerY), false);
+    const float ground = MapGrid.at(observerX, kSide - 1 - observerY);
+    const auto setup = MakeVisualSetup(observerX, observerY, ground, false);
     GDALDatasetH grid = GridDataset();
     if (!setup || grid == nullptr) {
         state.SkipWithError("no sweep or no GDAL grid");
         return;
     }
+    // Adjacent radials one cell apart at the far edge, `steps` cells out: 1 / steps radians.
+    CoverageRecord.AzimuthStep = static_cast<float>(180.0 / 3.14159265358979 / setup->steps);
+    const auto equal = MakeVisualSetup(observerX, observerY, ground, false);
+    if (!equal) {
+        state.SkipWithError("no sweep at GDAL's sampling");
+        return;
+    }
     const double ox = 400000.0 + (observerX + 0.5) * 30.0, oy = 5200000.0 - (observerY + 0.5) * 30.0;
     QImage canvas(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
-    double ours = 0, theirs = 0;
-    for (auto _ : state) {
+    const auto sweep = [&](const VisualSetup& s) {
         canvas.fill(Qt::white);
         const auto t0 = std::chrono::steady_clock::now();
-        RunVisualSweep(*setup, canvas, {}, 1);
-        const auto t1 = std::chrono::steady_clock::now();
-        GDALDatasetH seen =
-            GDALViewshedGenerate(GDALGetRasterBand(grid, 1), "MEM", "", nullptr, ox, oy,
-                                 CoverageRecord.SensorHeight, CoverageRecord.TargetHeight, 255, 0, 0, -1,
-                                 1.000492, GVM_Edge, 0, nullptr, nullptr, GVOT_NORMAL, nullptr);
-        const auto t2 = std::chrono::steady_clock::now();
-        if (seen == nullptr) {
+        RunVisualSweep(s, canvas, {}, 1);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    double ours = 0, oursEqual = 0, theirs = 0;
+    bool gdalFirst = false;
+    for (auto _ : state) {
+        double g = 0, one = 0, same = 0;
+        if (gdalFirst) g = GdalViewshed(grid, ox, oy);
+        one = sweep(*setup);
+        same = sweep(*equal);
+        if (!gdalFirst) g = GdalViewshed(grid, ox, oy);
+        gdalFirst = !gdalFirst;
+        if (g < 0) {
             state.SkipWithError("GDAL's viewshed failed");
             return;
         }
-        GDALClose(seen);
-        const double one = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(one);
         ours += one;
-        theirs += std::chrono::duration<double>(t2 - t1).count();
+        oursEqual += same;
+        theirs += g;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["ours_ms"] = ours / n * 1e3;
+    state.counters["ours_equal_ms"] = oursEqual / n * 1e3;
     state.counters["gdal_ms"] = theirs / n * 1e3;
     state.counters["per_gdal"] = ours / theirs;
+    state.counters["per_gdal_equal"] = oursEqual / theirs;
     state.counters["radials"] = setup->N + 1;
+    state.counters["radials_equal"] = equal->N + 1;
 }
-BENCHMARK(BM_VisualCoverageVsGdal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VisualCoverageVsGdal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 #endif
 
 }  // namespace
