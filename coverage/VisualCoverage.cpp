@@ -87,26 +87,17 @@ struct StepTables {
     }
 };
 
-// A float at or below v, and one at or above it.
-float FloatBelow(double v) {
-    const float f = static_cast<float>(v);
-    return f > v ? std::nextafter(f, -HUGE_VALF) : f;
-}
-float FloatAbove(double v) {
-    const float f = static_cast<float>(v);
-    return f < v ? std::nextafter(f, HUGE_VALF) : f;
-}
-
 // One radial walked step by step; flags[step - 1] for steps 1..count (the returned count, where the
 // radial leaves the grid or at setup.steps).
 //
-// A step compares two quotients by its distance d with the steepest slope so far: the ground's
-// (a new steepest slope, in double precision) and the target's (seen, in single precision).
-// Divisions are the costly part of a step, so each comparison is first made as a product: the
-// ground against d times a bound a little below the steepest slope, the target against d times
-// bounds a little above and below it. Only a product too near to decide, and a new steepest slope,
-// take the quotient itself; the bounds keep every decision the quotients would make. A window of
-// elevation angles that can exclude a target takes the quotient at every step.
+// The walk keeps the steepest slope as the ground g and distance d it was seen at (its value being
+// the quotient g / d rounded to a double, as the plain walk keeps it) and compares quotients by
+// their cross products, which two floats give exactly in double precision: a new slope is steeper
+// when its real quotient is larger (where the rounded quotients tie, so do the values kept). A
+// target is seen when its slope, rounded to a float, is at least the steepest rounded to a float:
+// decided from the cross products unless they lie within 2^-20 of each other, and only then by the
+// quotients themselves. A window of elevation angles that can exclude a target takes the quotients
+// at every step.
 template <bool kNapOfEarth, bool kWindow>
 int WalkRadialAs(const VisualSetup& s, const StepTables& t, int r, uint8_t* flags) {
     const double a = (s.azimuths[static_cast<size_t>(r)] - 90.0) * kDegree;
@@ -122,21 +113,11 @@ int WalkRadialAs(const VisualSetup& s, const StepTables& t, int r, uint8_t* flag
     const float* const d = t.d.data();
     const float* const fixedTarget = t.target.data();
     const uint8_t* const fixedSeen = t.targetSeen.data();
+    constexpr double kClose = 0x1p-20, kTiny = 1e-30;
 
-    double steepest = -1e99;
-    float steepestNarrow = static_cast<float>(steepest);  // -inf: every target is seen over it
-    float groundLow = -HUGE_VALF;                          // a ground below d x this is no new steepest
-    float seenHigh = -HUGE_VALF, seenLow = -HUGE_VALF;     // a target above d x high is seen, below d x low not
-    const auto steeper = [&](double slope) {
-        steepest = slope;
-        steepestNarrow = static_cast<float>(slope);
-        // A quotient rounds by 2^-53 of itself (double) or 2^-24 (float), a product by 2^-24: the
-        // bounds lie 2^-18 and 2^-20 of the slope away, and a little more around 0.
-        groundLow = FloatBelow(slope - std::fabs(slope) * 0x1p-18 - 1e-30);
-        const double narrow = steepestNarrow;
-        seenHigh = FloatAbove(narrow + std::fabs(narrow) * 0x1p-20 + 1e-30);
-        seenLow = FloatBelow(narrow - std::fabs(narrow) * 0x1p-20 - 1e-30);
-    };
+    // The steepest slope: ground / at (before the first step -1e99, which every slope exceeds).
+    double ground0 = -1e99, at = 1.0;
+    const auto steepestNarrow = [&] { return static_cast<float>(ground0 / at); };
 
     // The steps that surely lie on the grid (the rounded position within it by a pixel's margin)
     // need no test of the position.
@@ -157,26 +138,33 @@ int WalkRadialAs(const VisualSetup& s, const StepTables& t, int r, uint8_t* flag
         if (step > sure && (px < 0 || px > W || gy < 0 || gy > H)) break;
         const size_t k = static_cast<size_t>(step);
         const float dk = d[k];
+        const double dWide = dk;
         const float ground =
             static_cast<float>(cells[static_cast<size_t>(gy) * stride + static_cast<size_t>(px)]) - drop[k] - observer;
-        if (ground >= dk * groundLow) {
-            const double slope = static_cast<double>(ground) / static_cast<double>(dk);
-            if (slope > steepest) steeper(slope);
+        const double groundWide = ground;
+        double steepestHere = ground0 * dWide;  // the steepest slope times this step's distance
+        if (groundWide * at > steepestHere) {
+            ground0 = groundWide;
+            at = dWide;
+            steepestHere = groundWide * dWide;
         }
         bool visible;
         if constexpr (!kNapOfEarth) {
-            visible = fixedSeen[k] != 0 && !(steepestNarrow > fixedTarget[k]);
+            visible = fixedSeen[k] != 0;
+            if (visible) {
+                const double gap = static_cast<double>(fixedTarget[k]) * at - ground0;
+                const double margin = std::fabs(ground0) * kClose + kTiny;
+                visible = gap > margin || (!(gap < -margin) && !(steepestNarrow() > fixedTarget[k]));
+            }
         } else {
             const float height = ground + targetHeight;
             if constexpr (kWindow) {
                 const float target = height / dk;
-                visible = !(steepestNarrow > target) && target >= tanMin && target <= tanMax;
-            } else if (height >= dk * seenHigh) {
-                visible = true;
-            } else if (height < dk * seenLow) {
-                visible = false;
+                visible = !(steepestNarrow() > target) && target >= tanMin && target <= tanMax;
             } else {
-                visible = !(steepestNarrow > height / dk);
+                const double gap = static_cast<double>(height) * at - steepestHere;
+                const double margin = std::fabs(steepestHere) * kClose + kTiny;
+                visible = gap > margin || (!(gap < -margin) && !(steepestNarrow() > height / dk));
             }
             visible = visible && step >= firstVisible;
         }
@@ -254,7 +242,7 @@ public:
             if (contour) {
                 const uint8_t along = k > 1 ? flags[k - 2] : 0;
                 across = f != along && k > s_.firstVisible;
-                side = rad.r > 0 && f != beside(k);
+                side = rad.r > 0 && f != (k <= beforeCount ? before[k - 1] : beside(k));
             }
             if (!(fill || across || side)) continue;
             if (cornersAt != k) {
