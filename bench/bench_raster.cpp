@@ -203,6 +203,7 @@ void BM_FastDraw(benchmark::State& state) {
     callback(nullptr);
     translate(0);
     Pair pair;
+    double reliefAlone = 0;
     for (auto _ : state) {
         const double ours = Seconds([&] {
             benchmark::DoNotOptimize(fastdraw(&rec, &grid, &surface, 0, 0, kSide - 1, kSide - 1, kThresholds,
@@ -216,6 +217,7 @@ void BM_FastDraw(benchmark::State& state) {
         if (coloured && theirs >= 0) {
             const double relief = GdalColorRelief();
             theirs = relief >= 0 ? theirs + relief : -1;
+            reliefAlone += relief;
         }
         if (theirs < 0) {
             state.SkipWithError("gdaldem failed");
@@ -226,6 +228,8 @@ void BM_FastDraw(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
     pair.Report(state, coloured ? "gdal_hillshade+relief_ms" : "gdal_hillshade_ms");
+    // The coloured modes also beside GDAL's colour relief alone (ours shades as well).
+    if (coloured && reliefAlone > 0) state.counters["ratio_relief"] = pair.ours / reliefAlone;
 }
 BENCHMARK(BM_FastDraw)
     ->ArgNames({"mode", "contours"})
