@@ -83,7 +83,12 @@ public:
 
     // The cell with corners p0..p3 (pixels, in this order), the outline through the corner
     // pixels' centres (corners + 0.5), in the fill colour.
-    bool fillCentred(QPoint p0, QPoint p1, QPoint p2, QPoint p3) { return fill(p0, p1, p2, p3, 32, pixel_); }
+    bool fillCentred(QPoint p0, QPoint p1, QPoint p2, QPoint p3) {
+        // A cell of no area inside the picture covers no pixel (its outline runs along a line and
+        // back): answered here, before any work.
+        if (p0 == p3 && p1 == p2 && bits_ != nullptr && inside(p0) && inside(p1)) return true;
+        return fill(p0, p1, p2, p3, 32, pixel_);
+    }
     // The cell with corners p0..p3 on the pixels' corners, in colour `colorRef`.
     bool fillCorners(QPoint p0, QPoint p1, QPoint p2, QPoint p3, uint32_t colorRef) {
         return fill(p0, p1, p2, p3, 0, Pixel(colorRef));
@@ -101,6 +106,7 @@ public:
 
 private:
     bool fill(QPoint p0, QPoint p1, QPoint p2, QPoint p3, int32_t offset, uint32_t pixel);
+    bool inside(QPoint p) const { return p.x() >= 1 && p.y() >= 1 && p.x() <= width_ - 2 && p.y() <= height_ - 2; }
     void put(int x, int y, uint32_t pixel) {
         if (y < rowFirst_ || y >= rowLast_) return;
         uint32_t& p = reinterpret_cast<uint32_t*>(bits_ + y * stride_)[x];
