@@ -84,11 +84,12 @@ public:
     // The cell with corners p0..p3 (pixels, in this order), the outline through the corner
     // pixels' centres (corners + 0.5), in the fill colour.
     bool fillCentred(QPoint p0, QPoint p1, QPoint p2, QPoint p3) {
-        // A cell of no area inside the picture covers no pixel (its outline runs along a line and
-        // back): answered here, before any work.
-        if (p0 == p3 && p1 == p2 && bits_ != nullptr && inside(p0) && inside(p1)) return true;
+        if (p0 == p3 && p1 == p2 && takesNothing(p0, p1)) return true;
         return fill(p0, p1, p2, p3, 32, pixel_);
     }
+    // True for a cell of no area from p0 to p1 and back that this fill takes (inside the picture):
+    // its outline runs along a line and back, so it covers no pixel.
+    bool takesNothing(QPoint p0, QPoint p1) const { return bits_ != nullptr && inside(p0) && inside(p1); }
     // The cell with corners p0..p3 on the pixels' corners, in colour `colorRef`.
     bool fillCorners(QPoint p0, QPoint p1, QPoint p2, QPoint p3, uint32_t colorRef) {
         return fill(p0, p1, p2, p3, 0, Pixel(colorRef));

@@ -242,7 +242,7 @@ public:
             if (contour) {
                 const uint8_t along = k > 1 ? flags[k - 2] : 0;
                 across = f != along && k > s_.firstVisible;
-                side = rad.r > 0 && f != (k <= beforeCount ? before[k - 1] : beside(k));
+                if (rad.r > 0) side = f != (k <= beforeCount ? before[k - 1] : beside(k));
             }
             if (!(fill || across || side)) continue;
             if (cornersAt != k) {
@@ -253,7 +253,7 @@ public:
             const QPoint p2 = corner(k + 0.5, rad.cr, rad.sr);
             // The outer corners are the next step's inner ones.
             cornersAt = k + 1;
-            if (fill && !sameAsLast(k, p0, p1, p2, p3)) {
+            if (fill && !(p0 == p3 && p1 == p2 && fill_.takesNothing(p0, p1)) && !sameAsLast(k, p0, p1, p2, p3)) {
                 // Corners name pixels; a filled shape covers the pixels whose centres lie inside
                 // it, so the outline runs through the corner pixels' centres.
                 if (!fill_.fillCentred(p0, p1, p2, p3)) {
@@ -332,28 +332,21 @@ private:
 
     // Near the observer many fine wedges give a step the same small cell, one after another:
     // filling it again changes no pixel unless a border was drawn over it since (cells have one
-    // colour and filling is idempotent). A small cell filled at step k is kept with the count of
+    // colour and filling is idempotent). The cell last filled at step k is kept with the count of
     // borders drawn then; a border marks the steps whose cells its pixels may reach (its distance
-    // from the observer, with a few pixels to spare).
+    // from the observer, with a few pixels to spare). Only cells at most two pixels wide are kept:
+    // they lie within a pixel or two of their step's distance.
     bool sameAsLast(int k, QPoint p0, QPoint p1, QPoint p2, QPoint p3) {
-        constexpr int kFirstStep = 8, kSmall = 4;
+        constexpr int kFirstStep = 8;
         if (k < kFirstStep) return false;
-        const int left = std::min(std::min(p0.x(), p1.x()), std::min(p2.x(), p3.x()));
-        const int right = std::max(std::max(p0.x(), p1.x()), std::max(p2.x(), p3.x()));
-        const int top = std::min(std::min(p0.y(), p1.y()), std::min(p2.y(), p3.y()));
-        const int bottom = std::max(std::max(p0.y(), p1.y()), std::max(p2.y(), p3.y()));
-        if (right - left > kSmall || bottom - top > kSmall || left < 0 || top < 0 || right > 0xFFFF ||
-            bottom > 0xFFFF)
-            return false;
+        const auto near = [](QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 2 && std::abs(a.y() - b.y()) <= 2; };
+        if (!near(p0, p3) || !near(p1, p2)) return false;
         if (kept_.empty()) kept_.assign(static_cast<size_t>(s_.steps) + 2, Kept{});
-        const auto pack = [](QPoint a, QPoint b) {
-            return static_cast<uint64_t>(a.x()) | static_cast<uint64_t>(a.y()) << 16 |
-                   static_cast<uint64_t>(b.x()) << 32 | static_cast<uint64_t>(b.y()) << 48;
-        };
         Kept& kept = kept_[static_cast<size_t>(k)];
-        const uint64_t a = pack(p0, p1), b = pack(p2, p3);
-        if (kept.valid && kept.a == a && kept.b == b && kept.borderAfter <= kept.borders) return true;
-        kept = Kept{a, b, borders_, borders_, true};
+        if (kept.p[0] == p0 && kept.p[1] == p1 && kept.p[2] == p2 && kept.p[3] == p3 && kept.valid &&
+            kept.borderAfter <= kept.borders)
+            return true;
+        kept = Kept{{p0, p1, p2, p3}, borders_, borders_, true};
         return false;
     }
 
@@ -363,13 +356,13 @@ private:
         // Distances from the observer of the segment's ends and of its nearest point.
         const double ax = from.x() - s_.x0, ay = from.y() - s_.y0, bx = to.x() - s_.x0, by = to.y() - s_.y0;
         const double ux = bx - ax, uy = by - ay, length2 = ux * ux + uy * uy;
-        double t = length2 > 0 ? -(ax * ux + ay * uy) / length2 : 0;
-        t = std::clamp(t, 0.0, 1.0);
-        const double nearest = std::hypot(ax + t * ux, ay + t * uy);
-        const double farthest = std::max(std::hypot(ax, ay), std::hypot(bx, by));
-        const int steps = static_cast<int>(kept_.size()) - 1;
-        const int first = static_cast<int>(std::clamp(std::floor(nearest) - 5, 0.0, static_cast<double>(steps)));
-        const int last = static_cast<int>(std::clamp(std::ceil(farthest) + 5, 0.0, static_cast<double>(steps)));
+        const double t = length2 > 0 ? std::clamp(-(ax * ux + ay * uy) / length2, 0.0, 1.0) : 0.0;
+        const double nx = ax + t * ux, ny = ay + t * uy;
+        const double nearest = std::sqrt(nx * nx + ny * ny);
+        const double farthest = std::sqrt(std::max(ax * ax + ay * ay, bx * bx + by * by));
+        const double steps = static_cast<double>(kept_.size()) - 1;
+        const int first = static_cast<int>(std::clamp(std::floor(nearest) - 5, 0.0, steps));
+        const int last = static_cast<int>(std::clamp(std::ceil(farthest) + 5, 0.0, steps));
         for (int j = first; j <= last; ++j) kept_[static_cast<size_t>(j)].borderAfter = borders_;
     }
 
@@ -394,9 +387,9 @@ private:
     std::optional<QPainter> painter_;
     State state_ = State::None;
     struct Kept {
-        uint64_t a = 0, b = 0;       // the corners of the small cell last filled at the step
-        uint32_t borders = 0;        // borders drawn before it
-        uint32_t borderAfter = 0;    // the count of the last border that may reach the step
+        QPoint p[4];               // the corners of the cell last filled at the step
+        uint32_t borders = 0;      // borders drawn before it
+        uint32_t borderAfter = 0;  // the count of the last border that may reach the step
         bool valid = false;
     };
     std::vector<Kept> kept_;
