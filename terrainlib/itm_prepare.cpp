@@ -227,34 +227,13 @@ double TerrainIrregularity(const double* profile, double x1, double x2, double* 
     xb = (xb - xa) / sn;
     int k = static_cast<int>(xa + 1.0);
     xa -= static_cast<double>(k);
-    // The published walk steps one point at a time while xa > 0. Where the samples lie two or
-    // more points apart it takes the m steps at once: subtracting 1 m times gives what
-    // subtracting m once does (every step but the last starts at 1 or more, where it is exact,
-    // and both round the same last difference).
-    const double* z = pfl + 2;  // z[i]: point i
-    double* out = s + 2;
-    if (xb < 2.0) {
-        for (int j = 0; j < n; ++j) {
-            while (xa > 0.0 && k < np) {
-                xa -= 1.0;
-                ++k;
-            }
-            out[j] = z[k] + (z[k] - z[k - 1]) * xa;
-            xa = xa + xb;
+    for (int j = 0; j < n; ++j) {
+        while (xa > 0.0 && k < np) {
+            xa -= 1.0;
+            ++k;
         }
-    } else {
-        for (int j = 0; j < n; ++j) {
-            if (xa > 0.0 && k < np) {
-                int m = static_cast<int>(xa);  // xa lies below the path's point count
-                m += m < xa ? 1 : 0;
-                m = std::min(m, np - k);
-                xa -= m;
-                k += m;
-            }
-            const double here = z[k];
-            out[j] = here + (here - z[k - 1]) * xa;
-            xa = xa + xb;
-        }
+        s[j + 2] = pfl[k + 2] + (pfl[k + 2] - pfl[k + 1]) * xa;
+        xa = xa + xb;
     }
     FitLine(scratch, 0.0, sn, xa, xb);
     xb = (xb - xa) / sn;
