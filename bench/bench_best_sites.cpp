@@ -94,6 +94,15 @@ orv::BestSitesSetup MakeWorld() {
     return s;
 }
 
+// The counts of one search, compared between runs.
+struct SearchRun {
+    std::vector<int32_t> reach;
+    int used = 0;
+    int64_t modelRuns = 0;
+    bool operator==(const SearchRun& o) const { return reach == o.reach && used == o.used; }
+};
+
+// Three alternating pairs of one thread and every core, each run's counts compared with the first.
 void BM_BestSites100PositionsOn200x200Cells(benchmark::State& state) {
     if (!orv::bench::LoadLibrary(state)) return;
     const orv::BestSitesSetup setup = MakeWorld();
@@ -101,39 +110,22 @@ void BM_BestSites100PositionsOn200x200Cells(benchmark::State& state) {
         state.SkipWithError("could not load the link");
         return;
     }
-    double oneTotal = 0, allTotal = 0, oneCpu = 0, allCpu = 0;
-    int64_t runs = 0;
-    bool same = true;
+    orv::bench::SpeedUpPairs<SearchRun> pairs;
     for (auto _ : state) {
-        const double c0 = orv::bench::ProcessCpuSeconds();
-        const auto t0 = std::chrono::steady_clock::now();
-        const orv::BestSitesOutcome one = orv::RunBestSites(setup, {}, 1);
-        const auto t1 = std::chrono::steady_clock::now();
-        const double c1 = orv::bench::ProcessCpuSeconds();
-        const orv::BestSitesOutcome all = orv::RunBestSites(setup, {}, 0);
-        const auto t2 = std::chrono::steady_clock::now();
-        oneCpu += c1 - c0;
-        allCpu += orv::bench::ProcessCpuSeconds() - c1;
-        same = same && one.reach == all.reach && one.used == all.used;
-        runs = one.modelRuns;
-        const double a = std::chrono::duration<double>(t1 - t0).count();
-        const double b = std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(a);
-        oneTotal += a;
-        allTotal += b;
+        pairs.measure(3, [&](int threads, orv::bench::Stopwatch& watch) {
+            watch.start();
+            const orv::BestSitesOutcome out = orv::RunBestSites(setup, {}, threads);
+            watch.stop();
+            return SearchRun{out.reach, out.used, out.modelRuns};
+        });
+        state.SetIterationTime(orv::bench::Median(pairs.one));
     }
-    if (!same) state.SkipWithError("one thread and all cores counted differently");
-    const double n = static_cast<double>(state.iterations());
-    state.counters["model_runs"] = static_cast<double>(runs);
-    state.counters["one_thread_s"] = oneTotal / n;
-    state.counters["all_cores_s"] = allTotal / n;
+    const double runs = pairs.first ? static_cast<double>(pairs.first->modelRuns) : 0;
+    state.counters["model_runs"] = runs;
     state.counters["threads"] = orv::CoverageThreadCount();
-    state.counters["runs_per_s_1"] = runs / (oneTotal / n);
-    state.counters["runs_per_s_all"] = runs / (allTotal / n);
-    state.counters["same_counts"] = same ? 1 : 0;
-    state.counters["speed_up"] = oneTotal / allTotal;
-    state.counters["cpu_one_s"] = oneCpu / n;
-    state.counters["cpu_all_s"] = allCpu / n;
+    state.counters["runs_per_s_1"] = runs / orv::bench::Median(pairs.one);
+    state.counters["runs_per_s_all"] = runs / orv::bench::Median(pairs.all);
+    pairs.report(state);
 }
 BENCHMARK(BM_BestSites100PositionsOn200x200Cells)
     ->UseManualTime()

@@ -74,53 +74,51 @@ bool MakeCombinedWorld() {
     return true;
 }
 
-double TimeCombined(int threads, int64_t* cells, double* cpu) {
+// One run on `threads` threads (0: every core): the picture, with the cells it examined.
+struct CombinedRun {
+    QImage picture;
+    int64_t cells = -1;
+    bool operator==(const CombinedRun& o) const { return cells == o.cells && picture == o.picture; }
+};
+
+CombinedRun RunCombined(int threads, orv::bench::Stopwatch& watch) {
     orv::PicData pic;
     pic.Pictype = orv::PicMap;
     pic.lon1 = pic.lon4 = orv::MapBounds.lon1;
     pic.lon2 = pic.lon3 = orv::MapBounds.lon2;
     pic.lat1 = pic.lat2 = orv::MapBounds.lat1;
     pic.lat3 = pic.lat4 = orv::MapBounds.lat3;
+    CombinedRun run;
     const orv::CombinedSetupResult made = orv::MakeCombinedSetup(pic, kSide, kSide, {}, 1e4);
-    if (!made.setup || made.setup->fixed.size() != 3) return -1;
+    if (!made.setup || made.setup->fixed.size() != 3) return run;
     QImage base(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
     base.fill(Qt::white);
-    QImage canvas;
-    const double c0 = orv::bench::ProcessCpuSeconds();
-    const auto t0 = std::chrono::steady_clock::now();
-    const orv::CombinedOutcome out = orv::RunCombinedCoverage(*made.setup, base, canvas, {}, threads);
-    const auto t1 = std::chrono::steady_clock::now();
-    *cpu += orv::bench::ProcessCpuSeconds() - c0;
-    *cells = out.examined;
-    return out.finalPass ? std::chrono::duration<double>(t1 - t0).count() : -1;
+    watch.start();
+    const orv::CombinedOutcome out = orv::RunCombinedCoverage(*made.setup, base, run.picture, {}, threads);
+    watch.stop();
+    if (out.finalPass) run.cells = out.examined;
+    return run;
 }
 
+// Three alternating pairs of one thread and every core, each picture compared with the first.
 void BM_CombinedCoverage(benchmark::State& state) {
     if (!orv::bench::LoadLibrary(state)) return;
     MakeCombinedWorld();
-    double oneTotal = 0, allTotal = 0, oneCpu = 0, allCpu = 0;
-    int64_t cells = 0;
+    orv::bench::SpeedUpPairs<CombinedRun> pairs;
     for (auto _ : state) {
-        const double one = TimeCombined(1, &cells, &oneCpu);
-        const double all = TimeCombined(0, &cells, &allCpu);
-        if (one < 0 || all < 0) {
-            state.SkipWithError("the coverage could not run");
-            return;
-        }
-        state.SetIterationTime(one);
-        oneTotal += one;
-        allTotal += all;
+        pairs.measure(3, RunCombined);
+        state.SetIterationTime(orv::bench::Median(pairs.one));
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["cells"] = static_cast<double>(cells);
-    state.counters["one_thread_s"] = oneTotal / n;
-    state.counters["all_cores_s"] = allTotal / n;
+    if (!pairs.first || pairs.first->cells < 0) {
+        state.SkipWithError("the coverage could not run");
+        return;
+    }
+    const double cells = static_cast<double>(pairs.first->cells);
+    state.counters["cells"] = cells;
     state.counters["threads"] = orv::CoverageThreadCount();
-    state.counters["cells_per_s_1"] = cells * n / oneTotal;
-    state.counters["cells_per_s_all"] = cells * n / allTotal;
-    state.counters["speed_up"] = oneTotal / allTotal;
-    state.counters["cpu_one_s"] = oneCpu / n;
-    state.counters["cpu_all_s"] = allCpu / n;
+    state.counters["cells_per_s_1"] = cells / orv::bench::Median(pairs.one);
+    state.counters["cells_per_s_all"] = cells / orv::bench::Median(pairs.all);
+    pairs.report(state);
 }
 BENCHMARK(BM_CombinedCoverage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -110,10 +110,25 @@ bool MakeWorld(const Fixture& f) {
     return true;
 }
 
-double TimeCoverage(int threads, double* area, double* cpu) {
+// SPLAT!'s path-loss map of a range R computes one path from the site to each edge sample of the
+// square of +-R around it on the tile's 3" grid, each path sampled along its length about one
+// sample apart. The same work for the polar coverage: as many radials, each stepping one map cell
+// (92.6 m, the tile's spacing along a meridian). At 46.5 N and R = 30 km: 2 x 648 + 2 x 940.
+int SplatEdgePaths() {
+    const double km = 30.0, perDegree = 111.19;
+    const int rows = 2 * static_cast<int>(std::nearbyint(km / perDegree * 1200.0));
+    const int columns =
+        2 * static_cast<int>(std::nearbyint(km / (perDegree * std::cos(46.5 * std::numbers::pi / 180.0)) * 1200.0));
+    return 2 * rows + 2 * columns;
+}
+
+double TimeCoverage(int threads, double* area, double* cpu, float azimuthStep = 1, QImage* picture = nullptr) {
+    orv::CoverageRecord.AzimuthStep = azimuthStep;
     const orv::PolarSetupResult made = orv::MakePolarSetup(600, 600, false);
     if (!made.setup) return -1;
-    QImage canvas(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    QImage local;
+    QImage& canvas = picture != nullptr ? *picture : local;
+    canvas = QImage(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::white);
     const double c0 = orv::bench::ProcessCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
@@ -137,35 +152,55 @@ void BM_PolarCoverageVsSplat(benchmark::State& state) {
         state.SkipWithError("could not make the tile");
         return;
     }
-    double oneTotal = 0, allTotal = 0, splatTotal = 0, area = 0, oneCpu = 0, allCpu = 0;
-    for (auto _ : state) {
-        const double one = TimeCoverage(1, &area, &oneCpu);
-        const double all = TimeCoverage(0, &area, &allCpu);
-        if (one < 0 || all < 0) {
-            state.SkipWithError("the coverage could not start");
-            return;
-        }
+    double oneTotal = 0, allTotal = 0, equalTotal = 0, splatTotal = 0, area = 0, oneCpu = 0, allCpu = 0,
+           equalCpu = 0;
+    const float equalStep = static_cast<float>(360.0 / SplatEdgePaths());
+    bool same = true, splatFirst = false;
+    const auto runSplat = [&]() {
         QProcess splat;
         splat.setWorkingDirectory(fixture.dir.path());
         const auto s0 = std::chrono::steady_clock::now();
         splat.start("splat", {"-t", "tx.qth", "-L", "2", "-R", "30", "-olditm", "-metric", "-d", ".", "-N"});
-        if (!splat.waitForFinished(600000) || splat.exitCode() != 0) {
+        if (!splat.waitForFinished(600000) || splat.exitCode() != 0) return -1.0;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count();
+    };
+    for (auto _ : state) {
+        // SPLAT! first in every other iteration.
+        double splatTime = splatFirst ? runSplat() : 0;
+        QImage onePicture, allPicture;
+        const double one = TimeCoverage(1, &area, &oneCpu, 1, &onePicture);
+        const double all = TimeCoverage(0, &area, &allCpu, 1, &allPicture);
+        double equalArea = 0;
+        const double equal = TimeCoverage(1, &equalArea, &equalCpu, equalStep);
+        if (!splatFirst) splatTime = runSplat();
+        splatFirst = !splatFirst;
+        if (one < 0 || all < 0 || equal < 0) {
+            state.SkipWithError("the coverage could not start");
+            return;
+        }
+        if (splatTime < 0) {
             state.SkipWithError("splat failed");
             return;
         }
-        const auto s1 = std::chrono::steady_clock::now();
+        same = same && onePicture == allPicture;
         state.SetIterationTime(one);
         oneTotal += one;
         allTotal += all;
-        splatTotal += std::chrono::duration<double>(s1 - s0).count();
+        equalTotal += equal;
+        splatTotal += splatTime;
     }
+    if (!same) state.SkipWithError("one thread and every core painted different pictures");
     const double n = static_cast<double>(state.iterations());
     state.counters["one_thread_s"] = oneTotal / n;
     state.counters["all_cores_s"] = allTotal / n;
+    state.counters["equal_one_thread_s"] = equalTotal / n;
+    state.counters["equal_radials"] = SplatEdgePaths();
     state.counters["threads"] = orv::CoverageThreadCount();
     state.counters["splat_s"] = splatTotal / n;
     state.counters["one_per_splat"] = oneTotal / splatTotal;
     state.counters["all_per_splat"] = allTotal / splatTotal;
+    state.counters["one_per_splat_equal"] = equalTotal / splatTotal;
+    state.counters["same_pictures"] = same ? 1 : 0;
     state.counters["area_km2"] = area;
     state.counters["cpu_one_s"] = oneCpu / n;
     state.counters["cpu_all_s"] = allCpu / n;

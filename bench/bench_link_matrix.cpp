@@ -100,39 +100,34 @@ void BM_LinkMatrix(benchmark::State& state) {
     orv::LinkMatrix.shrink();
 }
 
-// The same table on one thread and on every core in each iteration: the speed-up of the cores, and
-// the CPU time of each, which shows whether the work grew with the threads.
+// The same table on one thread and on every core in three alternating pairs: the speed-up of the
+// cores, and the CPU time of each, which shows whether the work grew with the threads; every table
+// is compared with the first.
 void BM_LinkMatrixSpeedUp(benchmark::State& state) {
     if (!orv::bench::LoadLibrary(state)) return;
     orv::MaxPflPts = static_cast<int32_t>(state.range(0));
     orv::SRTMuse = 0;
     MakeTerrain();
     MakeProject();
-    double oneTotal = 0, allTotal = 0, oneCpu = 0, allCpu = 0;
-    const auto timed = [](int threads, double& cpu) {
-        orv::ResetTaskState();
-        const double c0 = orv::bench::ProcessCpuSeconds();
-        const auto t0 = std::chrono::steady_clock::now();
-        orv::ComputeLinkMatrix(true, threads);
-        const auto t1 = std::chrono::steady_clock::now();
-        cpu += orv::bench::ProcessCpuSeconds() - c0;
-        orv::EndTask();
-        return std::chrono::duration<double>(t1 - t0).count();
-    };
+    orv::bench::SpeedUpPairs<std::vector<uint8_t>> pairs;
     for (auto _ : state) {
-        const double one = timed(1, oneCpu);
-        const double all = timed(0, allCpu);
-        state.SetIterationTime(one);
-        oneTotal += one;
-        allTotal += all;
+        pairs.measure(5, [](int threads, orv::bench::Stopwatch& watch) {
+            orv::ResetTaskState();
+            watch.start();
+            orv::ComputeLinkMatrix(true, threads);
+            watch.stop();
+            orv::EndTask();
+            std::vector<uint8_t> table;
+            const orv::LinkMatrixTable& m = orv::LinkMatrix;
+            for (int n = 1; n <= m.nets(); ++n)
+                for (int a = 1; a <= m.units(); ++a)
+                    for (int b = 1; b <= m.units(); ++b) table.push_back(m(n, a, b));
+            return table;
+        });
+        state.SetIterationTime(orv::bench::Median(pairs.one));
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["one_thread_ms"] = oneTotal / n * 1e3;
-    state.counters["all_cores_ms"] = allTotal / n * 1e3;
     state.counters["threads"] = orv::WorkerThreads(0);
-    state.counters["speed_up"] = oneTotal / allTotal;
-    state.counters["cpu_one_ms"] = oneCpu / n * 1e3;
-    state.counters["cpu_all_ms"] = allCpu / n * 1e3;
+    pairs.report(state);
     orv::LinkMatrix.shrink();
 }
 BENCHMARK(BM_LinkMatrixSpeedUp)
@@ -141,7 +136,7 @@ BENCHMARK(BM_LinkMatrixSpeedUp)
     ->Arg(1000)
     ->UseManualTime()
     ->Repetitions(1)
-    ->Iterations(5)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // Profile points, then threads (0: every core).

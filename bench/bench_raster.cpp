@@ -203,6 +203,7 @@ void BM_FastDraw(benchmark::State& state) {
     callback(nullptr);
     translate(0);
     Pair pair;
+    double reliefAlone = 0;
     for (auto _ : state) {
         const double ours = Seconds([&] {
             benchmark::DoNotOptimize(fastdraw(&rec, &grid, &surface, 0, 0, kSide - 1, kSide - 1, kThresholds,
@@ -216,6 +217,7 @@ void BM_FastDraw(benchmark::State& state) {
         if (coloured && theirs >= 0) {
             const double relief = GdalColorRelief();
             theirs = relief >= 0 ? theirs + relief : -1;
+            reliefAlone += relief;
         }
         if (theirs < 0) {
             state.SkipWithError("gdaldem failed");
@@ -226,6 +228,8 @@ void BM_FastDraw(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
     pair.Report(state, coloured ? "gdal_hillshade+relief_ms" : "gdal_hillshade_ms");
+    // The coloured modes also beside GDAL's colour relief alone (ours shades as well).
+    if (coloured && reliefAlone > 0) state.counters["ratio_relief"] = pair.ours / reliefAlone;
 }
 BENCHMARK(BM_FastDraw)
     ->ArgNames({"mode", "contours"})
@@ -277,6 +281,60 @@ BENCHMARK(BM_MapPicture)
     ->ArgNames({"mode", "contours", "threads"})
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 15}, {1, 0}})
     ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The map picture of a 4001 x 4001 grid (256 tiles) in mode 1 on one worker and on every core, in
+// three alternating pairs, the pictures compared.
+void BM_MapPictureSpeedUp(benchmark::State& state) {
+    constexpr int kBig = 4001;
+    static const std::vector<int16_t> cells = [] {
+        std::vector<int16_t> c(static_cast<size_t>(kBig) * kBig);
+        for (int y = 0; y < kBig; ++y)
+            for (int x = 0; x < kBig; ++x)
+                c[static_cast<size_t>(y) * kBig + x] = static_cast<int16_t>(
+                    600 + 550 * std::sin(x * 0.0055) * std::cos(y * 0.0035) + (x * 7 + y * 3) % 23 - 40);
+        return c;
+    }();
+    orv::MapTileJob job;
+    job.grid = OrvGrid{2, {0, 0}, {kBig - 1, kBig - 1}, const_cast<int16_t*>(cells.data())};
+    job.record.heightKm = 60;
+    job.record.Mapmode = static_cast<int16_t>(state.range(0));
+    job.record.con = 30;
+    job.record.bri = 70;
+    job.record.light = 335;
+    job.record.minx = -50;
+    job.record.maxx = 1200;
+    std::copy(std::begin(kThresholds), std::end(kThresholds), job.thresholds.begin());
+    for (int i = 0; i < 12; ++i) job.red[i] = job.green[i] = job.blue[i] = BandChannel(i);
+    job.interpolate = 1;
+    job.contour = 25.0f;
+    callback(nullptr);
+    translate(0);
+    orv::bench::SpeedUpPairs<QImage> pairs;
+    for (auto _ : state) {
+        pairs.measure(3, [&](int threads, orv::bench::Stopwatch& watch) {
+            QImage picture(kBig, kBig, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            watch.start();
+            orv::DrawMapTiles(
+                job, &fastdraw, threads,
+                [&picture](int x, int y, const QImage& tile, const OrvMapRecord&) {
+                    orv::PutMapTile(picture, x, y, tile);
+                },
+                [] { return true; });
+            watch.stop();
+            return picture;
+        });
+        state.SetIterationTime(orv::bench::Median(pairs.one));
+    }
+    state.counters["workers"] = orv::MapTileThreads(0, orv::MapTileCount(kBig, kBig));
+    pairs.report(state);
+}
+BENCHMARK(BM_MapPictureSpeedUp)
+    ->ArgNames({"mode"})
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // One read of every cell in storage order, as fast as it goes (the sum of the cells, sixteen at a

@@ -36,26 +36,80 @@ CellFill::CellFill(QImage& canvas, bool copy, uint32_t colorRef) : copy_(copy), 
     height_ = canvas.height();
 }
 
+namespace {
+
+// The pixels of small cells, kept as they are first met: a cell whose corners lie within two
+// pixels of its first corner covers pixels within the 5 x 5 pixels around that corner, and the
+// spans are the same wherever the cell lies (they move with the corners by whole pixels), so a
+// mask of those 25 pixels, keyed by where the other three corners lie, stands for them. Bit 31
+// marks a mask found; threads that find the same one store the same value.
+constexpr int kTinyReach = 2, kTinySide = 2 * kTinyReach + 1;
+constexpr int kTinyKeys = kTinySide * kTinySide * kTinySide * kTinySide * kTinySide * kTinySide;
+constexpr uint32_t kTinyKnown = 1u << 31;
+
+std::atomic<uint32_t>* TinyMasks(bool centred) {
+    static std::atomic<uint32_t> masks[2][kTinyKeys] = {};
+    return masks[centred ? 1 : 0];
+}
+
+}  // namespace
+
 bool CellFill::fill(QPoint p0, QPoint p1, QPoint p2, QPoint p3, int32_t offset, uint32_t pixel) {
     if (bits_ == nullptr) return false;
-    const QPoint p[4] = {p0, p1, p2, p3};
-    for (const QPoint& q : p)
-        if (q.x() < 1 || q.y() < 1 || q.x() > width_ - 2 || q.y() > height_ - 2) return false;
-    if (p0.y() == p1.y() && p1.x() == p2.x() && p2.y() == p3.y() && p3.x() == p0.x()) return false;
-    int32_t xs[4], ys[4];
-    for (int i = 0; i < 4; ++i) {
-        xs[i] = p[i].x() * 64 + offset;
-        ys[i] = p[i].y() * 64 + offset;
+    const int x0 = p0.x(), y0 = p0.y(), x1 = p1.x(), y1 = p1.y(), x2 = p2.x(), y2 = p2.y(), x3 = p3.x(),
+              y3 = p3.y();
+    const int left = std::min(std::min(x0, x1), std::min(x2, x3)), right = std::max(std::max(x0, x1), std::max(x2, x3));
+    const int top = std::min(std::min(y0, y1), std::min(y2, y3)), bottom = std::max(std::max(y0, y1), std::max(y2, y3));
+    if (left < 1 || top < 1 || right > width_ - 2 || bottom > height_ - 2) return false;
+    if (offset == 0 && y0 == y1 && x1 == x2 && y2 == y3 && x3 == x0) return false;
+    // No area: the outline runs along one line and back, and the spans cover nothing.
+    if ((p0 == p3 && p1 == p2) || (p0 == p1 && p2 == p3)) return true;
+    // A small cell: its pixels from the table, found there or put there now.
+    if (right - left <= 2 * kTinyReach && bottom - top <= 2 * kTinyReach &&
+        right - x0 <= kTinyReach && x0 - left <= kTinyReach && bottom - y0 <= kTinyReach && y0 - top <= kTinyReach) {
+        const int key = ((((((x1 - x0 + kTinyReach) * kTinySide + (y1 - y0 + kTinyReach)) * kTinySide +
+                            (x2 - x0 + kTinyReach)) * kTinySide + (y2 - y0 + kTinyReach)) * kTinySide +
+                          (x3 - x0 + kTinyReach)) * kTinySide) + (y3 - y0 + kTinyReach);
+        std::atomic<uint32_t>& slot = TinyMasks(offset != 0)[key];
+        uint32_t mask = slot.load(std::memory_order_relaxed);
+        const int maskLeft = x0 - kTinyReach, maskTop = y0 - kTinyReach;
+        if (mask == 0) {
+            const int32_t xs[4] = {x0 * 64 + offset, x1 * 64 + offset, x2 * 64 + offset, x3 * 64 + offset};
+            const int32_t ys[4] = {y0 * 64 + offset, y1 * 64 + offset, y2 * 64 + offset, y3 * 64 + offset};
+            mask = kTinyKnown;
+            spans_.fill(xs, ys, 4, [&](int y, int xa, int xb) {
+                for (int x = xa; x < xb; ++x) {
+                    // Never outside: the spans lie between the corners.
+                    if (x < maskLeft || x >= maskLeft + kTinySide || y < maskTop || y >= maskTop + kTinySide) mask = 0;
+                    if (mask != 0) mask |= 1u << ((y - maskTop) * kTinySide + (x - maskLeft));
+                }
+            });
+            if (mask != 0) slot.store(mask, std::memory_order_relaxed);
+        }
+        if (mask != 0) {
+            mask &= ~kTinyKnown;
+            while (mask != 0) {
+                const int b = __builtin_ctz(mask);
+                mask &= mask - 1;
+                put(maskLeft + b % kTinySide, maskTop + b / kTinySide, pixel);
+            }
+            return true;
+        }
     }
+    const int32_t xs[4] = {x0 * 64 + offset, x1 * 64 + offset, x2 * 64 + offset, x3 * 64 + offset};
+    const int32_t ys[4] = {y0 * 64 + offset, y1 * 64 + offset, y2 * 64 + offset, y3 * 64 + offset};
     uchar* const bits = bits_;
     const qsizetype stride = stride_;
+    const int first = rowFirst_, last = rowLast_;
     if (copy_) {
         spans_.fill(xs, ys, 4, [&](int y, int x0, int x1) {
+            if (y < first || y >= last) return;
             uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
             std::fill(row + x0, row + x1, pixel);
         });
     } else {
         spans_.fill(xs, ys, 4, [&](int y, int x0, int x1) {
+            if (y < first || y >= last) return;
             uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
             for (int x = x0; x < x1; ++x) row[x] = (row[x] & pixel) | 0xFF000000u;
         });

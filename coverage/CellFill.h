@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <atomic>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -69,8 +70,12 @@ private:
 // (RGB32 or premultiplied ARGB32), masking its pixels (AND) or replacing them. A cell it cannot fill
 // exactly as the painter would is left to the caller's painter: the answer is false then, for
 // pictures of another pixel format, for cells that touch the picture's outer pixels (the painter
-// clips those) and for cells whose corners come as an upright rectangle starting at its upper left
-// or lower right corner (the painter fills those as rectangles, by a rule of its own).
+// clips those) and for cells on the pixels' corners whose corners come as an upright rectangle
+// starting at its upper left or lower right corner (the painter fills those as rectangles, by a
+// rule of its own; through the pixels' centres its rectangles cover the same pixels as the spans).
+//
+// Several threads may fill one picture at once, each through its own CellFill limited to its own
+// rows (limitRows): a cell is then written only where it crosses those rows.
 class CellFill {
 public:
     // `colorRef`: 0x00BBGGRR; `copy`: replace the pixels instead of masking them.
@@ -78,10 +83,22 @@ public:
 
     // The cell with corners p0..p3 (pixels, in this order), the outline through the corner
     // pixels' centres (corners + 0.5), in the fill colour.
-    bool fillCentred(QPoint p0, QPoint p1, QPoint p2, QPoint p3) { return fill(p0, p1, p2, p3, 32, pixel_); }
+    bool fillCentred(QPoint p0, QPoint p1, QPoint p2, QPoint p3) {
+        if (p0 == p3 && p1 == p2 && takesNothing(p0, p1)) return true;
+        return fill(p0, p1, p2, p3, 32, pixel_);
+    }
+    // True for a cell of no area from p0 to p1 and back that this fill takes (inside the picture):
+    // its outline runs along a line and back, so it covers no pixel.
+    bool takesNothing(QPoint p0, QPoint p1) const { return bits_ != nullptr && inside(p0) && inside(p1); }
     // The cell with corners p0..p3 on the pixels' corners, in colour `colorRef`.
     bool fillCorners(QPoint p0, QPoint p1, QPoint p2, QPoint p3, uint32_t colorRef) {
         return fill(p0, p1, p2, p3, 0, Pixel(colorRef));
+    }
+
+    // Writes only pixel rows first..last-1 from now on.
+    void limitRows(int first, int last) {
+        rowFirst_ = first;
+        rowLast_ = last;
     }
 
     static uint32_t Pixel(uint32_t colorRef) {
@@ -90,10 +107,17 @@ public:
 
 private:
     bool fill(QPoint p0, QPoint p1, QPoint p2, QPoint p3, int32_t offset, uint32_t pixel);
+    bool inside(QPoint p) const { return p.x() >= 1 && p.y() >= 1 && p.x() <= width_ - 2 && p.y() <= height_ - 2; }
+    void put(int x, int y, uint32_t pixel) {
+        if (y < rowFirst_ || y >= rowLast_) return;
+        uint32_t& p = reinterpret_cast<uint32_t*>(bits_ + y * stride_)[x];
+        p = copy_ ? pixel : (p & pixel) | 0xFF000000u;
+    }
 
     uchar* bits_ = nullptr;  // null: every cell goes to the painter
     qsizetype stride_ = 0;
     int width_ = 0, height_ = 0;
+    int rowFirst_ = INT_MIN, rowLast_ = INT_MAX;
     bool copy_ = false;
     uint32_t pixel_ = 0;
     PolygonSpans spans_;

@@ -128,10 +128,16 @@ CellWalkOutcome WalkCells(const CellWalkSetup& s, const std::function<void(const
             row.computed[static_cast<size_t>(x)] = 1;
             row.lon[static_cast<size_t>(x)] = lon;
             row.lat[static_cast<size_t>(x)] = lat;
-            for (int e = 0; e < ends; ++e)
-                row.links[static_cast<size_t>(x) * static_cast<size_t>(ends) + static_cast<size_t>(e)] =
-                    ComputeCellLink(s.ends[static_cast<size_t>(e)], links[static_cast<size_t>(e)], lon, lat);
         }
+        // The row's profiles end by end: neighbouring cells' profiles from one end cross nearly the
+        // same grid cells, which are still in the cache for the next one, and the end's model
+        // state stays there too. Each end still sees its cells from west to east.
+        for (int e = 0; e < ends; ++e)
+            for (int32_t x = 0; x < columns; ++x)
+                if (row.computed[static_cast<size_t>(x)] != 0)
+                    row.links[static_cast<size_t>(x) * static_cast<size_t>(ends) + static_cast<size_t>(e)] =
+                        ComputeCellLink(s.ends[static_cast<size_t>(e)], links[static_cast<size_t>(e)],
+                                        row.lon[static_cast<size_t>(x)], row.lat[static_cast<size_t>(x)]);
         return row;
     };
 

@@ -5,15 +5,23 @@
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 #include "CellFill.h"
 #include "ColorScale.h"
 #include "MapData.h"
+#include "NearestWhole.h"
 #include "NetModel.h"
-#include "OrderedPool.h"
 #include "PolarCoverage.h"
 #include "Utilities.h"
+#include "WorkerThreads.h"
 
 namespace orv {
 
@@ -32,96 +40,459 @@ namespace {
 constexpr double kDegree = 0.017453292519943278;
 // More radials than this are no sweep a user asked for (0.01 degree steps give 36 001).
 constexpr double kMostRadials = 1e6;
+// An observer farther from the picture than this (in pixels) lies on no map; its radials' pixels
+// would pass what an int holds.
+constexpr float kFarthestObserver = 1 << 24;
 
 int Nearest(double v) {
-    return static_cast<int>(std::nearbyint(v));
+    return static_cast<int>(NearestWhole(v));
 }
 
 QColor ColorOf(uint32_t c) {
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
-// Paints the radials one after another and keeps the contour flags between them. The filled cells
-// are written into the picture's pixels directly, with the spans the painter would fill; the
-// painter itself draws the borders and the few cells it fills by another rule (see CellFill).
-class VisualPainter {
-public:
-    VisualPainter(const VisualSetup& s, QImage& canvas)
-        : s_(s),
-          fill_(canvas, s.copyMode, s.fillColor),
-          painter_(&canvas),
-          beside_(static_cast<size_t>(s.steps) + 1, 0) {
-        painter_.setRenderHint(QPainter::Antialiasing, false);
+// What every radial of a sweep shares, step by step: the ground distance, the earth's drop and
+// their reciprocals, and for a target at a fixed altitude its slope (it does not depend on the
+// terrain).
+struct StepTables {
+    std::vector<float> d, drop;
+    std::vector<uint8_t> targetSeen;  // fixed altitude: the target's slope lies in the window
+    std::vector<float> target;        // fixed altitude: the target's slope
+    bool windowOpen = false;          // on the ground: no target's slope can reach the window's ends
+
+    explicit StepTables(const VisualSetup& s) {
+        const size_t n = static_cast<size_t>(std::max(s.steps, 0)) + 1;
+        d.resize(n);
+        drop.resize(n);
+        if (!s.napOfEarth) {
+            target.resize(n);
+            targetSeen.resize(n);
+        }
+        for (size_t k = 1; k < n; ++k) {
+            d[k] = static_cast<float>(k) * s.stepMetres;
+            drop[k] = d[k] * d[k] * VisualCurvature;
+            if (!s.napOfEarth) {
+                target[k] = (s.targetHeight - drop[k] - s.observerAltitude) / d[k];
+                targetSeen[k] = static_cast<int>(k) >= s.firstVisible && target[k] >= s.tanMin &&
+                                target[k] <= s.tanMax;
+            }
+        }
+        // A target on the ground rides at most this far from the eye's height, at least d[1] away.
+        if (n > 1) {
+            const double reach = (32768.0 + drop[n - 1] + std::fabs(s.observerAltitude) + std::fabs(s.targetHeight)) /
+                                 d[1] * 2.0;
+            windowOpen = s.tanMin < -reach && s.tanMax > reach;
+        }
+    }
+};
+
+// One radial walked step by step; flags[step - 1] for steps 1..count (the returned count, where the
+// radial leaves the grid or at setup.steps).
+//
+// The walk keeps the steepest slope as the ground g and distance d it was seen at (its value being
+// the quotient g / d rounded to a double, as the plain walk keeps it) and compares quotients by
+// their cross products, which two floats give exactly in double precision: a new slope is steeper
+// when its real quotient is larger (where the rounded quotients tie, so do the values kept). A
+// target is seen when its slope, rounded to a float, is at least the steepest rounded to a float:
+// decided from the cross products unless they lie within 2^-20 of each other, and only then by the
+// quotients themselves. A window of elevation angles that can exclude a target takes the quotients
+// at every step.
+template <bool kNapOfEarth, bool kWindow>
+int WalkRadialAs(const VisualSetup& s, const StepTables& t, int r, uint8_t* flags) {
+    const double a = (s.azimuths[static_cast<size_t>(r)] - 90.0) * kDegree;
+    const double dx = std::cos(a), dy = std::sin(a);
+    const double x0 = s.x0, y0 = s.y0;
+    const int W = s.W, H = s.H, steps = s.steps;
+    const size_t stride = static_cast<size_t>(W) + 1;
+    const int16_t* const cells = MapGrid.cells().data();
+    const float observer = s.observerAltitude, targetHeight = s.targetHeight;
+    const float tanMin = s.tanMin, tanMax = s.tanMax;
+    const int firstVisible = s.firstVisible;
+    const float* const drop = t.drop.data();
+    const float* const d = t.d.data();
+    const float* const fixedTarget = t.target.data();
+    const uint8_t* const fixedSeen = t.targetSeen.data();
+    constexpr double kClose = 0x1p-20, kTiny = 1e-30;
+
+    // The steepest slope: ground / at (before the first step -1e99, which every slope exceeds).
+    double ground0 = -1e99, at = 1.0;
+    const auto steepestNarrow = [&] { return static_cast<float>(ground0 / at); };
+
+    // The steps that surely lie on the grid (the rounded position within it by a pixel's margin)
+    // need no test of the position.
+    int sure = 0;
+    if (x0 >= 1 && x0 <= W - 1 && y0 >= 1 && y0 <= H - 1) {
+        double most = steps;
+        if (dx > 0) most = std::min(most, std::floor((W - 1 - x0) / dx));
+        if (dx < 0) most = std::min(most, std::floor((1 - x0) / dx));
+        if (dy > 0) most = std::min(most, std::floor((H - 1 - y0) / dy));
+        if (dy < 0) most = std::min(most, std::floor((1 - y0) / dy));
+        sure = static_cast<int>(std::max(most, 0.0));
     }
 
-    void paint(int r, const std::vector<uint8_t>& flags) {
-        const double a = s_.azimuths[static_cast<size_t>(r)];
-        const double left = (a - s_.halfStep - 90.0) * kDegree, right = (a + s_.halfStep - 90.0) * kDegree;
-        const double cl = std::cos(left), sl = std::sin(left), cr = std::cos(right), sr = std::sin(right);
-        const auto corner = [&](double radius, double c, double s) {
-            return QPoint(Nearest(radius * c + s_.x0), Nearest(radius * s + s_.y0));
-        };
-        uint8_t along = 0;
-        const int count = static_cast<int>(flags.size());
-        for (int s = 1; s <= count; ++s) {
-            const uint8_t f = flags[static_cast<size_t>(s) - 1];
-            const bool fill = f != 0 && s_.fillArea;
-            const bool across = s_.contourLine && f != along && s > s_.firstVisible;
-            const bool side = s_.contourLine && f != beside_[static_cast<size_t>(s)] && r > 0;
-            if (fill || across || side) {
-                const QPoint p0 = corner(s - 0.5, cl, sl), p1 = corner(s + 0.5, cl, sl);
-                if (fill) {
-                    const QPoint p2 = corner(s + 0.5, cr, sr), p3 = corner(s - 0.5, cr, sr);
-                    // Corners name pixels; a filled shape covers the pixels whose centres lie
-                    // inside it, so the outline runs through the corner pixels' centres.
-                    if (!fill_.fillCentred(p0, p1, p2, p3)) {
-                        fillState();
-                        const QPointF c(0.5, 0.5);
-                        painter_.drawPolygon(QPolygonF({p0 + c, p1 + c, p2 + c, p3 + c}));
-                    }
-                }
-                // Both borders in copy mode, whatever the fill left on the surface.
-                if (across) line(p0, corner(s - 0.5, cr, sr));
-                if (side) line(p0, p1);
-            }
-            if (s_.contourLine) beside_[static_cast<size_t>(s)] = along = f;
+    int step = 1;
+    for (; step <= steps; ++step) {
+        const int px = Nearest(step * dx + x0), py = Nearest(step * dy + y0);
+        const int gy = H - py;
+        if (step > sure && (px < 0 || px > W || gy < 0 || gy > H)) break;
+        const size_t k = static_cast<size_t>(step);
+        const float dk = d[k];
+        const double dWide = dk;
+        const float ground =
+            static_cast<float>(cells[static_cast<size_t>(gy) * stride + static_cast<size_t>(px)]) - drop[k] - observer;
+        const double groundWide = ground;
+        double steepestHere = ground0 * dWide;  // the steepest slope times this step's distance
+        if (groundWide * at > steepestHere) {
+            ground0 = groundWide;
+            at = dWide;
+            steepestHere = groundWide * dWide;
         }
+        bool visible;
+        if constexpr (!kNapOfEarth) {
+            visible = fixedSeen[k] != 0;
+            if (visible) {
+                const double gap = static_cast<double>(fixedTarget[k]) * at - ground0;
+                const double margin = std::fabs(ground0) * kClose + kTiny;
+                visible = gap > margin || (!(gap < -margin) && !(steepestNarrow() > fixedTarget[k]));
+            }
+        } else {
+            const float height = ground + targetHeight;
+            if constexpr (kWindow) {
+                const float target = height / dk;
+                visible = !(steepestNarrow() > target) && target >= tanMin && target <= tanMax;
+            } else {
+                const double gap = static_cast<double>(height) * at - steepestHere;
+                const double margin = std::fabs(steepestHere) * kClose + kTiny;
+                visible = gap > margin || (!(gap < -margin) && !(steepestNarrow() > height / dk));
+            }
+            visible = visible && step >= firstVisible;
+        }
+        flags[step - 1] = visible ? 1 : 0;
+    }
+    return step - 1;
+}
+
+int WalkRadial(const VisualSetup& s, const StepTables& t, int r, uint8_t* flags) {
+    if (!s.napOfEarth) return WalkRadialAs<false, false>(s, t, r, flags);
+    return t.windowOpen ? WalkRadialAs<true, false>(s, t, r, flags) : WalkRadialAs<true, true>(s, t, r, flags);
+}
+
+// The picture shared out in bands of rows, each painted by one thread at a time: a band paints
+// every radial of a batch in order, but only the cells and borders that can reach its rows, and
+// writes only its rows. Each pixel thus sees the same writes in the same order as when one
+// painter paints the whole picture.
+//
+// Filled cells are written into the picture's pixels directly, with the spans the painter would
+// fill; the painter draws the borders and the few cells it fills by another rule (see CellFill),
+// clipped to the band (a clip keeps every pixel of a line where it was, a band picture would not).
+class BandPainter {
+public:
+    // `bits`: the canvas's pixels, taken on the calling thread (taking them may copy a shared
+    // picture, which no two threads may do at once).
+    BandPainter(const VisualSetup& s, QImage* canvas, uchar* bits, const CellFill& fill, int top, int bottom,
+                bool wholePicture)
+        : s_(s), canvas_(canvas), fill_(fill), top_(top), bottom_(bottom), whole_(wholePicture) {
+        if (whole_) return;
+        fill_.limitRows(top, bottom);
+        // A picture of its own over the same pixels, so that threads never share one; kept for
+        // the whole sweep with the paint engine it makes.
+        band_ = QImage(bits, canvas->width(), canvas->height(), canvas->bytesPerLine(), canvas->format());
+    }
+
+    // Radial r of a batch: its geometry, its flags and those of the radials before it.
+    struct Radial {
+        int r = 0;
+        int count = 0;
+        const uint8_t* flags = nullptr;
+        double cl = 0, sl = 0, cr = 0, sr = 0;  // cos and sin of its left and right edges
+    };
+
+    // `beside(step)` gives the flag of the last radial before this one that reached `step`;
+    // `before` holds them (before[step - 1]) for steps up to `beforeCount`.
+    template <typename Beside>
+    void paint(const Radial& rad, const uint8_t* before, int beforeCount, Beside&& beside) {
+        if (rad.count <= 0) return;
+        int first = 1, last = rad.count;
+        if (!whole_ && !stepsInBand(rad, first, last)) return;
+        const double x0 = s_.x0, y0 = s_.y0;
+        const auto corner = [&](double radius, double c, double sn) {
+            return QPoint(Nearest(radius * c + x0), Nearest(radius * sn + y0));
+        };
+        const bool contour = s_.contourLine, fillArea = s_.fillArea;
+        const uint8_t* flags = rad.flags;
+        int cornersAt = -1;  // the step whose inner corners p0 and p3 hold
+        QPoint p0, p3;
+        // Eight steps at a time where neither this radial nor the one before shows anything
+        // there and this one did not just before: no cell and no border.
+        const int quiet = std::min(last, beforeCount) - 7;
+        for (int k = first; k <= last; ++k) {
+            while (k >= 2 && k <= quiet) {
+                uint64_t here, just, next;
+                std::memcpy(&here, flags + k - 1, 8);
+                std::memcpy(&just, flags + k - 2, 8);
+                std::memcpy(&next, before + k - 1, 8);
+                if ((here | just | next) != 0) break;
+                k += 8;
+            }
+            if (k > last) break;
+            const uint8_t f = flags[k - 1];
+            const bool fill = f != 0 && fillArea;
+            bool across = false, side = false;
+            if (contour) {
+                const uint8_t along = k > 1 ? flags[k - 2] : 0;
+                across = f != along && k > s_.firstVisible;
+                if (rad.r > 0) side = f != (k <= beforeCount ? before[k - 1] : beside(k));
+            }
+            if (!(fill || across || side)) continue;
+            if (cornersAt != k) {
+                p0 = corner(k - 0.5, rad.cl, rad.sl);
+                p3 = corner(k - 0.5, rad.cr, rad.sr);
+            }
+            const QPoint p1 = corner(k + 0.5, rad.cl, rad.sl);
+            const QPoint p2 = corner(k + 0.5, rad.cr, rad.sr);
+            // The outer corners are the next step's inner ones.
+            cornersAt = k + 1;
+            if (fill && !(p0 == p3 && p1 == p2 && fill_.takesNothing(p0, p1)) && !sameAsLast(k, p0, p1, p2, p3)) {
+                // Corners name pixels; a filled shape covers the pixels whose centres lie inside
+                // it, so the outline runs through the corner pixels' centres.
+                if (!fill_.fillCentred(p0, p1, p2, p3)) {
+                    fillState();
+                    const QPointF c(0.5, 0.5);
+                    painter_->drawPolygon(QPolygonF({p0 + c, p1 + c, p2 + c, p3 + c}));
+                }
+            }
+            // Both borders in copy mode, whatever the fill left on the surface.
+            if (across) line(p0, p3);
+            if (side) line(p0, p1);
+            p0 = p1;
+            p3 = p2;
+        }
+    }
+
+    void finish() {
+        if (painter_) painter_->end();
+        painter_.reset();
+        state_ = State::None;
     }
 
 private:
     enum class State { None, Fill, Line };
 
+    // The steps of a radial whose cells and borders can reach the band's rows: a cell's corners lie
+    // within half a pixel of its edges at radii k - 0.5 and k + 0.5, its pixels and its borders'
+    // within one more of them.
+    bool stepsInBand(const Radial& rad, int& first, int& last) const {
+        constexpr double kMargin = 2.5;
+        const double lo = std::min(rad.sl, rad.sr), hi = std::max(rad.sl, rad.sr);
+        // Rows reached by cell k: y0 + [min over radii k +- 0.5 of lo * radius, max of hi * radius].
+        double from = 1, to = rad.count;
+        const double reachUp = top_ - kMargin - s_.y0;      // need hi * radius >= reachUp
+        const double reachDown = bottom_ + kMargin - s_.y0; // need lo * radius < reachDown
+        // Largest radius k + 0.5 and smallest k - 0.5 bound every product.
+        if (hi > 0)
+            from = std::max(from, reachUp / hi - 0.5);
+        else if (hi < 0)
+            to = std::min(to, reachUp / hi + 0.5);
+        else if (reachUp > 0)
+            return false;
+        if (lo < 0)
+            from = std::max(from, reachDown / lo - 0.5);
+        else if (lo > 0)
+            to = std::min(to, reachDown / lo + 0.5);
+        else if (reachDown < 0)
+            return false;
+        if (!(from <= to)) return false;
+        first = static_cast<int>(std::max(1.0, std::floor(from) - 1));
+        last = static_cast<int>(std::min<double>(rad.count, std::ceil(to) + 1));
+        return first <= last;
+    }
+
+    QPainter& painter() {
+        if (!painter_) {
+            if (whole_) {
+                painter_.emplace(canvas_);
+            } else {
+                painter_.emplace(&band_);
+                painter_->setClipRect(QRect(0, top_, canvas_->width(), bottom_ - top_));
+            }
+            painter_->setRenderHint(QPainter::Antialiasing, false);
+        }
+        return *painter_;
+    }
+
     void fillState() {
+        QPainter& p = painter();
         if (state_ == State::Fill) return;
         state_ = State::Fill;
-        painter_.setCompositionMode(s_.copyMode ? QPainter::CompositionMode_Source
-                                                : QPainter::RasterOp_SourceAndDestination);
-        painter_.setPen(Qt::NoPen);
-        painter_.setBrush(ColorOf(s_.fillColor));
+        p.setCompositionMode(s_.copyMode ? QPainter::CompositionMode_Source : QPainter::RasterOp_SourceAndDestination);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ColorOf(s_.fillColor));
+    }
+
+    // Near the observer many fine wedges give a step the same small cell, one after another:
+    // filling it again changes no pixel unless a border was drawn over it since (cells have one
+    // colour and filling is idempotent). The cell last filled at step k is kept with the count of
+    // borders drawn then; a border marks the steps whose cells its pixels may reach (its distance
+    // from the observer, with a few pixels to spare). Only cells at most two pixels wide are kept:
+    // they lie within a pixel or two of their step's distance.
+    bool sameAsLast(int k, QPoint p0, QPoint p1, QPoint p2, QPoint p3) {
+        constexpr int kFirstStep = 8;
+        if (k < kFirstStep) return false;
+        const auto near = [](QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 2 && std::abs(a.y() - b.y()) <= 2; };
+        if (!near(p0, p3) || !near(p1, p2)) return false;
+        if (kept_.empty()) kept_.assign(static_cast<size_t>(s_.steps) + 2, Kept{});
+        Kept& kept = kept_[static_cast<size_t>(k)];
+        if (kept.p[0] == p0 && kept.p[1] == p1 && kept.p[2] == p2 && kept.p[3] == p3 && kept.valid &&
+            kept.borderAfter <= kept.borders)
+            return true;
+        kept = Kept{{p0, p1, p2, p3}, borders_, borders_, true};
+        return false;
+    }
+
+    void markBorder(QPoint from, QPoint to) {
+        ++borders_;
+        if (kept_.empty()) return;
+        // Distances from the observer of the segment's ends and of its nearest point.
+        const double ax = from.x() - s_.x0, ay = from.y() - s_.y0, bx = to.x() - s_.x0, by = to.y() - s_.y0;
+        const double ux = bx - ax, uy = by - ay, length2 = ux * ux + uy * uy;
+        const double t = length2 > 0 ? std::clamp(-(ax * ux + ay * uy) / length2, 0.0, 1.0) : 0.0;
+        const double nx = ax + t * ux, ny = ay + t * uy;
+        const double nearest = std::sqrt(nx * nx + ny * ny);
+        const double farthest = std::sqrt(std::max(ax * ax + ay * ay, bx * bx + by * by));
+        const double steps = static_cast<double>(kept_.size()) - 1;
+        const int first = static_cast<int>(std::clamp(std::floor(nearest) - 5, 0.0, steps));
+        const int last = static_cast<int>(std::clamp(std::ceil(farthest) + 5, 0.0, steps));
+        for (int j = first; j <= last; ++j) kept_[static_cast<size_t>(j)].borderAfter = borders_;
     }
 
     void line(QPoint from, QPoint to) {
+        markBorder(from, to);
+        QPainter& p = painter();
         if (state_ != State::Line) {
             state_ = State::Line;
-            painter_.setCompositionMode(QPainter::CompositionMode_Source);
-            painter_.setPen(QPen(ColorOf(s_.contourColor), 1, Qt::SolidLine));
-            painter_.setBrush(Qt::NoBrush);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.setPen(QPen(ColorOf(s_.contourColor), 1, Qt::SolidLine));
+            p.setBrush(Qt::NoBrush);
         }
-        painter_.drawLine(from, to);
+        p.drawLine(from, to);
     }
 
     const VisualSetup& s_;
-    CellFill fill_;  // before the painter: it takes the picture's pixels first
-    QPainter painter_;
+    QImage* canvas_;
+    CellFill fill_;
+    int top_, bottom_;
+    bool whole_;
+    QImage band_;
+    std::optional<QPainter> painter_;
     State state_ = State::None;
-    std::vector<uint8_t> beside_;
+    struct Kept {
+        QPoint p[4];               // the corners of the cell last filled at the step
+        uint32_t borders = 0;      // borders drawn before it
+        uint32_t borderAfter = 0;  // the count of the last border that may reach the step
+        bool valid = false;
+    };
+    std::vector<Kept> kept_;
+    uint32_t borders_ = 0;
+};
+
+// Workers that run one batch of jobs at a time with the calling thread: the jobs of a batch are
+// taken from one counter, the workers are woken once per batch and the caller once when the last
+// job is done.
+class BatchPool {
+public:
+    explicit BatchPool(int threads) {
+        for (int i = 1; i < threads; ++i)
+            workers_.push_back(std::make_unique<WorkerThread>([this, i] { serve(i); }));
+    }
+    ~BatchPool() {
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        start_.notify_all();
+        workers_.clear();
+    }
+    BatchPool(const BatchPool&) = delete;
+    BatchPool& operator=(const BatchPool&) = delete;
+
+    int threads() const { return static_cast<int>(workers_.size()) + 1; }
+
+    using Job = std::function<void(int job, int thread)>;
+
+    // Runs job(0..jobs-1, thread) on every thread (the caller is thread 0) and returns when all are done.
+    void run(int jobs, const Job& job) {
+        if (jobs <= 0) return;
+        if (workers_.empty()) {
+            for (int j = 0; j < jobs; ++j) job(j, 0);
+            return;
+        }
+        {
+            std::unique_lock lock(mutex_);
+            // A worker woken late for the last batch may still be leaving it.
+            done_.wait(lock, [&] { return active_ == 0; });
+            job_ = &job;
+            jobs_ = jobs;
+            next_.store(0);
+            left_.store(jobs);
+            ++batch_;
+        }
+        start_.notify_all();
+        work(job, 0);
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return left_.load() == 0 && active_ == 0; });
+        job_ = nullptr;
+    }
+
+private:
+    void work(const Job& job, int thread) {
+        for (;;) {
+            const int j = next_.fetch_add(1);
+            if (j >= jobs_) return;
+            job(j, thread);
+            if (left_.fetch_sub(1) == 1) {
+                std::lock_guard lock(mutex_);
+                done_.notify_all();
+            }
+        }
+    }
+
+    void serve(int thread) {
+        long seen = 0;
+        for (;;) {
+            const Job* job = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                start_.wait(lock, [&] { return closing_ || batch_ != seen; });
+                if (closing_) return;
+                seen = batch_;
+                if (job_ == nullptr) continue;  // that batch is over
+                job = job_;
+                ++active_;
+            }
+            work(*job, thread);
+            std::lock_guard lock(mutex_);
+            if (--active_ == 0) done_.notify_all();
+        }
+    }
+
+    std::vector<std::unique_ptr<WorkerThread>> workers_;
+    std::mutex mutex_;
+    std::condition_variable start_, done_;
+    const Job* job_ = nullptr;  // the batch running, null between batches
+    int jobs_ = 0;
+    long batch_ = 0;
+    int active_ = 0;  // workers inside a batch
+    bool closing_ = false;
+    std::atomic<int> next_{0}, left_{0};
 };
 
 }  // namespace
 
 std::optional<VisualSetup> MakeVisualSetup(float x0, float y0, float groundElevation, bool copyMode) {
     if (MapGrid.empty() || MapGrid.upperX() < 1 || MapGrid.upperY() < 1 || !(MapInfo.heightKm > 0) ||
-        !std::isfinite(MapInfo.heightKm) || !std::isfinite(x0) || !std::isfinite(y0))
+        !std::isfinite(MapInfo.heightKm) || !(std::fabs(x0) <= kFarthestObserver) ||
+        !(std::fabs(y0) <= kFarthestObserver))
         return std::nullopt;
     const CoverageSettings& c = CoverageRecord;
     if (!(c.AzimuthStep > 0) || !std::isfinite(c.AzimuthStep) || !std::isfinite(c.AzimuthMin) ||
@@ -175,35 +546,17 @@ std::optional<VisualSetup> MakeVisualSetup(float x0, float y0, float groundEleva
 }
 
 std::vector<uint8_t> ComputeVisualRadial(const VisualSetup& s, int r) {
-    std::vector<uint8_t> flags;
-    flags.reserve(static_cast<size_t>(s.steps));
-    const double a = (s.azimuths[static_cast<size_t>(r)] - 90.0) * kDegree;
-    const double dx = std::cos(a), dy = std::sin(a);
-    double steepest = -1e99;
-    for (int step = 1; step <= s.steps; ++step) {
-        const int px = Nearest(step * dx + s.x0), py = Nearest(step * dy + s.y0);
-        const int gy = s.H - py;
-        if (px < 0 || px > s.W || gy < 0 || gy > s.H) break;
-        const float d = static_cast<float>(step) * s.stepMetres;
-        const float drop = d * d * VisualCurvature;
-        const float ground = static_cast<float>(MapGrid.at(px, gy)) - drop - s.observerAltitude;
-        const double slope = static_cast<double>(ground) / d;
-        if (slope > steepest) steepest = slope;
-        const float height =
-            s.napOfEarth ? ground + s.targetHeight : s.targetHeight - drop - s.observerAltitude;
-        const float target = height / d;
-        const bool visible = !(static_cast<float>(steepest) > target) && step >= s.firstVisible &&
-                             target >= s.tanMin && target <= s.tanMax;
-        flags.push_back(visible ? 1 : 0);
-    }
+    const StepTables tables(s);
+    std::vector<uint8_t> flags(static_cast<size_t>(std::max(s.steps, 0)));
+    flags.resize(static_cast<size_t>(WalkRadial(s, tables, r, flags.data())));
     return flags;
 }
 
 int VisualSweepWorkers(const VisualSetup& setup, int threads) {
-    // A step of a radial costs a few nanoseconds, about what painting its cell costs this thread.
-    // On every core (0) workers are started only for a sweep of many long radials, at least
-    // kStepsPerWorker steps each; a count asked for is used as it is.
-    constexpr int64_t kStepsPerWorker = 1 << 20;
+    // A thread pays for itself from a few hundred thousand steps on (its start and a wake-up per
+    // batch against a few nanoseconds a step). On every core (0) one thread is started per
+    // kStepsPerWorker steps; a count asked for is used as it is.
+    constexpr int64_t kStepsPerWorker = 1 << 18;
     if (threads > 0) return threads;
     const int64_t steps = static_cast<int64_t>(setup.N + 1) * std::max(setup.steps, 1);
     return static_cast<int>(std::clamp<int64_t>(steps / kStepsPerWorker, 1, CoverageThreadCount()));
@@ -213,32 +566,91 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
                              const std::function<void()>& refresh) {
     VisualOutcome out;
     const int radials = setup.N + 1;
-    OrderedPool<std::vector<uint8_t>> pool(radials, VisualSweepWorkers(setup, threads),
-                                           [&](int r, int) { return ComputeVisualRadial(setup, r); });
-    VisualPainter painter(setup, canvas);
-    int r = 0;
-    while (r < radials) {
-        std::optional<std::vector<uint8_t>> flags = pool.next(std::chrono::milliseconds(50));
-        if (!flags) {
-            // Still computing: keep the window answering and the Stop command heard.
-            if (!Report(sink, std::max(r - 1, 0))) {
-                out.stopped = true;
-                break;
-            }
-            continue;
+    const int steps = std::max(setup.steps, 1);
+    const StepTables tables(setup);
+    BatchPool pool(VisualSweepWorkers(setup, threads));
+    const int workers = pool.threads();
+
+    // Bands of rows: one for one thread, else a few per thread so that the bands near the observer,
+    // where the radials crowd, even out.
+    const CellFill fill(canvas, setup.copyMode, setup.fillColor);  // takes the pixels before any painter
+    uchar* const bits = canvas.bits();
+    const int height = canvas.height();
+    const int bandCount = workers == 1 ? 1 : std::clamp(4 * workers, 1, std::max(height, 1));
+    std::vector<std::unique_ptr<BandPainter>> bands;
+    for (int b = 0; b < bandCount; ++b) {
+        const int top = static_cast<int>(static_cast<int64_t>(height) * b / bandCount);
+        const int bottom = static_cast<int>(static_cast<int64_t>(height) * (b + 1) / bandCount);
+        bands.push_back(std::make_unique<BandPainter>(setup, &canvas, bits, fill, top, bottom, bandCount == 1));
+    }
+
+    // The flags of the last radial before a batch that reached each step, for the borders between
+    // radials.
+    std::vector<uint8_t> carried(static_cast<size_t>(steps) + 1, 0);
+    std::vector<uint8_t> flags;
+    std::vector<BandPainter::Radial> batch;
+
+    // Batches end on every tenth radial, where the sweep reports; the first ones are short so that
+    // a Stop is heard early, the later ones hold about kBatchSteps steps.
+    constexpr int64_t kBatchSteps = int64_t{1} << 21;
+    const int longest = static_cast<int>(std::clamp<int64_t>(kBatchSteps / steps / 10 * 10, 10, 100000));
+    int from = 0, batchNumber = 0;
+    while (from < radials) {
+        // Radial 0 alone, twice ten, then twice as many each time.
+        const int size = batchNumber == 0 ? 1 : std::min(longest, 10 << std::min(std::max(batchNumber - 2, 0), 16));
+        ++batchNumber;
+        const int to = std::min(radials, from + size);  // radials from..to-1
+        const int n = to - from;
+        flags.resize(static_cast<size_t>(n) * static_cast<size_t>(steps));
+        batch.assign(static_cast<size_t>(n), {});
+        pool.run(n, [&](int i, int) {
+            BandPainter::Radial& rad = batch[static_cast<size_t>(i)];
+            rad.r = from + i;
+            rad.flags = flags.data() + static_cast<size_t>(i) * static_cast<size_t>(steps);
+            rad.count = WalkRadial(setup, tables, rad.r, flags.data() + static_cast<size_t>(i) * static_cast<size_t>(steps));
+            const double a = setup.azimuths[static_cast<size_t>(rad.r)];
+            const double left = (a - setup.halfStep - 90.0) * kDegree, right = (a + setup.halfStep - 90.0) * kDegree;
+            rad.cl = std::cos(left);
+            rad.sl = std::sin(left);
+            rad.cr = std::cos(right);
+            rad.sr = std::sin(right);
+        });
+        if (setup.fillArea || setup.contourLine) {
+            pool.run(bandCount, [&](int b, int) {
+                BandPainter& band = *bands[static_cast<size_t>(b)];
+                for (int i = 0; i < n; ++i) {
+                    const uint8_t* before = i > 0 ? batch[static_cast<size_t>(i) - 1].flags : carried.data() + 1;
+                    const int beforeCount = i > 0 ? batch[static_cast<size_t>(i) - 1].count : steps;
+                    band.paint(batch[static_cast<size_t>(i)], before, beforeCount, [&](int k) -> uint8_t {
+                        for (int j = i - 1; j >= 0; --j)
+                            if (batch[static_cast<size_t>(j)].count >= k) return batch[static_cast<size_t>(j)].flags[k - 1];
+                        return carried[static_cast<size_t>(k)];
+                    });
+                }
+                // A painter is not kept between batches: the next batch may paint this band on
+                // another thread.
+                band.finish();
+            });
         }
-        painter.paint(r, *flags);
-        ++out.radialsPainted;
-        if (r % 10 == 0) {
+        if (setup.contourLine) {
+            int reached = 0;
+            for (int i = n - 1; i >= 0 && reached < steps; --i) {
+                const BandPainter::Radial& rad = batch[static_cast<size_t>(i)];
+                for (int k = reached + 1; k <= rad.count; ++k) carried[static_cast<size_t>(k)] = rad.flags[k - 1];
+                reached = std::max(reached, rad.count);
+            }
+        }
+        out.radialsPainted = to;
+        for (int r = from; r < to; ++r) {
+            if (r % 10 != 0) continue;
             if (refresh) refresh();
             if (!Report(sink, r)) {
                 out.stopped = true;
-                break;
+                return out;
             }
         }
-        ++r;
+        from = to;
     }
-    pool.stop();
     return out;
 }
 

@@ -7,8 +7,11 @@
 // Line of sight over a sphere of 6375 km without refraction: at ground distance d metres the
 // terrain lies d^2 / 12 750 000 m below the observer's horizontal.
 //
-// Radials are computed on worker threads and painted in radial order on the caller's thread, so
-// the picture is the same for any number of threads.
+// A sweep runs in batches of radials, each on every thread it uses (the caller's among them): the
+// radials of a batch are walked, then the picture is painted in bands of rows, each band painting
+// every radial of the batch in order but only where it reaches the band's rows. So every pixel
+// sees the same writes in the same order as on one thread, and the picture is the same byte for
+// byte for any number of threads; the threads meet twice a batch, not once a radial.
 #pragma once
 
 #include <QImage>
@@ -72,9 +75,11 @@ struct VisualOutcome {
 };
 
 // Sweeps radials 0..N into `canvas` (an opaque image of the picture, painted in place). `sink` hears
-// every tenth radial (and the waits for a radial still being computed); false stops the sweep.
-// `refresh` runs every tenth radial. `threads` 0 uses every core, or fewer for a sweep too small
-// to pay for them (about a million steps a worker).
+// every tenth radial once its batch is painted; false stops the sweep there. Batches end on a
+// tenth radial: radial 0 alone, then ten, ten, twenty and twice as many each time up to about two
+// million steps, so that an early Stop is heard after a few radials. `refresh` runs with each
+// report. `threads` 0 uses every core, or fewer for a sweep too small to pay for them (a quarter
+// of a million steps a thread).
 VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const ProgressSink& sink, int threads,
                              const std::function<void()>& refresh = {});
 

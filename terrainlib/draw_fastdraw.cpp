@@ -266,6 +266,12 @@ ORV_AVX2 inline __m256d Low(__m256i v) {
 ORV_AVX2 inline __m256d High(__m256i v) {
     return _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1));
 }
+// Eight channel values times their brightness, truncated.
+ORV_AVX2 inline __m256i Darken(__m256i channel, __m256d low, __m256d high) {
+    const __m128i lo = _mm256_cvttpd_epi32(_mm256_mul_pd(Low(channel), low));
+    const __m128i hi = _mm256_cvttpd_epi32(_mm256_mul_pd(High(channel), high));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
 // Truncation toward zero of eight doubles held to +-kShadeHold.
 ORV_AVX2 inline __m256i TruncHeld(__m256d lo, __m256d hi) {
     const __m256d top = _mm256_set1_pd(kShadeHold), bottom = _mm256_set1_pd(-kShadeHold);
@@ -449,16 +455,25 @@ ORV_AVX2 void PaintCells(const Drawing& d, const BandTable* bands, const uint8_t
     for (int32_t x = from; x < end; x += 8) {
         const __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shades + x));
         if constexpr (K == Kind::Bands) {
-            // The band colour darkened by the shade, channel by channel, from the brightness table.
+            // The band colour darkened by the shade, channel by channel: each channel times the
+            // brightness n / 255 (n held to 0..256, the brightness to 0..1) and truncated, as
+            // Channel() and the brightness table take it.
+            (void)brightness;
             const __m256i bright = _mm256_max_epi32(_mm256_min_epi32(n, _mm256_set1_epi32(256)), zero);
-            alignas(32) int32_t shade[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(shade), bright);
-            for (int j = 0; j < 8; ++j) {
-                const uint8_t* t = brightness + static_cast<size_t>(shade[j]) * 256;
-                const uint32_t c = bands->at(row[x + j]);
-                out[x + j] = 0xFF000000u | (uint32_t{t[c >> 16]} << 16) |
-                             (uint32_t{t[(c >> 8) & 0xFFu]} << 8) | t[c & 0xFFu];
-            }
+            const __m256d unit = _mm256_set1_pd(static_cast<double>(0.003921569f)), one = _mm256_set1_pd(1.0);
+            const __m256d cLo = _mm256_min_pd(_mm256_mul_pd(Low(bright), unit), one);
+            const __m256d cHi = _mm256_min_pd(_mm256_mul_pd(High(bright), unit), one);
+            const __m256i e = _mm256_min_epi32(_mm256_max_epi32(Widen(row + x), _mm256_set1_epi32(bands->lo)),
+                                               _mm256_set1_epi32(bands->hi));
+            const __m256i rgb = _mm256_i32gather_epi32(reinterpret_cast<const int*>(bands->rgb.data()),
+                                                       _mm256_sub_epi32(e, _mm256_set1_epi32(bands->lo)), 4);
+            const __m256i byte = _mm256_set1_epi32(0xFF);
+            const __m256i r = Darken(_mm256_and_si256(_mm256_srli_epi32(rgb, 16), byte), cLo, cHi);
+            const __m256i g = Darken(_mm256_and_si256(_mm256_srli_epi32(rgb, 8), byte), cLo, cHi);
+            const __m256i b = Darken(_mm256_and_si256(rgb, byte), cLo, cHi);
+            const __m256i pixel = _mm256_or_si256(
+                _mm256_or_si256(alpha, _mm256_slli_epi32(r, 16)), _mm256_or_si256(_mm256_slli_epi32(g, 8), b));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixel);
         } else {
             // Ramp entry `shade` as its step colour times shade / 2 (see Drawing::stepRamps).
             __m256i step = _mm256_set1_epi32(static_cast<int>(d.rampSteps[int(Ramp::Grey)]));

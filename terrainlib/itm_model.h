@@ -125,6 +125,10 @@ double InterdecileRange(const double* a, int count, int k, InterdecileHint* hint
 // correction, and where the last interdecile range lay. For a single far end the same arithmetic
 // runs over the profile itself, so that a point's results do not depend on how many were computed.
 // The far end of a sub-path (raised by its antenna while computed) is read from the profile.
+// s with xi subtracted from it `count` times, one subtraction after the other (the same double),
+// in a few steps; for 0 < xi and count xi < s.
+double SubtractRepeatedly(double s, double xi, int count);
+
 class SubPathTerrain {
 public:
     // profile in the LR layout with point 0 as it stays for the whole run; n the largest sub-path;
@@ -141,9 +145,18 @@ public:
     InterdecileHint* Hint() { return shared_ ? &hint_ : nullptr; }
 
 private:
+    // The upper convex hull of the lifted points (x, z - qc x^2), x = k * step, of points
+    // 1..hullTo_: the point a sub-path's B end sees highest is where the hull's upper tangent from
+    // the B end touches it (see FindHorizons).
+    void ExtendHull(int upTo) const;
+
     int n_ = 0;
     bool shared_ = false;
     std::unique_ptr<double[]> store_;
+    double step_ = 0;
+    std::unique_ptr<double[]> lifted_;  // [k]: z(k) - qc (k step)^2
+    mutable std::vector<int> hull_;
+    mutable int hullTo_ = 0;
     double* angleMax_ = nullptr;   // [k]: largest elevation angle of points 1..k seen from A
     double* angleDist_ = nullptr;  // [k]: distance of the first point with that angle
     double* sum0_ = nullptr;       // [j]: sum of z over points 0..j-1

@@ -17,6 +17,8 @@
 // Outputs: the path parameters of ModelState; PrepareProfile ends with ReferenceAttenuation(0).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <new>
 
@@ -327,10 +329,18 @@ void SubPathTerrain::Prepare(const ModelState& s, const double* profile, int n, 
     hint_ = {};
     shared_ = false;
     store_.reset();
+    lifted_.reset();
+    hull_.clear();
+    hullTo_ = 0;
     if (!everyPoint) return;
     const std::size_t size = static_cast<std::size_t>(n) + 2;
     store_.reset(new (std::nothrow) double[5 * size]);
-    if (!store_) return;
+    lifted_.reset(new (std::nothrow) double[size]);
+    if (!store_ || !lifted_) {
+        store_.reset();
+        lifted_.reset();
+        return;
+    }
     shared_ = true;
     angleMax_ = store_.get();
     angleDist_ = angleMax_ + size;
@@ -344,6 +354,9 @@ void SubPathTerrain::Prepare(const ModelState& s, const double* profile, int n, 
     const double qc = 0.5 * s.gme;
     double sa = 0.0, best = -HUGE_VAL, bestDist = 0.0;
     double s0 = pfl[2], s1 = 0.0, r = 0.0, kd = 0.0;
+    step_ = xi;
+    lifted_[0] = 0.0;
+    hull_.reserve(static_cast<std::size_t>(n) + 1);
     angleMax_[0] = best;
     angleDist_[0] = 0.0;
     sum0_[0] = 0.0;
@@ -362,6 +375,8 @@ void SubPathTerrain::Prepare(const ModelState& s, const double* profile, int n, 
         }
         angleMax_[k] = best;
         angleDist_[k] = bestDist;
+        const double x = k * xi;
+        lifted_[k] = z - qc * x * x;
         s0 += z;
         s1 += kd * z;
         sum0_[k + 1] = s0;
@@ -381,6 +396,93 @@ double SubPathTerrain::Roughness(const double* profile, int i) const {
     return r;
 }
 
+namespace {
+
+// The upper convex hull of lifted points (k step, w[k]) added in the order of k (Andrew's
+// monotone chain, upper half: a point that does not turn the chain right ends the points it hides).
+void AddToHull(std::vector<int>& hull, const double* w, double step, int k) {
+    const double x = k * step;
+    while (hull.size() >= 2) {
+        const int a = hull[hull.size() - 2], b = hull.back();
+        const double ax = a * step, bx = b * step;
+        if ((bx - ax) * (w[k] - w[a]) - (w[b] - w[a]) * (x - ax) < 0.0) break;
+        hull.pop_back();
+    }
+    hull.push_back(k);
+}
+
+// The hull vertex that the line from (x, wx), right of every point, with the least slope touches:
+// the first one whose successor does not lie above the line from it to (x, wx).
+int Tangent(const std::vector<int>& hull, const double* w, double step, double x, double wx) {
+    int lo = 0, hi = static_cast<int>(hull.size()) - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const int a = hull[static_cast<std::size_t>(mid)], b = hull[static_cast<std::size_t>(mid) + 1];
+        const double ax = a * step, bx = b * step;
+        if ((x - ax) * (w[b] - w[a]) - (wx - w[a]) * (bx - ax) > 0.0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+}  // namespace
+
+// s with xi subtracted from it `count` times, one subtraction after the other, as a walk that
+// steps away from the far end takes its distances. Between two powers of two every result is a
+// multiple of the same unit, and each subtraction whose result lies there takes away the same
+// whole number of units: the part of xi below one unit is rounded off alike each time (a tie goes
+// to the even multiple, and from an even multiple always the same way). So once a subtraction has
+// landed there, the walk goes on in strides of that size, exactly, until it nears the lower power
+// of two; elsewhere it takes one step at a time. For 0 < xi and count xi < s.
+double SubtractRepeatedly(double s, double xi, int count) {
+    // The power of two at or below a positive double, from its exponent bits.
+    const auto lowPower = [](double v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        bits &= 0x7FF0000000000000ull;
+        double p;
+        std::memcpy(&p, &bits, sizeof p);
+        return p;
+    };
+    while (count > 0) {
+        if (count < 8) {
+            for (; count > 0; --count) s -= xi;
+            break;
+        }
+        const double s1 = s - xi;
+        const double s2 = s1 - xi;
+        const double s3 = s2 - xi;
+        count -= 3;
+        s = s3;
+        const double low = lowPower(s3);
+        if (!(s3 > 0.0) || lowPower(s2) != low || !(low >= 0x1p-1000)) continue;
+        const double stride = s2 - s3;  // a step from a value that was rounded in this range
+        // Strides that keep every result, and every difference before its rounding, in the range,
+        // with two to spare.
+        const double fit = std::floor((s3 - low) / stride) - 2.0;
+        if (!(fit >= 1.0)) continue;
+        const int m = static_cast<int>(std::min(fit, static_cast<double>(count)));
+        s -= m * stride;
+        count -= m;
+    }
+    return s;
+}
+
+// Each horizon is the point that rises highest above the line towards the other end, the first of
+// equals; none does: the line itself, at the path's length. The B end looks at the points from the
+// first one above the line on, as the A end sees them (when none is, at none; the points before it
+// lie below the line from either end).
+//
+// A whole-profile call finds B's horizon without walking the points. Seen from B at distance sb a
+// point's elevation angle is (z - zb) / sb - qc sb; with x its distance from A and X = x + sb the
+// path's length that is (w - W) / (X - x) - 2 qc X, where w = z - qc x^2 and W = zb - qc X^2. So
+// the highest point is the one whose lifted point (x, w) the line from (X, W) with the least slope
+// touches: a vertex of the upper hull of the lifted points before B (grown point by point over the
+// sub-paths), found by halving. Its angle and its neighbours' on the hull are taken as the walk
+// takes them, at the walk's own distances; should rounding put the highest before the first point
+// above the line, the points are walked one by one.
 void SubPathTerrain::FindHorizons(ModelState& s, const double* profile) const {
     const double* pfl = profile + 1;
     const int np = std::min(static_cast<int>(pfl[0]), n_);
@@ -395,10 +497,6 @@ void SubPathTerrain::FindHorizons(ModelState& s, const double* profile) const {
     s.dl[0] = s.dist;
     s.dl[1] = s.dist;
     if (np < 2) return;
-    // Each horizon is the point that rises highest above the line towards the other end, the
-    // first of equals; none does: the line itself, at the path's length. The B end looks at the
-    // points from the first one above the line on, as the A end sees them (when none is, at none;
-    // the points before it lie below the line from either end).
     const double towardB = s.the[0];
     const auto lookFromB = [&](int from) {
         double best = s.the[1], bestDist = s.dist;
@@ -420,7 +518,44 @@ void SubPathTerrain::FindHorizons(ModelState& s, const double* profile) const {
         if (!(angleMax_[np - 1] > towardB)) return;
         s.the[0] = angleMax_[np - 1];
         s.dl[0] = angleDist_[np - 1];
-        lookFromB(static_cast<int>(std::upper_bound(angleMax_ + 1, angleMax_ + np, towardB) - angleMax_));
+        const int from = static_cast<int>(std::upper_bound(angleMax_ + 1, angleMax_ + np, towardB) - angleMax_);
+        ExtendHull(np - 1);
+        const double* w = lifted_.get();
+        const int t = Tangent(hull_, w, xi, s.dist, zb - qc * s.dist * s.dist);
+        const int last = static_cast<int>(hull_.size()) - 1;
+        // The tangent's vertex and its neighbours, the walk's distances taken for the one that
+        // stands out (for all when two lie within rounding of each other).
+        int candidates[3], count = 0;
+        double rough[3];
+        for (int h = std::max(t - 1, 0); h <= std::min(t + 1, last); ++h) {
+            const int i = hull_[static_cast<std::size_t>(h)];
+            if (i < from) continue;
+            const double sb = s.dist - i * xi;
+            candidates[count] = i;
+            rough[count++] = (pfl[i + 2] - zb) / sb - qc * sb;
+        }
+        int lead = 0;
+        for (int c = 1; c < count; ++c)
+            if (rough[c] > rough[lead]) lead = c;
+        double best = s.the[1], bestDist = s.dist;
+        bool found = false;
+        for (int c = 0; c < count; ++c) {
+            if (c != lead && rough[lead] - rough[c] > 1e-9 * (std::fabs(rough[lead]) + std::fabs(rough[c]))) continue;
+            const int i = candidates[c];
+            const double sb = SubtractRepeatedly(s.dist, xi, i);
+            const double angle = (pfl[i + 2] - zb) / sb - qc * sb;
+            if (angle > best) {
+                best = angle;
+                bestDist = sb;
+                found = true;
+            }
+        }
+        if (!found) {
+            lookFromB(from);
+            return;
+        }
+        s.the[1] = best;
+        s.dl[1] = bestDist;
         return;
     }
     double sa = 0.0, best = -HUGE_VAL, bestDist = 0.0;
@@ -438,6 +573,16 @@ void SubPathTerrain::FindHorizons(ModelState& s, const double* profile) const {
     s.the[0] = best;
     s.dl[0] = bestDist;
     lookFromB(first);
+}
+
+void SubPathTerrain::ExtendHull(int upTo) const {
+    upTo = std::min(upTo, n_);
+    if (upTo < hullTo_) {
+        hull_.clear();
+        hullTo_ = 0;
+    }
+    for (int k = hullTo_ + 1; k <= upTo; ++k) AddToHull(hull_, lifted_.get(), step_, k);
+    hullTo_ = upTo;
 }
 
 void SubPathTerrain::FitLine(const double* profile, double x1, double x2, double& z0, double& zn) const {

@@ -9,6 +9,7 @@
 #include <QPolygon>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 
 #include "CellFill.h"
@@ -132,6 +133,77 @@ TEST(CellFill, PicturesOfOtherFormatsAreLeftToThePainter) {
     EXPECT_EQ(img, before);
 }
 
+TEST(CellFill, UprightRectanglesThroughPixelCentresAreTakenAndMatchThePainter) {
+    // Through the pixels' centres the painter's rectangles cover the pixels the spans give: the
+    // visual sweep's cells along the axes and its cells of one pixel or none near the observer.
+    constexpr int kSide = 64;
+    for (bool copy : {false, true})
+        for (int order = 0; order < 2; ++order)
+            for (int w = -12; w <= 12; ++w)
+                for (int h = -12; h <= 12; ++h) {
+                    const QPoint p0(30, 31);
+                    const QPoint p1 = order == 0 ? p0 + QPoint(w, 0) : p0 + QPoint(0, h);
+                    const QPoint p2 = p0 + QPoint(w, h);
+                    const QPoint p3 = order == 0 ? p0 + QPoint(0, h) : p0 + QPoint(w, 0);
+                    QImage painted(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+                    painted.fill(QColor(200, 150, 100));
+                    QImage direct = painted.copy();
+                    {
+                        QPainter p(&painted);
+                        p.setRenderHint(QPainter::Antialiasing, false);
+                        p.setCompositionMode(copy ? QPainter::CompositionMode_Source
+                                                  : QPainter::RasterOp_SourceAndDestination);
+                        p.setPen(Qt::NoPen);
+                        p.setBrush(QColor(0, 255, 255));
+                        const QPointF c(0.5, 0.5);
+                        p.drawPolygon(QPolygonF({p0 + c, p1 + c, p2 + c, p3 + c}));
+                    }
+                    CellFill fill(direct, copy, 0x00FFFF00);
+                    ASSERT_TRUE(fill.fillCentred(p0, p1, p2, p3)) << w << " x " << h;
+                    ASSERT_TRUE(SameBytes(painted, direct))
+                        << w << " x " << h << " order " << order << ", " << Differing(painted, direct)
+                        << " pixels differ";
+                }
+}
+
+TEST(CellFill, CellsFilledBandByBandMakeTheWholeCell) {
+    // Threads that share a picture out in bands of rows each fill only their own rows; together
+    // they fill every pixel the whole cell fills, and nothing else.
+    constexpr int kSide = 120;
+    const int cuts[] = {0, 17, 18, 40, 59, 60, 61, 90, kSide};
+    std::mt19937 rng(77);
+    std::uniform_int_distribution<int> anywhere(1, kSide - 2);
+    for (int i = 0; i < 2000; ++i) {
+        Quad q;
+        if (i % 2 == 0) {
+            for (QPoint& p : q.p) p = QPoint(anywhere(rng), anywhere(rng));
+        } else {
+            q = WedgeCell(rng, kSide / 2);
+        }
+        for (bool centred : {true, false}) {
+            QImage whole(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+            whole.fill(QColor(200, 150, 100));
+            QImage banded = whole.copy();
+            CellFill all(whole, false, 0x00FFFF00);
+            const bool taken = centred ? all.fillCentred(q.p[0], q.p[1], q.p[2], q.p[3])
+                                       : all.fillCorners(q.p[0], q.p[1], q.p[2], q.p[3], 0x00FFFF00);
+            for (size_t b = 0; b + 1 < std::size(cuts); ++b) {
+                const QImage before = banded.copy();
+                CellFill band(banded, false, 0x00FFFF00);
+                band.limitRows(cuts[b], cuts[b + 1]);
+                const bool bandTaken = centred ? band.fillCentred(q.p[0], q.p[1], q.p[2], q.p[3])
+                                               : band.fillCorners(q.p[0], q.p[1], q.p[2], q.p[3], 0x00FFFF00);
+                ASSERT_EQ(bandTaken, taken);
+                for (int y = 0; y < kSide; ++y)
+                    if (y < cuts[b] || y >= cuts[b + 1])
+                        ASSERT_EQ(std::memcmp(before.constScanLine(y), banded.constScanLine(y), kSide * 4), 0)
+                            << "cell " << i << " band " << b << " wrote row " << y;
+            }
+            if (taken) ASSERT_TRUE(SameBytes(whole, banded)) << "cell " << i << ", " << Differing(whole, banded);
+        }
+    }
+}
+
 // The visual sweep as it was painted before: every cell through the painter, its state set anew for
 // each fill and each border.
 QImage VisualByPainter(const VisualSetup& s, QImage canvas) {
@@ -186,10 +258,14 @@ TEST(CellFill, TheVisualSweepPaintsThePictureThePainterPaintedCellByCell) {
     };
     // Observer in the middle and near an edge (cells cut by the picture's edge), steps of 1 degree
     // (upright cells north, east, south and west), uneven and fine steps, with and without borders.
+    // Fine steps (many wedges to a pixel near the observer, about one cell apart at the far edge),
+    // with and without borders, masked and copied.
     const Case cases[] = {
-        {120, 120, 1, 0.01f, false, false, true},    {120, 120, 1, 0.01f, true, false, true},
-        {117.3f, 125.6f, 0.7f, 1, true, true, true}, {6, 230, 0.25f, 0.5f, true, false, true},
-        {200, 40, 3, 0.01f, true, false, false},     {120, 5, 1.5f, 0.01f, false, true, true}};
+        {120, 120, 1, 0.01f, false, false, true},      {120, 120, 1, 0.01f, true, false, true},
+        {117.3f, 125.6f, 0.7f, 1, true, true, true},   {6, 230, 0.25f, 0.5f, true, false, true},
+        {200, 40, 3, 0.01f, true, false, false},       {120, 5, 1.5f, 0.01f, false, true, true},
+        {120.4f, 119.6f, 0.3f, 0.01f, true, false, true}, {60.5f, 180, 0.3f, 0.3f, true, true, true},
+        {120, 120, 0.3f, 0.01f, false, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x0 << "," << c.y0 << " step " << c.step);
         StartCoverageWorld();
@@ -209,7 +285,7 @@ TEST(CellFill, TheVisualSweepPaintsThePictureThePainterPaintedCellByCell) {
         const QImage before = GreyCanvas();
         const QImage expected = VisualByPainter(*s, before);
         ASSERT_NE(expected, before);
-        for (int threads : {1, 4}) {
+        for (int threads : {1, 2, 4, 8}) {
             QImage canvas = before.copy();
             RunVisualSweep(*s, canvas, {}, threads);
             EXPECT_TRUE(SameBytes(canvas, expected))
@@ -314,7 +390,7 @@ TEST(CellFill, ThePolarSweepPaintsThePictureThePainterPaintedCellByCell) {
         const int radials = s.N + 1 - (s.closesCircle ? 1 : 0);
         const QImage expected = PolarByPainter(s, before, radials);
         ASSERT_NE(expected, before);
-        for (int threads : {1, 4}) {
+        for (int threads : {1, 2, 4, 8}) {
             QImage canvas = before.copy();
             RunPolarSweep(s, canvas, {}, threads);
             EXPECT_TRUE(SameBytes(canvas, expected))

@@ -227,6 +227,70 @@ TEST_F(VisualEngine, OneThreadAndManyPaintTheSamePicture) {
     EXPECT_EQ(one, many);
 }
 
+// The walk of one radial as the sweep defines it, every slope divided out.
+std::vector<uint8_t> PlainWalk(const VisualSetup& s, int r) {
+    std::vector<uint8_t> flags;
+    const double a = (s.azimuths[static_cast<size_t>(r)] - 90.0) * 0.017453292519943278;
+    const double dx = std::cos(a), dy = std::sin(a);
+    double steepest = -1e99;
+    for (int step = 1; step <= s.steps; ++step) {
+        const int px = static_cast<int>(std::nearbyint(step * dx + s.x0));
+        const int py = static_cast<int>(std::nearbyint(step * dy + s.y0));
+        const int gy = s.H - py;
+        if (px < 0 || px > s.W || gy < 0 || gy > s.H) break;
+        const float d = static_cast<float>(step) * s.stepMetres;
+        const float drop = d * d * VisualCurvature;
+        const float ground = static_cast<float>(MapGrid.at(px, gy)) - drop - s.observerAltitude;
+        const double slope = static_cast<double>(ground) / d;
+        if (slope > steepest) steepest = slope;
+        const float height = s.napOfEarth ? ground + s.targetHeight : s.targetHeight - drop - s.observerAltitude;
+        const float target = height / d;
+        flags.push_back(!(static_cast<float>(steepest) > target) && step >= s.firstVisible && target >= s.tanMin &&
+                                target <= s.tanMax
+                            ? 1
+                            : 0);
+    }
+    return flags;
+}
+
+TEST_F(VisualEngine, TheWalkSeesWhatDividingOutEverySlopeSees) {
+    // The walk decides most steps from products; on hills, on a level sea (many slopes alike), with
+    // a fixed-altitude target, in a window of angles and from off the grid it gives the same flags.
+    struct Case {
+        const char* name;
+        bool sea, nap;
+        float angleMin, angleMax, x0, y0, sensor;
+    };
+    const Case cases[] = {{"hills", false, true, -89, 89, 117.3f, 125.6f, 10},
+                          {"hills wide open", false, true, -90, 90, 60, 200, 2},
+                          {"fixed altitude", false, false, -90, 90, 120, 120, 10},
+                          {"window", false, true, -1.5f, 0.2f, 100, 140, 30},
+                          {"corner of the grid", false, true, -90, 90, 0, 240, 10},
+                          {"sea", true, true, -90, 90, 120, 120, 10},
+                          {"sea at the eye", true, true, -90, 90, 120.5f, 119.5f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.sea)
+            for (int16_t& h : MapGrid.cells()) h = 0;
+        VisualNapOfEarth = c.nap;
+        VisualAngleMin = c.angleMin;
+        VisualAngleMax = c.angleMax;
+        CoverageRecord.SensorHeight = c.sensor;
+        CoverageRecord.TargetHeight = c.nap ? 2 : 400;
+        CoverageRecord.MaxRange = 1000;
+        CoverageRecord.AzimuthStep = 0.37f;
+        const auto s = MakeVisualSetup(c.x0, c.y0, c.sea ? 0 : HillAt(117, 115), false);
+        ASSERT_TRUE(s);
+        int seen = 0;
+        for (int r = 0; r <= s->N; ++r) {
+            const std::vector<uint8_t> flags = ComputeVisualRadial(*s, r);
+            ASSERT_EQ(flags, PlainWalk(*s, r)) << "radial " << r;
+            seen += static_cast<int>(std::count(flags.begin(), flags.end(), 1));
+        }
+        EXPECT_GT(seen, 0);
+    }
+}
+
 TEST_F(VisualEngine, ASweepNoRunCanHoldIsRefused) {
     CoverageRecord.AzimuthStep = 0;
     EXPECT_FALSE(MakeVisualSetup(120, 120, 0, false));

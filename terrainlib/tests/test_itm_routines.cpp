@@ -258,6 +258,41 @@ TEST(ItmTerrainIrregularity, EdgeCasesAndInvariances) {
     EXPECT_NEAR(dh(doubled, 1000.0, 29000.0), 2.0 * base, 1e-6);
 }
 
+TEST(ItmSubtractRepeatedly, GivesWhatOneSubtractionAfterTheOtherGives) {
+    const auto walk = [](double s, double xi, int count) {
+        for (int i = 0; i < count; ++i) s -= xi;
+        return s;
+    };
+    struct Case {
+        double s, xi;
+        int count;
+    };
+    // Steps that are no binary fraction, whole steps, steps whose low bits round to even (ties)
+    // in every range the walk crosses, and walks across many powers of two.
+    std::vector<Case> cases = {{1000 * 92.668, 92.668, 999}, {157 * (100000.0 / 157), 100000.0 / 157, 156},
+                               {1000.0 * 100.0, 100.0, 999}, {3.0 * 0x1.0000000000001p+0, 0x1.0000000000001p+0, 2},
+                               {1e6, 0x1.0000000000003p-3, 7000000}, {1001 * 0.0100001, 0.0100001, 1000},
+                               {20037.5e3, 20037.5e3 / 1001, 1000}, {1e8 + 0.5, 1.5, 60000000}};
+    std::mt19937_64 rng(42);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int k = 0; k < 20000; ++k) {
+        const int n = 2 + static_cast<int>(rng() % 1000);
+        double xi = 0.01 + 300.0 * unit(rng);
+        if (k % 3 == 1) xi = std::ldexp(1.0 + std::ldexp(static_cast<double>(rng() % 8), -52), static_cast<int>(rng() % 24) - 8);
+        if (k % 3 == 2) xi = std::nearbyint(xi * 8.0) / 8.0;
+        cases.push_back({n * xi, xi, static_cast<int>(rng() % static_cast<uint64_t>(n))});
+    }
+    int wrong = 0;
+    for (const Case& c : cases) {
+        const double expected = walk(c.s, c.xi, c.count);
+        const double got = itm::SubtractRepeatedly(c.s, c.xi, c.count);
+        if (got != expected && ++wrong < 5)
+            ADD_FAILURE() << std::hexfloat << c.s << " - " << c.count << " x " << c.xi << ": " << got << " instead of "
+                          << expected;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(ItmScatter, NoScatterForATinyGeometry) {
     itm::ModelState s;
     itm::PrepareModel(s, 100.0, 0.0, 301.0, 0, 15.0, 0.005);

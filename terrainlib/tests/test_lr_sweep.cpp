@@ -25,6 +25,7 @@ struct Terrain {
     double km;
     bool rough;
     bool wholeMetres;  // elevations as a grid holds them
+    bool ridge = false;  // level ground with one flat-topped ridge two thirds of the way
 };
 
 std::vector<double> MakeProfile(const Terrain& t) {
@@ -37,6 +38,8 @@ std::vector<double> MakeProfile(const Terrain& t) {
         double z = t.rough ? 300.0 + 250.0 * std::sin(23.0 * x) + 120.0 * std::sin(71.0 * x + 1.0) +
                                  40.0 * std::sin(331.0 * x)
                            : 150.0 + 0.5 * std::sin(5.0 * x);
+        // Plateau points stand level, so several of them see the far end under almost one angle.
+        if (t.ridge) z = 20.0 + std::min(180.0, std::max(0.0, 600.0 - 4000.0 * std::fabs(x - 0.66)));
         if (t.wholeMetres) z = std::nearbyint(z);
         p[static_cast<std::size_t>(i) + 3] = z;
     }
@@ -104,7 +107,8 @@ const Terrain kTerrains[] = {
     {"rough 157", 157, 60.0, true, false},    {"rough 500", 500, 100.0, true, false},
     {"rough 1000", 1000, 100.0, true, false}, {"flat 157", 157, 60.0, false, false},
     {"flat 500", 500, 100.0, false, false},   {"flat 1000", 1000, 100.0, false, false},
-    {"grid 1000", 1000, 100.0, true, true},
+    {"grid 1000", 1000, 100.0, true, true},     {"ridge 324", 324, 30.0, false, true, true},
+    {"ridge 1000", 1000, 100.0, false, true, true},
 };
 
 TEST(LrSweep, EveryPointAgreesWithItsOwnPreparation) {
@@ -123,12 +127,12 @@ TEST(LrSweep, EveryPointAgreesWithItsOwnPreparation) {
                 worst = std::max(worst, d);
                 lineOfSight += reference[static_cast<std::size_t>(i)].lineOfSight;
             }
-            EXPECT_LE(worst, 0.01);
+            EXPECT_LE(worst, 1e-6);
             const PointResult& last = reference[static_cast<std::size_t>(t.intervals)];
             EXPECT_EQ(Unpacked(params).ErrorCode, last.errorCode);
             EXPECT_EQ(Unpacked(params).LineOfSight, last.lineOfSight);
             // The cases cover both kinds of path.
-            if (t.rough) {
+            if (t.rough || t.ridge) {
                 EXPECT_LT(lineOfSight, t.intervals - 1);
             } else {
                 EXPECT_GT(lineOfSight, 0);
@@ -136,6 +140,32 @@ TEST(LrSweep, EveryPointAgreesWithItsOwnPreparation) {
             char figure[32];
             std::snprintf(figure, sizeof figure, "%.3g", worst);
             RecordProperty(std::string(t.name) + (heightA > 10 ? " high" : " low") + " worst dB", figure);
+        }
+    }
+}
+
+TEST(LrSweep, EveryPointEqualsItsOwnFarEndCall) {
+    // A whole-profile call finds each sub-path's horizons from what the sub-paths share; a far-end
+    // call walks its points. Both answer alike at every point, whatever the terrain.
+    for (const Terrain& t : kTerrains) {
+        for (const auto& [heightA, heightB] : {std::pair{30.0, 10.0}, std::pair{2.0, 2.0}}) {
+            SCOPED_TRACE(testing::Message() << t.name << ", antennas " << heightA << " / " << heightB << " m");
+            const std::vector<double> profile = MakeProfile(t);
+            std::vector<double> swept = profile, loss(1006, 0.0);
+            PropagationParams whole = Params(heightA, heightB);
+            ASSERT_EQ(LR(swept.data(), loss.data(), &whole), 1);
+            int differing = 0;
+            for (int i = 2; i <= t.intervals; ++i) {
+                std::vector<double> part = profile, partLoss(1006, 0.0);
+                part[1] = i;
+                PropagationParams single = Params(heightA, heightB);
+                single.StartPoint = i;
+                ASSERT_EQ(LR(part.data(), partLoss.data(), &single), 1);
+                if (partLoss[static_cast<std::size_t>(i) + 3] != loss[static_cast<std::size_t>(i) + 3] && ++differing < 4)
+                    ADD_FAILURE() << "point " << i << ": " << loss[static_cast<std::size_t>(i) + 3] << " against "
+                                  << partLoss[static_cast<std::size_t>(i) + 3];
+            }
+            EXPECT_EQ(differing, 0);
         }
     }
 }
