@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Check(out.painted <= out.cells, "more cells painted than read");
         fuzz::Check(canvas.size() == QSize(64, 48), "the picture changed its size");
 
-        fuzz::PiecesDevice pieces(bytes, 3);
+        testkit::PiecesDevice pieces(bytes, 3);
         QImage again(64, 48, QImage::Format_ARGB32_Premultiplied);
         again.fill(Qt::white);
         const SignalPlotOutcome other = PaintSignalPlot(

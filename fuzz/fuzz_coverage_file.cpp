@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray loaded = State();
     for (const qint64 piece : {1, 3}) {
         InstallKnownNetworks();
-        fuzz::PiecesDevice device(bytes, piece);
+        testkit::PiecesDevice device(bytes, piece);
         const CoverageFileRead read = ReadCoverageFile(device, {});
         fuzz::Check(read.loaded == whole.loaded && read.error == whole.error && read.messages == whole.messages,
                     "read in pieces, the file gave another outcome");

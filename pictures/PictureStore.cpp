@@ -50,14 +50,7 @@ QString ResolvePicturePath(const QString& pathIn, const QStringList& fallbackFol
 }
 
 bool LoadPictureImage(const QString& path, QImage& out, QString* error) {
-    if (error) error->clear();
-    const PictureRead read = DecodePictureFile(path);
-    if (!read.ok()) {
-        if (error) *error = read.error;
-        return false;
-    }
-    out = read.image;
-    return true;
+    return LoadToolkitImage(out, path, error);
 }
 
 std::optional<Georef> FindGeoref(const QString& picturePath, QString* error) {

@@ -33,6 +33,7 @@
 #include "OverlayDialogs.h"
 #include "PicCursor.h"
 #include "ProgramHooks.h"
+#include "ProgramWalk.h"
 #include "SampleProgram.h"
 #include "ScriptedAnswers.h"
 #include "Startup.h"
@@ -120,35 +121,16 @@ QList<QPointer<QWidget>> Guarded(const QList<T*>& widgets) {
     return out;
 }
 
-class MenuWalk : public ::testing::Test {
+class MenuWalk : public testkit::ProgramWalk {
 protected:
-    static void SetUpTestSuite() { testkit::PrepareProgram(); }
     void SetUp() override {
-        ASSERT_TRUE(QFile::exists(kSampleNet)) << kSampleNet.toStdString();
-        // Every dialog a command opens is cancelled; its class is recorded.
-        const DialogRunner cancel = [this](QDialog& d) {
+        ProgramWalk::SetUp();
+        // Every window a command opens is cancelled, the keep question too; its class is recorded.
+        keepRunner = [this](QDialog& d) {
             dialogs << QString::fromLatin1(d.metaObject()->className());
             return int(QDialog::Rejected);
         };
-        SetDialogRunner(cancel);
-        SetNetworkDialogRunner(cancel);
-        SetOverlayDialogRunner(cancel);
-        SetCoverageDialogRunner(cancel);
-        SetLiveLinkDialogRunner(cancel);
-        SetKeepDialogRunner(cancel);
-        SetMergeDialogRunner([this](frmMerge&) {
-            dialogs << QStringLiteral("frmMerge");
-            return int(QDialog::Rejected);
-        });
-        answers.setFallback(MsgResult::Cancel);
-        // Each test is a fresh run of the program, whose map history starts empty.
-        ResetMapHistory();
-        main = testkit::StartOnSample();
-        ASSERT_NE(main, nullptr);
-        main->show();
-        QApplication::processEvents();
-        ASSERT_FALSE(PictureWindows().empty());
-        ActivatePictureWindow(PictureWindows().front());
+        startOnSample();
         // A modal window that no runner answers is closed as a user would close it.
         modalCloser.setInterval(50);
         QObject::connect(&modalCloser, &QTimer::timeout, [this] {
@@ -168,14 +150,7 @@ protected:
         modalCloser.stop();
         for (const char* scheme : {"file", "http", "https"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-        SetDialogRunner({});
-        SetNetworkDialogRunner({});
-        SetOverlayDialogRunner({});
-        SetCoverageDialogRunner({});
-        SetLiveLinkDialogRunner({});
-        SetKeepDialogRunner({});
-        SetMergeDialogRunner({});
-        main.reset();
+        ProgramWalk::TearDown();
     }
 
     QList<QAction*> allItems() {
@@ -188,21 +163,6 @@ protected:
         return items;
     }
 
-    // Lets the program run until the task frame is idle, for at most `ms` milliseconds.
-    static bool WaitIdle(int ms) {
-        QElapsedTimer t;
-        t.start();
-        do {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        } while (TaskState != 0 && t.elapsed() < ms);
-        QApplication::processEvents();
-        return TaskState == 0;
-    }
-
-    testkit::TempWorkspace ws;
-    testkit::ScriptedAnswers answers;
-    std::unique_ptr<frmMain> main;
-    QStringList dialogs;
     QTimer modalCloser;
     UrlCatcher urls;
 };
@@ -240,7 +200,7 @@ TEST_F(MenuWalk, EveryToolbarIconOfAnEnabledCommandIsEnabled) {
 }
 
 TEST_F(MenuWalk, EveryCommandRunsToItsEnd) {
-    QPointer<frmPic> map = PictureWindows().front();
+    ASSERT_FALSE(map.isNull());
     for (QAction* a : allItems()) {
         const QString name = a->objectName();
         if (kNotRun.contains(name)) continue;

@@ -37,6 +37,7 @@
 #include "OverlayDialogs.h"
 #include "Paths.h"
 #include "ProgramHooks.h"
+#include "ProgramWalk.h"
 #include "SampleProgram.h"
 #include "ScriptedAnswers.h"
 #include "StatusStrip.h"
@@ -57,64 +58,24 @@ namespace {
 // The sample project's units (all in its one net) as the lists show them, from row 0.
 constexpr int kBase = 0, kWest = 1, kNorth = 2;
 
-class WalkCoverage : public ::testing::Test {
+class WalkCoverage : public testkit::ProgramWalk {
 protected:
-    static void SetUpTestSuite() { testkit::PrepareProgram(); }
     void SetUp() override {
-        ASSERT_TRUE(QFile::exists(testkit::kSampleNet)) << testkit::kSampleNet.toStdString();
-        answers.setFallback(MsgResult::Cancel);
-        // Windows are worked by `onDialog` (cancelled without it); their classes are recorded.
-        const DialogRunner runner = [this](QDialog& d) {
-            dialogs << QString::fromLatin1(d.metaObject()->className());
-            if (onDialog) return onDialog(d);
-            return int(QDialog::Rejected);
-        };
-        SetDialogRunner(runner);
-        SetNetworkDialogRunner(runner);
-        SetOverlayDialogRunner(runner);
-        SetCoverageDialogRunner(runner);
-        SetLiveLinkDialogRunner(runner);
-        SetMergeDialogRunner([](frmMerge&) { return int(QDialog::Rejected); });
-        SetKeepDialogRunner([this](QDialog& d) {
-            keepCaptions << d.windowTitle();
+        ProgramWalk::SetUp();
+        keepRunner = [this](QDialog& d) {
             // Asked to keep a drawing, the picture shows one.
             EXPECT_NE(map->Picture1->currentImage(), shownBefore) << "asked to keep nothing: "
                                                                   << d.windowTitle().toStdString();
             KeepChoice = static_cast<int16_t>(keepAnswer);
             return int(QDialog::Accepted);
-        });
-        ResetMapHistory();
-        main = testkit::StartOnSample();
-        ASSERT_NE(main, nullptr);
-        main->show();
-        QApplication::processEvents();
-        ASSERT_TRUE(WaitIdle(60000));
-        ASSERT_FALSE(PictureWindows().empty());
-        map = PictureWindows().front();
-        ActivatePictureWindow(map);
+        };
+        startOnSample();
         // The sample map is drawn in colour, with its legend.
         ASSERT_NE(map->Mapmode, 0);
     }
     void TearDown() override {
-        SetDialogRunner({});
-        SetNetworkDialogRunner({});
-        SetOverlayDialogRunner({});
-        SetCoverageDialogRunner({});
-        SetLiveLinkDialogRunner({});
-        SetKeepDialogRunner({});
-        SetMergeDialogRunner({});
         for (const QString& f : written) QFile::remove(f);
-        TaskState = 0;
-        main.reset();
-    }
-    static bool WaitIdle(int ms) {
-        QElapsedTimer t;
-        t.start();
-        do {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        } while (TaskState != 0 && t.elapsed() < ms);
-        QApplication::processEvents();
-        return TaskState == 0;
+        ProgramWalk::TearDown();
     }
     // Runs a menu item to its end, with fresh records of what it showed.
     void run(const QString& item) {
@@ -123,26 +84,13 @@ protected:
         dialogs.clear();
         main->statusStrip()->statusLabel()->clear();
         shownBefore = map->Picture1->currentImage();
-        QAction* a = main->action(item);
-        ASSERT_NE(a, nullptr) << item.toStdString();
-        ASSERT_TRUE(a->isEnabled()) << item.toStdString();
-        a->trigger();
-        EXPECT_TRUE(WaitIdle(120000)) << item.toStdString();
+        ProgramWalk::run(item);
     }
-    QString status() const { return main->statusStrip()->statusLabel()->text(); }
     QString said() const { return answers.shown().join(" | "); }
+    // Writes a file that is removed again after the test.
     QString write(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-        f.write(bytes);
         written << path;
-        return path;
-    }
-    int visibleUnitLabels(frmPic* w) const {
-        int n = 0;
-        if (UnitOverlaySet* set = UnitOverlaysOf(w, false))
-            for (size_t i = 1; i < set->Label4.size(); ++i) n += set->Label4[i]->isVisible() ? 1 : 0;
-        return n;
+        return ProgramWalk::write(path, bytes);
     }
     // Share of the pixels of `image` that are gray (red, green and blue alike).
     static double GrayShare(const QImage& image) {
@@ -202,16 +150,6 @@ protected:
         };
         run("mnuCov(0)");
     }
-    // Every file dialog answers with `path`; other windows go to `then`.
-    void chooseFile(const QString& path, std::function<int(QDialog&)> then) {
-        onDialog = [path, then](QDialog& d) {
-            if (auto* f = qobject_cast<QFileDialog*>(&d)) {
-                f->selectFile(path);
-                return int(QDialog::Accepted);
-            }
-            return then(d);
-        };
-    }
     // A coverage settings file of the sample project with `units` as its unit lines.
     static QByteArray CovFile(const QByteArray& units, int count) {
         return "1223.122\r\nSample VHF net\r\nSample West\r\n1\r\n5\r\n1\r\n40\r\n-107\r\n-67\r\n1\r\n100\r\n50\r\n"
@@ -219,16 +157,10 @@ protected:
                QByteArray::number(count) + "\r\n" + units;
     }
 
-    testkit::TempWorkspace ws;
-    testkit::ScriptedAnswers answers;
-    std::unique_ptr<frmMain> main;
-    QPointer<frmPic> map;
+
     QImage shownBefore;  // what the map picture showed before the command
-    QStringList dialogs;
-    QStringList keepCaptions;
     QStringList written;
     int keepAnswer = KeepInActualPicture;
-    std::function<int(QDialog&)> onDialog;
 };
 
 // A pattern file short of 360 lines, or with a line of words, is read as far as it goes (0 dB for
@@ -437,7 +369,7 @@ TEST_F(WalkCoverage, ThePolarWindowRunsAfterTheInterferenceWindowStoredItsThresh
 TEST_F(WalkCoverage, UnitsComeBackAfterACoverageIsKept) {
     ASSERT_TRUE(main->action("mnuViewAutoRedraw")->isChecked());
     run("mnuShowNet(0)");
-    const int shown = visibleUnitLabels(map);
+    const int shown = VisibleUnitLabels(map);
     ASSERT_GT(shown, 0);
     const struct {
         const char* command;
@@ -454,7 +386,7 @@ TEST_F(WalkCoverage, UnitsComeBackAfterACoverageIsKept) {
             answers.push(MsgResult::No);  // paint over what is kept, or no gray redraw
             c.run();
             ASSERT_EQ(keepCaptions.size(), 1) << said().toStdString();
-            EXPECT_EQ(visibleUnitLabels(map), answer == KeepVolatile ? 0 : shown);
+            EXPECT_EQ(VisibleUnitLabels(map), answer == KeepVolatile ? 0 : shown);
             // The run's own outcome stays in the status bar.
             EXPECT_EQ(status(), "Completed.");
             EXPECT_TRUE(main->statusStrip()->progressLabel()->text().startsWith("Area covered is "))

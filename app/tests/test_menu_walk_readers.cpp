@@ -35,6 +35,7 @@
 #include "NetModel.h"
 #include "OverlayDialogs.h"
 #include "Paths.h"
+#include "ProgramWalk.h"
 #include "SampleProgram.h"
 #include "ScriptedAnswers.h"
 #include "Settings.h"
@@ -65,77 +66,8 @@ QByteArray NoiseBytes(int n, uint32_t seed) {
     return bytes;
 }
 
-class WalkReaders : public ::testing::Test {
+class WalkReaders : public testkit::ProgramWalk {
 protected:
-    static void SetUpTestSuite() { testkit::PrepareProgram(); }
-    void SetUp() override {
-        ASSERT_TRUE(QFile::exists(kSampleNet)) << kSampleNet.toStdString();
-        answers.setFallback(MsgResult::Cancel);
-        const DialogRunner run = [this](QDialog& d) {
-            if (onDialog) return onDialog(d);
-            return int(QDialog::Rejected);
-        };
-        SetDialogRunner(run);
-        SetNetworkDialogRunner(run);
-        SetOverlayDialogRunner(run);
-        SetCoverageDialogRunner(run);
-        SetLiveLinkDialogRunner(run);
-        SetKeepDialogRunner([this](QDialog& d) {
-            keepCaptions << d.windowTitle();
-            KeepChoice = KeepVolatile;
-            return int(QDialog::Accepted);
-        });
-        ResetMapHistory();
-    }
-    void TearDown() override {
-        SetDialogRunner({});
-        SetNetworkDialogRunner({});
-        SetOverlayDialogRunner({});
-        SetCoverageDialogRunner({});
-        SetLiveLinkDialogRunner({});
-        SetKeepDialogRunner({});
-        TaskState = 0;
-        main.reset();
-    }
-    void startOnSample() {
-        main = testkit::StartOnSample();
-        ASSERT_NE(main, nullptr);
-        main->show();
-        QApplication::processEvents();
-        ASSERT_TRUE(WaitIdle(60000));
-        ASSERT_FALSE(PictureWindows().empty());
-        map = PictureWindows().front();
-        ActivatePictureWindow(map);
-    }
-    static bool WaitIdle(int ms) {
-        QElapsedTimer t;
-        t.start();
-        do {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        } while (TaskState != 0 && t.elapsed() < ms);
-        QApplication::processEvents();
-        return TaskState == 0;
-    }
-    static bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
-    void run(const QString& item) {
-        QAction* a = main->action(item);
-        ASSERT_NE(a, nullptr) << item.toStdString();
-        ASSERT_TRUE(a->isEnabled()) << item.toStdString();
-        a->trigger();
-        EXPECT_TRUE(WaitIdle(120000)) << item.toStdString();
-    }
-    QString status() const { return main->statusStrip()->statusLabel()->text(); }
-    QString write(const QString& name, const QByteArray& bytes) {
-        QFile f(ws.file(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return ws.file(name);
-    }
     // A file of `size` bytes: `head`, then zeros (sparse where the file system allows).
     QString writeLarge(const QString& name, const QByteArray& head, qint64 size) {
         QFile f(ws.file(name));
@@ -144,16 +76,6 @@ protected:
         EXPECT_TRUE(f.resize(size));
         return ws.file(name);
     }
-    // Every file dialog answers with `path`; other dialogs go to `then`.
-    void chooseFile(const QString& path, std::function<int(QDialog&)> then = {}) {
-        onDialog = [path, then](QDialog& d) {
-            if (auto* f = qobject_cast<QFileDialog*>(&d)) {
-                f->selectFile(path);
-                return int(QDialog::Accepted);
-            }
-            return then ? then(d) : int(QDialog::Rejected);
-        };
-    }
     static QByteArray ProjectBytes() {
         NetworksContent c;
         c.model = NetModel;
@@ -161,13 +83,6 @@ protected:
         c.mapFile = CurrentMapFile;
         return WriteNetworksFile(c);
     }
-
-    testkit::TempWorkspace ws;
-    testkit::ScriptedAnswers answers;
-    std::unique_ptr<frmMain> main;
-    QPointer<frmPic> map;
-    QStringList keepCaptions;
-    std::function<int(QDialog&)> onDialog;
 };
 
 // File > Open networks: a file of noise and a file far larger than any networks file are refused

@@ -44,6 +44,7 @@
 #include "OverlayDialogs.h"
 #include "Paths.h"
 #include "ProgramHooks.h"
+#include "ProgramWalk.h"
 #include "SampleProgram.h"
 #include "ScriptedAnswers.h"
 #include "Settings.h"
@@ -76,113 +77,26 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
-class WalkRefusals : public ::testing::Test {
+class WalkRefusals : public testkit::ProgramWalk {
 protected:
-    static void SetUpTestSuite() { testkit::PrepareProgram(); }
     void SetUp() override {
-        ASSERT_TRUE(QFile::exists(kSampleNet)) << kSampleNet.toStdString();
-        answers.setFallback(MsgResult::Cancel);
-        // Dialogs are cancelled unless a test works them; their classes are recorded.
-        const DialogRunner cancel = [this](QDialog& d) {
-            dialogs << QString::fromLatin1(d.metaObject()->className());
-            if (onDialog) return onDialog(d);
-            return int(QDialog::Rejected);
-        };
-        SetDialogRunner(cancel);
-        SetNetworkDialogRunner(cancel);
-        SetOverlayDialogRunner(cancel);
-        SetCoverageDialogRunner(cancel);
-        SetLiveLinkDialogRunner(cancel);
-        SetMergeDialogRunner([this](frmMerge&) {
-            dialogs << QStringLiteral("frmMerge");
-            return int(QDialog::Rejected);
-        });
-        SetKeepDialogRunner([this](QDialog& d) {
-            keepCaptions << d.windowTitle();
+        ProgramWalk::SetUp();
+        keepRunner = [this](QDialog& d) {
             if (auto* keep = qobject_cast<frmKeep*>(&d)) preselected << keep->answer(0)->isChecked();
             if (keepAnswer >= 0) KeepChoice = static_cast<int16_t>(keepAnswer);
             return int(QDialog::Accepted);
-        });
+        };
         for (const char* scheme : {"file", "http", "https"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &urls, "open");
-        ResetMapHistory();
-    }
-    void start(const QString& commandLine) {
-        main = StartProgram(commandLine);
-        ASSERT_NE(main, nullptr);
-        main->show();
-        QApplication::processEvents();
-        ASSERT_TRUE(WaitIdle(60000));
-    }
-    void startOnSample() {
-        start(QLatin1Char('"') + kSampleNet + QLatin1Char('"'));
-        ASSERT_FALSE(PictureWindows().empty());
-        map = PictureWindows().front();
-        ActivatePictureWindow(map);
     }
     void TearDown() override {
         for (const char* scheme : {"file", "http", "https"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-        SetDialogRunner({});
-        SetNetworkDialogRunner({});
-        SetOverlayDialogRunner({});
-        SetCoverageDialogRunner({});
-        SetLiveLinkDialogRunner({});
-        SetKeepDialogRunner({});
-        SetMergeDialogRunner({});
-        TaskState = 0;
-        main.reset();
-    }
-    static bool WaitIdle(int ms) {
-        QElapsedTimer t;
-        t.start();
-        do {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        } while (TaskState != 0 && t.elapsed() < ms);
-        QApplication::processEvents();
-        return TaskState == 0;
-    }
-    // Runs a menu item to its end.
-    void run(const QString& item) {
-        QAction* a = main->action(item);
-        ASSERT_NE(a, nullptr) << item.toStdString();
-        ASSERT_TRUE(a->isEnabled()) << item.toStdString();
-        a->trigger();
-        EXPECT_TRUE(WaitIdle(120000)) << item.toStdString();
-    }
-    QString status() const { return main->statusStrip()->statusLabel()->text(); }
-    QString write(const QString& name, const QByteArray& bytes) {
-        QFile f(ws.file(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return ws.file(name);
-    }
-    // Every file dialog answers with `path`; other dialogs go to `then`.
-    void chooseFile(const QString& path, std::function<int(QDialog&)> then = {}) {
-        onDialog = [path, then](QDialog& d) {
-            if (auto* f = qobject_cast<QFileDialog*>(&d)) {
-                f->selectFile(path);
-                return int(QDialog::Accepted);
-            }
-            return then ? then(d) : int(QDialog::Rejected);
-        };
-    }
-    int visibleUnitLabels(frmPic* w) const {
-        int n = 0;
-        if (UnitOverlaySet* set = UnitOverlaysOf(w, false))
-            for (size_t i = 1; i < set->Label4.size(); ++i) n += set->Label4[i]->isVisible() ? 1 : 0;
-        return n;
+        ProgramWalk::TearDown();
     }
 
-    testkit::TempWorkspace ws;
-    testkit::ScriptedAnswers answers;
-    std::unique_ptr<frmMain> main;
-    QPointer<frmPic> map;
-    QStringList dialogs;
-    QStringList keepCaptions;
     QList<bool> preselected;
     int keepAnswer = -1;
-    std::function<int(QDialog&)> onDialog;
     UrlCatcher urls;
 };
 
@@ -495,19 +409,19 @@ TEST_F(WalkRefusals, UnitsComeBackAfterARedrawWithAutoRedraw) {
     startOnSample();
     ASSERT_TRUE(main->action("mnuViewAutoRedraw")->isChecked());
     run("mnuShowNet(0)");
-    const int shown = visibleUnitLabels(map);
+    const int shown = VisibleUnitLabels(map);
     ASSERT_GT(shown, 0);
     // Picture properties > Apply.
     QTimer::singleShot(0, [] {
         if (auto* d = qobject_cast<frmPicPro*>(QApplication::activeModalWidget())) d->applyButton->click();
     });
     run("mnuFilePic");
-    EXPECT_EQ(visibleUnitLabels(map), shown);
+    EXPECT_EQ(VisibleUnitLabels(map), shown);
     // Force gray scale, kept in the picture.
     keepAnswer = KeepInActualPicture;
     answers.push(MsgResult::Yes);
     run("mnuGrey");
-    EXPECT_EQ(visibleUnitLabels(map), shown);
+    EXPECT_EQ(VisibleUnitLabels(map), shown);
     // Unticked: the redraw leaves them off.
     main->action("mnuViewAutoRedraw")->trigger();
     ASSERT_FALSE(main->action("mnuViewAutoRedraw")->isChecked());
@@ -515,7 +429,7 @@ TEST_F(WalkRefusals, UnitsComeBackAfterARedrawWithAutoRedraw) {
         if (auto* d = qobject_cast<frmPicPro*>(QApplication::activeModalWidget())) d->applyButton->click();
     });
     run("mnuFilePic");
-    EXPECT_EQ(visibleUnitLabels(map), 0);
+    EXPECT_EQ(VisibleUnitLabels(map), 0);
 }
 
 // The project looked at in Networks properties and its map drawn again, nothing changed, then

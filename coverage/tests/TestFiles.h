@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "PiecesDevice.h"
+
 namespace orv::covtest {
 
 // `head`, then `line` `count` times, made as it is read.
@@ -41,31 +43,7 @@ private:
 };
 
 // A file that hands out at most `step` bytes at a time.
-class TrickleFile : public QIODevice {
-public:
-    TrickleFile(QByteArray bytes, qint64 step) : bytes_(std::move(bytes)), step_(step) {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    qint64 size() const override { return bytes_.size(); }
-    bool seek(qint64 to) override {
-        at_ = to;
-        return QIODevice::seek(to);
-    }
-
-protected:
-    qint64 readData(char* data, qint64 max) override {
-        const qint64 n = std::max<qint64>(0, std::min({max, step_, bytes_.size() - at_}));
-        if (n > 0) std::memcpy(data, bytes_.constData() + at_, static_cast<size_t>(n));
-        at_ += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray bytes_;
-    qint64 step_;
-    qint64 at_ = 0;
-};
+using TrickleFile = testkit::PiecesDevice;
 
 // The peak resident memory of this process in bytes (Linux; -1 elsewhere), and its reset to the
 // present size (false where that cannot be done, and under AddressSanitizer, which holds freed

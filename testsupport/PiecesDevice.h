@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace orv::fuzz {
+namespace orv::testkit {
 
 class PiecesDevice : public QIODevice {
 public:
@@ -35,4 +35,4 @@ private:
     qint64 at_ = 0;
 };
 
-}  // namespace orv::fuzz
+}  // namespace orv::testkit
