@@ -14,6 +14,7 @@
 //   Quantile: a[1..count]; k clamped to 1..count; reorders a.
 //   InterdecileRange: a[0..count-1], count >= 1; k clamped to 1..count; a is left as it is.
 //   SubPathTerrain, PrepareSubPath: as PrepareProfile, for every sub-path of one profile.
+//   SubPathTerrain::Irregularity: as TerrainIrregularity.
 // Outputs: the path parameters of ModelState; PrepareProfile ends with ReferenceAttenuation(0).
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,10 @@
 #include <cstring>
 #include <functional>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "itm_model.h"
 
@@ -37,6 +42,13 @@ void PrepareModel(ModelState& s, double fmhz, double zsys, double en0, int ipol,
     Complex z = ComplexSqrt(ComplexSub(zq, Complex{1.0, 0.0}));
     if (ipol != 0) z = ComplexDiv(z, zq);
     s.zgnd = z;
+    constexpr double kThird = 0.3333333;
+    s.xaeModel = std::pow(s.wn * s.gme * s.gme, -kThird);
+    s.groundQk = 1.0 / std::sqrt(AbsSquare(s.zgnd));
+    s.logWave = std::log(0.133 * s.wn);
+    s.dexaWave = std::pow(575.7e12 / s.wn, kThird);
+    s.logScatterWave = std::log(47.7 * s.wn);
+    s.freeSpaceF = 20.0 * std::log10(s.fmhz);
 }
 
 void FindHorizons(ModelState& s, const double* profile) {
@@ -161,51 +173,225 @@ double Quantile(int count, double* a1, int k1) {
     }
 }
 
-double InterdecileRange(const double* a, int count, int k, InterdecileHint* hint) {
-    k = std::clamp(k, 1, count);
-    // Working copies, one element ahead for Quantile's 1-based addressing.
+namespace {
+
+// The M-th smallest of a[0..count-1] (M <= count): the M smallest so far kept in order, each value
+// passed down through them by minimum and maximum, without a branch on the values.
+template <int M>
+double SmallestOf(const double* a, int count) {
+    double kept[M];
+    for (double& v : kept) v = HUGE_VAL;
+    for (int j = 0; j < count; ++j) {
+        double x = a[j];
+        for (double& v : kept) {
+            const double low = x < v ? x : v;
+            x = x < v ? v : x;
+            v = low;
+        }
+    }
+    return kept[M - 1];
+}
+
+// The M-th largest the same way.
+template <int M>
+double LargestOf(const double* a, int count) {
+    double kept[M];
+    for (double& v : kept) v = -HUGE_VAL;
+    for (int j = 0; j < count; ++j) {
+        double x = a[j];
+        for (double& v : kept) {
+            const double high = x > v ? x : v;
+            x = x > v ? v : x;
+            v = high;
+        }
+    }
+    return kept[M - 1];
+}
+
+constexpr int kScanned = 8;  // the most values the scans above keep
+
+double ScanSmallest(const double* a, int count, int m) {
+    switch (m) {
+        case 1: return SmallestOf<1>(a, count);
+        case 2: return SmallestOf<2>(a, count);
+        case 3: return SmallestOf<3>(a, count);
+        case 4: return SmallestOf<4>(a, count);
+        case 5: return SmallestOf<5>(a, count);
+        case 6: return SmallestOf<6>(a, count);
+        case 7: return SmallestOf<7>(a, count);
+        default: return SmallestOf<8>(a, count);
+    }
+}
+
+double ScanLargest(const double* a, int count, int m) {
+    switch (m) {
+        case 1: return LargestOf<1>(a, count);
+        case 2: return LargestOf<2>(a, count);
+        case 3: return LargestOf<3>(a, count);
+        case 4: return LargestOf<4>(a, count);
+        case 5: return LargestOf<5>(a, count);
+        case 6: return LargestOf<6>(a, count);
+        case 7: return LargestOf<7>(a, count);
+        default: return LargestOf<8>(a, count);
+    }
+}
+
+// The k-th largest of a[0..count-1] (1 <= k <= count); may reorder a.
+double KthLargest(double* a, int count, int k) {
+    const int m = count - k + 1;  // as the m-th smallest
+    if (m <= kScanned) return ScanSmallest(a, count, m);
+    if (k <= kScanned) return ScanLargest(a, count, k);
+    std::nth_element(a, a + (k - 1), a + count, std::greater<double>());
+    return a[k - 1];
+}
+
+// The k-th smallest of a[0..count-1] (1 <= k <= count); may reorder a.
+double KthSmallest(double* a, int count, int k) {
+    const int m = count - k + 1;  // as the m-th largest
+    if (m <= kScanned) return ScanLargest(a, count, m);
+    if (k <= kScanned) return ScanSmallest(a, count, k);
+    std::nth_element(a, a + (k - 1), a + count);
+    return a[k - 1];
+}
+
+// The k-th largest of a[0..count-1] (1 <= k <= count), the values split first at `pivot`, a value
+// near the one sought (the last sub-path's): then it is found among few. May reorder a.
+double KthLargestNear(double* a, int count, int k, double pivot) {
     constexpr int kHeld = 256;
-    double topStore[kHeld + 1], bottomStore[kHeld + 1];
-    double* hi = topStore + 1;
-    double* lo = bottomStore + 1;
-    std::vector<double> wide;
-    if (count > kHeld) {
-        wide.resize(2 * static_cast<std::size_t>(count) + 2);
-        hi = wide.data() + 1;
-        lo = hi + count + 1;
-    }
-    if (hint == nullptr) {
-        std::copy(a, a + count, hi);
-        return Quantile(count, hi - 1, k) - Quantile(count, hi - 1, count - k + 1);
-    }
-    // Only the values at or beyond the hint's bounds can be the k-th largest or smallest when at
-    // least k lie there: they are gathered without branching and the two values found among them.
-    // Otherwise that side is searched among all values.
-    const double hiBound = hint->high, loBound = hint->low;
-    int nh = 0, nl = 0;
+    if (!std::isfinite(pivot) || count > kHeld) return KthLargest(a, count, k);
+    double above[kHeld], below[kHeld];
+    int na = 0, nb = 0;
     for (int i = 0; i < count; ++i) {
         const double x = a[i];
-        hi[nh] = x;
-        nh += x >= hiBound ? 1 : 0;
-        lo[nl] = x;
-        nl += x <= loBound ? 1 : 0;
+        above[na] = x;
+        na += x > pivot ? 1 : 0;
+        below[nb] = x;
+        nb += x < pivot ? 1 : 0;
     }
-    if (nh < k) {
-        std::copy(a, a + count, hi);
-        nh = count;
+    if (na >= k) return KthLargest(above, na, k);
+    const int equal = count - na - nb;
+    if (na + equal >= k) return pivot;
+    return KthLargest(below, nb, k - na - equal);
+}
+
+// The k-th smallest the same way.
+double KthSmallestNear(double* a, int count, int k, double pivot) {
+    constexpr int kHeld = 256;
+    if (!std::isfinite(pivot) || count > kHeld) return KthSmallest(a, count, k);
+    double above[kHeld], below[kHeld];
+    int na = 0, nb = 0;
+    for (int i = 0; i < count; ++i) {
+        const double x = a[i];
+        above[na] = x;
+        na += x > pivot ? 1 : 0;
+        below[nb] = x;
+        nb += x < pivot ? 1 : 0;
     }
-    if (nl < k) {
-        std::copy(a, a + count, lo);
-        nl = count;
+    if (nb >= k) return KthSmallest(below, nb, k);
+    const int equal = count - na - nb;
+    if (nb + equal >= k) return pivot;
+    return KthSmallest(above, na, k - nb - equal);
+}
+
+// Bounds for the k-th largest and smallest of a[0..count-1] from every fourth value: the r-th
+// largest and smallest of those, r a little above k / 4, usually have a few more than k values of
+// all at or beyond them. {-inf, inf} (every value) when that does not apply.
+InterdecileHint SampledBounds(const double* a, int count, int k) {
+    InterdecileHint b;
+    const int r = (k + 3) / 4 + 1;
+    const int sampled = (count + 3) / 4;
+    if (count < 32 || r > kScanned || r > sampled) return b;
+    double every[(256 + 3) / 4];
+    if (sampled > static_cast<int>(std::size(every))) return b;
+    for (int i = 0; i < sampled; ++i) every[i] = a[4 * i];
+    b.high = ScanLargest(every, sampled, r);
+    b.low = ScanSmallest(every, sampled, r);
+    return b;
+}
+
+// The interdecile search over a[0..count-1] (k already clamped to 1..count), in hi[] and lo[] of
+// count elements each. The values beyond a bound are gathered without branching: when at least k
+// lie beyond it, the k-th largest is among them; when fewer do but at least k lie beyond or on it,
+// the k-th largest is the bound itself. Bounds from the last sub-path's range (a hint), else or
+// where they miss from every fourth value, else every value. `gathered` says that hi[0..nh) and
+// lo[0..nl) already hold the values beyond the hint's bounds.
+double RangeSearch(const double* a, int count, int k, InterdecileHint* hint, double* hi, double* lo, bool gathered,
+                   int nh, int nl) {
+    const bool hinted = hint != nullptr && std::isfinite(hint->high) && std::isfinite(hint->low);
+    InterdecileHint bounds = hinted ? *hint : SampledBounds(a, count, k);
+    double high = 0.0, low = 0.0;
+    bool highFound = false, lowFound = false;
+    for (int attempt = hinted ? 0 : 1; !(highFound && lowFound); ++attempt) {
+        if (attempt == 1 && hinted) {
+            const InterdecileHint sampled = SampledBounds(a, count, k);
+            if (!highFound) bounds.high = sampled.high;
+            if (!lowFound) bounds.low = sampled.low;
+        } else if (attempt == 2) {
+            bounds = InterdecileHint{};
+        }
+        const double hb = bounds.high, lb = bounds.low;
+        if (attempt > 0 || !gathered) {
+            nh = 0;
+            nl = 0;
+            for (int i = 0; i < count; ++i) {
+                const double x = a[i];
+                hi[nh] = x;
+                nh += x > hb ? 1 : 0;
+                lo[nl] = x;
+                nl += x < lb ? 1 : 0;
+            }
+        }
+        if (!highFound && nh >= k) {
+            high = KthLargestNear(hi, nh, k, hint != nullptr ? hint->lastHigh : HUGE_VAL);
+            highFound = true;
+        }
+        if (!lowFound && nl >= k) {
+            low = KthSmallestNear(lo, nl, k, hint != nullptr ? hint->lastLow : HUGE_VAL);
+            lowFound = true;
+        }
+        if (!highFound || !lowFound) {
+            int eh = 0, el = 0;
+            for (int i = 0; i < count; ++i) {
+                eh += a[i] == hb ? 1 : 0;
+                el += a[i] == lb ? 1 : 0;
+            }
+            if (!highFound && nh + eh >= k) {
+                high = hb;
+                highFound = true;
+            }
+            if (!lowFound && nl + el >= k) {
+                low = lb;
+                lowFound = true;
+            }
+        }
     }
-    const double high = Quantile(nh, hi - 1, k);
-    const double low = Quantile(nl, lo - 1, nl - k + 1);
-    // The next sub-path differs little from this one: next time gather down to a little beyond
-    // these two (6 % of the range between them).
-    const double spread = high - low;
-    hint->high = high - 0.06 * spread;
-    hint->low = low + 0.06 * spread;
+    if (hint != nullptr) {
+        // The next sub-path differs little from this one: next time gather down to a little
+        // beyond these two (6 % of the range between them).
+        const double spread = high - low;
+        hint->high = high - 0.06 * spread;
+        hint->low = low + 0.06 * spread;
+        hint->lastHigh = high;
+        hint->lastLow = low;
+    }
     return high - low;
+}
+
+}  // namespace
+
+double InterdecileRange(const double* a, int count, int k, InterdecileHint* hint) {
+    k = std::clamp(k, 1, count);
+    constexpr int kHeld = 256;
+    double topStore[kHeld], bottomStore[kHeld];
+    double* hi = topStore;
+    double* lo = bottomStore;
+    std::vector<double> wide;
+    if (count > kHeld) {
+        wide.resize(2 * static_cast<std::size_t>(count));
+        hi = wide.data();
+        lo = hi + count;
+    }
+    return RangeSearch(a, count, k, hint, hi, lo, false, 0, 0);
 }
 
 double TerrainIrregularity(const double* profile, double x1, double x2, double* scratch,
@@ -247,18 +433,135 @@ double TerrainIrregularity(const double* profile, double x1, double x2, double* 
     return dh;
 }
 
+// The terrain irregularity as TerrainIrregularity defines it, in the arithmetic every sub-path of
+// an LR call shares: each sample is interpolated at its own position x1 / step + j h (the published
+// walk adds h to the last position and steps to each sample point by point), the fitted line's
+// slope comes from one sum over the samples, and the interdecile range is taken of the samples less
+// the slope's part (the line's height moves every sample alike and drops out of the range).
+double SubPathTerrain::Irregularity(const double* profile, double x1, double x2, double* scratch,
+                                    std::size_t scratchCount) {
+    const double* pfl = profile + 1;
+    const int np = static_cast<int>(pfl[0]);
+    const double xa = x1 / pfl[1];
+    const double xb = x2 / pfl[1];
+    if (scratch == nullptr || !(xb - xa >= 2.0)) return 0.0;
+    int ka = static_cast<int>(0.1 * (xb - xa + 8.0));
+    ka = std::clamp(ka, 4, 25);
+    const int n = 10 * ka - 5;
+    if (static_cast<std::size_t>(n) + 3 > scratchCount) return 0.0;
+    const double sn = n - 1;
+    const double h = (xb - xa) / sn;
+    const double* z = pfl + 2;  // z[k]: point k
+    double* s = scratch + 3;
+    // Sample j lies at xa + j h, between points i and i + 1 (the last interval of the sub-path for
+    // samples a rounding beyond its end); the last one at xb itself. The slope's sum is taken of the
+    // samples less the first, so that level ground gives a level line exactly; samples 1, 3, 5, ...
+    // and 2, 4, 6, ... add up apart (two at a time below).
+    const double mid = 0.5 * sn;
+    const double last = static_cast<double>(np - 1);
+    const auto at = [&](double p) {
+        const int i = static_cast<int>(std::min(p, last));
+        return z[i] + (z[i + 1] - z[i]) * (p - i);
+    };
+    const double first = at(xa);
+    s[0] = first;
+    s[n - 1] = at(xb);
+    double sumOdd = 0.0, sumEven = 0.0;
+    int j = 1;
+#if defined(__SSE2__)
+    {
+        const __m128d step = _mm_set1_pd(h), start = _mm_set1_pd(xa), limit = _mm_set1_pd(last),
+                      base = _mm_set1_pd(first), two = _mm_set1_pd(2.0);
+        __m128d jj = _mm_set_pd(2.0, 1.0), xx = _mm_sub_pd(jj, _mm_set1_pd(mid)), acc = _mm_setzero_pd();
+        for (; j + 2 < n; j += 2) {
+            const __m128d p = _mm_add_pd(start, _mm_mul_pd(jj, step));
+            const __m128i i = _mm_cvttpd_epi32(_mm_min_pd(p, limit));
+            const __m128d t = _mm_sub_pd(p, _mm_cvtepi32_pd(i));
+            const int i0 = _mm_cvtsi128_si32(i), i1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1));
+            const __m128d z0 = _mm_loadh_pd(_mm_load_sd(z + i0), z + i1);
+            const __m128d z1 = _mm_loadh_pd(_mm_load_sd(z + i0 + 1), z + i1 + 1);
+            const __m128d v = _mm_add_pd(z0, _mm_mul_pd(_mm_sub_pd(z1, z0), t));
+            _mm_storeu_pd(s + j, v);
+            acc = _mm_add_pd(acc, _mm_mul_pd(_mm_sub_pd(v, base), xx));
+            jj = _mm_add_pd(jj, two);
+            xx = _mm_add_pd(xx, two);
+        }
+        sumOdd = _mm_cvtsd_f64(acc);
+        sumEven = _mm_cvtsd_f64(_mm_unpackhi_pd(acc, acc));
+    }
+#else
+    for (; j + 2 < n; j += 2) {
+        const double u = at(xa + j * h), v = at(xa + (j + 1) * h);
+        s[j] = u;
+        s[j + 1] = v;
+        sumOdd += (u - first) * (j - mid);
+        sumEven += (v - first) * (j + 1 - mid);
+    }
+#endif
+    if (j + 1 < n) {
+        const double u = at(xa + j * h);
+        s[j] = u;
+        sumOdd += (u - first) * (j - mid);
+    }
+    // Least squares with half weight on the two end samples, as FitLine fits them.
+    const double sum = sumOdd + sumEven + 0.5 * (s[n - 1] - first) * mid;
+    const double b = sum * 12.0 / ((sn * sn + 2.0) * sn);
+    // The samples less the slope's part, gathered beyond the last sub-path's bounds on the way.
+    double hi[256], lo[256];
+    int nh = 0, nl = 0;
+    InterdecileHint* hint = Hint();
+    const bool hinted = hint != nullptr && std::isfinite(hint->high) && std::isfinite(hint->low);
+    j = 0;
+    if (hinted) {
+        const double hb = hint->high, lb = hint->low;
+#if defined(__SSE2__)
+        const __m128d slope = _mm_set1_pd(b), top = _mm_set1_pd(hb), bottom = _mm_set1_pd(lb), two = _mm_set1_pd(2.0);
+        __m128d xx = _mm_set_pd(1.0 - mid, -mid);
+        for (; j + 1 < n; j += 2) {
+            const __m128d d = _mm_sub_pd(_mm_loadu_pd(s + j), _mm_mul_pd(slope, xx));
+            _mm_storeu_pd(s + j, d);
+            const int above = _mm_movemask_pd(_mm_cmpgt_pd(d, top));
+            const int below = _mm_movemask_pd(_mm_cmplt_pd(d, bottom));
+            const double d0 = _mm_cvtsd_f64(d), d1 = _mm_cvtsd_f64(_mm_unpackhi_pd(d, d));
+            hi[nh] = d0;
+            nh += above & 1;
+            hi[nh] = d1;
+            nh += above >> 1;
+            lo[nl] = d0;
+            nl += below & 1;
+            lo[nl] = d1;
+            nl += below >> 1;
+            xx = _mm_add_pd(xx, two);
+        }
+#endif
+        for (; j < n; ++j) {
+            const double d = s[j] - b * (j - mid);
+            s[j] = d;
+            hi[nh] = d;
+            nh += d > hb ? 1 : 0;
+            lo[nl] = d;
+            nl += d < lb ? 1 : 0;
+        }
+    } else {
+        for (; j < n; ++j) s[j] -= b * (j - mid);
+    }
+    double dh = RangeSearch(s, n, ka, hint, hi, lo, hinted, nh, nl);
+    dh /= 1.0 - 0.8 * std::exp(-MinOf(20.0, (x2 - x1) / 50.0e3));
+    return dh;
+}
+
 namespace {
 
 // The rest of the profile preparation once the horizons are known; `fit` is FitLine over the profile.
-template <class Fit>
-void PrepareFromHorizons(ModelState& s, double* profile, Fit fit, int climate, int mode, double* scratch,
-                         std::size_t scratchCount, InterdecileHint* hint) {
+template <class Fit, class Irregularity>
+void PrepareFromHorizons(ModelState& s, double* profile, Fit fit, Irregularity irregularity, int climate,
+                         int mode) {
     const double* pfl = profile + 1;
     const int np = static_cast<int>(pfl[0]);
     double xl[2];
     for (int j = 0; j < 2; ++j) xl[j] = MinOf(15.0 * s.hg[j], 0.1 * s.dl[j]);
     xl[1] = s.dist - xl[1];
-    s.dh = TerrainIrregularity(profile, xl[0], xl[1], scratch, scratchCount, hint);
+    s.dh = irregularity(xl[0], xl[1]);
     double za, zb, q;
     if (s.dl[0] + s.dl[1] > 1.5 * s.dist) {
         s.lineOfSight = 1;
@@ -310,7 +613,8 @@ void PrepareProfile(ModelState& s, double* profile, int climate, int mode, doubl
     FindHorizons(s, profile);
     PrepareFromHorizons(
         s, profile, [profile](double x1, double x2, double& z0, double& zn) { FitLine(profile, x1, x2, z0, zn); },
-        climate, mode, scratch, scratchCount, nullptr);
+        [&](double x1, double x2) { return TerrainIrregularity(profile, x1, x2, scratch, scratchCount); }, climate,
+        mode);
 }
 
 void PrepareSubPath(ModelState& s, SubPathTerrain& t, double* profile, int climate, int mode,
@@ -320,7 +624,8 @@ void PrepareSubPath(ModelState& s, SubPathTerrain& t, double* profile, int clima
     PrepareFromHorizons(
         s, profile,
         [&t, profile](double x1, double x2, double& z0, double& zn) { t.FitLine(profile, x1, x2, z0, zn); },
-        climate, mode, scratch, scratchCount, t.Hint());
+        [&](double x1, double x2) { return t.Irregularity(profile, x1, x2, scratch, scratchCount); }, climate,
+        mode);
 }
 
 void SubPathTerrain::Prepare(const ModelState& s, const double* profile, int n, bool everyPoint) {

@@ -238,3 +238,84 @@ TEST(LrSweep, SharedFitEqualsTheDirectFitOnWholeMetres) {
 }
 
 }  // namespace
+
+namespace {
+
+// Level ground at 20 m with the far end raised 8 m, as the export raises it for its antenna.
+std::vector<double> LevelWithRaisedEnd(int n, double step, int end) {
+    std::vector<double> p(1006, 0.0);
+    p[1] = end;
+    p[2] = step;
+    for (int i = 0; i <= n; ++i) p[static_cast<std::size_t>(i) + 3] = 20.0;
+    p[static_cast<std::size_t>(end) + 3] += 8.0;
+    return p;
+}
+
+}  // namespace
+
+// The terrain irregularity of the sub-paths, as an LR call computes it (every sample interpolated
+// at its own position, the slope from one sum, the range among the samples less the slope's part),
+// against the published walk, fit and quantiles of TerrainIrregularity.
+TEST(LrSweep, SubPathIrregularityFollowsThePublishedOne) {
+    itm::ModelState s;
+    s.hg[0] = s.hg[1] = 2.0;
+    itm::PrepareModel(s, 450.0, 0.0, 301.0, 0, 15.0, 0.005);
+    std::vector<double> scratch(1006, 0.0), published(1006, 0.0);
+    int compared = 0;
+    for (const Terrain& t : kTerrains) {
+        for (const bool everyPoint : {true, false}) {
+            SCOPED_TRACE(testing::Message() << t.name << (everyPoint ? ", every point" : ", far ends"));
+            std::vector<double> profile = MakeProfile(t);
+            itm::SubPathTerrain terrain;
+            terrain.Prepare(s, profile.data(), t.intervals, everyPoint);
+            const double step = profile[2];
+            for (int i = 2; i <= t.intervals; ++i) {
+                profile[1] = i;
+                const double len = i * step;
+                // The ends PrepareProfile gives (15 x 2 m or a tenth of the horizon distance), and
+                // ends on profile points.
+                for (const auto& [x1, x2] : {std::pair{std::min(30.0, 0.1 * len), len - std::min(30.0, 0.05 * len)},
+                                            std::pair{step, len - step}}) {
+                    const double ours = terrain.Irregularity(profile.data(), x1, x2, scratch.data(), scratch.size());
+                    std::fill(published.begin(), published.end(), 0.0);
+                    const double theirs =
+                        itm::TerrainIrregularity(profile.data(), x1, x2, published.data(), published.size());
+                    ASSERT_NEAR(ours, theirs, 1e-9 * std::max(1.0, theirs)) << "sub-path " << i << ", " << x1 << ".." << x2;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 10000);
+}
+
+// Level samples have no irregularity at all, also when the sub-path ends on a profile point
+// next to the raised far end: a sample placed a rounding beyond that point must not take in a
+// trace of the raised end (the export's loss is steep in a tiny irregularity).
+TEST(LrSweep, LevelSamplesHaveNoIrregularity) {
+    itm::ModelState s;
+    s.hg[0] = s.hg[1] = 2.0;
+    itm::PrepareModel(s, 30.0, 0.0, 301.0, 0, 15.0, 0.005);
+    std::vector<double> scratch(1006, 0.0);
+    int cases = 0;
+    for (const double step : {30.0, 15.0, 10.0, 7.5, 3.0, 30.0 / 7.0, 92.6}) {
+        for (int end = 3; end <= 1000; end += (end < 60 ? 1 : 37)) {
+            SCOPED_TRACE(testing::Message() << "step " << step << " m, sub-path " << end);
+            std::vector<double> profile = LevelWithRaisedEnd(1000, step, end);
+            const double len = end * step;
+            for (const bool everyPoint : {true, false}) {
+                itm::SubPathTerrain terrain;
+                terrain.Prepare(s, profile.data(), end, everyPoint);
+                // From the first point to the one before the raised end, and from 30 m in to 30 m
+                // short of the end, wherever those ends fall on profile points exactly.
+                for (const double in : {step, 30.0}) {
+                    const double x1 = in, x2 = len - in;
+                    if (x1 / step != std::nearbyint(x1 / step) || x2 / step != end - 1 || x1 >= x2) continue;
+                    EXPECT_EQ(terrain.Irregularity(profile.data(), x1, x2, scratch.data(), scratch.size()), 0.0) << x1;
+                    ++cases;
+                }
+            }
+        }
+    }
+    EXPECT_GT(cases, 500);
+}
