@@ -183,6 +183,7 @@ double SmallestOf(const double* a, int count) {
     for (double& v : kept) v = HUGE_VAL;
     for (int j = 0; j < count; ++j) {
         double x = a[j];
+        if (!(x < kept[M - 1])) continue;
         for (double& v : kept) {
             const double low = x < v ? x : v;
             x = x < v ? v : x;
@@ -199,6 +200,7 @@ double LargestOf(const double* a, int count) {
     for (double& v : kept) v = -HUGE_VAL;
     for (int j = 0; j < count; ++j) {
         double x = a[j];
+        if (!(x > kept[M - 1])) continue;
         for (double& v : kept) {
             const double high = x > v ? x : v;
             x = x > v ? v : x;
@@ -775,6 +777,26 @@ double SubtractRepeatedly(double s, double xi, int count) {
     return s;
 }
 
+namespace {
+
+// Whether a point `rise` metres above an end and `dist` metres from it (dist > 0) may be seen
+// higher than `best` there, its elevation angle being rise / dist - curve: false only where the
+// product form shows with room to spare (`slack`, see WalkSlack) that it is not, so that the walks
+// divide only for the few points that may be.
+inline bool MayRise(double rise, double dist, double curve, double best, double slack) {
+    return !(rise < (best + curve) * dist - slack);
+}
+
+// A slack for MayRise over a walk of points 1..np-1 of a path `length` metres long, `step` metres
+// apart, whose rises above its end are at most `rise` in size and whose curvature term is qc times
+// the distance: far more than every rounding of the quotient form and of the product form can
+// amount to, for every angle the walk can meet (at most rise / step + qc length in size).
+double WalkSlack(double rise, double step, double length, double qc) {
+    return 0x1p-40 * (2.0 * rise * (1.0 + length / step) + 3.0 * qc * length * length);
+}
+
+}  // namespace
+
 // Each horizon is the point that rises highest above the line towards the other end, the first of
 // equals; none does: the line itself, at the path's length. The B end looks at the points from the
 // first one above the line on, as the A end sees them (when none is, at none; the points before it
@@ -803,14 +825,25 @@ void SubPathTerrain::FindHorizons(ModelState& s, const double* profile) const {
     s.dl[1] = s.dist;
     if (np < 2) return;
     const double towardB = s.the[0];
-    const auto lookFromB = [&](int from) {
+    // The walks below skip by MayRise the points that cannot rise above the highest so far.
+    const auto highest = [&] {
+        double h[4] = {0.0, 0.0, 0.0, 0.0};  // four at a time
+        int i = 1;
+        for (; i + 3 < np; i += 4)
+            for (int l = 0; l < 4; ++l) h[l] = std::max(h[l], std::fabs(pfl[i + l + 2]));
+        for (; i < np; ++i) h[0] = std::max(h[0], std::fabs(pfl[i + 2]));
+        return std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
+    };
+    const auto lookFromB = [&](int from, double interior) {
+        const double slackB = WalkSlack(interior + std::fabs(zb), xi, s.dist, qc);
         double best = s.the[1], bestDist = s.dist;
         // The distances from B shrink step by step, as the published walk takes them.
-        double sb = s.dist;
-        for (int i = 1; i < from; ++i) sb -= xi;
+        double sb = SubtractRepeatedly(s.dist, xi, from - 1);
         for (int i = from; i < np; ++i) {
             sb -= xi;
-            const double angle = (pfl[i + 2] - zb) / sb - qc * sb;
+            const double rise = pfl[i + 2] - zb, curve = qc * sb;
+            if (!MayRise(rise, sb, curve, best, slackB)) continue;
+            const double angle = rise / sb - curve;
             if (angle > best) {
                 best = angle;
                 bestDist = sb;
@@ -856,18 +889,22 @@ void SubPathTerrain::FindHorizons(ModelState& s, const double* profile) const {
             }
         }
         if (!found) {
-            lookFromB(from);
+            lookFromB(from, highest());
             return;
         }
         s.the[1] = best;
         s.dl[1] = bestDist;
         return;
     }
+    const double interior = highest();
+    const double slackA = WalkSlack(interior + std::fabs(za), xi, s.dist, qc);
     double sa = 0.0, best = -HUGE_VAL, bestDist = 0.0;
     int first = 0;
     for (int i = 1; i < np; ++i) {
         sa += xi;
-        const double angle = (pfl[i + 2] - za) / sa - qc * sa;
+        const double rise = pfl[i + 2] - za, curve = qc * sa;
+        if (!MayRise(rise, sa, curve, best, slackA)) continue;
+        const double angle = rise / sa - curve;
         if (angle > best) {
             best = angle;
             bestDist = sa;
@@ -877,7 +914,7 @@ void SubPathTerrain::FindHorizons(ModelState& s, const double* profile) const {
     if (first == 0) return;
     s.the[0] = best;
     s.dl[0] = bestDist;
-    lookFromB(first);
+    lookFromB(first, interior);
 }
 
 void SubPathTerrain::ExtendHull(int upTo) const {
