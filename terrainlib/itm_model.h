@@ -153,6 +153,8 @@ double InterdecileRange(const double* a, int count, int k, InterdecileHint* hint
 // s with xi subtracted from it `count` times, one subtraction after the other (the same double),
 // in a few steps; for 0 < xi and count xi < s.
 double SubtractRepeatedly(double s, double xi, int count);
+// s with xi added to it `count` times, one addition after the other; for 0 < xi, 0 <= s.
+double AddRepeatedly(double s, double xi, int count);
 
 class SubPathTerrain {
 public:

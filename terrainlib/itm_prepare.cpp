@@ -743,16 +743,21 @@ int Tangent(const std::vector<int>& hull, const double* w, double step, double x
 // to the even multiple, and from an even multiple always the same way). So once a subtraction has
 // landed there, the walk goes on in strides of that size, exactly, until it nears the lower power
 // of two; elsewhere it takes one step at a time. For 0 < xi and count xi < s.
+namespace {
+
+// The power of two at or below a positive double, from its exponent bits.
+double LowPower(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= 0x7FF0000000000000ull;
+    double p;
+    std::memcpy(&p, &bits, sizeof p);
+    return p;
+}
+
+}  // namespace
+
 double SubtractRepeatedly(double s, double xi, int count) {
-    // The power of two at or below a positive double, from its exponent bits.
-    const auto lowPower = [](double v) {
-        uint64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        bits &= 0x7FF0000000000000ull;
-        double p;
-        std::memcpy(&p, &bits, sizeof p);
-        return p;
-    };
     while (count > 0) {
         if (count < 8) {
             for (; count > 0; --count) s -= xi;
@@ -763,8 +768,8 @@ double SubtractRepeatedly(double s, double xi, int count) {
         const double s3 = s2 - xi;
         count -= 3;
         s = s3;
-        const double low = lowPower(s3);
-        if (!(s3 > 0.0) || lowPower(s2) != low || !(low >= 0x1p-1000)) continue;
+        const double low = LowPower(s3);
+        if (!(s3 > 0.0) || LowPower(s2) != low || !(low >= 0x1p-1000)) continue;
         const double stride = s2 - s3;  // a step from a value that was rounded in this range
         // Strides that keep every result, and every difference before its rounding, in the range,
         // with two to spare.
@@ -772,6 +777,37 @@ double SubtractRepeatedly(double s, double xi, int count) {
         if (!(fit >= 1.0)) continue;
         const int m = static_cast<int>(std::min(fit, static_cast<double>(count)));
         s -= m * stride;
+        count -= m;
+    }
+    return s;
+}
+
+// The same for additions: between two powers of two every sum that lands there from a value
+// that lies there too adds the same whole number of units (the value before is a whole number of
+// them, so the part of xi below one unit is rounded off alike each time). The first sum landing
+// there comes from a value of the finer range below and may add one unit more or less: the
+// stride is taken from the next one.
+double AddRepeatedly(double s, double xi, int count) {
+    while (count > 0) {
+        if (count < 8) {
+            for (; count > 0; --count) s += xi;
+            break;
+        }
+        const double s1 = s + xi;
+        const double s2 = s1 + xi;
+        const double s3 = s2 + xi;
+        const double s4 = s3 + xi;
+        count -= 4;
+        s = s4;
+        const double low = LowPower(s4);
+        if (!(s2 > 0.0) || LowPower(s2) != low || !(low >= 0x1p-1000) || !(low < 0x1p1000)) continue;
+        const double stride = s4 - s3;  // a step from a value that was itself a step in this range
+        // Strides that keep every result, and every sum before its rounding, below the upper power
+        // of two, with two to spare.
+        const double fit = std::floor((2.0 * low - s4) / stride) - 2.0;
+        if (!(fit >= 1.0)) continue;
+        const int m = static_cast<int>(std::min(fit, static_cast<double>(count)));
+        s += m * stride;
         count -= m;
     }
     return s;
@@ -787,12 +823,56 @@ inline bool MayRise(double rise, double dist, double curve, double best, double 
     return !(rise < (best + curve) * dist - slack);
 }
 
+// 1 / i for i = 1..kReciprocals - 1, correctly rounded.
+constexpr int kReciprocals = 1024;
+struct Reciprocals {
+    double of[kReciprocals] = {};
+    constexpr Reciprocals() {
+        for (int i = 1; i < kReciprocals; ++i) of[i] = 1.0 / i;
+    }
+};
+constexpr Reciprocals kReciprocal;
+
+// Elevation angles (z[i] - end) / d - qc d of points i = from..to-1 seen from an end, at distance
+// d = i step (fromA) or (np - i) step: the walk's own distance within a few units in the last
+// place for every i (see FindHorizons), the quotient as a product with 1 / i. Written to
+// angle[i]; returns the largest.
+double RoughAngles(const double* z, int from, int to, int np, double end, double step, double qc, bool fromA,
+                   double* angle) {
+    const double inverse = 1.0 / step;
+    double top = -HUGE_VAL;
+    int i = from;
+#if defined(__SSE2__)
+    const __m128d base = _mm_set1_pd(end), per = _mm_set1_pd(inverse), curve = _mm_set1_pd(qc * step),
+                  two = _mm_set1_pd(2.0), sign = _mm_set1_pd(fromA ? 1.0 : -1.0), offset = _mm_set1_pd(fromA ? 0.0 : np);
+    __m128d ii = _mm_set_pd(from + 1.0, from), high = _mm_set1_pd(-HUGE_VAL);
+    for (; i + 1 < to; i += 2, ii = _mm_add_pd(ii, two)) {
+        const int r = fromA ? i : np - i - 1;  // 1 / k for the lanes' k: from A i, i + 1; from B np - i, np - i - 1
+        __m128d inv = _mm_loadu_pd(kReciprocal.of + r);
+        if (!fromA) inv = _mm_shuffle_pd(inv, inv, 1);
+        const __m128d k = _mm_add_pd(offset, _mm_mul_pd(sign, ii));
+        const __m128d a = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(z + i), base), _mm_mul_pd(per, inv)),
+                                     _mm_mul_pd(curve, k));
+        _mm_storeu_pd(angle + i, a);
+        high = _mm_max_pd(high, a);
+    }
+    top = std::max(_mm_cvtsd_f64(high), _mm_cvtsd_f64(_mm_unpackhi_pd(high, high)));
+#endif
+    for (; i < to; ++i) {
+        const int k = fromA ? i : np - i;
+        const double a = (z[i] - end) * (inverse * kReciprocal.of[k]) - (qc * step) * k;
+        angle[i] = a;
+        top = std::max(top, a);
+    }
+    return top;
+}
+
 // A slack for MayRise over a walk of points 1..np-1 of a path `length` metres long, `step` metres
 // apart, whose rises above its end are at most `rise` in size and whose curvature term is qc times
 // the distance: far more than every rounding of the quotient form and of the product form can
 // amount to, for every angle the walk can meet (at most rise / step + qc length in size).
 double WalkSlack(double rise, double step, double length, double qc) {
-    return 0x1p-40 * (2.0 * rise * (1.0 + length / step) + 3.0 * qc * length * length);
+    return 0x1p-36 * (2.0 * rise * (1.0 + length / step) + 3.0 * qc * length * length);
 }
 
 }  // namespace
@@ -834,21 +914,47 @@ void SubPathTerrain::FindHorizons(ModelState& s, const double* profile) const {
         for (; i < np; ++i) h[0] = std::max(h[0], std::fabs(pfl[i + 2]));
         return std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
     };
+    // Both walks test each point by MayRise at the distance i step (from A) or length - i step
+    // (from B), two points at a time, which differs from the walk's own distance by far less than
+    // the slack allows for; only the points that pass are taken at the walk's own distance
+    // (AddRepeatedly, SubtractRepeatedly) and their angles compared as the walk compares them.
+    // `best` is the highest angle so far, which `visit` raises.
+    const auto walk = [&](int from, double end, double slack, bool fromA, const double& best, const auto& visit) {
+        const double delta = fromA ? xi : -xi, origin = fromA ? 0.0 : s.dist;
+        const double* z = pfl + 2;
+        int i = from;
+#if defined(__SSE2__)
+        const __m128d step = _mm_set1_pd(delta), start = _mm_set1_pd(origin), base = _mm_set1_pd(end),
+                      curve = _mm_set1_pd(qc), spare = _mm_set1_pd(slack), two = _mm_set1_pd(2.0);
+        __m128d ii = _mm_set_pd(from + 1.0, from);
+        for (; i + 1 < np; i += 2, ii = _mm_add_pd(ii, two)) {
+            const __m128d d = _mm_add_pd(start, _mm_mul_pd(ii, step));
+            const __m128d rise = _mm_sub_pd(_mm_loadu_pd(z + i), base);
+            const __m128d need = _mm_mul_pd(_mm_add_pd(_mm_set1_pd(best), _mm_mul_pd(curve, d)), d);
+            const int pass = _mm_movemask_pd(_mm_cmpge_pd(rise, _mm_sub_pd(need, spare)));
+            if (pass == 0) continue;
+            if (pass & 1) visit(i);
+            if (pass & 2) visit(i + 1);
+        }
+#endif
+        for (; i < np; ++i) {
+            const double d = origin + i * delta;
+            if (MayRise(z[i] - end, d, qc * d, best, slack)) visit(i);
+        }
+    };
+    // The highest point seen from B, from point `from` on.
     const auto lookFromB = [&](int from, double interior) {
-        const double slackB = WalkSlack(interior + std::fabs(zb), xi, s.dist, qc);
-        double best = s.the[1], bestDist = s.dist;
-        // The distances from B shrink step by step, as the published walk takes them.
-        double sb = SubtractRepeatedly(s.dist, xi, from - 1);
-        for (int i = from; i < np; ++i) {
-            sb -= xi;
-            const double rise = pfl[i + 2] - zb, curve = qc * sb;
-            if (!MayRise(rise, sb, curve, best, slackB)) continue;
-            const double angle = rise / sb - curve;
+        double best = s.the[1], bestDist = s.dist, sb = s.dist;
+        int at = 0;
+        walk(from, zb, WalkSlack(interior + std::fabs(zb), xi, s.dist, qc), false, best, [&](int i) {
+            sb = SubtractRepeatedly(sb, xi, i - at);
+            at = i;
+            const double angle = (pfl[i + 2] - zb) / sb - qc * sb;
             if (angle > best) {
                 best = angle;
                 bestDist = sb;
             }
-        }
+        });
         s.the[1] = best;
         s.dl[1] = bestDist;
     };
@@ -897,20 +1003,70 @@ void SubPathTerrain::FindHorizons(ModelState& s, const double* profile) const {
         return;
     }
     const double interior = highest();
-    const double slackA = WalkSlack(interior + std::fabs(za), xi, s.dist, qc);
+    if (np < kReciprocals) {
+        // The walks' results without walking: from A the first point whose angle exceeds the
+        // line towards B (where the highest so far first does) and the highest point (the first
+        // of equals), from B its highest point from there on, if above the line. Found among the
+        // rough angles, within a margin far above their errors (for the distances from B, which
+        // the walk steps down from the path's length, up to np^2 units in the last place of the
+        // smallest), and taken at the walk's own distances.
+        const double* z = pfl + 2;
+        double rough[kReciprocals];
+        const auto margin = [&](double end) {
+            const double rise = interior + std::fabs(end);
+            return 0x1p-36 * (rise * (1.0 + s.dist / xi) / xi + 3.0 * qc * s.dist);
+        };
+        const double marginA = margin(za);
+        const double topA = RoughAngles(z, 1, np, np, za, xi, qc, true, rough);
+        const auto angleA = [&](int i, double& sa) {
+            sa = AddRepeatedly(0.0, xi, i);
+            return (pfl[i + 2] - za) / sa - qc * sa;
+        };
+        int first = 0;
+        double sa = 0.0;
+        for (int i = 1; i < np && first == 0; ++i)
+            if (rough[i] > towardB - marginA && angleA(i, sa) > towardB) first = i;
+        if (first == 0) return;
+        double best = -HUGE_VAL, bestDist = 0.0;
+        for (int i = 1; i < np; ++i) {
+            if (!(rough[i] >= topA - 2.0 * marginA)) continue;
+            const double angle = angleA(i, sa);
+            if (angle > best) {
+                best = angle;
+                bestDist = sa;
+            }
+        }
+        s.the[0] = best;
+        s.dl[0] = bestDist;
+        const double marginB = margin(zb);
+        const double topB = RoughAngles(z, first, np, np, zb, xi, qc, false, rough);
+        best = s.the[1];
+        bestDist = s.dist;
+        for (int i = first; i < np; ++i) {
+            if (!(rough[i] >= topB - 2.0 * marginB)) continue;
+            const double sb = SubtractRepeatedly(s.dist, xi, i);
+            const double angle = (pfl[i + 2] - zb) / sb - qc * sb;
+            if (angle > best) {
+                best = angle;
+                bestDist = sb;
+            }
+        }
+        s.the[1] = best;
+        s.dl[1] = bestDist;
+        return;
+    }
     double sa = 0.0, best = -HUGE_VAL, bestDist = 0.0;
-    int first = 0;
-    for (int i = 1; i < np; ++i) {
-        sa += xi;
-        const double rise = pfl[i + 2] - za, curve = qc * sa;
-        if (!MayRise(rise, sa, curve, best, slackA)) continue;
-        const double angle = rise / sa - curve;
+    int first = 0, at = 0;
+    walk(1, za, WalkSlack(interior + std::fabs(za), xi, s.dist, qc), true, best, [&](int i) {
+        sa = AddRepeatedly(sa, xi, i - at);
+        at = i;
+        const double angle = (pfl[i + 2] - za) / sa - qc * sa;
         if (angle > best) {
             best = angle;
             bestDist = sa;
             if (first == 0 && best > towardB) first = i;
         }
-    }
+    });
     if (first == 0) return;
     s.the[0] = best;
     s.dl[0] = bestDist;
