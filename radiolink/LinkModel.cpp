@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "AppSettings.h"
 #include "GreatCircleProfile.h"
@@ -250,8 +255,9 @@ int16_t ProfileFromMapAt(LinkContext& ctx, float lonA, float latA, float lonB, f
     const float uy = (y1 - y0) / static_cast<float>(n);
     const int16_t* cells = MapGrid.cells().data();
     float lowest = 9999, highest = -1000;
+    int k = 0;
     const auto sample = [&](auto nearest) {
-        for (int k = 0; k <= n; ++k) {
+        for (; k <= n; ++k) {
             // Clamped against float round-off at the far edge; step 5 keeps the path on the grid.
             const int col = std::clamp(static_cast<int>(nearest(k * ux + x0)), 0, W - 1);
             const int row = std::clamp(static_cast<int>(nearest(k * uy + y0)), 0, H - 1);
@@ -261,6 +267,49 @@ int16_t ProfileFromMapAt(LinkContext& ctx, float lonA, float latA, float lonB, f
             lowest = std::min(lowest, e);
         }
     };
+#if defined(__SSE2__)
+    // Four points at a time, with the same single-precision arithmetic: positions, rounding and
+    // clamping per lane, the cell index row W + col from 16-bit halves (both below 2^15), the
+    // cells' lowest and highest as whole numbers. The rest one by one below.
+    if (W <= 32767 && H <= 32767) {
+        const __m128 stepX = _mm_set1_ps(ux), stepY = _mm_set1_ps(uy), startX = _mm_set1_ps(x0),
+                     startY = _mm_set1_ps(y0), shift = _mm_set1_ps(12582912.0f), zero = _mm_setzero_ps(),
+                     lastX = _mm_set1_ps(static_cast<float>(W - 1)), lastY = _mm_set1_ps(static_cast<float>(H - 1)),
+                     four = _mm_set1_ps(4.0f);
+        const __m128i rowWidth = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(W) << 16 | 1u));
+        __m128 kk = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+        __m128i low = _mm_set1_epi16(9999), high = _mm_set1_epi16(-1000);
+        double* out = Profile.data() + 3;
+        for (; k + 3 <= n; k += 4) {
+            const __m128 px = _mm_add_ps(_mm_mul_ps(kk, stepX), startX);
+            const __m128 py = _mm_add_ps(_mm_mul_ps(kk, stepY), startY);
+            const __m128 cx = _mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_add_ps(px, shift), shift), zero), lastX);
+            const __m128 cy = _mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_add_ps(py, shift), shift), zero), lastY);
+            const __m128i col = _mm_cvttps_epi32(cx), row = _mm_cvttps_epi32(cy);
+            const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(col, col), _mm_packs_epi32(row, row));
+            const __m128i index = _mm_madd_epi16(pairs, rowWidth);
+            alignas(16) int32_t at[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+            __m128i e = _mm_cvtsi32_si128(static_cast<uint16_t>(cells[at[0]]));
+            e = _mm_insert_epi16(e, static_cast<uint16_t>(cells[at[1]]), 1);
+            e = _mm_insert_epi16(e, static_cast<uint16_t>(cells[at[2]]), 2);
+            e = _mm_insert_epi16(e, static_cast<uint16_t>(cells[at[3]]), 3);
+            low = _mm_min_epi16(low, e);
+            high = _mm_max_epi16(high, e);
+            const __m128i wide = _mm_srai_epi32(_mm_unpacklo_epi16(e, e), 16);
+            _mm_storeu_pd(out + k, _mm_cvtepi32_pd(wide));
+            _mm_storeu_pd(out + k + 2, _mm_cvtepi32_pd(_mm_shuffle_epi32(wide, 0x0E)));
+            kk = _mm_add_ps(kk, four);
+        }
+        alignas(16) int16_t lows[8], highs[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lows), low);
+        _mm_store_si128(reinterpret_cast<__m128i*>(highs), high);
+        for (int l = 0; l < 4; ++l) {
+            lowest = std::min(lowest, static_cast<float>(lows[l]));
+            highest = std::max(highest, static_cast<float>(highs[l]));
+        }
+    }
+#endif
     // Every position lies on the grid (within float round-off), so below 2^21 cells on a side the
     // rounding needs no library call.
     constexpr int kInlineRounding = 1 << 21;

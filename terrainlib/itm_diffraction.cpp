@@ -25,7 +25,7 @@ double DiffractionLoss(ModelState& s, double d) {
         q = (1.0 - 0.8 * std::exp(-s.dlsa / 50e3)) * s.dh;
         q *= 0.78 * std::exp(-std::pow(q / 16.0, 0.25));
         k.afo = MinOf(15.0, 2.171 * std::log(1.0 + 4.77e-4 * s.hg[0] * s.hg[1] * s.wn * q));
-        k.qk = 1.0 / std::sqrt(AbsSquare(s.zgnd));
+        k.qk = s.groundQk;
         k.aht = 20.0;
         k.xht = 0.0;
         for (int j = 0; j < 2; ++j) {

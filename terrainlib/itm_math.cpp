@@ -19,38 +19,12 @@
 
 namespace orv::itm {
 
-double MinOf(double x, double y) {
-    return (y < x) ? y : x;
-}
-double MaxOf(double x, double y) {
-    return (x > y) ? x : y;
-}
-double PositiveDiff(double x, double y) {
-    return (x > y) ? x - y : 0.0;
-}
-
-Complex ComplexAdd(Complex a, Complex b) {
-    return {a.re + b.re, a.im + b.im};
-}
-Complex ComplexSub(Complex a, Complex b) {
-    return {a.re - b.re, a.im - b.im};
-}
-
-Complex ComplexDiv(Complex a, Complex b) {
-    const double d = b.re * b.re + b.im * b.im;
-    return {(a.re * b.re + a.im * b.im) / d, (a.im * b.re - a.re * b.im) / d};
-}
-
 Complex ComplexSqrt(Complex a) {
     const double m = std::hypot(a.re, a.im);
     const double re = std::sqrt(MaxOf(0.0, 0.5 * (m + a.re)));
     double im = std::sqrt(MaxOf(0.0, 0.5 * (m - a.re)));
     if (std::signbit(a.im)) im = -im;
     return {re, im};
-}
-
-double AbsSquare(Complex a) {
-    return a.re * a.re + a.im * a.im;
 }
 
 double InverseNormal(double q) {

@@ -79,19 +79,41 @@ struct ModelState {
 
     // Additions of this library.
     double fmhz = 0;       // clamped frequency kept by PrepareModel, MHz
+    // Terms of PrepareModel's values alone, which every path of an LR call uses: computed there once.
+    double xaeModel = 0;       // (wn gme^2)^-1/3, the length scale of the diffraction fit (xae)
+    double groundQk = 0;       // 1 / |zgnd|, the ground term of the diffraction's height gain
+    double logWave = 0;        // ln(0.133 wn), of the frequency gains of VariabilityLoss
+    double dexaWave = 0;       // (575.7e12 / wn)^(1/3), the wave's part of its distance scale
+    double logScatterWave = 0; // ln(47.7 wn), of the scatter line's start
+    double freeSpaceF = 0;     // 20 log10(fmhz), the frequency's part of the free-space loss
     double freeSpace = 0;  // free-space loss of the last ReferenceAttenuation, dB
     int lineOfSight = 0;   // set by PrepareProfile
 };
 
-// Small arithmetic.
-double MinOf(double x, double y);
-double MaxOf(double x, double y);
-double PositiveDiff(double x, double y);
-Complex ComplexAdd(Complex a, Complex b);
-Complex ComplexSub(Complex a, Complex b);
-Complex ComplexDiv(Complex a, Complex b);
+// Small arithmetic (inline: the model calls these many times a path).
+inline double MinOf(double x, double y) {
+    return (y < x) ? y : x;
+}
+inline double MaxOf(double x, double y) {
+    return (x > y) ? x : y;
+}
+inline double PositiveDiff(double x, double y) {
+    return (x > y) ? x - y : 0.0;
+}
+inline Complex ComplexAdd(Complex a, Complex b) {
+    return {a.re + b.re, a.im + b.im};
+}
+inline Complex ComplexSub(Complex a, Complex b) {
+    return {a.re - b.re, a.im - b.im};
+}
+inline Complex ComplexDiv(Complex a, Complex b) {
+    const double d = b.re * b.re + b.im * b.im;
+    return {(a.re * b.re + a.im * b.im) / d, (a.im * b.re - a.re * b.im) / d};
+}
 Complex ComplexSqrt(Complex a);
-double AbsSquare(Complex a);
+inline double AbsSquare(Complex a) {
+    return a.re * a.re + a.im * a.im;
+}
 
 double InverseNormal(double q);
 double ClimateCurve(double c1, double c2, double x1, double x2, double x3, double de);
@@ -109,6 +131,9 @@ void FindHorizons(ModelState& s, const double* profile);
 struct InterdecileHint {
     double high = -HUGE_VAL;  // values at or above are candidates for the k-th largest
     double low = HUGE_VAL;    // values at or below are candidates for the k-th smallest
+    // The last k-th largest and smallest, where the candidates are split first (infinite: none).
+    double lastHigh = HUGE_VAL;
+    double lastLow = HUGE_VAL;
 };
 double TerrainIrregularity(const double* profile, double x1, double x2, double* scratch,
                            std::size_t scratchCount, InterdecileHint* hint = nullptr);
@@ -128,6 +153,8 @@ double InterdecileRange(const double* a, int count, int k, InterdecileHint* hint
 // s with xi subtracted from it `count` times, one subtraction after the other (the same double),
 // in a few steps; for 0 < xi and count xi < s.
 double SubtractRepeatedly(double s, double xi, int count);
+// s with xi added to it `count` times, one addition after the other; for 0 < xi, 0 <= s.
+double AddRepeatedly(double s, double xi, int count);
 
 class SubPathTerrain {
 public:
@@ -139,6 +166,10 @@ public:
     void FindHorizons(ModelState& s, const double* profile) const;
     // FitLine over the sub-path of profile[1] intervals.
     void FitLine(const double* profile, double x1, double x2, double& z0, double& zn) const;
+    // TerrainIrregularity over the sub-path of profile[1] intervals: the same samples, fit and
+    // interdecile range, each sample interpolated at its own position rather than walked to, so
+    // within rounding of TerrainIrregularity (and exactly 0 where the samples are level).
+    double Irregularity(const double* profile, double x1, double x2, double* scratch, std::size_t scratchCount);
     // Sum of |z(j) - z(j - 1)| over j = 2..i-1, the roughness of the sub-path to point i.
     double Roughness(const double* profile, int i) const;
     // The hint for the terrain irregularity of the next sub-path; null for a single far end.

@@ -14,6 +14,7 @@
 //   Quantile: a[1..count]; k clamped to 1..count; reorders a.
 //   InterdecileRange: a[0..count-1], count >= 1; k clamped to 1..count; a is left as it is.
 //   SubPathTerrain, PrepareSubPath: as PrepareProfile, for every sub-path of one profile.
+//   SubPathTerrain::Irregularity: as TerrainIrregularity.
 // Outputs: the path parameters of ModelState; PrepareProfile ends with ReferenceAttenuation(0).
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,10 @@
 #include <cstring>
 #include <functional>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "itm_model.h"
 
@@ -37,6 +42,13 @@ void PrepareModel(ModelState& s, double fmhz, double zsys, double en0, int ipol,
     Complex z = ComplexSqrt(ComplexSub(zq, Complex{1.0, 0.0}));
     if (ipol != 0) z = ComplexDiv(z, zq);
     s.zgnd = z;
+    constexpr double kThird = 0.3333333;
+    s.xaeModel = std::pow(s.wn * s.gme * s.gme, -kThird);
+    s.groundQk = 1.0 / std::sqrt(AbsSquare(s.zgnd));
+    s.logWave = std::log(0.133 * s.wn);
+    s.dexaWave = std::pow(575.7e12 / s.wn, kThird);
+    s.logScatterWave = std::log(47.7 * s.wn);
+    s.freeSpaceF = 20.0 * std::log10(s.fmhz);
 }
 
 void FindHorizons(ModelState& s, const double* profile) {
@@ -161,51 +173,227 @@ double Quantile(int count, double* a1, int k1) {
     }
 }
 
-double InterdecileRange(const double* a, int count, int k, InterdecileHint* hint) {
-    k = std::clamp(k, 1, count);
-    // Working copies, one element ahead for Quantile's 1-based addressing.
+namespace {
+
+// The M-th smallest of a[0..count-1] (M <= count): the M smallest so far kept in order, each value
+// passed down through them by minimum and maximum, without a branch on the values.
+template <int M>
+double SmallestOf(const double* a, int count) {
+    double kept[M];
+    for (double& v : kept) v = HUGE_VAL;
+    for (int j = 0; j < count; ++j) {
+        double x = a[j];
+        if (!(x < kept[M - 1])) continue;
+        for (double& v : kept) {
+            const double low = x < v ? x : v;
+            x = x < v ? v : x;
+            v = low;
+        }
+    }
+    return kept[M - 1];
+}
+
+// The M-th largest the same way.
+template <int M>
+double LargestOf(const double* a, int count) {
+    double kept[M];
+    for (double& v : kept) v = -HUGE_VAL;
+    for (int j = 0; j < count; ++j) {
+        double x = a[j];
+        if (!(x > kept[M - 1])) continue;
+        for (double& v : kept) {
+            const double high = x > v ? x : v;
+            x = x > v ? v : x;
+            v = high;
+        }
+    }
+    return kept[M - 1];
+}
+
+constexpr int kScanned = 8;  // the most values the scans above keep
+
+double ScanSmallest(const double* a, int count, int m) {
+    switch (m) {
+        case 1: return SmallestOf<1>(a, count);
+        case 2: return SmallestOf<2>(a, count);
+        case 3: return SmallestOf<3>(a, count);
+        case 4: return SmallestOf<4>(a, count);
+        case 5: return SmallestOf<5>(a, count);
+        case 6: return SmallestOf<6>(a, count);
+        case 7: return SmallestOf<7>(a, count);
+        default: return SmallestOf<8>(a, count);
+    }
+}
+
+double ScanLargest(const double* a, int count, int m) {
+    switch (m) {
+        case 1: return LargestOf<1>(a, count);
+        case 2: return LargestOf<2>(a, count);
+        case 3: return LargestOf<3>(a, count);
+        case 4: return LargestOf<4>(a, count);
+        case 5: return LargestOf<5>(a, count);
+        case 6: return LargestOf<6>(a, count);
+        case 7: return LargestOf<7>(a, count);
+        default: return LargestOf<8>(a, count);
+    }
+}
+
+// The k-th largest of a[0..count-1] (1 <= k <= count); may reorder a.
+double KthLargest(double* a, int count, int k) {
+    const int m = count - k + 1;  // as the m-th smallest
+    if (m <= kScanned) return ScanSmallest(a, count, m);
+    if (k <= kScanned) return ScanLargest(a, count, k);
+    std::nth_element(a, a + (k - 1), a + count, std::greater<double>());
+    return a[k - 1];
+}
+
+// The k-th smallest of a[0..count-1] (1 <= k <= count); may reorder a.
+double KthSmallest(double* a, int count, int k) {
+    const int m = count - k + 1;  // as the m-th largest
+    if (m <= kScanned) return ScanLargest(a, count, m);
+    if (k <= kScanned) return ScanSmallest(a, count, k);
+    std::nth_element(a, a + (k - 1), a + count);
+    return a[k - 1];
+}
+
+// The k-th largest of a[0..count-1] (1 <= k <= count), the values split first at `pivot`, a value
+// near the one sought (the last sub-path's): then it is found among few. May reorder a.
+double KthLargestNear(double* a, int count, int k, double pivot) {
     constexpr int kHeld = 256;
-    double topStore[kHeld + 1], bottomStore[kHeld + 1];
-    double* hi = topStore + 1;
-    double* lo = bottomStore + 1;
-    std::vector<double> wide;
-    if (count > kHeld) {
-        wide.resize(2 * static_cast<std::size_t>(count) + 2);
-        hi = wide.data() + 1;
-        lo = hi + count + 1;
-    }
-    if (hint == nullptr) {
-        std::copy(a, a + count, hi);
-        return Quantile(count, hi - 1, k) - Quantile(count, hi - 1, count - k + 1);
-    }
-    // Only the values at or beyond the hint's bounds can be the k-th largest or smallest when at
-    // least k lie there: they are gathered without branching and the two values found among them.
-    // Otherwise that side is searched among all values.
-    const double hiBound = hint->high, loBound = hint->low;
-    int nh = 0, nl = 0;
+    if (!std::isfinite(pivot) || count > kHeld) return KthLargest(a, count, k);
+    double above[kHeld], below[kHeld];
+    int na = 0, nb = 0;
     for (int i = 0; i < count; ++i) {
         const double x = a[i];
-        hi[nh] = x;
-        nh += x >= hiBound ? 1 : 0;
-        lo[nl] = x;
-        nl += x <= loBound ? 1 : 0;
+        above[na] = x;
+        na += x > pivot ? 1 : 0;
+        below[nb] = x;
+        nb += x < pivot ? 1 : 0;
     }
-    if (nh < k) {
-        std::copy(a, a + count, hi);
-        nh = count;
+    if (na >= k) return KthLargest(above, na, k);
+    const int equal = count - na - nb;
+    if (na + equal >= k) return pivot;
+    return KthLargest(below, nb, k - na - equal);
+}
+
+// The k-th smallest the same way.
+double KthSmallestNear(double* a, int count, int k, double pivot) {
+    constexpr int kHeld = 256;
+    if (!std::isfinite(pivot) || count > kHeld) return KthSmallest(a, count, k);
+    double above[kHeld], below[kHeld];
+    int na = 0, nb = 0;
+    for (int i = 0; i < count; ++i) {
+        const double x = a[i];
+        above[na] = x;
+        na += x > pivot ? 1 : 0;
+        below[nb] = x;
+        nb += x < pivot ? 1 : 0;
     }
-    if (nl < k) {
-        std::copy(a, a + count, lo);
-        nl = count;
+    if (nb >= k) return KthSmallest(below, nb, k);
+    const int equal = count - na - nb;
+    if (nb + equal >= k) return pivot;
+    return KthSmallest(above, na, k - nb - equal);
+}
+
+// Bounds for the k-th largest and smallest of a[0..count-1] from every fourth value: the r-th
+// largest and smallest of those, r a little above k / 4, usually have a few more than k values of
+// all at or beyond them. {-inf, inf} (every value) when that does not apply.
+InterdecileHint SampledBounds(const double* a, int count, int k) {
+    InterdecileHint b;
+    const int r = (k + 3) / 4 + 1;
+    const int sampled = (count + 3) / 4;
+    if (count < 32 || r > kScanned || r > sampled) return b;
+    double every[(256 + 3) / 4];
+    if (sampled > static_cast<int>(std::size(every))) return b;
+    for (int i = 0; i < sampled; ++i) every[i] = a[4 * i];
+    b.high = ScanLargest(every, sampled, r);
+    b.low = ScanSmallest(every, sampled, r);
+    return b;
+}
+
+// The interdecile search over a[0..count-1] (k already clamped to 1..count), in hi[] and lo[] of
+// count elements each. The values beyond a bound are gathered without branching: when at least k
+// lie beyond it, the k-th largest is among them; when fewer do but at least k lie beyond or on it,
+// the k-th largest is the bound itself. Bounds from the last sub-path's range (a hint), else or
+// where they miss from every fourth value, else every value. `gathered` says that hi[0..nh) and
+// lo[0..nl) already hold the values beyond the hint's bounds.
+double RangeSearch(const double* a, int count, int k, InterdecileHint* hint, double* hi, double* lo, bool gathered,
+                   int nh, int nl) {
+    const bool hinted = hint != nullptr && std::isfinite(hint->high) && std::isfinite(hint->low);
+    InterdecileHint bounds = hinted ? *hint : SampledBounds(a, count, k);
+    double high = 0.0, low = 0.0;
+    bool highFound = false, lowFound = false;
+    for (int attempt = hinted ? 0 : 1; !(highFound && lowFound); ++attempt) {
+        if (attempt == 1 && hinted) {
+            const InterdecileHint sampled = SampledBounds(a, count, k);
+            if (!highFound) bounds.high = sampled.high;
+            if (!lowFound) bounds.low = sampled.low;
+        } else if (attempt == 2) {
+            bounds = InterdecileHint{};
+        }
+        const double hb = bounds.high, lb = bounds.low;
+        if (attempt > 0 || !gathered) {
+            nh = 0;
+            nl = 0;
+            for (int i = 0; i < count; ++i) {
+                const double x = a[i];
+                hi[nh] = x;
+                nh += x > hb ? 1 : 0;
+                lo[nl] = x;
+                nl += x < lb ? 1 : 0;
+            }
+        }
+        if (!highFound && nh >= k) {
+            high = KthLargestNear(hi, nh, k, hint != nullptr ? hint->lastHigh : HUGE_VAL);
+            highFound = true;
+        }
+        if (!lowFound && nl >= k) {
+            low = KthSmallestNear(lo, nl, k, hint != nullptr ? hint->lastLow : HUGE_VAL);
+            lowFound = true;
+        }
+        if (!highFound || !lowFound) {
+            int eh = 0, el = 0;
+            for (int i = 0; i < count; ++i) {
+                eh += a[i] == hb ? 1 : 0;
+                el += a[i] == lb ? 1 : 0;
+            }
+            if (!highFound && nh + eh >= k) {
+                high = hb;
+                highFound = true;
+            }
+            if (!lowFound && nl + el >= k) {
+                low = lb;
+                lowFound = true;
+            }
+        }
     }
-    const double high = Quantile(nh, hi - 1, k);
-    const double low = Quantile(nl, lo - 1, nl - k + 1);
-    // The next sub-path differs little from this one: next time gather down to a little beyond
-    // these two (6 % of the range between them).
-    const double spread = high - low;
-    hint->high = high - 0.06 * spread;
-    hint->low = low + 0.06 * spread;
+    if (hint != nullptr) {
+        // The next sub-path differs little from this one: next time gather down to a little
+        // beyond these two (6 % of the range between them).
+        const double spread = high - low;
+        hint->high = high - 0.06 * spread;
+        hint->low = low + 0.06 * spread;
+        hint->lastHigh = high;
+        hint->lastLow = low;
+    }
     return high - low;
+}
+
+}  // namespace
+
+double InterdecileRange(const double* a, int count, int k, InterdecileHint* hint) {
+    k = std::clamp(k, 1, count);
+    constexpr int kHeld = 256;
+    double topStore[kHeld], bottomStore[kHeld];
+    double* hi = topStore;
+    double* lo = bottomStore;
+    std::vector<double> wide;
+    if (count > kHeld) {
+        wide.resize(2 * static_cast<std::size_t>(count));
+        hi = wide.data();
+        lo = hi + count;
+    }
+    return RangeSearch(a, count, k, hint, hi, lo, false, 0, 0);
 }
 
 double TerrainIrregularity(const double* profile, double x1, double x2, double* scratch,
@@ -247,18 +435,135 @@ double TerrainIrregularity(const double* profile, double x1, double x2, double* 
     return dh;
 }
 
+// The terrain irregularity as TerrainIrregularity defines it, in the arithmetic every sub-path of
+// an LR call shares: each sample is interpolated at its own position x1 / step + j h (the published
+// walk adds h to the last position and steps to each sample point by point), the fitted line's
+// slope comes from one sum over the samples, and the interdecile range is taken of the samples less
+// the slope's part (the line's height moves every sample alike and drops out of the range).
+double SubPathTerrain::Irregularity(const double* profile, double x1, double x2, double* scratch,
+                                    std::size_t scratchCount) {
+    const double* pfl = profile + 1;
+    const int np = static_cast<int>(pfl[0]);
+    const double xa = x1 / pfl[1];
+    const double xb = x2 / pfl[1];
+    if (scratch == nullptr || !(xb - xa >= 2.0)) return 0.0;
+    int ka = static_cast<int>(0.1 * (xb - xa + 8.0));
+    ka = std::clamp(ka, 4, 25);
+    const int n = 10 * ka - 5;
+    if (static_cast<std::size_t>(n) + 3 > scratchCount) return 0.0;
+    const double sn = n - 1;
+    const double h = (xb - xa) / sn;
+    const double* z = pfl + 2;  // z[k]: point k
+    double* s = scratch + 3;
+    // Sample j lies at xa + j h, between points i and i + 1 (the last interval of the sub-path for
+    // samples a rounding beyond its end); the last one at xb itself. The slope's sum is taken of the
+    // samples less the first, so that level ground gives a level line exactly; samples 1, 3, 5, ...
+    // and 2, 4, 6, ... add up apart (two at a time below).
+    const double mid = 0.5 * sn;
+    const double last = static_cast<double>(np - 1);
+    const auto at = [&](double p) {
+        const int i = static_cast<int>(std::min(p, last));
+        return z[i] + (z[i + 1] - z[i]) * (p - i);
+    };
+    const double first = at(xa);
+    s[0] = first;
+    s[n - 1] = at(xb);
+    double sumOdd = 0.0, sumEven = 0.0;
+    int j = 1;
+#if defined(__SSE2__)
+    {
+        const __m128d step = _mm_set1_pd(h), start = _mm_set1_pd(xa), limit = _mm_set1_pd(last),
+                      base = _mm_set1_pd(first), two = _mm_set1_pd(2.0);
+        __m128d jj = _mm_set_pd(2.0, 1.0), xx = _mm_sub_pd(jj, _mm_set1_pd(mid)), acc = _mm_setzero_pd();
+        for (; j + 2 < n; j += 2) {
+            const __m128d p = _mm_add_pd(start, _mm_mul_pd(jj, step));
+            const __m128i i = _mm_cvttpd_epi32(_mm_min_pd(p, limit));
+            const __m128d t = _mm_sub_pd(p, _mm_cvtepi32_pd(i));
+            const int i0 = _mm_cvtsi128_si32(i), i1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1));
+            const __m128d z0 = _mm_loadh_pd(_mm_load_sd(z + i0), z + i1);
+            const __m128d z1 = _mm_loadh_pd(_mm_load_sd(z + i0 + 1), z + i1 + 1);
+            const __m128d v = _mm_add_pd(z0, _mm_mul_pd(_mm_sub_pd(z1, z0), t));
+            _mm_storeu_pd(s + j, v);
+            acc = _mm_add_pd(acc, _mm_mul_pd(_mm_sub_pd(v, base), xx));
+            jj = _mm_add_pd(jj, two);
+            xx = _mm_add_pd(xx, two);
+        }
+        sumOdd = _mm_cvtsd_f64(acc);
+        sumEven = _mm_cvtsd_f64(_mm_unpackhi_pd(acc, acc));
+    }
+#else
+    for (; j + 2 < n; j += 2) {
+        const double u = at(xa + j * h), v = at(xa + (j + 1) * h);
+        s[j] = u;
+        s[j + 1] = v;
+        sumOdd += (u - first) * (j - mid);
+        sumEven += (v - first) * (j + 1 - mid);
+    }
+#endif
+    if (j + 1 < n) {
+        const double u = at(xa + j * h);
+        s[j] = u;
+        sumOdd += (u - first) * (j - mid);
+    }
+    // Least squares with half weight on the two end samples, as FitLine fits them.
+    const double sum = sumOdd + sumEven + 0.5 * (s[n - 1] - first) * mid;
+    const double b = sum * 12.0 / ((sn * sn + 2.0) * sn);
+    // The samples less the slope's part, gathered beyond the last sub-path's bounds on the way.
+    double hi[256], lo[256];
+    int nh = 0, nl = 0;
+    InterdecileHint* hint = Hint();
+    const bool hinted = hint != nullptr && std::isfinite(hint->high) && std::isfinite(hint->low);
+    j = 0;
+    if (hinted) {
+        const double hb = hint->high, lb = hint->low;
+#if defined(__SSE2__)
+        const __m128d slope = _mm_set1_pd(b), top = _mm_set1_pd(hb), bottom = _mm_set1_pd(lb), two = _mm_set1_pd(2.0);
+        __m128d xx = _mm_set_pd(1.0 - mid, -mid);
+        for (; j + 1 < n; j += 2) {
+            const __m128d d = _mm_sub_pd(_mm_loadu_pd(s + j), _mm_mul_pd(slope, xx));
+            _mm_storeu_pd(s + j, d);
+            const int above = _mm_movemask_pd(_mm_cmpgt_pd(d, top));
+            const int below = _mm_movemask_pd(_mm_cmplt_pd(d, bottom));
+            const double d0 = _mm_cvtsd_f64(d), d1 = _mm_cvtsd_f64(_mm_unpackhi_pd(d, d));
+            hi[nh] = d0;
+            nh += above & 1;
+            hi[nh] = d1;
+            nh += above >> 1;
+            lo[nl] = d0;
+            nl += below & 1;
+            lo[nl] = d1;
+            nl += below >> 1;
+            xx = _mm_add_pd(xx, two);
+        }
+#endif
+        for (; j < n; ++j) {
+            const double d = s[j] - b * (j - mid);
+            s[j] = d;
+            hi[nh] = d;
+            nh += d > hb ? 1 : 0;
+            lo[nl] = d;
+            nl += d < lb ? 1 : 0;
+        }
+    } else {
+        for (; j < n; ++j) s[j] -= b * (j - mid);
+    }
+    double dh = RangeSearch(s, n, ka, hint, hi, lo, hinted, nh, nl);
+    dh /= 1.0 - 0.8 * std::exp(-MinOf(20.0, (x2 - x1) / 50.0e3));
+    return dh;
+}
+
 namespace {
 
 // The rest of the profile preparation once the horizons are known; `fit` is FitLine over the profile.
-template <class Fit>
-void PrepareFromHorizons(ModelState& s, double* profile, Fit fit, int climate, int mode, double* scratch,
-                         std::size_t scratchCount, InterdecileHint* hint) {
+template <class Fit, class Irregularity>
+void PrepareFromHorizons(ModelState& s, double* profile, Fit fit, Irregularity irregularity, int climate,
+                         int mode) {
     const double* pfl = profile + 1;
     const int np = static_cast<int>(pfl[0]);
     double xl[2];
     for (int j = 0; j < 2; ++j) xl[j] = MinOf(15.0 * s.hg[j], 0.1 * s.dl[j]);
     xl[1] = s.dist - xl[1];
-    s.dh = TerrainIrregularity(profile, xl[0], xl[1], scratch, scratchCount, hint);
+    s.dh = irregularity(xl[0], xl[1]);
     double za, zb, q;
     if (s.dl[0] + s.dl[1] > 1.5 * s.dist) {
         s.lineOfSight = 1;
@@ -310,7 +615,8 @@ void PrepareProfile(ModelState& s, double* profile, int climate, int mode, doubl
     FindHorizons(s, profile);
     PrepareFromHorizons(
         s, profile, [profile](double x1, double x2, double& z0, double& zn) { FitLine(profile, x1, x2, z0, zn); },
-        climate, mode, scratch, scratchCount, nullptr);
+        [&](double x1, double x2) { return TerrainIrregularity(profile, x1, x2, scratch, scratchCount); }, climate,
+        mode);
 }
 
 void PrepareSubPath(ModelState& s, SubPathTerrain& t, double* profile, int climate, int mode,
@@ -320,7 +626,8 @@ void PrepareSubPath(ModelState& s, SubPathTerrain& t, double* profile, int clima
     PrepareFromHorizons(
         s, profile,
         [&t, profile](double x1, double x2, double& z0, double& zn) { t.FitLine(profile, x1, x2, z0, zn); },
-        climate, mode, scratch, scratchCount, t.Hint());
+        [&](double x1, double x2) { return t.Irregularity(profile, x1, x2, scratch, scratchCount); }, climate,
+        mode);
 }
 
 void SubPathTerrain::Prepare(const ModelState& s, const double* profile, int n, bool everyPoint) {
@@ -436,16 +743,21 @@ int Tangent(const std::vector<int>& hull, const double* w, double step, double x
 // to the even multiple, and from an even multiple always the same way). So once a subtraction has
 // landed there, the walk goes on in strides of that size, exactly, until it nears the lower power
 // of two; elsewhere it takes one step at a time. For 0 < xi and count xi < s.
+namespace {
+
+// The power of two at or below a positive double, from its exponent bits.
+double LowPower(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= 0x7FF0000000000000ull;
+    double p;
+    std::memcpy(&p, &bits, sizeof p);
+    return p;
+}
+
+}  // namespace
+
 double SubtractRepeatedly(double s, double xi, int count) {
-    // The power of two at or below a positive double, from its exponent bits.
-    const auto lowPower = [](double v) {
-        uint64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        bits &= 0x7FF0000000000000ull;
-        double p;
-        std::memcpy(&p, &bits, sizeof p);
-        return p;
-    };
     while (count > 0) {
         if (count < 8) {
             for (; count > 0; --count) s -= xi;
@@ -456,8 +768,8 @@ double SubtractRepeatedly(double s, double xi, int count) {
         const double s3 = s2 - xi;
         count -= 3;
         s = s3;
-        const double low = lowPower(s3);
-        if (!(s3 > 0.0) || lowPower(s2) != low || !(low >= 0x1p-1000)) continue;
+        const double low = LowPower(s3);
+        if (!(s3 > 0.0) || LowPower(s2) != low || !(low >= 0x1p-1000)) continue;
         const double stride = s2 - s3;  // a step from a value that was rounded in this range
         // Strides that keep every result, and every difference before its rounding, in the range,
         // with two to spare.
@@ -469,6 +781,101 @@ double SubtractRepeatedly(double s, double xi, int count) {
     }
     return s;
 }
+
+// The same for additions: between two powers of two every sum that lands there from a value
+// that lies there too adds the same whole number of units (the value before is a whole number of
+// them, so the part of xi below one unit is rounded off alike each time). The first sum landing
+// there comes from a value of the finer range below and may add one unit more or less: the
+// stride is taken from the next one.
+double AddRepeatedly(double s, double xi, int count) {
+    while (count > 0) {
+        if (count < 8) {
+            for (; count > 0; --count) s += xi;
+            break;
+        }
+        const double s1 = s + xi;
+        const double s2 = s1 + xi;
+        const double s3 = s2 + xi;
+        const double s4 = s3 + xi;
+        count -= 4;
+        s = s4;
+        const double low = LowPower(s4);
+        if (!(s2 > 0.0) || LowPower(s2) != low || !(low >= 0x1p-1000) || !(low < 0x1p1000)) continue;
+        const double stride = s4 - s3;  // a step from a value that was itself a step in this range
+        // Strides that keep every result, and every sum before its rounding, below the upper power
+        // of two, with two to spare.
+        const double fit = std::floor((2.0 * low - s4) / stride) - 2.0;
+        if (!(fit >= 1.0)) continue;
+        const int m = static_cast<int>(std::min(fit, static_cast<double>(count)));
+        s += m * stride;
+        count -= m;
+    }
+    return s;
+}
+
+namespace {
+
+// Whether a point `rise` metres above an end and `dist` metres from it (dist > 0) may be seen
+// higher than `best` there, its elevation angle being rise / dist - curve: false only where the
+// product form shows with room to spare (`slack`, see WalkSlack) that it is not, so that the walks
+// divide only for the few points that may be.
+inline bool MayRise(double rise, double dist, double curve, double best, double slack) {
+    return !(rise < (best + curve) * dist - slack);
+}
+
+// 1 / i for i = 1..kReciprocals - 1, correctly rounded.
+constexpr int kReciprocals = 1024;
+struct Reciprocals {
+    double of[kReciprocals] = {};
+    constexpr Reciprocals() {
+        for (int i = 1; i < kReciprocals; ++i) of[i] = 1.0 / i;
+    }
+};
+constexpr Reciprocals kReciprocal;
+
+// Elevation angles (z[i] - end) / d - qc d of points i = from..to-1 seen from an end, at distance
+// d = i step (fromA) or (np - i) step: the walk's own distance within a few units in the last
+// place for every i (see FindHorizons), the quotient as a product with 1 / i. Written to
+// angle[i]; returns the largest.
+double RoughAngles(const double* z, int from, int to, int np, double end, double step, double qc, bool fromA,
+                   double* angle) {
+    const double inverse = 1.0 / step;
+    double top = -HUGE_VAL;
+    int i = from;
+#if defined(__SSE2__)
+    const __m128d base = _mm_set1_pd(end), per = _mm_set1_pd(inverse), curve = _mm_set1_pd(qc * step),
+                  two = _mm_set1_pd(2.0), sign = _mm_set1_pd(fromA ? 1.0 : -1.0), offset = _mm_set1_pd(fromA ? 0.0 : np);
+    __m128d ii = _mm_set_pd(from + 1.0, from), high = _mm_set1_pd(-HUGE_VAL);
+    for (; i + 1 < to; i += 2, ii = _mm_add_pd(ii, two)) {
+        const int r = fromA ? i : np - i - 1;  // 1 / k for the lanes' k: from A i, i + 1; from B np - i, np - i - 1
+        __m128d inv = _mm_loadu_pd(kReciprocal.of + r);
+        if (!fromA) inv = _mm_shuffle_pd(inv, inv, 1);
+        const __m128d k = _mm_add_pd(offset, _mm_mul_pd(sign, ii));
+        const __m128d a = _mm_sub_pd(_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(z + i), base), _mm_mul_pd(per, inv)),
+                                     _mm_mul_pd(curve, k));
+        _mm_storeu_pd(angle + i, a);
+        high = _mm_max_pd(high, a);
+    }
+    top = std::max(_mm_cvtsd_f64(high), _mm_cvtsd_f64(_mm_unpackhi_pd(high, high)));
+#endif
+    for (; i < to; ++i) {
+        const int k = fromA ? i : np - i;
+        const double a = (z[i] - end) * (inverse * kReciprocal.of[k]) - (qc * step) * k;
+        angle[i] = a;
+        top = std::max(top, a);
+    }
+    return top;
+}
+
+// A slack for MayRise over a walk of points 1..np-1 of a path `length` metres long, `step` metres
+// apart, whose rises above its end are at most `rise` in size and whose curvature term is qc times
+// the distance: far more than every rounding of the quotient form and of the product form can
+// amount to, for every angle the walk can meet (at most rise / step + qc length in size).
+double WalkSlack(double rise, double step, double length, double qc) {
+    return 0x1p-36 * (2.0 * rise * (1.0 + length / step) + 3.0 * qc * length * length);
+}
+
+}  // namespace
 
 // Each horizon is the point that rises highest above the line towards the other end, the first of
 // equals; none does: the line itself, at the path's length. The B end looks at the points from the
@@ -498,19 +905,56 @@ void SubPathTerrain::FindHorizons(ModelState& s, const double* profile) const {
     s.dl[1] = s.dist;
     if (np < 2) return;
     const double towardB = s.the[0];
-    const auto lookFromB = [&](int from) {
-        double best = s.the[1], bestDist = s.dist;
-        // The distances from B shrink step by step, as the published walk takes them.
-        double sb = s.dist;
-        for (int i = 1; i < from; ++i) sb -= xi;
-        for (int i = from; i < np; ++i) {
-            sb -= xi;
+    // The walks below skip by MayRise the points that cannot rise above the highest so far.
+    const auto highest = [&] {
+        double h[4] = {0.0, 0.0, 0.0, 0.0};  // four at a time
+        int i = 1;
+        for (; i + 3 < np; i += 4)
+            for (int l = 0; l < 4; ++l) h[l] = std::max(h[l], std::fabs(pfl[i + l + 2]));
+        for (; i < np; ++i) h[0] = std::max(h[0], std::fabs(pfl[i + 2]));
+        return std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
+    };
+    // Both walks test each point by MayRise at the distance i step (from A) or length - i step
+    // (from B), two points at a time, which differs from the walk's own distance by far less than
+    // the slack allows for; only the points that pass are taken at the walk's own distance
+    // (AddRepeatedly, SubtractRepeatedly) and their angles compared as the walk compares them.
+    // `best` is the highest angle so far, which `visit` raises.
+    const auto walk = [&](int from, double end, double slack, bool fromA, const double& best, const auto& visit) {
+        const double delta = fromA ? xi : -xi, origin = fromA ? 0.0 : s.dist;
+        const double* z = pfl + 2;
+        int i = from;
+#if defined(__SSE2__)
+        const __m128d step = _mm_set1_pd(delta), start = _mm_set1_pd(origin), base = _mm_set1_pd(end),
+                      curve = _mm_set1_pd(qc), spare = _mm_set1_pd(slack), two = _mm_set1_pd(2.0);
+        __m128d ii = _mm_set_pd(from + 1.0, from);
+        for (; i + 1 < np; i += 2, ii = _mm_add_pd(ii, two)) {
+            const __m128d d = _mm_add_pd(start, _mm_mul_pd(ii, step));
+            const __m128d rise = _mm_sub_pd(_mm_loadu_pd(z + i), base);
+            const __m128d need = _mm_mul_pd(_mm_add_pd(_mm_set1_pd(best), _mm_mul_pd(curve, d)), d);
+            const int pass = _mm_movemask_pd(_mm_cmpge_pd(rise, _mm_sub_pd(need, spare)));
+            if (pass == 0) continue;
+            if (pass & 1) visit(i);
+            if (pass & 2) visit(i + 1);
+        }
+#endif
+        for (; i < np; ++i) {
+            const double d = origin + i * delta;
+            if (MayRise(z[i] - end, d, qc * d, best, slack)) visit(i);
+        }
+    };
+    // The highest point seen from B, from point `from` on.
+    const auto lookFromB = [&](int from, double interior) {
+        double best = s.the[1], bestDist = s.dist, sb = s.dist;
+        int at = 0;
+        walk(from, zb, WalkSlack(interior + std::fabs(zb), xi, s.dist, qc), false, best, [&](int i) {
+            sb = SubtractRepeatedly(sb, xi, i - at);
+            at = i;
             const double angle = (pfl[i + 2] - zb) / sb - qc * sb;
             if (angle > best) {
                 best = angle;
                 bestDist = sb;
             }
-        }
+        });
         s.the[1] = best;
         s.dl[1] = bestDist;
     };
@@ -551,28 +995,82 @@ void SubPathTerrain::FindHorizons(ModelState& s, const double* profile) const {
             }
         }
         if (!found) {
-            lookFromB(from);
+            lookFromB(from, highest());
             return;
         }
         s.the[1] = best;
         s.dl[1] = bestDist;
         return;
     }
+    const double interior = highest();
+    if (np < kReciprocals) {
+        // The walks' results without walking: from A the first point whose angle exceeds the
+        // line towards B (where the highest so far first does) and the highest point (the first
+        // of equals), from B its highest point from there on, if above the line. Found among the
+        // rough angles, within a margin far above their errors (for the distances from B, which
+        // the walk steps down from the path's length, up to np^2 units in the last place of the
+        // smallest), and taken at the walk's own distances.
+        const double* z = pfl + 2;
+        double rough[kReciprocals];
+        const auto margin = [&](double end) {
+            const double rise = interior + std::fabs(end);
+            return 0x1p-36 * (rise * (1.0 + s.dist / xi) / xi + 3.0 * qc * s.dist);
+        };
+        const double marginA = margin(za);
+        const double topA = RoughAngles(z, 1, np, np, za, xi, qc, true, rough);
+        const auto angleA = [&](int i, double& sa) {
+            sa = AddRepeatedly(0.0, xi, i);
+            return (pfl[i + 2] - za) / sa - qc * sa;
+        };
+        int first = 0;
+        double sa = 0.0;
+        for (int i = 1; i < np && first == 0; ++i)
+            if (rough[i] > towardB - marginA && angleA(i, sa) > towardB) first = i;
+        if (first == 0) return;
+        double best = -HUGE_VAL, bestDist = 0.0;
+        for (int i = 1; i < np; ++i) {
+            if (!(rough[i] >= topA - 2.0 * marginA)) continue;
+            const double angle = angleA(i, sa);
+            if (angle > best) {
+                best = angle;
+                bestDist = sa;
+            }
+        }
+        s.the[0] = best;
+        s.dl[0] = bestDist;
+        const double marginB = margin(zb);
+        const double topB = RoughAngles(z, first, np, np, zb, xi, qc, false, rough);
+        best = s.the[1];
+        bestDist = s.dist;
+        for (int i = first; i < np; ++i) {
+            if (!(rough[i] >= topB - 2.0 * marginB)) continue;
+            const double sb = SubtractRepeatedly(s.dist, xi, i);
+            const double angle = (pfl[i + 2] - zb) / sb - qc * sb;
+            if (angle > best) {
+                best = angle;
+                bestDist = sb;
+            }
+        }
+        s.the[1] = best;
+        s.dl[1] = bestDist;
+        return;
+    }
     double sa = 0.0, best = -HUGE_VAL, bestDist = 0.0;
-    int first = 0;
-    for (int i = 1; i < np; ++i) {
-        sa += xi;
+    int first = 0, at = 0;
+    walk(1, za, WalkSlack(interior + std::fabs(za), xi, s.dist, qc), true, best, [&](int i) {
+        sa = AddRepeatedly(sa, xi, i - at);
+        at = i;
         const double angle = (pfl[i + 2] - za) / sa - qc * sa;
         if (angle > best) {
             best = angle;
             bestDist = sa;
             if (first == 0 && best > towardB) first = i;
         }
-    }
+    });
     if (first == 0) return;
     s.the[0] = best;
     s.dl[0] = bestDist;
-    lookFromB(first);
+    lookFromB(first, interior);
 }
 
 void SubPathTerrain::ExtendHull(int upTo) const {

@@ -14,8 +14,6 @@ namespace orv::itm {
 
 namespace {
 
-constexpr double kThird = 0.3333333;
-
 void SetupLineOfSight(ModelState& s) {
     LineOfSightLoss(s, 0.0);
     const double d2 = s.dlsa;
@@ -63,7 +61,7 @@ void SetupScatter(ModelState& s) {
     const double a5 = ScatterLoss(s, d5);
     if (a5 < 1000.0) {
         s.ems = (a6 - a5) / 200e3;
-        s.dx = MaxOf(s.dlsa, MaxOf(s.dla + 0.3 * s.xae * std::log(47.7 * s.wn),
+        s.dx = MaxOf(s.dlsa, MaxOf(s.dla + 0.3 * s.xae * s.logScatterWave,
                                    (a5 - s.aed - s.ems * d5) / (s.emd - s.ems)));
         s.aes = (s.emd - s.ems) * s.dx + s.aed;
     } else {
@@ -98,7 +96,7 @@ void ReferenceAttenuation(ModelState& s, double d) {
             if (s.hg[j] < 0.5 || s.hg[j] > 3000.0) s.kwx = 4;
         s.dmin = std::fabs(s.he[0] - s.he[1]) / 200e-3;
         DiffractionLoss(s, 0.0);
-        s.xae = std::pow(s.wn * s.gme * s.gme, -kThird);
+        s.xae = s.xaeModel;
         const double d3 = MaxOf(s.dlsa, 1.3787 * s.xae + s.dla);
         const double d4 = d3 + 2.7574 * s.xae;
         const double a3 = DiffractionLoss(s, d3);
@@ -127,7 +125,7 @@ void ReferenceAttenuation(ModelState& s, double d) {
             s.aref = s.aed + s.emd * s.dist;
     }
     s.aref = MaxOf(s.aref, 0.0);
-    s.freeSpace = 20.0 * std::log10(s.fmhz) + 20.0 * std::log10(s.dist) - 27.6;
+    s.freeSpace = s.freeSpaceF + 20.0 * std::log10(s.dist) - 27.6;
 }
 
 }  // namespace orv::itm

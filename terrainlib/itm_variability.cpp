@@ -13,8 +13,6 @@ namespace orv::itm {
 
 namespace {
 
-constexpr double kThird = 0.3333333;
-
 // Climates: 1 equatorial, 2 continental subtropical, 3 maritime subtropical, 4 desert,
 // 5 continental temperate, 6 maritime temperate over land, 7 maritime temperate over sea.
 constexpr double bv1[7] = {-9.67, -0.62, 1.26, -9.21, -0.62, -0.39, 3.15};
@@ -89,12 +87,12 @@ void Recompute(ModelState& s) {
     if (s.lvar >= 5) SelectClimate(s);
     if (s.lvar >= 4) SplitMode(s);
     if (s.lvar >= 3) {
-        const double q = std::log(0.133 * s.wn);
+        const double q = s.logWave;
         s.gm = s.cfm1 + s.cfm2 / ((s.cfm3 * q) * (s.cfm3 * q) + 1.0);
         s.gp = s.cfp1 + s.cfp2 / ((s.cfp3 * q) * (s.cfp3 * q) + 1.0);
     }
     if (s.lvar >= 2)
-        s.dexa = std::sqrt(18e6 * s.he[0]) + std::sqrt(18e6 * s.he[1]) + std::pow(575.7e12 / s.wn, kThird);
+        s.dexa = std::sqrt(18e6 * s.he[0]) + std::sqrt(18e6 * s.he[1]) + s.dexaWave;
     if (s.dist < s.dexa)
         s.de = 130e3 * s.dist / s.dexa;
     else

@@ -212,8 +212,12 @@ TEST_F(ProfileTest, SamplingEqualsTheReferenceOnEveryEntry) {
     // centres, those a thirty-second apart on half cells.
     MakeMap(401, 301, 10.0f, 50.0f, 16.0f, 16.0f);
     std::mt19937 rng(5);
-    std::uniform_int_distribution<int> elevation(-50, 3000);
+    std::uniform_int_distribution<int> elevation(-50, 3000), extreme(-32768, 32767);
     for (int16_t& v : MapGrid.cells()) v = static_cast<int16_t>(elevation(rng));
+    // A band of rows with every value a cell can hold, the lowest and highest above all the
+    // starting values of the profile's lowest (9999) and highest (-1000).
+    for (int c = 0; c < 401; ++c)
+        for (int r = 140; r < 160; ++r) MapGrid.at(c, r) = static_cast<int16_t>(r < 150 ? extreme(rng) : 10000 + c);
     std::uniform_real_distribution<float> lon(9.9f, 35.1f), lat(49.9f, 68.9f);
     std::uniform_int_distribution<int> halfLon(0, 800), halfLat(0, 600), kind(0, 9);
     MaxPflPts = 999;

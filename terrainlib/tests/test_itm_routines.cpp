@@ -293,6 +293,42 @@ TEST(ItmSubtractRepeatedly, GivesWhatOneSubtractionAfterTheOtherGives) {
     EXPECT_EQ(wrong, 0);
 }
 
+TEST(ItmAddRepeatedly, GivesWhatOneAdditionAfterTheOtherGives) {
+    const auto walk = [](double s, double xi, int count) {
+        for (int i = 0; i < count; ++i) s += xi;
+        return s;
+    };
+    struct Case {
+        double s, xi;
+        int count;
+    };
+    // Steps whose low bits fall half a unit of a coarser range (ties) in the ranges the sums
+    // cross, whole and binary steps, steps of the export's profiles, sums from 0 and from values
+    // that lie in a finer range than the sums they lead to.
+    std::vector<Case> cases = {{0.0, 92.668, 1000}, {0.0, 100000.0 / 157, 156}, {0.0, 100.0, 1001},
+                               {0.0, 0x1.0000000000001p+0, 5000}, {0.0, 0x1.0000000000003p-3, 7000000},
+                               {0.0, 0.0100001, 1000}, {0.0, 20037.5e3 / 1001, 1001}, {1.5, 0x1.8000000000001p+0, 100000},
+                               {1e8 + 0.5, 1.5, 60000000}};
+    std::mt19937_64 rng(43);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int k = 0; k < 60000; ++k) {
+        double xi = 0.01 + 300.0 * unit(rng);
+        if (k % 3 == 1) xi = std::ldexp(1.0 + std::ldexp(static_cast<double>(rng() % 8), -52), static_cast<int>(rng() % 24) - 8);
+        if (k % 3 == 2) xi = std::nearbyint(xi * 8.0) / 8.0;
+        const double start = k % 5 == 0 ? 0.0 : xi * static_cast<double>(rng() % 500) * (1.0 + 1e-9 * unit(rng));
+        cases.push_back({start, xi, static_cast<int>(rng() % 1002)});
+    }
+    int wrong = 0;
+    for (const Case& c : cases) {
+        const double expected = walk(c.s, c.xi, c.count);
+        const double got = itm::AddRepeatedly(c.s, c.xi, c.count);
+        if (got != expected && ++wrong < 5)
+            ADD_FAILURE() << std::hexfloat << c.s << " + " << c.count << " x " << c.xi << ": " << got << " instead of "
+                          << expected;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(ItmScatter, NoScatterForATinyGeometry) {
     itm::ModelState s;
     itm::PrepareModel(s, 100.0, 0.0, 301.0, 0, 15.0, 0.005);

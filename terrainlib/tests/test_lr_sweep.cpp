@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -238,3 +239,183 @@ TEST(LrSweep, SharedFitEqualsTheDirectFitOnWholeMetres) {
 }
 
 }  // namespace
+
+namespace {
+
+// Level ground at 20 m with the far end raised 8 m, as the export raises it for its antenna.
+std::vector<double> LevelWithRaisedEnd(int n, double step, int end) {
+    std::vector<double> p(1006, 0.0);
+    p[1] = end;
+    p[2] = step;
+    for (int i = 0; i <= n; ++i) p[static_cast<std::size_t>(i) + 3] = 20.0;
+    p[static_cast<std::size_t>(end) + 3] += 8.0;
+    return p;
+}
+
+}  // namespace
+
+// The terrain irregularity of the sub-paths, as an LR call computes it (every sample interpolated
+// at its own position, the slope from one sum, the range among the samples less the slope's part),
+// against the published walk, fit and quantiles of TerrainIrregularity.
+TEST(LrSweep, SubPathIrregularityFollowsThePublishedOne) {
+    itm::ModelState s;
+    s.hg[0] = s.hg[1] = 2.0;
+    itm::PrepareModel(s, 450.0, 0.0, 301.0, 0, 15.0, 0.005);
+    std::vector<double> scratch(1006, 0.0), published(1006, 0.0);
+    int compared = 0;
+    for (const Terrain& t : kTerrains) {
+        for (const bool everyPoint : {true, false}) {
+            SCOPED_TRACE(testing::Message() << t.name << (everyPoint ? ", every point" : ", far ends"));
+            std::vector<double> profile = MakeProfile(t);
+            itm::SubPathTerrain terrain;
+            terrain.Prepare(s, profile.data(), t.intervals, everyPoint);
+            const double step = profile[2];
+            for (int i = 2; i <= t.intervals; ++i) {
+                profile[1] = i;
+                const double len = i * step;
+                // The ends PrepareProfile gives (15 x 2 m or a tenth of the horizon distance), and
+                // ends on profile points.
+                for (const auto& [x1, x2] : {std::pair{std::min(30.0, 0.1 * len), len - std::min(30.0, 0.05 * len)},
+                                            std::pair{step, len - step}}) {
+                    const double ours = terrain.Irregularity(profile.data(), x1, x2, scratch.data(), scratch.size());
+                    std::fill(published.begin(), published.end(), 0.0);
+                    const double theirs =
+                        itm::TerrainIrregularity(profile.data(), x1, x2, published.data(), published.size());
+                    ASSERT_NEAR(ours, theirs, 1e-9 * std::max(1.0, theirs)) << "sub-path " << i << ", " << x1 << ".." << x2;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 10000);
+}
+
+// Level samples have no irregularity at all, also when the sub-path ends on a profile point
+// next to the raised far end: a sample placed a rounding beyond that point must not take in a
+// trace of the raised end (the export's loss is steep in a tiny irregularity).
+TEST(LrSweep, LevelSamplesHaveNoIrregularity) {
+    itm::ModelState s;
+    s.hg[0] = s.hg[1] = 2.0;
+    itm::PrepareModel(s, 30.0, 0.0, 301.0, 0, 15.0, 0.005);
+    std::vector<double> scratch(1006, 0.0);
+    int cases = 0;
+    for (const double step : {30.0, 15.0, 10.0, 7.5, 3.0, 30.0 / 7.0, 92.6}) {
+        for (int end = 3; end <= 1000; end += (end < 60 ? 1 : 37)) {
+            SCOPED_TRACE(testing::Message() << "step " << step << " m, sub-path " << end);
+            std::vector<double> profile = LevelWithRaisedEnd(1000, step, end);
+            const double len = end * step;
+            for (const bool everyPoint : {true, false}) {
+                itm::SubPathTerrain terrain;
+                terrain.Prepare(s, profile.data(), end, everyPoint);
+                // From the first point to the one before the raised end, and from 30 m in to 30 m
+                // short of the end, wherever those ends fall on profile points exactly.
+                for (const double in : {step, 30.0}) {
+                    const double x1 = in, x2 = len - in;
+                    if (x1 / step != std::nearbyint(x1 / step) || x2 / step != end - 1 || x1 >= x2) continue;
+                    EXPECT_EQ(terrain.Irregularity(profile.data(), x1, x2, scratch.data(), scratch.size()), 0.0) << x1;
+                    ++cases;
+                }
+            }
+        }
+    }
+    EXPECT_GT(cases, 500);
+}
+
+// The horizons as the walks define them: from A the highest elevation angle (z - zA) / sa - qc sa
+// over points 1..np-1 at the distances sa = step + step + ..., the first of equals, and the point
+// where the highest so far first rises above the line towards B; from B, from that point on, the
+// highest (z - zB) / sb - qc sb at sb = length - step - step - ..., if above the line, else the
+// line itself. A far end finds them without dividing at every point, a whole profile from its
+// running values: both must give these values exactly.
+TEST(LrSweep, HorizonsEqualTheWalks) {
+    itm::ModelState model;
+    model.hg[0] = model.hg[1] = 2.0;
+    itm::PrepareModel(model, 450.0, 0.0, 301.0, 0, 15.0, 0.005);
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int compared = 0;
+    for (int trial = 0; trial < 320; ++trial) {
+        const int n = trial < 8 ? 2 + trial : 10 + static_cast<int>(rng() % 992);
+        std::vector<double> profile(1006, 0.0);
+        profile[1] = n;
+        profile[2] = trial % 4 == 0 ? 30.0 : trial % 4 == 1 ? 100000.0 / n : 5.0 + 200.0 * unit(rng);
+        double walk = 200.0;
+        const double xi = profile[2], qc = 0.5 * model.gme;
+        for (int i = 0; i <= n; ++i) {
+            const double x = static_cast<double>(i) / n;
+            double z = 0.0;
+            switch (trial % 8) {
+                // Every point on one elevation angle seen from A (B), within a rounding: which
+                // one is highest is decided in the last bits.
+                // (The ends are raised 30 m and 10 m below.)
+                case 6: z = i == 0 ? 180.0 : 210.0 + (0.001 + qc * (i * xi)) * (i * xi); break;
+                case 7: z = i == n ? 160.0 : 170.0 + (-0.002 + qc * ((n - i) * xi)) * ((n - i) * xi); break;
+                case 0: z = 150.0; break;                                              // level
+                case 1: z = std::nearbyint(300.0 + 250.0 * std::sin(23.0 * x) + 40.0 * std::sin(331.0 * x)); break;
+                case 2: walk += 20.0 * (unit(rng) - 0.5); z = walk; break;             // random walk
+                case 3: z = (i % 7 == 3) ? 400.0 : 0.0; break;                         // equal spikes
+                case 4: z = 20.0 + std::min(180.0, std::max(0.0, 600.0 - 4000.0 * std::fabs(x - 0.66))); break;
+                case 5: z = std::nearbyint(5.0 * std::sin(3.0 * x)); break;            // nearly level
+                default: break;
+            }
+            profile[static_cast<std::size_t>(i) + 3] = z;
+        }
+        profile[3] += 28.0;  // an antenna of 30 m at A, the structural height left out
+        for (const bool everyPoint : {false, true}) {
+            itm::SubPathTerrain terrain;
+            terrain.Prepare(model, profile.data(), n, everyPoint);
+            for (int end : {n, std::max(2, n / 2), std::max(2, n - 1), 2}) {
+                SCOPED_TRACE(testing::Message() << "trial " << trial << ", " << n << " intervals, sub-path " << end
+                                                << (everyPoint ? ", every point" : ", far end"));
+                std::vector<double> p = profile;
+                p[1] = end;
+                p[static_cast<std::size_t>(end) + 3] += 8.0;  // the far end's antenna
+                itm::ModelState s = model;
+                s.dist = p[1] * p[2];
+                terrain.FindHorizons(s, p.data());
+                // The walks.
+                const double za = p[3] + 2.0, zb = p[static_cast<std::size_t>(end) + 3] + 2.0;
+                const double dist = s.dist;
+                double theA = (zb - za) / dist - qc * dist, theB = -((zb - za) / dist) - qc * dist;
+                double dlA = dist, dlB = dist;
+                const double towardB = theA;
+                double sa = 0.0, best = -HUGE_VAL, bestDist = 0.0;
+                int first = 0;
+                for (int i = 1; i < end; ++i) {
+                    sa += xi;
+                    const double angle = (p[static_cast<std::size_t>(i) + 3] - za) / sa - qc * sa;
+                    if (angle > best) {
+                        best = angle;
+                        bestDist = sa;
+                        if (first == 0 && best > towardB) first = i;
+                    }
+                }
+                if (first != 0) {
+                    theA = best;
+                    dlA = bestDist;
+                    double sb = dist;
+                    best = theB;
+                    bestDist = dist;
+                    for (int i = 1; i < end; ++i) {
+                        sb -= xi;
+                        if (i < first) continue;
+                        const double angle = (p[static_cast<std::size_t>(i) + 3] - zb) / sb - qc * sb;
+                        if (angle > best) {
+                            best = angle;
+                            bestDist = sb;
+                        }
+                    }
+                    theB = best;
+                    dlB = bestDist;
+                }
+                if (end < 2) continue;
+                EXPECT_EQ(s.the[0], theA);
+                EXPECT_EQ(s.dl[0], dlA);
+                EXPECT_EQ(s.the[1], theB);
+                EXPECT_EQ(s.dl[1], dlB);
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 1500);
+}
