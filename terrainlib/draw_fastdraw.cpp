@@ -610,14 +610,21 @@ extern "C" ORV_EXPORT int32_t fastdraw(OrvMapRecord* record, const OrvGrid* grid
     d.green = green;
     d.blue = blue;
     d.interpolate = interpolate != 0;
+    // Read at once and checked without a branch: a call over a band of a few rows costs little more
+    // than its cells.
+    uint32_t colorrefs[kRampCount][kRampShades];
+    CopyRamps(colorrefs);
     d.stepRamps = true;
     for (int r = 0; r < kRampCount; ++r) {
-        for (int j = 0; j < kRampShades; ++j)
-            d.ramps[r][j] = ColorrefToPixel(RampColor(static_cast<Ramp>(r), j));
-        d.rampSteps[r] = d.ramps[r][2] & 0x00FFFFFFu;
-        for (int j = 0; j < kRampShades; ++j)
-            d.stepRamps =
-                d.stepRamps && d.ramps[r][j] == (0xFF000000u | d.rampSteps[r] * static_cast<uint32_t>(j / 2));
+        const uint32_t step = ColorrefToPixel(colorrefs[r][2]) & 0x00FFFFFFu;
+        d.rampSteps[r] = step;
+        uint32_t differ = 0;
+        for (int j = 0; j < kRampShades; ++j) {
+            const uint32_t pixel = ColorrefToPixel(colorrefs[r][j]);
+            d.ramps[r][j] = pixel;
+            differ |= pixel ^ (0xFF000000u | step * static_cast<uint32_t>(j / 2));
+        }
+        d.stepRamps = d.stepRamps && differ == 0;
     }
 
     // Picture row p is grid row uby - p, so picture rows run over 0..uby - lby.
