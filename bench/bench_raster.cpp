@@ -283,12 +283,15 @@ BENCHMARK(BM_MapPicture)
 
 // The map picture of a square grid in mode 1 on one worker and on every core, in alternating
 // pairs (three for the 4001 x 4001 grid of 256 tiles, fifteen for the small ones), the pictures
-// compared. `fresh`: into a picture made as a picture window makes its drawing layer (memory not
-// yet touched) instead of one written before. `workers`: the count "every core" stands for (0: as
+// compared. `fresh`: 1 into a picture made as a picture window makes its drawing layer (memory not
+// yet touched), 2 into one picture drawn into again and again (no memory new to any core), 0 into
+// a new picture written before by this thread. `workers`: the count "every core" stands for (0: as
 // many as the drawing chooses), to show what more workers than it chooses would give.
 void BM_MapPictureSpeedUp(benchmark::State& state) {
     const int side = static_cast<int>(state.range(1));
-    const bool fresh = state.range(2) != 0;
+    const int fresh = static_cast<int>(state.range(2));
+    QImage again(side, side, QImage::Format_RGB32);
+    again.fill(Qt::red);
     const int workers = static_cast<int>(state.range(3));
     std::vector<int16_t> cells(static_cast<size_t>(side) * side);
     for (int y = 0; y < side; ++y)
@@ -314,7 +317,16 @@ void BM_MapPictureSpeedUp(benchmark::State& state) {
     for (auto _ : state) {
         pairs.measure(side >= 2000 ? 3 : 15, [&](int threads, orv::bench::Stopwatch& watch) {
             QImage picture;
-            if (fresh) {
+            if (fresh == 2) {
+                // Drawn into the same pixels each time; a copy is compared, so that they stay its own.
+                watch.start();
+                orv::DrawMapTiles(
+                    job, &fastdraw, threads == 0 ? workers : threads, again, 0u,
+                    [](int, int, const OrvMapRecord&) {}, [] { return true; });
+                watch.stop();
+                return again.copy();
+            }
+            if (fresh == 1) {
                 // A picture window's drawing layer, as the window makes it: zeroed pages from the
                 // system, touched first by the drawing.
                 picture = orv::ZeroedImage(QSize(side, side), QImage::Format_ARGB32_Premultiplied);
@@ -338,6 +350,7 @@ BENCHMARK(BM_MapPictureSpeedUp)
     ->ArgNames({"mode", "side", "fresh", "workers"})
     ->Args({1, 4001, 0, 0})
     ->Args({1, 4001, 1, 0})
+    ->Args({1, 4001, 2, 0})
     ->Args({1, 1024, 0, 0})
     ->Args({1, 1024, 0, 8})
     ->Args({1, 512, 0, 0})
