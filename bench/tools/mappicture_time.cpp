@@ -2,7 +2,7 @@
 // with commit, in the "Rainbow" mode with its legend) on one worker and on every core, alternately,
 // and says how long each whole drawing took and how many page faults it cost: the new picture, its
 // drawing layer and the commits, which the map-picture benchmarks leave out, included.
-//   QT_QPA_PLATFORM=offscreen mappicture_time [SIDE [PAIRS]]     (default 4001 cells, 5 pairs)
+//   QT_QPA_PLATFORM=offscreen mappicture_time [SIDE [PAIRS]]   (SIDE 1..10000, default 4001 cells; 5 pairs)
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int side = argc > 1 ? std::atoi(argv[1]) : 4001;
     const int pairs = argc > 2 ? std::atoi(argv[2]) : 5;
-    if (side < 1 || side > 32000 || pairs < 1) {
+    // A picture window holds at most 10000 x 10000 pixels (a larger map is refused with a message box).
+    if (side < 1 || side > 10000 || pairs < 1) {
         std::fprintf(stderr, "usage: mappicture_time [SIDE [PAIRS]]\n");
         return 2;
     }
