@@ -25,6 +25,7 @@
 
 #include "BenchSupport.h"
 #include "MapTiles.h"
+#include "PictureMemory.h"
 #include "WorkerThreads.h"
 #include "orvesa32.h"
 
@@ -238,7 +239,7 @@ BENCHMARK(BM_FastDraw)
     ->Unit(benchmark::kMillisecond);
 
 // The map picture as the picture windows draw it: tiles of 256 x 256 cells on `threads` workers
-// (0: every core), each put into the picture in order as it comes.
+// (0: every core), each drawn straight into the picture and handed over in order.
 void BM_MapPicture(benchmark::State& state) {
     OrvGrid grid{2, {0, 0}, {kSide - 1, kSide - 1}, Hills().data()};
     orv::MapTileJob job;
@@ -264,10 +265,7 @@ void BM_MapPicture(benchmark::State& state) {
         const double c0 = orv::bench::ProcessCpuSeconds();
         const double s = Seconds([&] {
             orv::DrawMapTiles(
-                job, &fastdraw, threads,
-                [&picture](int x, int y, const QImage& tile, const OrvMapRecord&) {
-                    orv::PutMapTile(picture, x, y, tile);
-                },
+                job, &fastdraw, threads, picture, 0u, [](int, int, const OrvMapRecord&) {},
                 [] { return true; });
         });
         cpu += orv::bench::ProcessCpuSeconds() - c0;
@@ -283,20 +281,25 @@ BENCHMARK(BM_MapPicture)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The map picture of a 4001 x 4001 grid (256 tiles) in mode 1 on one worker and on every core, in
-// three alternating pairs, the pictures compared.
+// The map picture of a square grid in mode 1 on one worker and on every core, in alternating
+// pairs (three for the 4001 x 4001 grid of 256 tiles, fifteen for the small ones), the pictures
+// compared. `fresh`: 1 into a picture made as a picture window makes its drawing layer (memory not
+// yet touched), 2 into one picture drawn into again and again (no memory new to any core), 0 into
+// a new picture written before by this thread. `workers`: the count "every core" stands for (0: as
+// many as the drawing chooses), to show what more workers than it chooses would give.
 void BM_MapPictureSpeedUp(benchmark::State& state) {
-    constexpr int kBig = 4001;
-    static const std::vector<int16_t> cells = [] {
-        std::vector<int16_t> c(static_cast<size_t>(kBig) * kBig);
-        for (int y = 0; y < kBig; ++y)
-            for (int x = 0; x < kBig; ++x)
-                c[static_cast<size_t>(y) * kBig + x] = static_cast<int16_t>(
-                    600 + 550 * std::sin(x * 0.0055) * std::cos(y * 0.0035) + (x * 7 + y * 3) % 23 - 40);
-        return c;
-    }();
+    const int side = static_cast<int>(state.range(1));
+    const int fresh = static_cast<int>(state.range(2));
+    QImage again(side, side, QImage::Format_RGB32);
+    again.fill(Qt::red);
+    const int workers = static_cast<int>(state.range(3));
+    std::vector<int16_t> cells(static_cast<size_t>(side) * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            cells[static_cast<size_t>(y) * side + x] = static_cast<int16_t>(
+                600 + 550 * std::sin(x * 0.0055) * std::cos(y * 0.0035) + (x * 7 + y * 3) % 23 - 40);
     orv::MapTileJob job;
-    job.grid = OrvGrid{2, {0, 0}, {kBig - 1, kBig - 1}, const_cast<int16_t*>(cells.data())};
+    job.grid = OrvGrid{2, {0, 0}, {side - 1, side - 1}, cells.data()};
     job.record.heightKm = 60;
     job.record.Mapmode = static_cast<int16_t>(state.range(0));
     job.record.con = 30;
@@ -312,27 +315,47 @@ void BM_MapPictureSpeedUp(benchmark::State& state) {
     translate(0);
     orv::bench::SpeedUpPairs<QImage> pairs;
     for (auto _ : state) {
-        pairs.measure(3, [&](int threads, orv::bench::Stopwatch& watch) {
-            QImage picture(kBig, kBig, QImage::Format_RGB32);
-            picture.fill(Qt::red);
+        pairs.measure(side >= 2000 ? 3 : 15, [&](int threads, orv::bench::Stopwatch& watch) {
+            QImage picture;
+            if (fresh == 2) {
+                // Drawn into the same pixels each time; a copy is compared, so that they stay its own.
+                watch.start();
+                orv::DrawMapTiles(
+                    job, &fastdraw, threads == 0 ? workers : threads, again, 0u,
+                    [](int, int, const OrvMapRecord&) {}, [] { return true; });
+                watch.stop();
+                return again.copy();
+            }
+            if (fresh == 1) {
+                // A picture window's drawing layer, as the window makes it: zeroed pages from the
+                // system, touched first by the drawing.
+                picture = orv::ZeroedImage(QSize(side, side), QImage::Format_ARGB32_Premultiplied);
+            } else {
+                picture = QImage(side, side, QImage::Format_RGB32);
+                picture.fill(Qt::red);
+            }
             watch.start();
             orv::DrawMapTiles(
-                job, &fastdraw, threads,
-                [&picture](int x, int y, const QImage& tile, const OrvMapRecord&) {
-                    orv::PutMapTile(picture, x, y, tile);
-                },
-                [] { return true; });
+                job, &fastdraw, threads == 0 ? workers : threads, picture, 0u,
+                [](int, int, const OrvMapRecord&) {}, [] { return true; });
             watch.stop();
             return picture;
         });
         state.SetIterationTime(orv::bench::Median(pairs.one));
     }
-    state.counters["workers"] = orv::MapTileThreads(0, orv::MapTileCount(kBig, kBig));
+    state.counters["workers"] = orv::MapTileThreads(workers, orv::MapTileCount(side, side));
     pairs.report(state);
 }
 BENCHMARK(BM_MapPictureSpeedUp)
-    ->ArgNames({"mode"})
-    ->Arg(1)
+    ->ArgNames({"mode", "side", "fresh", "workers"})
+    ->Args({1, 4001, 0, 0})
+    ->Args({1, 4001, 1, 0})
+    ->Args({1, 4001, 2, 0})
+    ->Args({1, 1024, 0, 0})
+    ->Args({1, 1024, 0, 8})
+    ->Args({1, 512, 0, 0})
+    ->Args({1, 512, 0, 2})
+    ->Args({1, 512, 0, 8})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

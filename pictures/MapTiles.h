@@ -1,5 +1,6 @@
 // The map picture's tiles: windows of 256 x 256 cells of the grid drawn by the library's fastdraw on
-// a pool of workers, handed back one by one on the calling thread in the picture's order.
+// a pool of workers straight into the picture, and handed over one by one on the calling thread in
+// the picture's order.
 #pragma once
 
 #include <QImage>
@@ -28,19 +29,33 @@ struct MapTileJob {
     float contour = 0;
 };
 
-// A tile ready to be put into the picture: the grid column and picture row of its north-west cell,
-// its pixels (256 x 256, black beyond the grid) and the record as the call left it.
-using MapTileCommit = std::function<void(int x, int y, const QImage& tile, const OrvMapRecord& record)>;
+// A tile now in the picture: the grid column and picture row of its north-west cell and the record
+// as the call left it.
+using MapTileDone = std::function<void(int x, int y, const OrvMapRecord& record)>;
 
-// Draws every tile of the job's grid, rows of tiles from the north, each row from the west, on
-// `threads` threads, the calling one among them (0: one per processor core, fewer for a small map),
-// and commits them on the calling thread in that order. `keepGoing` runs on the calling thread after each commit and while it waits for a tile
-// (at least every 20 ms); when it answers false no further tile is committed. The workers are done
-// when the call returns. True when every tile was committed.
+// Draws every tile of the job's grid into `picture`, the tile at grid column x and picture row y
+// with its north-west pixel at (x, y) (the parts beyond the picture cut off), on `threads` threads,
+// the calling one among them (0: one per processor core, fewer for a small map). Each tile's pixels
+// are the drawing function's where it paints the grid and black beyond the grid. The tiles are
+// handed over on the calling thread to `done`, rows of tiles from the north, each row from the west,
+// each once it is whole in the picture. `keepGoing` runs on the calling thread after each tile
+// handed over and while it waits for one (at least every 20 ms); when it answers false no further
+// tile is handed over, and every tile drawn beyond the last one handed over is set back to `blank`
+// (the picture's pixels before the drawing, as a 32-bit pixel), so that the picture holds exactly
+// the tiles handed over. The workers are done when the call returns. True when every tile was
+// handed over.
+//
+// In a picture of 32 bits a pixel (RGB32, ARGB32 or its premultiplied form, one device pixel to a
+// pixel) the workers draw the tiles where they belong; the tiles are disjoint, so nothing a worker
+// writes is touched by another. Until a tile is handed over, only the worker drawing it touches its
+// pixels: a caller that shows the picture while it is drawn shows only the tiles handed over. A
+// picture of another kind is drawn on the calling thread alone, tile by tile, each put in with
+// `PutMapTile`.
 // The drawing function is called from the workers at the same time: it must not call back into
-// the program (the library's progress hook must be unset).
-bool DrawMapTiles(const MapTileJob& job, FastdrawFunction draw, int threads, const MapTileCommit& commit,
-                  const std::function<bool()>& keepGoing);
+// the program (the library's progress hook must be unset), and it must paint every pixel of the
+// part of the tile on the grid (the library's fastdraw does).
+bool DrawMapTiles(const MapTileJob& job, FastdrawFunction draw, int threads, QImage& picture, uint32_t blank,
+                  const MapTileDone& done, const std::function<bool()>& keepGoing);
 
 // Puts a tile into the picture with its north-west pixel at (x, y), replacing the pixels it covers
 // (the part inside the picture): the same pixels as the painter's drawImage in source mode, copied

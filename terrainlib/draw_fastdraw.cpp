@@ -266,12 +266,31 @@ ORV_AVX2 inline __m256d Low(__m256i v) {
 ORV_AVX2 inline __m256d High(__m256i v) {
     return _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1));
 }
-// Eight channel values times their brightness, truncated.
-ORV_AVX2 inline __m256i Darken(__m256i channel, __m256d low, __m256d high) {
-    const __m128i lo = _mm256_cvttpd_epi32(_mm256_mul_pd(Low(channel), low));
-    const __m128i hi = _mm256_cvttpd_epi32(_mm256_mul_pd(High(channel), high));
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+// A channel value v (0..255) darkened by a shade n held to 0..256 is trunc(v x c), with c the shade
+// times the single-precision 1/255 and at most 1 (see Channel()): that is v x min(n, 255) / 255
+// rounded down, which the vector path takes in 16-bit lanes as the high half of the product with
+// 0x8081, shifted right by 7. Checked here for every channel value and shade.
+constexpr uint32_t DarkenedChannel(uint32_t v, int32_t n) {
+    const uint32_t product = v * static_cast<uint32_t>(std::min(n, 255));
+    return ((product * 0x8081u) >> 16) >> 7;
 }
+constexpr bool DarkeningExact(int32_t fromShade) {
+    for (int32_t n = fromShade; n < fromShade + 16 && n <= 256; ++n) {
+        const double c = std::min(n * static_cast<double>(0.003921569f), 1.0);
+        for (uint32_t v = 0; v < 256; ++v)
+            if (static_cast<uint32_t>(v * c) != DarkenedChannel(v, n)) return false;
+    }
+    return true;
+}
+// One static_assert (one constant evaluation) for each 16 shades.
+template <int Slice>
+constexpr bool DarkeningExactBelow() {
+    static_assert(DarkeningExact(Slice * 16), "channels darkened in 16-bit lanes");
+    if constexpr (Slice > 0) return DarkeningExactBelow<Slice - 1>();
+    return true;
+}
+static_assert(DarkeningExactBelow<16>());
+
 // Truncation toward zero of eight doubles held to +-kShadeHold.
 ORV_AVX2 inline __m256i TruncHeld(__m256d lo, __m256d hi) {
     const __m256d top = _mm256_set1_pd(kShadeHold), bottom = _mm256_set1_pd(-kShadeHold);
@@ -455,24 +474,22 @@ ORV_AVX2 void PaintCells(const Drawing& d, const BandTable* bands, const uint8_t
     for (int32_t x = from; x < end; x += 8) {
         const __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shades + x));
         if constexpr (K == Kind::Bands) {
-            // The band colour darkened by the shade, channel by channel: each channel times the
-            // brightness n / 255 (n held to 0..256, the brightness to 0..1) and truncated, as
-            // Channel() and the brightness table take it.
+            // The band colour darkened by the shade, channel by channel (see DarkenedChannel()):
+            // red and blue in the two 16-bit halves of a lane, green in the low half of another.
             (void)brightness;
-            const __m256i bright = _mm256_max_epi32(_mm256_min_epi32(n, _mm256_set1_epi32(256)), zero);
-            const __m256d unit = _mm256_set1_pd(static_cast<double>(0.003921569f)), one = _mm256_set1_pd(1.0);
-            const __m256d cLo = _mm256_min_pd(_mm256_mul_pd(Low(bright), unit), one);
-            const __m256d cHi = _mm256_min_pd(_mm256_mul_pd(High(bright), unit), one);
+            const __m256i shade = _mm256_max_epi32(_mm256_min_epi32(n, _mm256_set1_epi32(255)), zero);
+            const __m256i shades2 = _mm256_or_si256(shade, _mm256_slli_epi32(shade, 16));
             const __m256i e = _mm256_min_epi32(_mm256_max_epi32(Widen(row + x), _mm256_set1_epi32(bands->lo)),
                                                _mm256_set1_epi32(bands->hi));
             const __m256i rgb = _mm256_i32gather_epi32(reinterpret_cast<const int*>(bands->rgb.data()),
                                                        _mm256_sub_epi32(e, _mm256_set1_epi32(bands->lo)), 4);
-            const __m256i byte = _mm256_set1_epi32(0xFF);
-            const __m256i r = Darken(_mm256_and_si256(_mm256_srli_epi32(rgb, 16), byte), cLo, cHi);
-            const __m256i g = Darken(_mm256_and_si256(_mm256_srli_epi32(rgb, 8), byte), cLo, cHi);
-            const __m256i b = Darken(_mm256_and_si256(rgb, byte), cLo, cHi);
-            const __m256i pixel = _mm256_or_si256(
-                _mm256_or_si256(alpha, _mm256_slli_epi32(r, 16)), _mm256_or_si256(_mm256_slli_epi32(g, 8), b));
+            const __m256i bytes = _mm256_set1_epi32(0x00FF00FF);
+            const __m256i by255 = _mm256_set1_epi16(static_cast<int16_t>(0x8081));
+            const __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(rgb, bytes), shades2);
+            const __m256i g = _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(rgb, 8), bytes), shades2);
+            const __m256i rbDark = _mm256_srli_epi16(_mm256_mulhi_epu16(rb, by255), 7);
+            const __m256i gDark = _mm256_srli_epi16(_mm256_mulhi_epu16(g, by255), 7);
+            const __m256i pixel = _mm256_or_si256(_mm256_or_si256(alpha, rbDark), _mm256_slli_epi32(gDark, 8));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixel);
         } else {
             // Ramp entry `shade` as its step colour times shade / 2 (see Drawing::stepRamps).
@@ -610,14 +627,21 @@ extern "C" ORV_EXPORT int32_t fastdraw(OrvMapRecord* record, const OrvGrid* grid
     d.green = green;
     d.blue = blue;
     d.interpolate = interpolate != 0;
+    // Read at once and checked without a branch: a call over a band of a few rows costs little more
+    // than its cells.
+    uint32_t colorrefs[kRampCount][kRampShades];
+    CopyRamps(colorrefs);
     d.stepRamps = true;
     for (int r = 0; r < kRampCount; ++r) {
-        for (int j = 0; j < kRampShades; ++j)
-            d.ramps[r][j] = ColorrefToPixel(RampColor(static_cast<Ramp>(r), j));
-        d.rampSteps[r] = d.ramps[r][2] & 0x00FFFFFFu;
-        for (int j = 0; j < kRampShades; ++j)
-            d.stepRamps =
-                d.stepRamps && d.ramps[r][j] == (0xFF000000u | d.rampSteps[r] * static_cast<uint32_t>(j / 2));
+        const uint32_t step = ColorrefToPixel(colorrefs[r][2]) & 0x00FFFFFFu;
+        d.rampSteps[r] = step;
+        uint32_t differ = 0;
+        for (int j = 0; j < kRampShades; ++j) {
+            const uint32_t pixel = ColorrefToPixel(colorrefs[r][j]);
+            d.ramps[r][j] = pixel;
+            differ |= pixel ^ (0xFF000000u | step * static_cast<uint32_t>(j / 2));
+        }
+        d.stepRamps = d.stepRamps && differ == 0;
     }
 
     // Picture row p is grid row uby - p, so picture rows run over 0..uby - lby.

@@ -5,6 +5,8 @@
 // shades against, so `translate` builds plain colours and answers 0.
 #include "draw_ramps.h"
 
+#include <cstring>
+
 #include "OrvPrimitives.h"
 
 namespace orv::lib {
@@ -32,6 +34,10 @@ uint32_t RampColor(Ramp ramp, int shade) {
     const int k = static_cast<int>(ramp);
     if (k < 0 || k >= kRampCount || shade < 0 || shade >= kRampShades) return 0;
     return gColorRamps[k][shade];
+}
+
+void CopyRamps(uint32_t (&out)[kRampCount][kRampShades]) {
+    std::memcpy(out, gColorRamps, sizeof gColorRamps);
 }
 
 int32_t PaletteMode() {

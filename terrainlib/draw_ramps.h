@@ -11,6 +11,8 @@ constexpr int kRampShades = 256;
 
 // Entry `shade` (0..255) of a ramp, as COLORREF. All entries are black until the first `translate`.
 uint32_t RampColor(Ramp ramp, int shade);
+// Every entry of every ramp at once, as COLORREF.
+void CopyRamps(uint32_t (&out)[kRampCount][kRampShades]);
 
 // What `translate` last answered: 0 for a true-colour device (the only kind there is here).
 int32_t PaletteMode();

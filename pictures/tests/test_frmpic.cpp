@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSizeGrip>
@@ -346,6 +347,69 @@ TEST_F(PicWindowTest, KeptPictureAndVolatileLayer) {
     w->Picture1->commit();
     w->Picture1->clearLayer();
     EXPECT_EQ(w->Picture1->kept().pixel(4, 4), qRgb(0, 255, 0));
+}
+
+TEST_F(PicWindowTest, ACommitKeepsWhatOthersHoldAndRenewsTheKey) {
+    // Small and large pictures (a large one's layer lies on a mapping of its own), the kept
+    // picture held elsewhere or not.
+    for (QSize size : {QSize(10, 10), QSize(1500, 1000)})
+        for (bool held : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << (held ? " held" : ""));
+            frmPic* w = NewPictureWindow();
+            QImage base(size, QImage::Format_RGB32);
+            base.fill(Qt::blue);
+            w->Picture1->setKept(base);
+            base = QImage();
+            QImage holder;
+            if (held) holder = w->Picture1->kept();
+            const qint64 key = w->Picture1->kept().cacheKey();
+            w->Picture1->layer().setPixel(3, 3, qRgb(255, 0, 0));
+            {
+                QPainter p(&w->Picture1->layer());
+                p.fillRect(QRect(size.width() - 4, size.height() - 2, 4, 2), QColor(0, 255, 0, 128));
+            }
+            QImage want(size, QImage::Format_RGB32);
+            want.fill(Qt::blue);
+            QPainter(&want).drawImage(0, 0, w->Picture1->layer());
+            EXPECT_EQ(w->Picture1->currentImage(), want);
+            w->Picture1->commit();
+            EXPECT_EQ(w->Picture1->kept(), want);
+            EXPECT_NE(w->Picture1->kept().cacheKey(), key);
+            EXPECT_EQ(w->Picture1->currentImage(), want);
+            if (held) {
+                EXPECT_EQ(holder.pixel(3, 3), qRgb(0, 0, 255));
+                EXPECT_EQ(holder.pixel(size.width() - 1, size.height() - 1), qRgb(0, 0, 255));
+            }
+        }
+}
+
+TEST_F(PicWindowTest, WhileTheLayerIsDrawnTheWindowShowsOnlyItsFinishedPart) {
+    frmPic* w = NewPictureWindow();
+    QImage base(20, 10, QImage::Format_RGB32);
+    base.fill(Qt::blue);
+    w->Picture1->setKept(base);
+    w->Picture1->layer().fill(QColor(255, 0, 0));
+    const auto shown = [w](int x, int y) { return w->Picture1->grab().toImage().pixel(x, y); };
+    EXPECT_EQ(shown(15, 5), qRgb(255, 0, 0));
+    // Finished: the west half and one pixel of the east half.
+    QRegion finished(0, 0, 10, 10);
+    finished += QRect(12, 2, 1, 1);
+    w->Picture1->showLayerWithin(finished);
+    EXPECT_EQ(shown(3, 3), qRgb(255, 0, 0));
+    EXPECT_EQ(shown(12, 2), qRgb(255, 0, 0));
+    EXPECT_EQ(shown(15, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(shown(19, 9), qRgb(0, 0, 255));
+    // The picture itself is whole all the while.
+    EXPECT_EQ(w->Picture1->currentImage().pixel(15, 5), qRgb(255, 0, 0));
+    w->Picture1->showLayerWithin(QRegion());
+    EXPECT_EQ(shown(3, 3), qRgb(0, 0, 255));
+    w->Picture1->showWholeLayer();
+    EXPECT_EQ(shown(15, 5), qRgb(255, 0, 0));
+    // A new picture shows its whole layer.
+    w->Picture1->showLayerWithin(QRegion());
+    w->Picture1->setKept(base);
+    w->Picture1->layer().fill(QColor(0, 255, 0));
+    EXPECT_EQ(shown(15, 5), qRgb(0, 255, 0));
 }
 
 TEST_F(PicWindowTest, SavingRenamesTheWindow) {

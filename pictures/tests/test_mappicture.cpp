@@ -242,16 +242,19 @@ TEST_F(MapPictureTest, OneWorkerAndAllCoresDrawTheSamePicture) {
             SCOPED_TRACE(::testing::Message() << "mode " << mode << " contours " << int(contours));
             MapInfo.Mapmode = mode;
             MapInfo.c1 = contours;
-            QImage pictures[2];
-            for (int i = 0; i < 2; ++i) {
-                MapDrawingThreads = i == 0 ? 1 : 8;
+            QImage one;
+            for (int threads : {1, 2, 4, 8, 0}) {
+                MapDrawingThreads = threads;
                 frmPic* w = OpenPicture("", -1);
                 ASSERT_TRUE(DrawMapPicture(w, true));
-                EXPECT_EQ(TaskPartDone, 9);
-                pictures[i] = w->Picture1->kept();
+                EXPECT_EQ(TaskPartDone, 9) << threads << " workers";
+                if (threads == 1) {
+                    one = w->Picture1->kept();
+                    EXPECT_EQ(one.size(), QSize(613, 530));
+                } else {
+                    EXPECT_EQ(w->Picture1->kept(), one) << threads << " workers";
+                }
             }
-            EXPECT_EQ(pictures[0].size(), QSize(613, 530));
-            EXPECT_EQ(pictures[0], pictures[1]);
         }
 }
 

@@ -1,7 +1,8 @@
 // Map picture tiles on a worker pool: one worker and many give the same picture, the same as the
-// whole grid drawn at once; tiles arrive in the picture's order, once each; a stop ends the drawing
-// after the tile that was committed last; a tile put into the picture row by row gives the pixels
-// the painter gives.
+// whole grid drawn at once, each tile whole in the picture when it is handed over, in pictures of
+// every size and kind; tiles arrive in the picture's order, once each; a stop ends the drawing after
+// the tile handed over last and leaves the rest of the picture as it was; a tile put into the
+// picture row by row gives the pixels the painter gives.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -66,24 +67,53 @@ public:
     static inline FastdrawFunction draw = nullptr;
 };
 
-// The tiles of a drawing put together, and the order in which they came.
+// A drawing into a picture of the grid's size (or `size`), and the order in which the tiles came.
 struct Assembled {
     QImage picture;
     std::vector<QPoint> order;
     bool whole = false;
+    bool inPlace = true;  // each tile was whole in the picture when it was handed over
 };
 
-Assembled Draw(const MapTileJob& job, int threads, int stopAfter = 0) {
+// The picture's pixels before the drawing, by format.
+QColor Blank(QImage::Format format) {
+    return format == QImage::Format_ARGB32_Premultiplied ? QColor(Qt::transparent) : QColor(Qt::magenta);
+}
+
+// The whole grid in one call, black beyond it, as the picture should end.
+QImage WholeGrid(const MapTileJob& job, QSize size, QImage::Format format) {
+    const int w = job.grid.upper[0] + 1, h = job.grid.upper[1] + 1;
+    QImage whole(w, h, QImage::Format_RGB32);
+    OrvSurface surface{w, h, static_cast<int32_t>(whole.bytesPerLine() / 4),
+                       reinterpret_cast<uint32_t*>(whole.bits())};
+    OrvMapRecord rec = job.record;
+    MapTiles::draw(&rec, &job.grid, &surface, 0, 0, static_cast<int16_t>(w - 1), static_cast<int16_t>(h - 1),
+                   job.thresholds.data(), job.red.data(), job.green.data(), job.blue.data(), job.interpolate,
+                   job.contour);
+    // The tiles reach to the next multiple of 256; beyond them the picture keeps its pixels.
+    QImage want(size, format);
+    want.fill(Blank(format));
+    QPainter p(&want);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(QRect(0, 0, (w + kMapTile - 1) / kMapTile * kMapTile, (h + kMapTile - 1) / kMapTile * kMapTile),
+               Qt::black);
+    p.drawImage(0, 0, whole);
+    return want;
+}
+
+Assembled Draw(const MapTileJob& job, int threads, int stopAfter = 0, QSize size = {},
+               QImage::Format format = QImage::Format_RGB32) {
     Assembled a;
-    a.picture = QImage(job.grid.upper[0] + 1, job.grid.upper[1] + 1, QImage::Format_RGB32);
-    a.picture.fill(Qt::magenta);
+    if (size.isEmpty()) size = QSize(job.grid.upper[0] + 1, job.grid.upper[1] + 1);
+    a.picture = QImage(size, format);
+    a.picture.fill(Blank(format));
+    const QImage want = WholeGrid(job, size, format);
     a.whole = DrawMapTiles(
-        job, MapTiles::draw, threads,
-        [&a](int x, int y, const QImage& tile, const OrvMapRecord&) {
+        job, MapTiles::draw, threads, a.picture, Blank(format).rgba(),
+        [&](int x, int y, const OrvMapRecord&) {
             a.order.emplace_back(x, y);
-            QPainter p(&a.picture);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.drawImage(x, y, tile);
+            const QRect tile = QRect(x, y, kMapTile, kMapTile) & a.picture.rect();
+            if (a.picture.copy(tile) != want.copy(tile)) a.inPlace = false;
         },
         [&a, stopAfter] { return stopAfter == 0 || static_cast<int>(a.order.size()) < stopAfter; });
     return a;
@@ -97,24 +127,46 @@ TEST_F(MapTiles, OneWorkerAndManyGiveTheWholeGridDrawnAtOnce) {
                              << w << "x" << h << " mode " << mode << " contours " << int(contours));
                 Map map(w, h);
                 const MapTileJob job = Job(map, mode, contours);
-                // The whole grid in one call.
-                QImage whole(w, h, QImage::Format_RGB32);
-                OrvSurface surface{w, h, static_cast<int32_t>(whole.bytesPerLine() / 4),
-                                   reinterpret_cast<uint32_t*>(whole.bits())};
-                OrvMapRecord rec = job.record;
-                draw(&rec, &job.grid, &surface, 0, 0, static_cast<int16_t>(w - 1),
-                     static_cast<int16_t>(h - 1), job.thresholds.data(), job.red.data(), job.green.data(),
-                     job.blue.data(), job.interpolate, job.contour);
+                const QImage whole = WholeGrid(job, QSize(w, h), QImage::Format_RGB32);
                 const Assembled one = Draw(job, 1);
                 ASSERT_TRUE(one.whole);
+                EXPECT_TRUE(one.inPlace);
                 EXPECT_EQ(one.picture, whole);
                 for (int threads : {2, 3, 8, 0}) {
                     const Assembled many = Draw(job, threads);
                     ASSERT_TRUE(many.whole);
+                    EXPECT_TRUE(many.inPlace) << threads << " workers";
                     EXPECT_EQ(many.picture, whole) << threads << " workers";
                     EXPECT_EQ(many.order, one.order) << threads << " workers";
                 }
             }
+}
+
+TEST_F(MapTiles, PicturesOfOtherSizesAndKinds) {
+    // Pictures larger than the grid (black beyond it as far as the tiles reach, untouched beyond
+    // them), smaller (cut), of the program's drawing layer (transparent before the drawing) and of
+    // 24 bits a pixel (drawn on the calling thread, each tile put in by the painter).
+    Map map(700, 523);
+    const MapTileJob job = Job(map, 5, 15);
+    const struct {
+        QSize size;
+        QImage::Format format;
+    } cases[] = {{{700, 523}, QImage::Format_ARGB32_Premultiplied},
+                 {{800, 600}, QImage::Format_RGB32},
+                 {{1000, 900}, QImage::Format_ARGB32},
+                 {{650, 300}, QImage::Format_RGB32},
+                 {{700, 523}, QImage::Format_RGB888},
+                 {{800, 240}, QImage::Format_RGB888}};
+    for (const auto& c : cases)
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(::testing::Message() << c.size.width() << "x" << c.size.height() << " format "
+                                              << c.format << ", " << threads << " workers");
+            const Assembled a = Draw(job, threads, 0, c.size, c.format);
+            EXPECT_TRUE(a.whole);
+            EXPECT_TRUE(a.inPlace);
+            EXPECT_EQ(a.order.size(), 9u);
+            EXPECT_EQ(a.picture, WholeGrid(job, c.size, c.format));
+        }
 }
 
 TEST_F(MapTiles, TilesComeRowByRowFromTheNorthWestOnceEach) {
@@ -131,19 +183,29 @@ TEST_F(MapTiles, TilesComeRowByRowFromTheNorthWestOnceEach) {
 TEST_F(MapTiles, AStopEndsTheDrawingAfterTheLastTileCommitted) {
     Map map(1100, 900);  // 5 x 4 tiles
     const MapTileJob job = Job(map, 0, 15);
-    const Assembled all = Draw(job, 1);
-    for (int threads : {1, 4, 8})
-        for (int stopAfter : {1, 6, 19}) {
-            SCOPED_TRACE(::testing::Message() << threads << " workers, stop after " << stopAfter);
-            const Assembled part = Draw(job, threads, stopAfter);
-            EXPECT_FALSE(part.whole);
-            ASSERT_EQ(static_cast<int>(part.order.size()), stopAfter);
-            EXPECT_TRUE(std::equal(part.order.begin(), part.order.end(), all.order.begin()));
-            // Tiles committed are in the picture; the rest was never painted.
-            const QPoint last = part.order.back();
-            EXPECT_EQ(part.picture.pixel(last), all.picture.pixel(last));
-            EXPECT_EQ(part.picture.pixel(1099, 899), qRgb(255, 0, 255));
-        }
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        const Assembled all = Draw(job, 1, 0, {}, format);
+        for (int threads : {1, 4, 8})
+            for (int stopAfter : {1, 6, 19}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "format " << format << ", " << threads << " workers, stop after " << stopAfter);
+                const Assembled part = Draw(job, threads, stopAfter, {}, format);
+                EXPECT_FALSE(part.whole);
+                ASSERT_EQ(static_cast<int>(part.order.size()), stopAfter);
+                EXPECT_TRUE(std::equal(part.order.begin(), part.order.end(), all.order.begin()));
+                // Tiles handed over are in the picture; the rest was never painted, though the
+                // workers may have drawn tiles beyond the stop.
+                QImage want(part.picture.size(), format);
+                want.fill(Blank(format));
+                for (const QPoint& at : part.order) {
+                    QPainter p(&want);
+                    p.setCompositionMode(QPainter::CompositionMode_Source);
+                    p.drawImage(at, all.picture.copy(QRect(at, QSize(kMapTile, kMapTile))));
+                }
+                EXPECT_EQ(part.picture, want);
+                EXPECT_EQ(part.picture.pixel(1099, 899), Blank(format).rgba());
+            }
+    }
 }
 
 TEST_F(MapTiles, ATilePutIntoThePictureGivesThePaintersPixels) {

@@ -2,6 +2,8 @@
 #include "MapPicture.h"
 
 #include <QPainter>
+#include <QRegion>
+#include <algorithm>
 
 #include "ColorLegend.h"
 #include "ColorScale.h"
@@ -104,24 +106,35 @@ bool DrawMapPicture(frmPic* window, bool commit) {
     TaskPartDone = 0;
 
     if (TaskState != 0) {
-        // The workers call the library's fastdraw directly; without it the tiles stay black. The
+        // The workers call the library's fastdraw directly; without it the tiles are black. The
         // progress function is taken out of the library meanwhile, since it lets window events run
-        // and belongs to this thread: this thread calls it between tiles instead.
+        // and belongs to this thread: this thread calls it between tiles instead. The workers draw
+        // into the layer while the window may repaint between tiles, so the window shows only the
+        // tiles handed over; the layer is transparent before the drawing.
         FastdrawFunction draw = lib32::fastdrawExport();
         if (draw == nullptr)
-            draw = [](OrvMapRecord*, const OrvGrid*, OrvSurface*, int16_t, int16_t, int16_t, int16_t,
+            draw = [](OrvMapRecord*, const OrvGrid*, OrvSurface* surface, int16_t, int16_t, int16_t, int16_t,
                       const int16_t*, const int16_t*, const int16_t*, const int16_t*, int16_t,
-                      float) -> int32_t { return 0; };
+                      float) -> int32_t {
+                for (int32_t row = 0; row < surface->height; ++row)
+                    std::fill_n(surface->pixels + static_cast<qsizetype>(row) * surface->stride, surface->width,
+                                0xFF000000u);
+                return 0;
+            };
         lib32::callback(nullptr);
+        s->showLayerWithin(QRegion());
         DrawMapTiles(
-            job, draw, MapDrawingThreads,
-            [s](int x, int y, const QImage& tile, const OrvMapRecord& rec) {
+            job, draw, MapDrawingThreads, s->layer(), 0u,
+            [s, W](int x, int y, const OrvMapRecord& rec) {
                 MapInfo.fromLibrary(rec);
-                PutMapTile(s->layer(), x, y, tile);
-                s->update();
+                // Every row of tiles above this one, and this row up to this tile.
+                QRegion shown(0, 0, W + 1, y);
+                shown += QRect(0, y, x + kTile, kTile);
+                s->showLayerWithin(shown);
                 ++TaskPartDone;
             },
             [] { return ProgressCallback(0) > 0; });
+        s->showWholeLayer();
         lib32::callback(&ProgressCallback);
     }
 

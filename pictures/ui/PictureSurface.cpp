@@ -5,24 +5,21 @@
 #include <QPainter>
 #include <cstdlib>
 
+#include "PictureMemory.h"
+
 namespace orv {
 
 namespace {
 
-// A transparent layer whose memory is taken only where something is drawn: zeroed pages straight
-// from the system (all zero is transparent), so a large picture's layer costs nothing until used
-// and is made at once.
+// A transparent layer whose memory is taken only where something is drawn (all zero is
+// transparent), so a large picture's layer costs nothing until used and is made at once.
 QImage TransparentLayer(QSize size) {
-    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
-    const size_t bytes = size_t(bytesPerLine) * size_t(std::max(0, size.height()));
-    void* memory = bytes ? std::calloc(bytes, 1) : nullptr;
-    if (!memory) {
-        QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+    QImage layer = ZeroedImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) {
+        layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::transparent);
-        return layer;
     }
-    return QImage(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine,
-                  QImage::Format_ARGB32_Premultiplied, [](void* p) { std::free(p); }, memory);
+    return layer;
 }
 
 }  // namespace
@@ -41,6 +38,8 @@ PictureSurface::PictureSurface(QWidget* parent) : QWidget(parent) {
 void PictureSurface::setKept(const QImage& image) {
     kept_ = image.convertToFormat(QImage::Format_RGB32);
     layer_ = TransparentLayer(kept_.size());
+    layerClipped_ = false;
+    layerShown_ = QRegion();
     setFixedSize(kept_.size());
     update();
 }
@@ -52,7 +51,8 @@ void PictureSurface::resizePicture(int width, int height) {
         clearLayer();
         return;
     }
-    QImage next(width, height, QImage::Format_RGB32);
+    QImage next = ZeroedImage(QSize(width, height), QImage::Format_RGB32);
+    if (next.isNull()) next = QImage(width, height, QImage::Format_RGB32);
     next.fill(QColor(128, 128, 128));
     QPainter(&next).drawImage(0, 0, kept_);
     setKept(next);
@@ -73,8 +73,28 @@ void PictureSurface::clearLayer() {
     update();
 }
 
+void PictureSurface::showLayerWithin(const QRegion& finished) {
+    const QRegion added = layerClipped_ ? finished - layerShown_ : finished;
+    layerClipped_ = true;
+    layerShown_ = finished;
+    if (!added.isEmpty()) update(added);
+}
+
+void PictureSurface::showWholeLayer() {
+    if (!layerClipped_) return;
+    layerClipped_ = false;
+    layerShown_ = QRegion();
+    update();
+}
+
 void PictureSurface::commit() {
-    kept_ = currentImage();
+    // The layer is painted over the kept picture where it lies, unless another image shares the
+    // kept picture's pixels: a large picture is not copied whole for it. Either way the kept
+    // picture takes a new cache key.
+    if (kept_.isDetached())
+        QPainter(&kept_).drawImage(0, 0, layer_);
+    else
+        kept_ = currentImage();
     clearLayer();
 }
 
@@ -107,7 +127,14 @@ void PictureSurface::paintEvent(QPaintEvent*) {
         p.drawImage(0, 0, shownImage());
     } else {
         p.drawImage(0, 0, kept_);
-        p.drawImage(0, 0, layer_);
+        if (layerClipped_) {
+            p.save();
+            p.setClipRegion(layerShown_);
+            p.drawImage(0, 0, layer_);
+            p.restore();
+        } else {
+            p.drawImage(0, 0, layer_);
+        }
     }
     QPen red(QColor(255, 0, 0), 1, Qt::DotLine);
     QPen yellow(QColor(255, 255, 0), 1, Qt::DotLine);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLine>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 namespace orv {
@@ -30,6 +31,10 @@ public:
     QImage shownImage() const;
     // Drops the volatile drawings.
     void clearLayer();
+    // While the layer is drawn on by other threads: the window shows only this part of it (what is
+    // finished), until showWholeLayer() or a new kept picture.
+    void showLayerWithin(const QRegion& finished);
+    void showWholeLayer();
     // The current image becomes the kept picture.
     void commit();
 
@@ -59,6 +64,8 @@ protected:
 private:
     QImage kept_;
     QImage layer_;
+    bool layerClipped_ = false;
+    QRegion layerShown_;  // when clipped
 };
 
 }  // namespace orv
