@@ -95,6 +95,39 @@ public:
         return fill(p0, p1, p2, p3, 0, Pixel(colorRef));
     }
 
+    // The small cells of the centred fill, in two parts: smallKey tells whether the cell with
+    // corners p0..p3 is small (every corner within two pixels of p0) and lies three pixels or more
+    // inside the picture, and gives its key (-1 when not); fillSmall(p0, key) then fills it as
+    // fillCentred would, from the table of masks. A caller can so tell two fills of the same cell
+    // apart cheaply. fillSmall is false (nothing done) when the table holds no mask for the cell.
+    int smallKey(QPoint p0, QPoint p1, QPoint p2, QPoint p3) const {
+        const int x0 = p0.x(), y0 = p0.y();
+        if (bits_ == nullptr || x0 < 3 || y0 < 3 || x0 > width_ - 4 || y0 > height_ - 4) return -1;
+        const unsigned a = static_cast<unsigned>(p1.x() - x0 + kTinyReach), b = static_cast<unsigned>(p1.y() - y0 + kTinyReach),
+                       c = static_cast<unsigned>(p2.x() - x0 + kTinyReach), d = static_cast<unsigned>(p2.y() - y0 + kTinyReach),
+                       e = static_cast<unsigned>(p3.x() - x0 + kTinyReach), f = static_cast<unsigned>(p3.y() - y0 + kTinyReach);
+        constexpr unsigned kMost = 2 * kTinyReach;
+        if ((a > kMost) | (b > kMost) | (c > kMost) | (d > kMost) | (e > kMost) | (f > kMost)) return -1;
+        return static_cast<int>(((((a * kTinySide + b) * kTinySide + c) * kTinySide + d) * kTinySide + e) * kTinySide + f);
+    }
+    bool fillSmall(QPoint p0, int key) {
+        uint32_t mask = TinyMask(true)[key].load(std::memory_order_relaxed);
+        if (mask == 0 && (mask = findMask(p0, key, 32)) == 0) return false;
+        mask &= ~kTinyKnown;
+        const int left = p0.x() - kTinyReach, top = p0.y() - kTinyReach;
+        uchar* const corner = bits_ + top * stride_ + left * 4;
+        const bool allRows = top >= rowFirst_ && top + kTinySide <= rowLast_;
+        while (mask != 0) {
+            const int bit = __builtin_ctz(mask);
+            mask &= mask - 1;
+            const int row = bit / kTinySide;
+            if (!allRows && (top + row < rowFirst_ || top + row >= rowLast_)) continue;
+            uint32_t& p = *reinterpret_cast<uint32_t*>(corner + row * stride_ + (bit - row * kTinySide) * 4);
+            p = copy_ ? pixel_ : (p & pixel_) | 0xFF000000u;
+        }
+        return true;
+    }
+
     // Writes only pixel rows first..last-1 from now on.
     void limitRows(int first, int last) {
         rowFirst_ = first;
@@ -106,6 +139,19 @@ public:
     }
 
 private:
+    // The pixels of small cells, kept as they are first met: a cell whose corners lie within two
+    // pixels of its first corner covers pixels within the 5 x 5 pixels around that corner, and the
+    // spans are the same wherever the cell lies (they move with the corners by whole pixels), so a
+    // mask of those 25 pixels, keyed by where the other three corners lie, stands for them. Bit 31
+    // marks a mask found; threads that find the same one store the same value.
+    static constexpr int kTinyReach = 2, kTinySide = 2 * kTinyReach + 1;
+    static constexpr int kTinyKeys = kTinySide * kTinySide * kTinySide * kTinySide * kTinySide * kTinySide;
+    static constexpr uint32_t kTinyKnown = 1u << 31;
+    static std::atomic<uint32_t>* TinyMask(bool centred);
+    // The mask of `key` for a cell at corner p0, found from its spans and kept (0: the spans leave
+    // the 5 x 5 pixels, which they never do).
+    uint32_t findMask(QPoint p0, int key, int32_t offset);
+
     bool fill(QPoint p0, QPoint p1, QPoint p2, QPoint p3, int32_t offset, uint32_t pixel);
     bool inside(QPoint p) const { return p.x() >= 1 && p.y() >= 1 && p.x() <= width_ - 2 && p.y() <= height_ - 2; }
     void put(int x, int y, uint32_t pixel) {

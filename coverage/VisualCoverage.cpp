@@ -2,6 +2,8 @@
 // their painting in radial order.
 #include "VisualCoverage.h"
 
+#include <immintrin.h>
+
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
@@ -98,12 +100,52 @@ struct StepTables {
 // decided from the cross products unless they lie within 2^-20 of each other, and only then by the
 // quotients themselves. A window of elevation angles that can exclude a target takes the quotients
 // at every step.
-template <bool kNapOfEarth, bool kWindow>
-int WalkRadialAs(const VisualSetup& s, const StepTables& t, int r, uint8_t* flags) {
+// The steepest slope seen so far along a radial: ground / at (before the first step -1e99, which
+// every slope exceeds).
+struct Steepest {
+    double ground = -1e99, at = 1.0;
+};
+
+// A radial's direction and the steps that surely lie on the grid (the rounded position within it
+// by a pixel's margin), which need no test of the position.
+struct Direction {
+    double dx = 0, dy = 0;
+    int sure = 0;
+};
+
+Direction DirectionOf(const VisualSetup& s, int r) {
     const double a = (s.azimuths[static_cast<size_t>(r)] - 90.0) * kDegree;
-    const double dx = std::cos(a), dy = std::sin(a);
+    Direction d{std::cos(a), std::sin(a), 0};
     const double x0 = s.x0, y0 = s.y0;
-    const int W = s.W, H = s.H, steps = s.steps;
+    const int W = s.W, H = s.H;
+    if (x0 >= 1 && x0 <= W - 1 && y0 >= 1 && y0 <= H - 1) {
+        double most = s.steps;
+        if (d.dx > 0) most = std::min(most, std::floor((W - 1 - x0) / d.dx));
+        if (d.dx < 0) most = std::min(most, std::floor((1 - x0) / d.dx));
+        if (d.dy > 0) most = std::min(most, std::floor((H - 1 - y0) / d.dy));
+        if (d.dy < 0) most = std::min(most, std::floor((1 - y0) / d.dy));
+        d.sure = static_cast<int>(std::max(most, 0.0));
+    }
+    return d;
+}
+
+// One radial walked step by step from `step` on, with the steepest slope seen before it; flags[k - 1]
+// for steps k up to the returned count (where the radial leaves the grid or at setup.steps).
+//
+// The walk keeps the steepest slope as the ground g and distance d it was seen at (its value being
+// the quotient g / d rounded to a double, as the plain walk keeps it) and compares quotients by
+// their cross products, which two floats give exactly in double precision: a new slope is steeper
+// when its real quotient is larger (where the rounded quotients tie, so do the values kept). A
+// target is seen when its slope, rounded to a float, is at least the steepest rounded to a float:
+// decided from the cross products unless they lie within 2^-20 of each other, and only then by the
+// quotients themselves. A window of elevation angles that can exclude a target takes the quotients
+// at every step.
+template <bool kNapOfEarth, bool kWindow>
+int WalkRadialFrom(const VisualSetup& s, const StepTables& t, const Direction& dir, int step, Steepest steepest,
+                   uint8_t* flags) {
+    const double dx = dir.dx, dy = dir.dy;
+    const double x0 = s.x0, y0 = s.y0;
+    const int W = s.W, H = s.H, steps = s.steps, sure = dir.sure;
     const size_t stride = static_cast<size_t>(W) + 1;
     const int16_t* const cells = MapGrid.cells().data();
     const float observer = s.observerAltitude, targetHeight = s.targetHeight;
@@ -115,23 +157,9 @@ int WalkRadialAs(const VisualSetup& s, const StepTables& t, int r, uint8_t* flag
     const uint8_t* const fixedSeen = t.targetSeen.data();
     constexpr double kClose = 0x1p-20, kTiny = 1e-30;
 
-    // The steepest slope: ground / at (before the first step -1e99, which every slope exceeds).
-    double ground0 = -1e99, at = 1.0;
+    double ground0 = steepest.ground, at = steepest.at;
     const auto steepestNarrow = [&] { return static_cast<float>(ground0 / at); };
 
-    // The steps that surely lie on the grid (the rounded position within it by a pixel's margin)
-    // need no test of the position.
-    int sure = 0;
-    if (x0 >= 1 && x0 <= W - 1 && y0 >= 1 && y0 <= H - 1) {
-        double most = steps;
-        if (dx > 0) most = std::min(most, std::floor((W - 1 - x0) / dx));
-        if (dx < 0) most = std::min(most, std::floor((1 - x0) / dx));
-        if (dy > 0) most = std::min(most, std::floor((H - 1 - y0) / dy));
-        if (dy < 0) most = std::min(most, std::floor((1 - y0) / dy));
-        sure = static_cast<int>(std::max(most, 0.0));
-    }
-
-    int step = 1;
     for (; step <= steps; ++step) {
         const int px = Nearest(step * dx + x0), py = Nearest(step * dy + y0);
         const int gy = H - py;
@@ -174,8 +202,168 @@ int WalkRadialAs(const VisualSetup& s, const StepTables& t, int r, uint8_t* flag
 }
 
 int WalkRadial(const VisualSetup& s, const StepTables& t, int r, uint8_t* flags) {
-    if (!s.napOfEarth) return WalkRadialAs<false, false>(s, t, r, flags);
-    return t.windowOpen ? WalkRadialAs<true, false>(s, t, r, flags) : WalkRadialAs<true, true>(s, t, r, flags);
+    const Direction dir = DirectionOf(s, r);
+    if (!s.napOfEarth) return WalkRadialFrom<false, false>(s, t, dir, 1, {}, flags);
+    return t.windowOpen ? WalkRadialFrom<true, false>(s, t, dir, 1, {}, flags)
+                        : WalkRadialFrom<true, true>(s, t, dir, 1, {}, flags);
+}
+
+#define ORV_AVX2 __attribute__((target("avx2")))
+
+// The grid cells of four lanes at `step`: column Nearest(step * dx + x0), row H - Nearest(step * dy + y0).
+ORV_AVX2 inline __m128i CellIndexAvx2(int step, __m256d dxs, __m256d dys, __m256d x0, __m256d y0, __m128i H,
+                                      __m128i stride) {
+    const __m256d stepWide = _mm256_set1_pd(step);
+    const __m128i px = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(stepWide, dxs), x0));
+    const __m128i py = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(stepWide, dys), y0));
+    return _mm_add_epi32(_mm_mullo_epi32(_mm_sub_epi32(H, py), stride), px);
+}
+
+// Four radials walked side by side, one in each lane of the vector registers, as far as all four
+// surely lie on the grid, and then each on its own: every lane does what WalkRadialFrom does, the
+// same operations in the same order (no fused multiply-add), so the flags are the same bit for bit.
+// The grid's cells are gathered four at a time as 32-bit words (a cell and the one after it, which
+// exists: the steps stay a pixel inside the grid). Lanes whose target lies within 2^-20 of the
+// steepest slope take the quotients, as the single walk does.
+template <bool kNapOfEarth, bool kWindow>
+ORV_AVX2 void WalkFourAvx2(const VisualSetup& s, const StepTables& t, int r, uint8_t* const flags[4], int count[4]) {
+    Direction dir[4];
+    int common = s.steps;
+    for (int i = 0; i < 4; ++i) {
+        dir[i] = DirectionOf(s, r + i);
+        common = std::min(common, dir[i].sure);
+    }
+    const int16_t* const cells = MapGrid.cells().data();
+    const float* const drop = t.drop.data();
+    const float* const d = t.d.data();
+    const float* const fixedTarget = t.target.data();
+    const uint8_t* const fixedSeen = t.targetSeen.data();
+    const int firstVisible = s.firstVisible;
+    const __m256d dxs = _mm256_setr_pd(dir[0].dx, dir[1].dx, dir[2].dx, dir[3].dx);
+    const __m256d dys = _mm256_setr_pd(dir[0].dy, dir[1].dy, dir[2].dy, dir[3].dy);
+    const __m256d x0 = _mm256_set1_pd(s.x0), y0 = _mm256_set1_pd(s.y0);
+    const __m128i H = _mm_set1_epi32(s.H), stride = _mm_set1_epi32(s.W + 1);
+    const __m128 observer = _mm_set1_ps(s.observerAltitude), targetHeight = _mm_set1_ps(s.targetHeight);
+    const __m128 tanMin = _mm_set1_ps(s.tanMin), tanMax = _mm_set1_ps(s.tanMax);
+    const __m256d close = _mm256_set1_pd(0x1p-20), tiny = _mm256_set1_pd(1e-30);
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    // Bytes 0 and 1 of the four lanes' flags from the four bits of a mask.
+    static constexpr uint32_t kSpread[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000101, 0x00010000, 0x00010001,
+                                             0x00010100, 0x00010101, 0x01000000, 0x01000001, 0x01000100, 0x01000101,
+                                             0x01010000, 0x01010001, 0x01010100, 0x01010101};
+    uint8_t* const f0 = flags[0] - 1;
+    uint8_t* const f1 = flags[1] - 1;
+    uint8_t* const f2 = flags[2] - 1;
+    uint8_t* const f3 = flags[3] - 1;
+    __m256d ground0 = _mm256_set1_pd(-1e99), at = _mm256_set1_pd(1.0);
+    constexpr int kAhead = 16;
+    __m128i ring[kAhead];
+    for (int j = 1; j <= std::min(kAhead, common); ++j) ring[j % kAhead] = CellIndexAvx2(j, dxs, dys, x0, y0, H, stride);
+    for (int step = 1; step <= common; ++step) {
+        const size_t k = static_cast<size_t>(step);
+        const __m128i index = ring[step % kAhead];
+        if (step + kAhead <= common) {
+            const __m128i later = CellIndexAvx2(step + kAhead, dxs, dys, x0, y0, H, stride);
+            ring[step % kAhead] = later;
+            _mm_prefetch(reinterpret_cast<const char*>(cells + _mm_cvtsi128_si32(later)), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(cells + _mm_extract_epi32(later, 3)), _MM_HINT_T0);
+        }
+        __m128i cell = _mm_i32gather_epi32(reinterpret_cast<const int*>(cells), index, 2);
+        cell = _mm_srai_epi32(_mm_slli_epi32(cell, 16), 16);
+        const __m128 ground =
+            _mm_sub_ps(_mm_sub_ps(_mm_cvtepi32_ps(cell), _mm_set1_ps(drop[k])), observer);
+        const __m256d groundWide = _mm256_cvtps_pd(ground);
+        const __m256d dWide = _mm256_set1_pd(d[k]);
+        const __m256d steeper =
+            _mm256_cmp_pd(_mm256_mul_pd(groundWide, at), _mm256_mul_pd(ground0, dWide), _CMP_GT_OQ);
+        ground0 = _mm256_blendv_pd(ground0, groundWide, steeper);
+        at = _mm256_blendv_pd(at, dWide, steeper);
+        int visible;
+        if constexpr (!kNapOfEarth) {
+            if (fixedSeen[k] == 0) {
+                visible = 0;
+            } else {
+                const __m256d gap = _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(fixedTarget[k]), at), ground0);
+                const __m256d margin = _mm256_add_pd(_mm256_mul_pd(_mm256_andnot_pd(sign, ground0), close), tiny);
+                const __m256d above = _mm256_cmp_pd(gap, margin, _CMP_GT_OQ);
+                const __m256d notBelow = _mm256_cmp_pd(gap, _mm256_xor_pd(margin, sign), _CMP_NLT_UQ);
+                visible = _mm256_movemask_pd(above);
+                const int unsure = _mm256_movemask_pd(_mm256_andnot_pd(above, notBelow));
+                if (unsure != 0) {
+                    const __m128 narrow = _mm256_cvtpd_ps(_mm256_div_pd(ground0, at));
+                    visible |= unsure & _mm_movemask_ps(_mm_cmp_ps(narrow, _mm_set1_ps(fixedTarget[k]), _CMP_NGT_UQ));
+                }
+            }
+        } else {
+            const __m128 height = _mm_add_ps(ground, targetHeight);
+            if constexpr (kWindow) {
+                const __m128 target = _mm_div_ps(height, _mm_set1_ps(d[k]));
+                const __m128 narrow = _mm256_cvtpd_ps(_mm256_div_pd(ground0, at));
+                const __m128 seen = _mm_and_ps(_mm_and_ps(_mm_cmp_ps(narrow, target, _CMP_NGT_UQ),
+                                                          _mm_cmp_ps(target, tanMin, _CMP_GE_OQ)),
+                                               _mm_cmp_ps(target, tanMax, _CMP_LE_OQ));
+                visible = _mm_movemask_ps(seen);
+            } else {
+                const __m256d here = _mm256_mul_pd(ground0, dWide);
+                const __m256d gap = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtps_pd(height), at), here);
+                const __m256d margin = _mm256_add_pd(_mm256_mul_pd(_mm256_andnot_pd(sign, here), close), tiny);
+                const __m256d above = _mm256_cmp_pd(gap, margin, _CMP_GT_OQ);
+                const __m256d notBelow = _mm256_cmp_pd(gap, _mm256_xor_pd(margin, sign), _CMP_NLT_UQ);
+                visible = _mm256_movemask_pd(above);
+                const int unsure = _mm256_movemask_pd(_mm256_andnot_pd(above, notBelow));
+                if (unsure != 0) {
+                    const __m128 narrow = _mm256_cvtpd_ps(_mm256_div_pd(ground0, at));
+                    const __m128 target = _mm_div_ps(height, _mm_set1_ps(d[k]));
+                    visible |= unsure & _mm_movemask_ps(_mm_cmp_ps(narrow, target, _CMP_NGT_UQ));
+                }
+            }
+            if (step < firstVisible) visible = 0;
+        }
+        const uint32_t spread = kSpread[visible];
+        f0[k] = static_cast<uint8_t>(spread);
+        f1[k] = static_cast<uint8_t>(spread >> 8);
+        f2[k] = static_cast<uint8_t>(spread >> 16);
+        f3[k] = static_cast<uint8_t>(spread >> 24);
+    }
+    alignas(32) double grounds[4], ats[4];
+    _mm256_store_pd(grounds, ground0);
+    _mm256_store_pd(ats, at);
+    for (int i = 0; i < 4; ++i)
+        count[i] = WalkRadialFrom<kNapOfEarth, kWindow>(s, t, dir[i], common + 1, Steepest{grounds[i], ats[i]},
+                                                        flags[i]);
+}
+
+// Whether four radials can be walked side by side here: a processor with AVX2 and a grid whose
+// cells a 32-bit index reaches.
+bool WalksFour(const VisualSetup& s) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && (static_cast<int64_t>(s.W) + 1) * (static_cast<int64_t>(s.H) + 1) < (int64_t{1} << 31);
+}
+
+// Radials r..r+3 (count[i] and flags[i] for radial r + i).
+void WalkFour(const VisualSetup& s, const StepTables& t, int r, uint8_t* const flags[4], int count[4]) {
+    if (!s.napOfEarth)
+        WalkFourAvx2<false, false>(s, t, r, flags, count);
+    else if (t.windowOpen)
+        WalkFourAvx2<true, false>(s, t, r, flags, count);
+    else
+        WalkFourAvx2<true, true>(s, t, r, flags, count);
+}
+
+// Eight flags of 0 or 1 from p[0..7] as bits 0..7.
+inline uint32_t FlagBits(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return static_cast<uint32_t>((v * 0x0102040810204080ull) >> 56);
+}
+
+// The pixel of a cell's corner at `radius` along an edge: Nearest(radius * cos + x0) and
+// Nearest(radius * sin + y0), both at once.
+inline QPoint CornerAt(double radius, __m128d edge, __m128d origin) {
+    const __m128d shift = _mm_set1_pd(6755399441055744.0);  // as NearestWhole
+    const __m128d v = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(radius), edge), origin);
+    const __m128i xy = _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(v, shift), shift));
+    return QPoint(_mm_cvtsi128_si32(xy), _mm_cvtsi128_si32(_mm_srli_si128(xy, 4)));
 }
 
 // The picture shared out in bands of rows, each painted by one thread at a time: a band paints
@@ -209,64 +397,63 @@ public:
     };
 
     // `beside(step)` gives the flag of the last radial before this one that reached `step`;
-    // `before` holds them (before[step - 1]) for steps up to `beforeCount`.
+    // `before` holds them (before[step - 1]) for steps up to `beforeCount`. Flags are read eight
+    // at a time: `rad.flags` and `before` may be read up to seven bytes past their ends.
     template <typename Beside>
     void paint(const Radial& rad, const uint8_t* before, int beforeCount, Beside&& beside) {
         if (rad.count <= 0) return;
         int first = 1, last = rad.count;
         if (!whole_ && !stepsInBand(rad, first, last)) return;
-        const double x0 = s_.x0, y0 = s_.y0;
-        const auto corner = [&](double radius, double c, double sn) {
-            return QPoint(Nearest(radius * c + x0), Nearest(radius * sn + y0));
-        };
-        const bool contour = s_.contourLine, fillArea = s_.fillArea;
+        const __m128d origin = _mm_setr_pd(s_.x0, s_.y0);
+        const __m128d leftEdge = _mm_setr_pd(rad.cl, rad.sl), rightEdge = _mm_setr_pd(rad.cr, rad.sr);
+        const bool contour = s_.contourLine, fillArea = s_.fillArea, sides = contour && rad.r > 0;
+        const int firstVisible = s_.firstVisible;
         const uint8_t* flags = rad.flags;
         int cornersAt = -1;  // the step whose inner corners p0 and p3 hold
         QPoint p0, p3;
-        // Eight steps at a time where neither this radial nor the one before shows anything
-        // there and this one did not just before: no cell and no border.
-        const int quiet = std::min(last, beforeCount) - 7;
-        for (int k = first; k <= last; ++k) {
-            while (k >= 2 && k <= quiet) {
-                uint64_t here, just, next;
-                std::memcpy(&here, flags + k - 1, 8);
-                std::memcpy(&just, flags + k - 2, 8);
-                std::memcpy(&next, before + k - 1, 8);
-                if ((here | just | next) != 0) break;
-                k += 8;
-            }
-            if (k > last) break;
-            const uint8_t f = flags[k - 1];
-            const bool fill = f != 0 && fillArea;
-            bool across = false, side = false;
+        // Eight steps at a time: the steps with a cell or a border as bits.
+        for (int k = first; k <= last; k += 8) {
+            const int n = std::min(8, last - k + 1);
+            const uint32_t steps = (1u << n) - 1;
+            const uint32_t here = FlagBits(flags + k - 1) & steps;
+            uint32_t across = 0, side = 0;
             if (contour) {
-                const uint8_t along = k > 1 ? flags[k - 2] : 0;
-                across = f != along && k > s_.firstVisible;
-                if (rad.r > 0) side = f != (k <= beforeCount ? before[k - 1] : beside(k));
-            }
-            if (!(fill || across || side)) continue;
-            if (cornersAt != k) {
-                p0 = corner(k - 0.5, rad.cl, rad.sl);
-                p3 = corner(k - 0.5, rad.cr, rad.sr);
-            }
-            const QPoint p1 = corner(k + 0.5, rad.cl, rad.sl);
-            const QPoint p2 = corner(k + 0.5, rad.cr, rad.sr);
-            // The outer corners are the next step's inner ones.
-            cornersAt = k + 1;
-            if (fill && !(p0 == p3 && p1 == p2 && fill_.takesNothing(p0, p1)) && !sameAsLast(k, p0, p1, p2, p3)) {
-                // Corners name pixels; a filled shape covers the pixels whose centres lie inside
-                // it, so the outline runs through the corner pixels' centres.
-                if (!fill_.fillCentred(p0, p1, p2, p3)) {
-                    fillState();
-                    const QPointF c(0.5, 0.5);
-                    painter_->drawPolygon(QPolygonF({p0 + c, p1 + c, p2 + c, p3 + c}));
+                // Along the radial: the flag before each step (none before step 1).
+                const uint32_t along = ((here << 1) | (k > 1 ? flags[k - 2] : 0u)) & steps;
+                const int hidden = firstVisible - k + 1;  // steps k..firstVisible draw no border along
+                const uint32_t beyond = hidden <= 0 ? steps : hidden >= 8 ? 0 : steps & ~((1u << hidden) - 1);
+                across = (here ^ along) & beyond;
+                if (sides) {
+                    uint32_t beside8 = 0;
+                    if (k + n - 1 <= beforeCount) {
+                        beside8 = FlagBits(before + k - 1) & steps;
+                    } else {
+                        for (int j = 0; j < n; ++j)
+                            beside8 |= static_cast<uint32_t>(k + j <= beforeCount ? before[k + j - 1] : beside(k + j)) << j;
+                    }
+                    side = here ^ beside8;
                 }
             }
-            // Both borders in copy mode, whatever the fill left on the surface.
-            if (across) line(p0, p3);
-            if (side) line(p0, p1);
-            p0 = p1;
-            p3 = p2;
+            uint32_t work = (fillArea ? here : 0) | across | side;
+            while (work != 0) {
+                const int j = __builtin_ctz(work);
+                work &= work - 1;
+                const int step = k + j;
+                if (cornersAt != step) {
+                    p0 = CornerAt(step - 0.5, leftEdge, origin);
+                    p3 = CornerAt(step - 0.5, rightEdge, origin);
+                }
+                const QPoint p1 = CornerAt(step + 0.5, leftEdge, origin);
+                const QPoint p2 = CornerAt(step + 0.5, rightEdge, origin);
+                // The outer corners are the next step's inner ones.
+                cornersAt = step + 1;
+                if (fillArea && (here >> j & 1) != 0) fillCell(step, p0, p1, p2, p3);
+                // Both borders in copy mode, whatever the fill left on the surface.
+                if ((across >> j & 1) != 0) line(p0, p3);
+                if ((side >> j & 1) != 0) line(p0, p1);
+                p0 = p1;
+                p3 = p2;
+            }
         }
     }
 
@@ -330,23 +517,61 @@ private:
         p.setBrush(ColorOf(s_.fillColor));
     }
 
+    // A filled cell: small ones from the table of masks, others by their spans or the painter.
+    void fillCell(int k, QPoint p0, QPoint p1, QPoint p2, QPoint p3) {
+        const int key = fill_.smallKey(p0, p1, p2, p3);
+        if (key >= 0) {
+            if (sameSmallAsLast(k, p0, key, p1, p2)) return;
+            if (fill_.fillSmall(p0, key)) return;
+        } else if (p0 == p3 && p1 == p2 && fill_.takesNothing(p0, p1)) {
+            return;
+        }
+        if (sameAsLast(k, p0, p1, p2, p3)) return;
+        // Corners name pixels; a filled shape covers the pixels whose centres lie inside it, so the
+        // outline runs through the corner pixels' centres.
+        if (!fill_.fillCentred(p0, p1, p2, p3)) {
+            fillState();
+            const QPointF c(0.5, 0.5);
+            painter_->drawPolygon(QPolygonF({p0 + c, p1 + c, p2 + c, p3 + c}));
+        }
+    }
+
     // Near the observer many fine wedges give a step the same small cell, one after another:
     // filling it again changes no pixel unless a border was drawn over it since (cells have one
     // colour and filling is idempotent). The cell last filled at step k is kept with the count of
     // borders drawn then; a border marks the steps whose cells its pixels may reach (its distance
     // from the observer, with a few pixels to spare). Only cells at most two pixels wide are kept:
-    // they lie within a pixel or two of their step's distance.
+    // they lie within a pixel or two of their step's distance. Small cells of the table are kept
+    // by their first corner and key, apart from the others.
+    static constexpr int kFirstKeptStep = 8;
+    static bool Near(QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 2 && std::abs(a.y() - b.y()) <= 2; }
+
+    void keepSteps() {
+        if (!kept_.empty()) return;
+        const size_t n = static_cast<size_t>(s_.steps) + 2;
+        kept_.assign(n, Kept{});
+        keptSmall_.assign(n, KeptSmall{});
+        borderAfter_.assign(n, 0);
+    }
+
     bool sameAsLast(int k, QPoint p0, QPoint p1, QPoint p2, QPoint p3) {
-        constexpr int kFirstStep = 8;
-        if (k < kFirstStep) return false;
-        const auto near = [](QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 2 && std::abs(a.y() - b.y()) <= 2; };
-        if (!near(p0, p3) || !near(p1, p2)) return false;
-        if (kept_.empty()) kept_.assign(static_cast<size_t>(s_.steps) + 2, Kept{});
+        if (k < kFirstKeptStep || !Near(p0, p3) || !Near(p1, p2)) return false;
+        keepSteps();
         Kept& kept = kept_[static_cast<size_t>(k)];
-        if (kept.p[0] == p0 && kept.p[1] == p1 && kept.p[2] == p2 && kept.p[3] == p3 && kept.valid &&
-            kept.borderAfter <= kept.borders)
+        if (kept.valid && kept.p[0] == p0 && kept.p[1] == p1 && kept.p[2] == p2 && kept.p[3] == p3 &&
+            borderAfter_[static_cast<size_t>(k)] <= kept.borders)
             return true;
-        kept = Kept{{p0, p1, p2, p3}, borders_, borders_, true};
+        kept = Kept{{p0, p1, p2, p3}, borders_, true};
+        return false;
+    }
+
+    bool sameSmallAsLast(int k, QPoint p0, int key, QPoint p1, QPoint p2) {
+        // Every corner lies within two pixels of p0; the two outer ones within two of each other too.
+        if (k < kFirstKeptStep || !Near(p1, p2)) return false;
+        keepSteps();
+        KeptSmall& kept = keptSmall_[static_cast<size_t>(k)];
+        if (kept.key == key && kept.p0 == p0 && borderAfter_[static_cast<size_t>(k)] <= kept.borders) return true;
+        kept = KeptSmall{p0, key, borders_};
         return false;
     }
 
@@ -363,7 +588,7 @@ private:
         const double steps = static_cast<double>(kept_.size()) - 1;
         const int first = static_cast<int>(std::clamp(std::floor(nearest) - 5, 0.0, steps));
         const int last = static_cast<int>(std::clamp(std::ceil(farthest) + 5, 0.0, steps));
-        for (int j = first; j <= last; ++j) kept_[static_cast<size_t>(j)].borderAfter = borders_;
+        for (int j = first; j <= last; ++j) borderAfter_[static_cast<size_t>(j)] = borders_;
     }
 
     void line(QPoint from, QPoint to) {
@@ -387,12 +612,18 @@ private:
     std::optional<QPainter> painter_;
     State state_ = State::None;
     struct Kept {
-        QPoint p[4];               // the corners of the cell last filled at the step
-        uint32_t borders = 0;      // borders drawn before it
-        uint32_t borderAfter = 0;  // the count of the last border that may reach the step
+        QPoint p[4];           // the corners of the cell last filled at the step
+        uint32_t borders = 0;  // borders drawn before it
         bool valid = false;
     };
+    struct KeptSmall {
+        QPoint p0;
+        int key = -1;  // none
+        uint32_t borders = 0;
+    };
     std::vector<Kept> kept_;
+    std::vector<KeptSmall> keptSmall_;
+    std::vector<uint32_t> borderAfter_;  // the count of the last border that may reach the step
     uint32_t borders_ = 0;
 };
 
@@ -568,6 +799,7 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
     const int radials = setup.N + 1;
     const int steps = std::max(setup.steps, 1);
     const StepTables tables(setup);
+    const bool walksFour = WalksFour(setup);
     BatchPool pool(VisualSweepWorkers(setup, threads));
     const int workers = pool.threads();
 
@@ -586,7 +818,9 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
 
     // The flags of the last radial before a batch that reached each step, for the borders between
     // radials.
-    std::vector<uint8_t> carried(static_cast<size_t>(steps) + 1, 0);
+    // The painters read flags eight at a time, up to seven bytes past a radial's last step.
+    constexpr size_t kFlagsPast = 8;
+    std::vector<uint8_t> carried(static_cast<size_t>(steps) + 1 + kFlagsPast, 0);
     std::vector<uint8_t> flags;
     std::vector<BandPainter::Radial> batch;
 
@@ -601,19 +835,35 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
         ++batchNumber;
         const int to = std::min(radials, from + size);  // radials from..to-1
         const int n = to - from;
-        flags.resize(static_cast<size_t>(n) * static_cast<size_t>(steps));
+        flags.resize(static_cast<size_t>(n) * static_cast<size_t>(steps) + kFlagsPast);
         batch.assign(static_cast<size_t>(n), {});
-        pool.run(n, [&](int i, int) {
-            BandPainter::Radial& rad = batch[static_cast<size_t>(i)];
-            rad.r = from + i;
-            rad.flags = flags.data() + static_cast<size_t>(i) * static_cast<size_t>(steps);
-            rad.count = WalkRadial(setup, tables, rad.r, flags.data() + static_cast<size_t>(i) * static_cast<size_t>(steps));
-            const double a = setup.azimuths[static_cast<size_t>(rad.r)];
-            const double left = (a - setup.halfStep - 90.0) * kDegree, right = (a + setup.halfStep - 90.0) * kDegree;
-            rad.cl = std::cos(left);
-            rad.sl = std::sin(left);
-            rad.cr = std::cos(right);
-            rad.sr = std::sin(right);
+        // Radials in fours, side by side where the processor can.
+        const int groups = (n + 3) / 4;
+        pool.run(groups, [&](int g, int) {
+            const int i0 = 4 * g, lanes = std::min(4, n - i0);
+            uint8_t* laneFlags[4];
+            int counts[4];
+            for (int j = 0; j < lanes; ++j) {
+                laneFlags[j] = flags.data() + static_cast<size_t>(i0 + j) * static_cast<size_t>(steps);
+                counts[j] = 0;
+            }
+            if (lanes == 4 && walksFour) {
+                WalkFour(setup, tables, from + i0, laneFlags, counts);
+            } else {
+                for (int j = 0; j < lanes; ++j) counts[j] = WalkRadial(setup, tables, from + i0 + j, laneFlags[j]);
+            }
+            for (int j = 0; j < lanes; ++j) {
+                BandPainter::Radial& rad = batch[static_cast<size_t>(i0 + j)];
+                rad.r = from + i0 + j;
+                rad.flags = laneFlags[j];
+                rad.count = counts[j];
+                const double a = setup.azimuths[static_cast<size_t>(rad.r)];
+                const double left = (a - setup.halfStep - 90.0) * kDegree, right = (a + setup.halfStep - 90.0) * kDegree;
+                rad.cl = std::cos(left);
+                rad.sl = std::sin(left);
+                rad.cr = std::cos(right);
+                rad.sr = std::sin(right);
+            }
         });
         if (setup.fillArea || setup.contourLine) {
             pool.run(bandCount, [&](int b, int) {
