@@ -95,38 +95,39 @@ public:
         return fill(p0, p1, p2, p3, 0, Pixel(colorRef));
     }
 
-    // The small cells of the centred fill, in two parts: smallKey tells whether the cell with
-    // corners p0..p3 is small (every corner within two pixels of p0) and lies three pixels or more
-    // inside the picture, and gives its key (-1 when not); fillSmall(p0, key) then fills it as
-    // fillCentred would, from the table of masks. A caller can so tell two fills of the same cell
-    // apart cheaply. fillSmall is false (nothing done) when the table holds no mask for the cell.
-    int smallKey(QPoint p0, QPoint p1, QPoint p2, QPoint p3) const {
-        const int x0 = p0.x(), y0 = p0.y();
-        if (bits_ == nullptr || x0 < 3 || y0 < 3 || x0 > width_ - 4 || y0 > height_ - 4) return -1;
-        const unsigned a = static_cast<unsigned>(p1.x() - x0 + kTinyReach), b = static_cast<unsigned>(p1.y() - y0 + kTinyReach),
-                       c = static_cast<unsigned>(p2.x() - x0 + kTinyReach), d = static_cast<unsigned>(p2.y() - y0 + kTinyReach),
-                       e = static_cast<unsigned>(p3.x() - x0 + kTinyReach), f = static_cast<unsigned>(p3.y() - y0 + kTinyReach);
-        constexpr unsigned kMost = 2 * kTinyReach;
-        if ((a > kMost) | (b > kMost) | (c > kMost) | (d > kMost) | (e > kMost) | (f > kMost)) return -1;
-        return static_cast<int>(((((a * kTinySide + b) * kTinySide + c) * kTinySide + d) * kTinySide + e) * kTinySide + f);
+    // For a caller that keeps small cells of the centred fill (every corner within two pixels of
+    // p0, all inside the picture) as bits and fills their pixels later: the cell's key, where the
+    // other corners lie from p0 (each of dx1 + 2, dy1 + 2, ... dy3 + 2 within 0..4, in base 5), and
+    // its pixels: bit r * 5 + c stands for pixel p0 + (c - 2, r - 2), and kSmallKnown is set in
+    // every mask found. Zero when the mask cannot be found (the spans never leave the 5 x 5 pixels).
+    static constexpr int kSmallReach = 2, kSmallSide = 2 * kSmallReach + 1;
+    static int SmallKey(int dx1, int dy1, int dx2, int dy2, int dx3, int dy3) {
+        return ((((dx1 * kSmallSide + dy1) * kSmallSide + dx2) * kSmallSide + dy2) * kSmallSide + dx3) * kSmallSide +
+               dy3;
     }
-    bool fillSmall(QPoint p0, int key) {
-        uint32_t mask = TinyMask(true)[key].load(std::memory_order_relaxed);
-        if (mask == 0 && (mask = findMask(p0, key, 32)) == 0) return false;
-        mask &= ~kTinyKnown;
-        const int left = p0.x() - kTinyReach, top = p0.y() - kTinyReach;
-        uchar* const corner = bits_ + top * stride_ + left * 4;
-        const bool allRows = top >= rowFirst_ && top + kTinySide <= rowLast_;
-        while (mask != 0) {
-            const int bit = __builtin_ctz(mask);
-            mask &= mask - 1;
-            const int row = bit / kTinySide;
-            if (!allRows && (top + row < rowFirst_ || top + row >= rowLast_)) continue;
-            uint32_t& p = *reinterpret_cast<uint32_t*>(corner + row * stride_ + (bit - row * kTinySide) * 4);
-            p = copy_ ? pixel_ : (p & pixel_) | 0xFF000000u;
+    uint32_t smallMask(QPoint p0, int key) {
+        const uint32_t mask = TinyMask(true)[key].load(std::memory_order_relaxed);
+        return mask != 0 ? mask : findMask(p0, key, 32);
+    }
+    static const std::atomic<uint32_t>* SmallMasks() { return TinyMask(true); }  // by key, 0 while not found
+    static constexpr uint32_t kSmallKnown = 1u << 31;
+    // Fills pixels x + i of row y for the bits i set in `bits` as any cell over them would.
+    void fillBits(int y, int x, uint32_t bits) {
+        if (y < rowFirst_ || y >= rowLast_) return;
+        uint32_t* const row = reinterpret_cast<uint32_t*>(bits_ + y * stride_) + x;
+        const uint32_t pixel = pixel_;
+        if (copy_) {
+            for (; bits != 0; bits &= bits - 1) row[__builtin_ctz(bits)] = pixel;
+        } else {
+            for (; bits != 0; bits &= bits - 1) {
+                uint32_t& p = row[__builtin_ctz(bits)];
+                p = (p & pixel) | 0xFF000000u;
+            }
         }
-        return true;
     }
+    bool writesPixels() const { return bits_ != nullptr; }
+    int width() const { return width_; }
+    int height() const { return height_; }
 
     // Writes only pixel rows first..last-1 from now on.
     void limitRows(int first, int last) {

@@ -357,14 +357,177 @@ inline uint32_t FlagBits(const uint8_t* p) {
     return static_cast<uint32_t>((v * 0x0102040810204080ull) >> 56);
 }
 
-// The pixel of a cell's corner at `radius` along an edge: Nearest(radius * cos + x0) and
-// Nearest(radius * sin + y0), both at once.
-inline QPoint CornerAt(double radius, __m128d edge, __m128d origin) {
-    const __m128d shift = _mm_set1_pd(6755399441055744.0);  // as NearestWhole
-    const __m128d v = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(radius), edge), origin);
-    const __m128i xy = _mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(v, shift), shift));
-    return QPoint(_mm_cvtsi128_si32(xy), _mm_cvtsi128_si32(_mm_srli_si128(xy, 4)));
+// Eight cells of a radial at once, steps k..k+7: their corners, at radii k - 0.5 + j for j = 0..8
+// along the radial's left (xl, yl) and right (xr, yr) edges, each Nearest(radius * cos + x0) and
+// Nearest(radius * sin + y0); cell j has the corners p0 = (xl, yl)[j], p1 = (xl, yl)[j + 1],
+// p2 = (xr, yr)[j + 1], p3 = (xr, yr)[j]. For each small cell (see CellFill::SmallKey) whose
+// pixels lie inside the picture and in the band's pending rows: its key, and where its 5 x 5
+// pixels begin among the pending bits (byte `at`, bit `shift`); key -1 for the other cells.
+struct CellBlock {
+    alignas(32) int32_t xl[12], yl[12], xr[12], yr[12];
+    alignas(32) int32_t key[8], at[8], shift[8];
+};
+
+struct BlockGeometry {
+    double cl, sl, cr, sr;  // the edges' directions
+    double x0, y0;          // the observer's pixel
+    int xMost, yMost;       // small cells' p0 within 3..xMost, 3..yMost (-1: none taken)
+    int pendingTop, pendingRows, rowBytes;
+};
+
+void SmallCellOf(CellBlock& b, int j, const BlockGeometry& g) {
+    b.key[j] = -1;
+    const int x0 = b.xl[j], y0 = b.yl[j];
+    constexpr int reach = CellFill::kSmallReach;
+    const int row = y0 - reach - g.pendingTop;
+    if (x0 < 3 || x0 > g.xMost || y0 < 3 || y0 > g.yMost || row < 0 || row + CellFill::kSmallSide > g.pendingRows)
+        return;
+    const int d[6] = {b.xl[j + 1] - x0 + reach, b.yl[j + 1] - y0 + reach, b.xr[j + 1] - x0 + reach,
+                      b.yr[j + 1] - y0 + reach, b.xr[j] - x0 + reach,     b.yr[j] - y0 + reach};
+    for (int v : d)
+        if (v < 0 || v > 2 * reach) return;
+    b.key[j] = CellFill::SmallKey(d[0], d[1], d[2], d[3], d[4], d[5]);
+    b.at[j] = row * g.rowBytes + ((x0 - reach) >> 3);
+    b.shift[j] = (x0 - reach) & 7;
 }
+
+// The block one step at a time, as a processor without AVX2 takes it.
+void CellBlockPlain(const BlockGeometry& g, int k, CellBlock& b) {
+    for (int j = 0; j <= 8; ++j) {
+        const double radius = (k + j) - 0.5;
+        b.xl[j] = Nearest(radius * g.cl + g.x0);
+        b.yl[j] = Nearest(radius * g.sl + g.y0);
+        b.xr[j] = Nearest(radius * g.cr + g.x0);
+        b.yr[j] = Nearest(radius * g.sr + g.y0);
+    }
+    for (int j = 0; j < 8; ++j) SmallCellOf(b, j, g);
+}
+
+// The same with AVX2: the same products and sums (no fused multiply-add), rounded to the
+// nearest whole number, halves to even, as Nearest rounds them.
+ORV_AVX2 inline __m128i RoundedAvx2(__m256d radius, __m256d c, __m256d origin) {
+    return _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(radius, c), origin));
+}
+// A corner coordinate at radii 0..7 and 1..8 from three quarters of its values.
+ORV_AVX2 inline __m256i FirstEight(__m128i q0, __m128i q1) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(q0), q1, 1);
+}
+ORV_AVX2 inline __m256i NextEight(__m128i q0, __m128i q1, __m128i q2) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_alignr_epi8(q1, q0, 4)), _mm_alignr_epi8(q2, q1, 4), 1);
+}
+ORV_AVX2 inline __m256i Times5(__m256i v) {
+    return _mm256_add_epi32(_mm256_slli_epi32(v, 2), v);
+}
+
+ORV_AVX2 void CellBlockAvx2(const BlockGeometry& g, int k, CellBlock& b) {
+    const __m256d r0 = _mm256_add_pd(_mm256_set1_pd(k - 0.5), _mm256_setr_pd(0, 1, 2, 3));
+    const __m256d r1 = _mm256_add_pd(r0, _mm256_set1_pd(4)), r2 = _mm256_add_pd(r0, _mm256_set1_pd(8));
+    const __m256d x0 = _mm256_set1_pd(g.x0), y0 = _mm256_set1_pd(g.y0);
+    const __m256d cl = _mm256_set1_pd(g.cl), sl = _mm256_set1_pd(g.sl), cr = _mm256_set1_pd(g.cr),
+                  sr = _mm256_set1_pd(g.sr);
+    const __m128i xl0 = RoundedAvx2(r0, cl, x0), xl1 = RoundedAvx2(r1, cl, x0), xl2 = RoundedAvx2(r2, cl, x0);
+    const __m128i yl0 = RoundedAvx2(r0, sl, y0), yl1 = RoundedAvx2(r1, sl, y0), yl2 = RoundedAvx2(r2, sl, y0);
+    const __m128i xr0 = RoundedAvx2(r0, cr, x0), xr1 = RoundedAvx2(r1, cr, x0), xr2 = RoundedAvx2(r2, cr, x0);
+    const __m128i yr0 = RoundedAvx2(r0, sr, y0), yr1 = RoundedAvx2(r1, sr, y0), yr2 = RoundedAvx2(r2, sr, y0);
+    const __m256i xlA = FirstEight(xl0, xl1), ylA = FirstEight(yl0, yl1);
+    const __m256i xrA = FirstEight(xr0, xr1), yrA = FirstEight(yr0, yr1);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(b.xl), xlA);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(b.yl), ylA);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(b.xr), xrA);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(b.yr), yrA);
+    b.xl[8] = _mm_cvtsi128_si32(xl2);
+    b.yl[8] = _mm_cvtsi128_si32(yl2);
+    b.xr[8] = _mm_cvtsi128_si32(xr2);
+    b.yr[8] = _mm_cvtsi128_si32(yr2);
+    const __m256i xlB = NextEight(xl0, xl1, xl2), ylB = NextEight(yl0, yl1, yl2);
+    const __m256i xrB = NextEight(xr0, xr1, xr2), yrB = NextEight(yr0, yr1, yr2);
+    const __m256i reach = _mm256_set1_epi32(CellFill::kSmallReach), most = _mm256_set1_epi32(2 * CellFill::kSmallReach);
+    const __m256i left = _mm256_sub_epi32(xlA, reach), row = _mm256_sub_epi32(ylA, _mm256_set1_epi32(CellFill::kSmallReach + g.pendingTop));
+    const __m256i top = _mm256_sub_epi32(ylA, reach);
+    const __m256i d0 = _mm256_sub_epi32(xlB, left), d1 = _mm256_sub_epi32(ylB, top);
+    const __m256i d2 = _mm256_sub_epi32(xrB, left), d3 = _mm256_sub_epi32(yrB, top);
+    const __m256i d4 = _mm256_sub_epi32(xrA, left), d5 = _mm256_sub_epi32(yrA, top);
+    // Every offset within 0..4 (as unsigned numbers), p0 inside, the rows in the band.
+    const __m256i largest = _mm256_max_epu32(_mm256_max_epu32(_mm256_max_epu32(d0, d1), _mm256_max_epu32(d2, d3)),
+                                             _mm256_max_epu32(d4, d5));
+    __m256i small = _mm256_cmpeq_epi32(_mm256_min_epu32(largest, most), largest);
+    small = _mm256_and_si256(small, _mm256_cmpgt_epi32(xlA, _mm256_set1_epi32(2)));
+    small = _mm256_and_si256(small, _mm256_cmpgt_epi32(ylA, _mm256_set1_epi32(2)));
+    small = _mm256_andnot_si256(_mm256_cmpgt_epi32(xlA, _mm256_set1_epi32(g.xMost)), small);
+    small = _mm256_andnot_si256(_mm256_cmpgt_epi32(ylA, _mm256_set1_epi32(g.yMost)), small);
+    small = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), row), small);
+    small = _mm256_andnot_si256(
+        _mm256_cmpgt_epi32(_mm256_add_epi32(row, _mm256_set1_epi32(CellFill::kSmallSide)), _mm256_set1_epi32(g.pendingRows)),
+        small);
+    __m256i key = _mm256_add_epi32(Times5(d0), d1);
+    key = _mm256_add_epi32(Times5(key), d2);
+    key = _mm256_add_epi32(Times5(key), d3);
+    key = _mm256_add_epi32(Times5(key), d4);
+    key = _mm256_add_epi32(Times5(key), d5);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(b.key), _mm256_blendv_epi8(_mm256_set1_epi32(-1), key, small));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(b.at),
+                       _mm256_add_epi32(_mm256_mullo_epi32(row, _mm256_set1_epi32(g.rowBytes)), _mm256_srai_epi32(left, 3)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(b.shift), _mm256_and_si256(left, _mm256_set1_epi32(7)));
+}
+
+// Small cells kept as pixels still to fill, a bit a pixel, for the rows of one band: filling a
+// small cell sets its bits, and the pixels are filled when something else is about to be drawn
+// over them (a border) and at the end of each batch. Fills of one colour are idempotent and their
+// order among themselves does not matter, so every pixel ends as if each cell had been filled in
+// its turn.
+struct Pending {
+    std::vector<uint8_t> bits;  // row y (from `top`) at bits[(y - top) * rowBytes], pixel x in bit x % 8 of byte x / 8
+    int top = 0, rows = 0, rowBytes = 0;
+    // The rows and bytes that may hold bits (none while first > last).
+    int firstRow = INT_MAX, lastRow = INT_MIN, firstByte = INT_MAX, lastByte = INT_MIN;
+
+    void start(const CellFill& fill, int bandTop, int bandBottom, bool wholePicture) {
+        if (!bits.empty()) return;
+        top = wholePicture ? 0 : std::clamp(bandTop, 0, fill.height());
+        const int bottom = wholePicture ? fill.height() : std::clamp(bandBottom, top, fill.height());
+        rows = bottom - top;
+        rowBytes = fill.width() / 8 + 3;  // two bytes written at x / 8 for any x < width
+        bits.assign(static_cast<size_t>(rows) * static_cast<size_t>(rowBytes) + 8, 0);
+    }
+
+    // Pixels x0..x1 of rows y0..y1 may get bits.
+    void mayHold(int x0, int y0, int x1, int y1) {
+        firstRow = std::min(firstRow, std::clamp(y0 - top, 0, rows - 1));
+        lastRow = std::max(lastRow, std::clamp(y1 - top, 0, rows - 1));
+        firstByte = std::min(firstByte, std::clamp(x0 >> 3, 0, rowBytes - 1));
+        lastByte = std::max(lastByte, std::clamp((x1 >> 3) + 1, 0, rowBytes - 1));
+    }
+
+    // Fills the pending pixels within columns x0..x1 and rows y0..y1 (more may be filled).
+    void flush(CellFill& fill, int x0, int y0, int x1, int y1) {
+        if (bits.empty() || firstRow > lastRow) return;
+        const int r0 = std::max({y0 - top, firstRow, 0}), r1 = std::min({y1 - top, lastRow, rows - 1});
+        const int b0 = std::max({x0 >> 3, firstByte, 0}), b1 = std::min((x1 >> 3) + 1, lastByte);
+        for (int r = r0; r <= r1; ++r) {
+            uint8_t* const row = bits.data() + static_cast<size_t>(r) * static_cast<size_t>(rowBytes);
+            int b = b0;
+            for (; b + 8 <= b1 + 1; b += 8) {
+                uint64_t word;
+                std::memcpy(&word, row + b, 8);
+                if (word == 0) continue;
+                for (int i = 0; i < 8; ++i)
+                    if (row[b + i] != 0) {
+                        fill.fillBits(r + top, (b + i) * 8, row[b + i]);
+                        row[b + i] = 0;
+                    }
+            }
+            for (; b <= b1; ++b)
+                if (row[b] != 0) {
+                    fill.fillBits(r + top, b * 8, row[b]);
+                    row[b] = 0;
+                }
+        }
+        if (r0 <= firstRow && r1 >= lastRow && b0 <= firstByte && b1 >= lastByte) {
+            firstRow = firstByte = INT_MAX;
+            lastRow = lastByte = INT_MIN;
+        }
+    }
+};
 
 // The picture shared out in bands of rows, each painted by one thread at a time: a band paints
 // every radial of a batch in order, but only the cells and borders that can reach its rows, and
@@ -404,25 +567,35 @@ public:
         if (rad.count <= 0) return;
         int first = 1, last = rad.count;
         if (!whole_ && !stepsInBand(rad, first, last)) return;
-        const __m128d origin = _mm_setr_pd(s_.x0, s_.y0);
-        const __m128d leftEdge = _mm_setr_pd(rad.cl, rad.sl), rightEdge = _mm_setr_pd(rad.cr, rad.sr);
         const bool contour = s_.contourLine, fillArea = s_.fillArea, sides = contour && rad.r > 0;
         const int firstVisible = s_.firstVisible;
         const uint8_t* flags = rad.flags;
-        int cornersAt = -1;  // the step whose inner corners p0 and p3 hold
-        QPoint p0, p3;
+        // Small cells become pending pixels (see Pending).
+        const bool small = fillArea && fill_.writesPixels();
+        if (small) {
+            pending_.start(fill_, top_, bottom_, whole_);
+            markPending(rad, first, last);
+        }
+        uint8_t* const pending = pending_.bits.data();
+        const size_t rowBytes = static_cast<size_t>(pending_.rowBytes);
+        const std::atomic<uint32_t>* const masks = CellFill::SmallMasks();
+        const BlockGeometry geometry{rad.cl, rad.sl, rad.cr, rad.sr, s_.x0, s_.y0,
+                                     small ? fill_.width() - 4 : -1, small ? fill_.height() - 4 : -1,
+                                     pending_.top, pending_.rows, pending_.rowBytes};
+        const auto blockOf = vector_ ? CellBlockAvx2 : CellBlockPlain;
+        CellBlock block;
         // Eight steps at a time: the steps with a cell or a border as bits.
         for (int k = first; k <= last; k += 8) {
             const int n = std::min(8, last - k + 1);
             const uint32_t steps = (1u << n) - 1;
             const uint32_t here = FlagBits(flags + k - 1) & steps;
-            uint32_t across = 0, side = 0;
+            uint32_t borders = 0;
             if (contour) {
                 // Along the radial: the flag before each step (none before step 1).
                 const uint32_t along = ((here << 1) | (k > 1 ? flags[k - 2] : 0u)) & steps;
                 const int hidden = firstVisible - k + 1;  // steps k..firstVisible draw no border along
                 const uint32_t beyond = hidden <= 0 ? steps : hidden >= 8 ? 0 : steps & ~((1u << hidden) - 1);
-                across = (here ^ along) & beyond;
+                borders = (here ^ along) & beyond;
                 if (sides) {
                     uint32_t beside8 = 0;
                     if (k + n - 1 <= beforeCount) {
@@ -431,33 +604,51 @@ public:
                         for (int j = 0; j < n; ++j)
                             beside8 |= static_cast<uint32_t>(k + j <= beforeCount ? before[k + j - 1] : beside(k + j)) << j;
                     }
-                    side = here ^ beside8;
+                    borders |= (here ^ beside8) << 8;
                 }
             }
-            uint32_t work = (fillArea ? here : 0) | across | side;
-            while (work != 0) {
-                const int j = __builtin_ctz(work);
-                work &= work - 1;
-                const int step = k + j;
-                if (cornersAt != step) {
-                    p0 = CornerAt(step - 0.5, leftEdge, origin);
-                    p3 = CornerAt(step - 0.5, rightEdge, origin);
+            const uint32_t fills = fillArea ? here : 0;
+            if ((fills | borders) == 0) continue;
+            blockOf(geometry, k, block);
+            // A small filled cell as bits, five a row; false for the others.
+            const auto smallFill = [&](int j) {
+                const int key = block.key[j];
+                if (key < 0) return false;
+                uint32_t mask = masks[key].load(std::memory_order_relaxed);
+                if (mask == 0 && (mask = fill_.smallMask(QPoint(block.xl[j], block.yl[j]), key)) == 0) return false;
+                mask &= ~CellFill::kSmallKnown;
+                uint8_t* at = pending + block.at[j];
+                const int shift = block.shift[j];
+                for (; mask != 0; mask >>= CellFill::kSmallSide, at += rowBytes) {
+                    uint16_t v;
+                    std::memcpy(&v, at, 2);
+                    v = static_cast<uint16_t>(v | (mask & ((1u << CellFill::kSmallSide) - 1)) << shift);
+                    std::memcpy(at, &v, 2);
                 }
-                const QPoint p1 = CornerAt(step + 0.5, leftEdge, origin);
-                const QPoint p2 = CornerAt(step + 0.5, rightEdge, origin);
-                // The outer corners are the next step's inner ones.
-                cornersAt = step + 1;
-                if (fillArea && (here >> j & 1) != 0) fillCell(step, p0, p1, p2, p3);
+                return true;
+            };
+            if (borders == 0) {
+                for (uint32_t work = fills; work != 0; work &= work - 1) {
+                    const int j = __builtin_ctz(work);
+                    if (!smallFill(j)) fillCell(block, j, k + j);
+                }
+                continue;
+            }
+            // With borders, every step in its turn: a border may be drawn over a cell filled
+            // before it, and a cell filled after it over the border.
+            for (uint32_t work = (fills | borders | borders >> 8) & 0xFFu; work != 0; work &= work - 1) {
+                const int j = __builtin_ctz(work);
+                if ((fills >> j & 1) != 0 && !smallFill(j)) fillCell(block, j, k + j);
                 // Both borders in copy mode, whatever the fill left on the surface.
-                if ((across >> j & 1) != 0) line(p0, p3);
-                if ((side >> j & 1) != 0) line(p0, p1);
-                p0 = p1;
-                p3 = p2;
+                const QPoint p0(block.xl[j], block.yl[j]);
+                if ((borders >> j & 1) != 0) line(p0, QPoint(block.xr[j], block.yr[j]));
+                if ((borders >> (8 + j) & 1) != 0) line(p0, QPoint(block.xl[j + 1], block.yl[j + 1]));
             }
         }
     }
 
     void finish() {
+        pending_.flush(fill_, INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2);
         if (painter_) painter_->end();
         painter_.reset();
         state_ = State::None;
@@ -517,15 +708,11 @@ private:
         p.setBrush(ColorOf(s_.fillColor));
     }
 
-    // A filled cell: small ones from the table of masks, others by their spans or the painter.
-    void fillCell(int k, QPoint p0, QPoint p1, QPoint p2, QPoint p3) {
-        const int key = fill_.smallKey(p0, p1, p2, p3);
-        if (key >= 0) {
-            if (sameSmallAsLast(k, p0, key, p1, p2)) return;
-            if (fill_.fillSmall(p0, key)) return;
-        } else if (p0 == p3 && p1 == p2 && fill_.takesNothing(p0, p1)) {
-            return;
-        }
+    // A filled cell by its spans or the painter (small ones become pending pixels in paint).
+    __attribute__((noinline)) void fillCell(const CellBlock& b, int j, int k) {
+        const QPoint p0(b.xl[j], b.yl[j]), p1(b.xl[j + 1], b.yl[j + 1]), p2(b.xr[j + 1], b.yr[j + 1]),
+            p3(b.xr[j], b.yr[j]);
+        if (p0 == p3 && p1 == p2 && fill_.takesNothing(p0, p1)) return;
         if (sameAsLast(k, p0, p1, p2, p3)) return;
         // Corners name pixels; a filled shape covers the pixels whose centres lie inside it, so the
         // outline runs through the corner pixels' centres.
@@ -536,13 +723,24 @@ private:
         }
     }
 
+    // The pixels cells first..last of a radial may reach: within the bounds of their corners, which
+    // lie on the radial's edges from radius first - 0.5 to last + 0.5 (a pixel more for rounding).
+    void markPending(const Radial& rad, int first, int last) {
+        const double r0 = first - 0.5, r1 = last + 0.5;
+        const double xs[4] = {r0 * rad.cl, r1 * rad.cl, r0 * rad.cr, r1 * rad.cr};
+        const double ys[4] = {r0 * rad.sl, r1 * rad.sl, r0 * rad.sr, r1 * rad.sr};
+        const double x0 = s_.x0 + *std::min_element(xs, xs + 4) - 2, x1 = s_.x0 + *std::max_element(xs, xs + 4) + 2;
+        const double y0 = s_.y0 + *std::min_element(ys, ys + 4) - 2, y1 = s_.y0 + *std::max_element(ys, ys + 4) + 2;
+        const auto held = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+        pending_.mayHold(held(std::floor(x0)), held(std::floor(y0)), held(std::ceil(x1)), held(std::ceil(y1)));
+    }
+
     // Near the observer many fine wedges give a step the same small cell, one after another:
     // filling it again changes no pixel unless a border was drawn over it since (cells have one
     // colour and filling is idempotent). The cell last filled at step k is kept with the count of
     // borders drawn then; a border marks the steps whose cells its pixels may reach (its distance
     // from the observer, with a few pixels to spare). Only cells at most two pixels wide are kept:
-    // they lie within a pixel or two of their step's distance. Small cells of the table are kept
-    // by their first corner and key, apart from the others.
+    // they lie within a pixel or two of their step's distance.
     static constexpr int kFirstKeptStep = 8;
     static bool Near(QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 2 && std::abs(a.y() - b.y()) <= 2; }
 
@@ -550,7 +748,6 @@ private:
         if (!kept_.empty()) return;
         const size_t n = static_cast<size_t>(s_.steps) + 2;
         kept_.assign(n, Kept{});
-        keptSmall_.assign(n, KeptSmall{});
         borderAfter_.assign(n, 0);
     }
 
@@ -562,16 +759,6 @@ private:
             borderAfter_[static_cast<size_t>(k)] <= kept.borders)
             return true;
         kept = Kept{{p0, p1, p2, p3}, borders_, true};
-        return false;
-    }
-
-    bool sameSmallAsLast(int k, QPoint p0, int key, QPoint p1, QPoint p2) {
-        // Every corner lies within two pixels of p0; the two outer ones within two of each other too.
-        if (k < kFirstKeptStep || !Near(p1, p2)) return false;
-        keepSteps();
-        KeptSmall& kept = keptSmall_[static_cast<size_t>(k)];
-        if (kept.key == key && kept.p0 == p0 && borderAfter_[static_cast<size_t>(k)] <= kept.borders) return true;
-        kept = KeptSmall{p0, key, borders_};
         return false;
     }
 
@@ -593,6 +780,10 @@ private:
 
     void line(QPoint from, QPoint to) {
         markBorder(from, to);
+        // The line may reach pixels of cells still pending: they are filled first.
+        constexpr int kLineReach = 2;
+        pending_.flush(fill_, std::min(from.x(), to.x()) - kLineReach, std::min(from.y(), to.y()) - kLineReach,
+                       std::max(from.x(), to.x()) + kLineReach, std::max(from.y(), to.y()) + kLineReach);
         QPainter& p = painter();
         if (state_ != State::Line) {
             state_ = State::Line;
@@ -604,6 +795,7 @@ private:
     }
 
     const VisualSetup& s_;
+    bool vector_ = __builtin_cpu_supports("avx2");
     QImage* canvas_;
     CellFill fill_;
     int top_, bottom_;
@@ -616,13 +808,8 @@ private:
         uint32_t borders = 0;  // borders drawn before it
         bool valid = false;
     };
-    struct KeptSmall {
-        QPoint p0;
-        int key = -1;  // none
-        uint32_t borders = 0;
-    };
     std::vector<Kept> kept_;
-    std::vector<KeptSmall> keptSmall_;
+    Pending pending_;
     std::vector<uint32_t> borderAfter_;  // the count of the last border that may reach the step
     uint32_t borders_ = 0;
 };
