@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -89,22 +90,15 @@ struct StepTables {
     }
 };
 
-// One radial walked step by step; flags[step - 1] for steps 1..count (the returned count, where the
-// radial leaves the grid or at setup.steps).
-//
-// The walk keeps the steepest slope as the ground g and distance d it was seen at (its value being
-// the quotient g / d rounded to a double, as the plain walk keeps it) and compares quotients by
-// their cross products, which two floats give exactly in double precision: a new slope is steeper
-// when its real quotient is larger (where the rounded quotients tie, so do the values kept). A
-// target is seen when its slope, rounded to a float, is at least the steepest rounded to a float:
-// decided from the cross products unless they lie within 2^-20 of each other, and only then by the
-// quotients themselves. A window of elevation angles that can exclude a target takes the quotients
-// at every step.
-// The steepest slope seen so far along a radial: ground / at (before the first step -1e99, which
-// every slope exceeds).
-struct Steepest {
-    double ground = -1e99, at = 1.0;
-};
+// The walk of a radial, one cell a step: at ground distance d (a float) the terrain's ground g (a
+// float: the cell's height less the earth's drop and the eye's height) has the slope g / d, and the
+// steepest slope S is the largest of them so far, as a double. A target of height h over the
+// ground is seen when (float)S is not above h / d in single precision (in a window of elevation
+// angles, when h / d lies in the window too; a target at a fixed altitude when its slope, a float,
+// is not below (float)S). Rounding is monotonic, so (float)S is the largest of the slopes each
+// rounded to a float, and a slope of two floats divided in double precision and rounded to a
+// float is their quotient in single precision (double rounding of a quotient is innocuous from
+// 53 bits to 24): the walk keeps the steepest slope as a float, from single precision divisions.
 
 // A radial's direction and the steps that surely lie on the grid (the rounded position within it
 // by a pixel's margin), which need no test of the position.
@@ -129,19 +123,13 @@ Direction DirectionOf(const VisualSetup& s, int r) {
     return d;
 }
 
-// One radial walked step by step from `step` on, with the steepest slope seen before it; flags[k - 1]
-// for steps k up to the returned count (where the radial leaves the grid or at setup.steps).
-//
-// The walk keeps the steepest slope as the ground g and distance d it was seen at (its value being
-// the quotient g / d rounded to a double, as the plain walk keeps it) and compares quotients by
-// their cross products, which two floats give exactly in double precision: a new slope is steeper
-// when its real quotient is larger (where the rounded quotients tie, so do the values kept). A
-// target is seen when its slope, rounded to a float, is at least the steepest rounded to a float:
-// decided from the cross products unless they lie within 2^-20 of each other, and only then by the
-// quotients themselves. A window of elevation angles that can exclude a target takes the quotients
-// at every step.
+// Before the first step the steepest slope lies below every slope.
+constexpr float kNoSlope = -std::numeric_limits<float>::infinity();
+
+// One radial walked from `step` on, with the steepest slope seen before it; flags[k - 1] for steps
+// k up to the returned count (where the radial leaves the grid or at setup.steps).
 template <bool kNapOfEarth, bool kWindow>
-int WalkRadialFrom(const VisualSetup& s, const StepTables& t, const Direction& dir, int step, Steepest steepest,
+int WalkRadialFrom(const VisualSetup& s, const StepTables& t, const Direction& dir, int step, float steepest,
                    uint8_t* flags) {
     const double dx = dir.dx, dy = dir.dy;
     const double x0 = s.x0, y0 = s.y0;
@@ -155,46 +143,22 @@ int WalkRadialFrom(const VisualSetup& s, const StepTables& t, const Direction& d
     const float* const d = t.d.data();
     const float* const fixedTarget = t.target.data();
     const uint8_t* const fixedSeen = t.targetSeen.data();
-    constexpr double kClose = 0x1p-20, kTiny = 1e-30;
-
-    double ground0 = steepest.ground, at = steepest.at;
-    const auto steepestNarrow = [&] { return static_cast<float>(ground0 / at); };
-
     for (; step <= steps; ++step) {
         const int px = Nearest(step * dx + x0), py = Nearest(step * dy + y0);
         const int gy = H - py;
         if (step > sure && (px < 0 || px > W || gy < 0 || gy > H)) break;
         const size_t k = static_cast<size_t>(step);
-        const float dk = d[k];
-        const double dWide = dk;
         const float ground =
             static_cast<float>(cells[static_cast<size_t>(gy) * stride + static_cast<size_t>(px)]) - drop[k] - observer;
-        const double groundWide = ground;
-        double steepestHere = ground0 * dWide;  // the steepest slope times this step's distance
-        if (groundWide * at > steepestHere) {
-            ground0 = groundWide;
-            at = dWide;
-            steepestHere = groundWide * dWide;
-        }
+        const float slope = ground / d[k];
+        if (slope > steepest) steepest = slope;
         bool visible;
         if constexpr (!kNapOfEarth) {
-            visible = fixedSeen[k] != 0;
-            if (visible) {
-                const double gap = static_cast<double>(fixedTarget[k]) * at - ground0;
-                const double margin = std::fabs(ground0) * kClose + kTiny;
-                visible = gap > margin || (!(gap < -margin) && !(steepestNarrow() > fixedTarget[k]));
-            }
+            visible = fixedSeen[k] != 0 && !(steepest > fixedTarget[k]);
         } else {
-            const float height = ground + targetHeight;
-            if constexpr (kWindow) {
-                const float target = height / dk;
-                visible = !(steepestNarrow() > target) && target >= tanMin && target <= tanMax;
-            } else {
-                const double gap = static_cast<double>(height) * at - steepestHere;
-                const double margin = std::fabs(steepestHere) * kClose + kTiny;
-                visible = gap > margin || (!(gap < -margin) && !(steepestNarrow() > height / dk));
-            }
-            visible = visible && step >= firstVisible;
+            const float target = (ground + targetHeight) / d[k];
+            visible = !(steepest > target) && step >= firstVisible;
+            if constexpr (kWindow) visible = visible && target >= tanMin && target <= tanMax;
         }
         flags[step - 1] = visible ? 1 : 0;
     }
@@ -203,33 +167,38 @@ int WalkRadialFrom(const VisualSetup& s, const StepTables& t, const Direction& d
 
 int WalkRadial(const VisualSetup& s, const StepTables& t, int r, uint8_t* flags) {
     const Direction dir = DirectionOf(s, r);
-    if (!s.napOfEarth) return WalkRadialFrom<false, false>(s, t, dir, 1, {}, flags);
-    return t.windowOpen ? WalkRadialFrom<true, false>(s, t, dir, 1, {}, flags)
-                        : WalkRadialFrom<true, true>(s, t, dir, 1, {}, flags);
+    if (!s.napOfEarth) return WalkRadialFrom<false, false>(s, t, dir, 1, kNoSlope, flags);
+    return t.windowOpen ? WalkRadialFrom<true, false>(s, t, dir, 1, kNoSlope, flags)
+                        : WalkRadialFrom<true, true>(s, t, dir, 1, kNoSlope, flags);
 }
 
 #define ORV_AVX2 __attribute__((target("avx2")))
 
-// The grid cells of four lanes at `step`: column Nearest(step * dx + x0), row H - Nearest(step * dy + y0).
-ORV_AVX2 inline __m128i CellIndexAvx2(int step, __m256d dxs, __m256d dys, __m256d x0, __m256d y0, __m128i H,
-                                      __m128i stride) {
+// The grid cells of eight lanes at `step`: column Nearest(step * dx + x0), row H - Nearest(step * dy + y0).
+ORV_AVX2 inline __m256i CellIndexAvx2(int step, __m256d dxLow, __m256d dxHigh, __m256d dyLow, __m256d dyHigh,
+                                      __m256d x0, __m256d y0, __m256i H, __m256i stride) {
     const __m256d stepWide = _mm256_set1_pd(step);
-    const __m128i px = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(stepWide, dxs), x0));
-    const __m128i py = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(stepWide, dys), y0));
-    return _mm_add_epi32(_mm_mullo_epi32(_mm_sub_epi32(H, py), stride), px);
+    const __m128i pxLow = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(stepWide, dxLow), x0));
+    const __m128i pxHigh = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(stepWide, dxHigh), x0));
+    const __m128i pyLow = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(stepWide, dyLow), y0));
+    const __m128i pyHigh = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(stepWide, dyHigh), y0));
+    const __m256i px = _mm256_inserti128_si256(_mm256_castsi128_si256(pxLow), pxHigh, 1);
+    const __m256i py = _mm256_inserti128_si256(_mm256_castsi128_si256(pyLow), pyHigh, 1);
+    return _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(H, py), stride), px);
 }
 
-// Four radials walked side by side, one in each lane of the vector registers, as far as all four
-// surely lie on the grid, and then each on its own: every lane does what WalkRadialFrom does, the
-// same operations in the same order (no fused multiply-add), so the flags are the same bit for bit.
-// The grid's cells are gathered four at a time as 32-bit words (a cell and the one after it, which
-// exists: the steps stay a pixel inside the grid). Lanes whose target lies within 2^-20 of the
-// steepest slope take the quotients, as the single walk does.
+// Eight radials walked side by side, one in each lane of the vector registers, as far as all eight
+// surely lie on the grid, and then each on its own (WalkRadialFrom): the same operations in the
+// same order in every lane, the positions in double precision (no fused multiply-add, which the
+// target does not enable), so the flags are the same bit for bit. The grid's cells are gathered
+// eight at a time as 32-bit words (a cell and the one after it, which exists: the steps stay a
+// pixel inside the grid) and fetched 16 steps ahead.
 template <bool kNapOfEarth, bool kWindow>
-ORV_AVX2 void WalkFourAvx2(const VisualSetup& s, const StepTables& t, int r, uint8_t* const flags[4], int count[4]) {
-    Direction dir[4];
+ORV_AVX2 void WalkEightAvx2(const VisualSetup& s, const StepTables& t, int r, uint8_t* const flags[8], int count[8],
+                            uint8_t* bits) {
+    Direction dir[8];
     int common = s.steps;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 8; ++i) {
         dir[i] = DirectionOf(s, r + i);
         common = std::min(common, dir[i].sure);
     }
@@ -239,115 +208,82 @@ ORV_AVX2 void WalkFourAvx2(const VisualSetup& s, const StepTables& t, int r, uin
     const float* const fixedTarget = t.target.data();
     const uint8_t* const fixedSeen = t.targetSeen.data();
     const int firstVisible = s.firstVisible;
-    const __m256d dxs = _mm256_setr_pd(dir[0].dx, dir[1].dx, dir[2].dx, dir[3].dx);
-    const __m256d dys = _mm256_setr_pd(dir[0].dy, dir[1].dy, dir[2].dy, dir[3].dy);
+    const __m256d dxLow = _mm256_setr_pd(dir[0].dx, dir[1].dx, dir[2].dx, dir[3].dx);
+    const __m256d dxHigh = _mm256_setr_pd(dir[4].dx, dir[5].dx, dir[6].dx, dir[7].dx);
+    const __m256d dyLow = _mm256_setr_pd(dir[0].dy, dir[1].dy, dir[2].dy, dir[3].dy);
+    const __m256d dyHigh = _mm256_setr_pd(dir[4].dy, dir[5].dy, dir[6].dy, dir[7].dy);
     const __m256d x0 = _mm256_set1_pd(s.x0), y0 = _mm256_set1_pd(s.y0);
-    const __m128i H = _mm_set1_epi32(s.H), stride = _mm_set1_epi32(s.W + 1);
-    const __m128 observer = _mm_set1_ps(s.observerAltitude), targetHeight = _mm_set1_ps(s.targetHeight);
-    const __m128 tanMin = _mm_set1_ps(s.tanMin), tanMax = _mm_set1_ps(s.tanMax);
-    const __m256d close = _mm256_set1_pd(0x1p-20), tiny = _mm256_set1_pd(1e-30);
-    const __m256d sign = _mm256_set1_pd(-0.0);
-    // Bytes 0 and 1 of the four lanes' flags from the four bits of a mask.
-    static constexpr uint32_t kSpread[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000101, 0x00010000, 0x00010001,
-                                             0x00010100, 0x00010101, 0x01000000, 0x01000001, 0x01000100, 0x01000101,
-                                             0x01010000, 0x01010001, 0x01010100, 0x01010101};
-    uint8_t* const f0 = flags[0] - 1;
-    uint8_t* const f1 = flags[1] - 1;
-    uint8_t* const f2 = flags[2] - 1;
-    uint8_t* const f3 = flags[3] - 1;
-    __m256d ground0 = _mm256_set1_pd(-1e99), at = _mm256_set1_pd(1.0);
+    const __m256i H = _mm256_set1_epi32(s.H), stride = _mm256_set1_epi32(s.W + 1);
+    const __m256 observer = _mm256_set1_ps(s.observerAltitude), targetHeight = _mm256_set1_ps(s.targetHeight);
+    const __m256 tanMin = _mm256_set1_ps(s.tanMin), tanMax = _mm256_set1_ps(s.tanMax);
+    __m256 steepest = _mm256_set1_ps(kNoSlope);
     constexpr int kAhead = 16;
-    __m128i ring[kAhead];
-    for (int j = 1; j <= std::min(kAhead, common); ++j) ring[j % kAhead] = CellIndexAvx2(j, dxs, dys, x0, y0, H, stride);
+    __m256i ring[kAhead];
+    for (int j = 1; j <= std::min(kAhead, common); ++j)
+        ring[j % kAhead] = CellIndexAvx2(j, dxLow, dxHigh, dyLow, dyHigh, x0, y0, H, stride);
     for (int step = 1; step <= common; ++step) {
         const size_t k = static_cast<size_t>(step);
-        const __m128i index = ring[step % kAhead];
+        const __m256i index = ring[step % kAhead];
         if (step + kAhead <= common) {
-            const __m128i later = CellIndexAvx2(step + kAhead, dxs, dys, x0, y0, H, stride);
+            const __m256i later = CellIndexAvx2(step + kAhead, dxLow, dxHigh, dyLow, dyHigh, x0, y0, H, stride);
             ring[step % kAhead] = later;
-            _mm_prefetch(reinterpret_cast<const char*>(cells + _mm_cvtsi128_si32(later)), _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(cells + _mm_extract_epi32(later, 3)), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(cells + _mm256_extract_epi32(later, 0)), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(cells + _mm256_extract_epi32(later, 4)), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(cells + _mm256_extract_epi32(later, 7)), _MM_HINT_T0);
         }
-        __m128i cell = _mm_i32gather_epi32(reinterpret_cast<const int*>(cells), index, 2);
-        cell = _mm_srai_epi32(_mm_slli_epi32(cell, 16), 16);
-        const __m128 ground =
-            _mm_sub_ps(_mm_sub_ps(_mm_cvtepi32_ps(cell), _mm_set1_ps(drop[k])), observer);
-        const __m256d groundWide = _mm256_cvtps_pd(ground);
-        const __m256d dWide = _mm256_set1_pd(d[k]);
-        const __m256d steeper =
-            _mm256_cmp_pd(_mm256_mul_pd(groundWide, at), _mm256_mul_pd(ground0, dWide), _CMP_GT_OQ);
-        ground0 = _mm256_blendv_pd(ground0, groundWide, steeper);
-        at = _mm256_blendv_pd(at, dWide, steeper);
+        __m256i cell = _mm256_i32gather_epi32(reinterpret_cast<const int*>(cells), index, 2);
+        cell = _mm256_srai_epi32(_mm256_slli_epi32(cell, 16), 16);
+        const __m256 ground = _mm256_sub_ps(_mm256_sub_ps(_mm256_cvtepi32_ps(cell), _mm256_set1_ps(drop[k])), observer);
+        const __m256 dk = _mm256_set1_ps(d[k]);
+        // The largest slope so far (max keeps its first operand where they tie, as the single walk).
+        steepest = _mm256_max_ps(_mm256_div_ps(ground, dk), steepest);
         int visible;
         if constexpr (!kNapOfEarth) {
-            if (fixedSeen[k] == 0) {
-                visible = 0;
-            } else {
-                const __m256d gap = _mm256_sub_pd(_mm256_mul_pd(_mm256_set1_pd(fixedTarget[k]), at), ground0);
-                const __m256d margin = _mm256_add_pd(_mm256_mul_pd(_mm256_andnot_pd(sign, ground0), close), tiny);
-                const __m256d above = _mm256_cmp_pd(gap, margin, _CMP_GT_OQ);
-                const __m256d notBelow = _mm256_cmp_pd(gap, _mm256_xor_pd(margin, sign), _CMP_NLT_UQ);
-                visible = _mm256_movemask_pd(above);
-                const int unsure = _mm256_movemask_pd(_mm256_andnot_pd(above, notBelow));
-                if (unsure != 0) {
-                    const __m128 narrow = _mm256_cvtpd_ps(_mm256_div_pd(ground0, at));
-                    visible |= unsure & _mm_movemask_ps(_mm_cmp_ps(narrow, _mm_set1_ps(fixedTarget[k]), _CMP_NGT_UQ));
-                }
-            }
+            visible = fixedSeen[k] == 0 ? 0
+                                        : _mm256_movemask_ps(
+                                              _mm256_cmp_ps(steepest, _mm256_set1_ps(fixedTarget[k]), _CMP_NGT_UQ));
         } else {
-            const __m128 height = _mm_add_ps(ground, targetHeight);
-            if constexpr (kWindow) {
-                const __m128 target = _mm_div_ps(height, _mm_set1_ps(d[k]));
-                const __m128 narrow = _mm256_cvtpd_ps(_mm256_div_pd(ground0, at));
-                const __m128 seen = _mm_and_ps(_mm_and_ps(_mm_cmp_ps(narrow, target, _CMP_NGT_UQ),
-                                                          _mm_cmp_ps(target, tanMin, _CMP_GE_OQ)),
-                                               _mm_cmp_ps(target, tanMax, _CMP_LE_OQ));
-                visible = _mm_movemask_ps(seen);
-            } else {
-                const __m256d here = _mm256_mul_pd(ground0, dWide);
-                const __m256d gap = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtps_pd(height), at), here);
-                const __m256d margin = _mm256_add_pd(_mm256_mul_pd(_mm256_andnot_pd(sign, here), close), tiny);
-                const __m256d above = _mm256_cmp_pd(gap, margin, _CMP_GT_OQ);
-                const __m256d notBelow = _mm256_cmp_pd(gap, _mm256_xor_pd(margin, sign), _CMP_NLT_UQ);
-                visible = _mm256_movemask_pd(above);
-                const int unsure = _mm256_movemask_pd(_mm256_andnot_pd(above, notBelow));
-                if (unsure != 0) {
-                    const __m128 narrow = _mm256_cvtpd_ps(_mm256_div_pd(ground0, at));
-                    const __m128 target = _mm_div_ps(height, _mm_set1_ps(d[k]));
-                    visible |= unsure & _mm_movemask_ps(_mm_cmp_ps(narrow, target, _CMP_NGT_UQ));
-                }
-            }
-            if (step < firstVisible) visible = 0;
+            const __m256 target = _mm256_div_ps(_mm256_add_ps(ground, targetHeight), dk);
+            __m256 seen = _mm256_cmp_ps(steepest, target, _CMP_NGT_UQ);
+            if constexpr (kWindow)
+                seen = _mm256_and_ps(seen, _mm256_and_ps(_mm256_cmp_ps(target, tanMin, _CMP_GE_OQ),
+                                                         _mm256_cmp_ps(target, tanMax, _CMP_LE_OQ)));
+            visible = step >= firstVisible ? _mm256_movemask_ps(seen) : 0;
         }
-        const uint32_t spread = kSpread[visible];
-        f0[k] = static_cast<uint8_t>(spread);
-        f1[k] = static_cast<uint8_t>(spread >> 8);
-        f2[k] = static_cast<uint8_t>(spread >> 16);
-        f3[k] = static_cast<uint8_t>(spread >> 24);
+        bits[k] = static_cast<uint8_t>(visible);
     }
-    alignas(32) double grounds[4], ats[4];
-    _mm256_store_pd(grounds, ground0);
-    _mm256_store_pd(ats, at);
-    for (int i = 0; i < 4; ++i)
-        count[i] = WalkRadialFrom<kNapOfEarth, kWindow>(s, t, dir[i], common + 1, Steepest{grounds[i], ats[i]},
-                                                        flags[i]);
+    // Lane i's flags from bit i of each step's bits, sixteen steps at a time.
+    for (int i = 0; i < 8; ++i) {
+        const __m128i bit = _mm_set1_epi8(static_cast<char>(1 << i)), one = _mm_set1_epi8(1);
+        int step = 1;
+        for (; step + 15 <= common; step += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bits + step));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(flags[i] + step - 1),
+                             _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(v, bit), bit), one));
+        }
+        for (; step <= common; ++step) flags[i][step - 1] = static_cast<uint8_t>(bits[step] >> i & 1);
+    }
+    alignas(32) float steepestOf[8];
+    _mm256_store_ps(steepestOf, steepest);
+    for (int i = 0; i < 8; ++i)
+        count[i] = WalkRadialFrom<kNapOfEarth, kWindow>(s, t, dir[i], common + 1, steepestOf[i], flags[i]);
 }
 
-// Whether four radials can be walked side by side here: a processor with AVX2 and a grid whose
+// Whether eight radials can be walked side by side here: a processor with AVX2 and a grid whose
 // cells a 32-bit index reaches.
-bool WalksFour(const VisualSetup& s) {
+bool WalksEight(const VisualSetup& s) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     return avx2 && (static_cast<int64_t>(s.W) + 1) * (static_cast<int64_t>(s.H) + 1) < (int64_t{1} << 31);
 }
 
-// Radials r..r+3 (count[i] and flags[i] for radial r + i).
-void WalkFour(const VisualSetup& s, const StepTables& t, int r, uint8_t* const flags[4], int count[4]) {
+// Radials r..r+7 (count[i] and flags[i] for radial r + i); `bits` holds setup.steps + 16 bytes.
+void WalkEight(const VisualSetup& s, const StepTables& t, int r, uint8_t* const flags[8], int count[8], uint8_t* bits) {
     if (!s.napOfEarth)
-        WalkFourAvx2<false, false>(s, t, r, flags, count);
+        WalkEightAvx2<false, false>(s, t, r, flags, count, bits);
     else if (t.windowOpen)
-        WalkFourAvx2<true, false>(s, t, r, flags, count);
+        WalkEightAvx2<true, false>(s, t, r, flags, count, bits);
     else
-        WalkFourAvx2<true, true>(s, t, r, flags, count);
+        WalkEightAvx2<true, true>(s, t, r, flags, count, bits);
 }
 
 // Eight flags of 0 or 1 from p[0..7] as bits 0..7.
@@ -986,9 +922,12 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
     const int radials = setup.N + 1;
     const int steps = std::max(setup.steps, 1);
     const StepTables tables(setup);
-    const bool walksFour = WalksFour(setup);
+    const bool walksEight = WalksEight(setup);
     BatchPool pool(VisualSweepWorkers(setup, threads));
     const int workers = pool.threads();
+    // Each thread's flags of eight radials as bits, a byte a step.
+    std::vector<std::vector<uint8_t>> walkBits(static_cast<size_t>(workers),
+                                               std::vector<uint8_t>(walksEight ? static_cast<size_t>(steps) + 32 : 0));
 
     // Bands of rows: one for one thread, else a few per thread so that the bands near the observer,
     // where the radials crowd, even out.
@@ -1024,18 +963,18 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
         const int n = to - from;
         flags.resize(static_cast<size_t>(n) * static_cast<size_t>(steps) + kFlagsPast);
         batch.assign(static_cast<size_t>(n), {});
-        // Radials in fours, side by side where the processor can.
-        const int groups = (n + 3) / 4;
-        pool.run(groups, [&](int g, int) {
-            const int i0 = 4 * g, lanes = std::min(4, n - i0);
-            uint8_t* laneFlags[4];
-            int counts[4];
+        // Radials in eights, side by side where the processor can.
+        const int groups = (n + 7) / 8;
+        pool.run(groups, [&](int g, int thread) {
+            const int i0 = 8 * g, lanes = std::min(8, n - i0);
+            uint8_t* laneFlags[8];
+            int counts[8];
             for (int j = 0; j < lanes; ++j) {
                 laneFlags[j] = flags.data() + static_cast<size_t>(i0 + j) * static_cast<size_t>(steps);
                 counts[j] = 0;
             }
-            if (lanes == 4 && walksFour) {
-                WalkFour(setup, tables, from + i0, laneFlags, counts);
+            if (lanes == 8 && walksEight) {
+                WalkEight(setup, tables, from + i0, laneFlags, counts, walkBits[static_cast<size_t>(thread)].data());
             } else {
                 for (int j = 0; j < lanes; ++j) counts[j] = WalkRadial(setup, tables, from + i0 + j, laneFlags[j]);
             }
