@@ -36,12 +36,12 @@ CellFill::CellFill(QImage& canvas, bool copy, uint32_t colorRef) : copy_(copy), 
     height_ = canvas.height();
 }
 
-std::atomic<uint32_t>* CellFill::TinyMask(bool centred) {
-    static std::atomic<uint32_t> masks[2][kTinyKeys] = {};
-    return masks[centred ? 1 : 0];
+std::atomic<uint32_t>* CellFill::CornerMasks() {
+    static std::atomic<uint32_t> masks[kSmallKeys] = {};
+    return masks;
 }
 
-uint32_t CellFill::findMask(QPoint p0, int key, int32_t offset) {
+uint32_t CellFill::MaskOf(PolygonSpans& spans, QPoint p0, int key, int32_t offset) {
     // The corners back from the key: the last corner's y in the lowest place.
     int d[6];
     for (int i = 5, rest = key; i >= 0; --i) {
@@ -55,15 +55,25 @@ uint32_t CellFill::findMask(QPoint p0, int key, int32_t offset) {
                            (y0 + d[5]) * 64 + offset};
     const int maskLeft = x0 - kTinyReach, maskTop = y0 - kTinyReach;
     uint32_t mask = kTinyKnown;
-    spans_.fill(xs, ys, 4, [&](int y, int xa, int xb) {
+    spans.fill(xs, ys, 4, [&](int y, int xa, int xb) {
         for (int x = xa; x < xb; ++x) {
             // Never outside: the spans lie between the corners.
             if (x < maskLeft || x >= maskLeft + kTinySide || y < maskTop || y >= maskTop + kTinySide) mask = 0;
             if (mask != 0) mask |= 1u << ((y - maskTop) * kTinySide + (x - maskLeft));
         }
     });
-    if (mask != 0) TinyMask(offset != 0)[key].store(mask, std::memory_order_relaxed);
     return mask;
+}
+
+const uint32_t* CellFill::SmallMasks() {
+    static const std::vector<uint32_t> masks = [] {
+        std::vector<uint32_t> all(kSmallKeys);
+        PolygonSpans spans;
+        for (int key = 0; key < kSmallKeys; ++key)
+            all[static_cast<size_t>(key)] = MaskOf(spans, QPoint(kSmallReach, kSmallReach), key, 32);
+        return all;
+    }();
+    return masks.data();
 }
 
 bool CellFill::fill(QPoint p0, QPoint p1, QPoint p2, QPoint p3, int32_t offset, uint32_t pixel) {
@@ -82,9 +92,17 @@ bool CellFill::fill(QPoint p0, QPoint p1, QPoint p2, QPoint p3, int32_t offset, 
         const int key = ((((((x1 - x0 + kTinyReach) * kTinySide + (y1 - y0 + kTinyReach)) * kTinySide +
                             (x2 - x0 + kTinyReach)) * kTinySide + (y2 - y0 + kTinyReach)) * kTinySide +
                           (x3 - x0 + kTinyReach)) * kTinySide) + (y3 - y0 + kTinyReach);
-        uint32_t mask = TinyMask(offset != 0)[key].load(std::memory_order_relaxed);
         const int maskLeft = x0 - kTinyReach, maskTop = y0 - kTinyReach;
-        if (mask == 0) mask = findMask(p0, key, offset);
+        uint32_t mask;
+        if (offset != 0) {
+            mask = SmallMasks()[key];
+        } else {
+            mask = CornerMasks()[key].load(std::memory_order_relaxed);
+            if (mask == 0) {
+                mask = MaskOf(spans_, p0, key, offset);
+                if (mask != 0) CornerMasks()[key].store(mask, std::memory_order_relaxed);
+            }
+        }
         if (mask != 0) {
             mask &= ~kTinyKnown;
             while (mask != 0) {

@@ -297,11 +297,14 @@ inline uint32_t FlagBits(const uint8_t* p) {
 // along the radial's left (xl, yl) and right (xr, yr) edges, each Nearest(radius * cos + x0) and
 // Nearest(radius * sin + y0); cell j has the corners p0 = (xl, yl)[j], p1 = (xl, yl)[j + 1],
 // p2 = (xr, yr)[j + 1], p3 = (xr, yr)[j]. For each small cell (see CellFill::SmallKey) whose
-// pixels lie inside the picture and in the band's pending rows: its key, and where its 5 x 5
-// pixels begin among the pending bits (byte `at`, bit `shift`); key -1 for the other cells.
+// pixels lie inside the picture and in the band's pending rows: its mask (CellFill::SmallMasks,
+// never 0) and where its 5 x 5 pixels begin among the pending bits (byte `at`, bit `shift`); mask
+// 0 for the other cells.
 struct CellBlock {
     alignas(32) int32_t xl[12], yl[12], xr[12], yr[12];
-    alignas(32) int32_t key[8], at[8], shift[8];
+    alignas(32) uint32_t mask[8];
+    alignas(32) int32_t at[8], shift[8];
+    uint32_t none = 0;  // bits j: cell j is small and covers no pixel
 };
 
 struct BlockGeometry {
@@ -309,10 +312,11 @@ struct BlockGeometry {
     double x0, y0;          // the observer's pixel
     int xMost, yMost;       // small cells' p0 within 3..xMost, 3..yMost (-1: none taken)
     int pendingTop, pendingRows, rowBytes;
+    const uint32_t* masks;  // CellFill::SmallMasks()
 };
 
 void SmallCellOf(CellBlock& b, int j, const BlockGeometry& g) {
-    b.key[j] = -1;
+    b.mask[j] = 0;
     const int x0 = b.xl[j], y0 = b.yl[j];
     constexpr int reach = CellFill::kSmallReach;
     const int row = y0 - reach - g.pendingTop;
@@ -322,7 +326,7 @@ void SmallCellOf(CellBlock& b, int j, const BlockGeometry& g) {
                       b.yr[j + 1] - y0 + reach, b.xr[j] - x0 + reach,     b.yr[j] - y0 + reach};
     for (int v : d)
         if (v < 0 || v > 2 * reach) return;
-    b.key[j] = CellFill::SmallKey(d[0], d[1], d[2], d[3], d[4], d[5]);
+    b.mask[j] = CellFill::SmallMasks()[CellFill::SmallKey(d[0], d[1], d[2], d[3], d[4], d[5])];
     b.at[j] = row * g.rowBytes + ((x0 - reach) >> 3);
     b.shift[j] = (x0 - reach) & 7;
 }
@@ -336,7 +340,11 @@ void CellBlockPlain(const BlockGeometry& g, int k, CellBlock& b) {
         b.xr[j] = Nearest(radius * g.cr + g.x0);
         b.yr[j] = Nearest(radius * g.sr + g.y0);
     }
-    for (int j = 0; j < 8; ++j) SmallCellOf(b, j, g);
+    b.none = 0;
+    for (int j = 0; j < 8; ++j) {
+        SmallCellOf(b, j, g);
+        if (b.mask[j] == CellFill::kSmallFound) b.none |= 1u << j;
+    }
 }
 
 // The same with AVX2: the same products and sums (no fused multiply-add), rounded to the
@@ -400,7 +408,11 @@ ORV_AVX2 void CellBlockAvx2(const BlockGeometry& g, int k, CellBlock& b) {
     key = _mm256_add_epi32(Times5(key), d3);
     key = _mm256_add_epi32(Times5(key), d4);
     key = _mm256_add_epi32(Times5(key), d5);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(b.key), _mm256_blendv_epi8(_mm256_set1_epi32(-1), key, small));
+    const __m256i mask = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(g.masks),
+                                                     _mm256_and_si256(key, small), small, 4);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(b.mask), mask);
+    b.none = static_cast<uint32_t>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(mask, _mm256_set1_epi32(CellFill::kSmallFound)))));
     _mm256_store_si256(reinterpret_cast<__m256i*>(b.at),
                        _mm256_add_epi32(_mm256_mullo_epi32(row, _mm256_set1_epi32(g.rowBytes)), _mm256_srai_epi32(left, 3)));
     _mm256_store_si256(reinterpret_cast<__m256i*>(b.shift), _mm256_and_si256(left, _mm256_set1_epi32(7)));
@@ -514,10 +526,9 @@ public:
         }
         uint8_t* const pending = pending_.bits.data();
         const size_t rowBytes = static_cast<size_t>(pending_.rowBytes);
-        const std::atomic<uint32_t>* const masks = CellFill::SmallMasks();
         const BlockGeometry geometry{rad.cl, rad.sl, rad.cr, rad.sr, s_.x0, s_.y0,
                                      small ? fill_.width() - 4 : -1, small ? fill_.height() - 4 : -1,
-                                     pending_.top, pending_.rows, pending_.rowBytes};
+                                     pending_.top, pending_.rows, pending_.rowBytes, CellFill::SmallMasks()};
         const auto blockOf = vector_ ? CellBlockAvx2 : CellBlockPlain;
         CellBlock block;
         // Eight steps at a time: the steps with a cell or a border as bits.
@@ -548,11 +559,9 @@ public:
             blockOf(geometry, k, block);
             // A small filled cell as bits, five a row; false for the others.
             const auto smallFill = [&](int j) {
-                const int key = block.key[j];
-                if (key < 0) return false;
-                uint32_t mask = masks[key].load(std::memory_order_relaxed);
-                if (mask == 0 && (mask = fill_.smallMask(QPoint(block.xl[j], block.yl[j]), key)) == 0) return false;
-                mask &= ~CellFill::kSmallKnown;
+                uint32_t mask = block.mask[j];
+                if (mask == 0) return false;
+                mask &= ~CellFill::kSmallFound;
                 uint8_t* at = pending + block.at[j];
                 const int shift = block.shift[j];
                 for (; mask != 0; mask >>= CellFill::kSmallSide, at += rowBytes) {
@@ -564,7 +573,7 @@ public:
                 return true;
             };
             if (borders == 0) {
-                for (uint32_t work = fills; work != 0; work &= work - 1) {
+                for (uint32_t work = fills & ~block.none; work != 0; work &= work - 1) {
                     const int j = __builtin_ctz(work);
                     if (!smallFill(j)) fillCell(block, j, k + j);
                 }
@@ -572,7 +581,7 @@ public:
             }
             // With borders, every step in its turn: a border may be drawn over a cell filled
             // before it, and a cell filled after it over the border.
-            for (uint32_t work = (fills | borders | borders >> 8) & 0xFFu; work != 0; work &= work - 1) {
+            for (uint32_t work = ((fills & ~block.none) | borders | borders >> 8) & 0xFFu; work != 0; work &= work - 1) {
                 const int j = __builtin_ctz(work);
                 if ((fills >> j & 1) != 0 && !smallFill(j)) fillCell(block, j, k + j);
                 // Both borders in copy mode, whatever the fill left on the surface.
