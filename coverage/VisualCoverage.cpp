@@ -31,6 +31,7 @@ namespace orv {
 bool VisualNapOfEarth = true;
 float VisualAngleMin = -90;
 float VisualAngleMax = 90;
+bool VisualUsesAvx2 = true;
 
 void ResetVisualSettings() {
     VisualNapOfEarth = true;
@@ -269,11 +270,11 @@ ORV_AVX2 void WalkEightAvx2(const VisualSetup& s, const StepTables& t, int r, ui
         count[i] = WalkRadialFrom<kNapOfEarth, kWindow>(s, t, dir[i], common + 1, steepestOf[i], flags[i]);
 }
 
-// Whether eight radials can be walked side by side here: a processor with AVX2 and a grid whose
+// Whether eight radials can be walked side by side here: a processor with AVX2 (VisualUsesAvx2) and a grid whose
 // cells a 32-bit index reaches.
 bool WalksEight(const VisualSetup& s) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 && (static_cast<int64_t>(s.W) + 1) * (static_cast<int64_t>(s.H) + 1) < (int64_t{1} << 31);
+    return avx2 && VisualUsesAvx2 && (static_cast<int64_t>(s.W) + 1) * (static_cast<int64_t>(s.H) + 1) < (int64_t{1} << 31);
 }
 
 // Radials r..r+7 (count[i] and flags[i] for radial r + i); `bits` holds setup.steps + 16 bytes.
@@ -740,7 +741,7 @@ private:
     }
 
     const VisualSetup& s_;
-    bool vector_ = __builtin_cpu_supports("avx2");
+    bool vector_ = VisualUsesAvx2 && __builtin_cpu_supports("avx2");
     QImage* canvas_;
     CellFill fill_;
     int top_, bottom_;
