@@ -563,7 +563,11 @@ public:
                 uint32_t mask = block.mask[j];
                 if (mask == 0) return false;
                 mask &= ~CellFill::kSmallFound;
-                uint8_t* at = pending + block.at[j];
+                if (mask == 0) return true;
+                // From the first row with a pixel: the rows above it would only be read and written back.
+                const int skip = __builtin_ctz(mask) / CellFill::kSmallSide;
+                mask >>= skip * CellFill::kSmallSide;
+                uint8_t* at = pending + block.at[j] + static_cast<size_t>(skip) * rowBytes;
                 const int shift = block.shift[j];
                 for (; mask != 0; mask >>= CellFill::kSmallSide, at += rowBytes) {
                     uint16_t v;
