@@ -306,6 +306,10 @@ struct CellBlock {
     alignas(32) uint32_t mask[8];
     alignas(32) int32_t at[8], shift[8];
     uint32_t none = 0;  // bits j: cell j is small and covers no pixel
+    // The corners at radii k + 7.5 .. k + 10.5 of the last block of steps k.., the first of the
+    // block of steps k + 8 (AVX2 only).
+    int nextK = INT_MIN;
+    alignas(16) int32_t next[4][4];
 };
 
 struct BlockGeometry {
@@ -370,10 +374,27 @@ ORV_AVX2 void CellBlockAvx2(const BlockGeometry& g, int k, CellBlock& b) {
     const __m256d x0 = _mm256_set1_pd(g.x0), y0 = _mm256_set1_pd(g.y0);
     const __m256d cl = _mm256_set1_pd(g.cl), sl = _mm256_set1_pd(g.sl), cr = _mm256_set1_pd(g.cr),
                   sr = _mm256_set1_pd(g.sr);
-    const __m128i xl0 = RoundedAvx2(r0, cl, x0), xl1 = RoundedAvx2(r1, cl, x0), xl2 = RoundedAvx2(r2, cl, x0);
-    const __m128i yl0 = RoundedAvx2(r0, sl, y0), yl1 = RoundedAvx2(r1, sl, y0), yl2 = RoundedAvx2(r2, sl, y0);
-    const __m128i xr0 = RoundedAvx2(r0, cr, x0), xr1 = RoundedAvx2(r1, cr, x0), xr2 = RoundedAvx2(r2, cr, x0);
-    const __m128i yr0 = RoundedAvx2(r0, sr, y0), yr1 = RoundedAvx2(r1, sr, y0), yr2 = RoundedAvx2(r2, sr, y0);
+    __m128i xl0, yl0, xr0, yr0;
+    if (b.nextK == k) {  // the same radii, the same products
+        xl0 = _mm_load_si128(reinterpret_cast<const __m128i*>(b.next[0]));
+        yl0 = _mm_load_si128(reinterpret_cast<const __m128i*>(b.next[1]));
+        xr0 = _mm_load_si128(reinterpret_cast<const __m128i*>(b.next[2]));
+        yr0 = _mm_load_si128(reinterpret_cast<const __m128i*>(b.next[3]));
+    } else {
+        xl0 = RoundedAvx2(r0, cl, x0);
+        yl0 = RoundedAvx2(r0, sl, y0);
+        xr0 = RoundedAvx2(r0, cr, x0);
+        yr0 = RoundedAvx2(r0, sr, y0);
+    }
+    const __m128i xl1 = RoundedAvx2(r1, cl, x0), xl2 = RoundedAvx2(r2, cl, x0);
+    const __m128i yl1 = RoundedAvx2(r1, sl, y0), yl2 = RoundedAvx2(r2, sl, y0);
+    const __m128i xr1 = RoundedAvx2(r1, cr, x0), xr2 = RoundedAvx2(r2, cr, x0);
+    const __m128i yr1 = RoundedAvx2(r1, sr, y0), yr2 = RoundedAvx2(r2, sr, y0);
+    b.nextK = k + 8;
+    _mm_store_si128(reinterpret_cast<__m128i*>(b.next[0]), xl2);
+    _mm_store_si128(reinterpret_cast<__m128i*>(b.next[1]), yl2);
+    _mm_store_si128(reinterpret_cast<__m128i*>(b.next[2]), xr2);
+    _mm_store_si128(reinterpret_cast<__m128i*>(b.next[3]), yr2);
     const __m256i xlA = FirstEight(xl0, xl1), ylA = FirstEight(yl0, yl1);
     const __m256i xrA = FirstEight(xr0, xr1), yrA = FirstEight(yr0, yr1);
     _mm256_store_si256(reinterpret_cast<__m256i*>(b.xl), xlA);
