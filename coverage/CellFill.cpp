@@ -36,23 +36,45 @@ CellFill::CellFill(QImage& canvas, bool copy, uint32_t colorRef) : copy_(copy), 
     height_ = canvas.height();
 }
 
-namespace {
-
-// The pixels of small cells, kept as they are first met: a cell whose corners lie within two
-// pixels of its first corner covers pixels within the 5 x 5 pixels around that corner, and the
-// spans are the same wherever the cell lies (they move with the corners by whole pixels), so a
-// mask of those 25 pixels, keyed by where the other three corners lie, stands for them. Bit 31
-// marks a mask found; threads that find the same one store the same value.
-constexpr int kTinyReach = 2, kTinySide = 2 * kTinyReach + 1;
-constexpr int kTinyKeys = kTinySide * kTinySide * kTinySide * kTinySide * kTinySide * kTinySide;
-constexpr uint32_t kTinyKnown = 1u << 31;
-
-std::atomic<uint32_t>* TinyMasks(bool centred) {
-    static std::atomic<uint32_t> masks[2][kTinyKeys] = {};
-    return masks[centred ? 1 : 0];
+std::atomic<uint32_t>* CellFill::CornerMasks() {
+    static std::atomic<uint32_t> masks[kSmallKeys] = {};
+    return masks;
 }
 
-}  // namespace
+uint32_t CellFill::MaskOf(PolygonSpans& spans, QPoint p0, int key, int32_t offset) {
+    // The corners back from the key: the last corner's y in the lowest place.
+    int d[6];
+    for (int i = 5, rest = key; i >= 0; --i) {
+        d[i] = rest % kTinySide - kTinyReach;
+        rest /= kTinySide;
+    }
+    const int x0 = p0.x(), y0 = p0.y();
+    const int32_t xs[4] = {x0 * 64 + offset, (x0 + d[0]) * 64 + offset, (x0 + d[2]) * 64 + offset,
+                           (x0 + d[4]) * 64 + offset};
+    const int32_t ys[4] = {y0 * 64 + offset, (y0 + d[1]) * 64 + offset, (y0 + d[3]) * 64 + offset,
+                           (y0 + d[5]) * 64 + offset};
+    const int maskLeft = x0 - kTinyReach, maskTop = y0 - kTinyReach;
+    uint32_t mask = kTinyKnown;
+    spans.fill(xs, ys, 4, [&](int y, int xa, int xb) {
+        for (int x = xa; x < xb; ++x) {
+            // Never outside: the spans lie between the corners.
+            if (x < maskLeft || x >= maskLeft + kTinySide || y < maskTop || y >= maskTop + kTinySide) mask = 0;
+            if (mask != 0) mask |= 1u << ((y - maskTop) * kTinySide + (x - maskLeft));
+        }
+    });
+    return mask;
+}
+
+const uint32_t* CellFill::SmallMasks() {
+    static const std::vector<uint32_t> masks = [] {
+        std::vector<uint32_t> all(kSmallKeys);
+        PolygonSpans spans;
+        for (int key = 0; key < kSmallKeys; ++key)
+            all[static_cast<size_t>(key)] = MaskOf(spans, QPoint(kSmallReach, kSmallReach), key, 32);
+        return all;
+    }();
+    return masks.data();
+}
 
 bool CellFill::fill(QPoint p0, QPoint p1, QPoint p2, QPoint p3, int32_t offset, uint32_t pixel) {
     if (bits_ == nullptr) return false;
@@ -70,21 +92,16 @@ bool CellFill::fill(QPoint p0, QPoint p1, QPoint p2, QPoint p3, int32_t offset, 
         const int key = ((((((x1 - x0 + kTinyReach) * kTinySide + (y1 - y0 + kTinyReach)) * kTinySide +
                             (x2 - x0 + kTinyReach)) * kTinySide + (y2 - y0 + kTinyReach)) * kTinySide +
                           (x3 - x0 + kTinyReach)) * kTinySide) + (y3 - y0 + kTinyReach);
-        std::atomic<uint32_t>& slot = TinyMasks(offset != 0)[key];
-        uint32_t mask = slot.load(std::memory_order_relaxed);
         const int maskLeft = x0 - kTinyReach, maskTop = y0 - kTinyReach;
-        if (mask == 0) {
-            const int32_t xs[4] = {x0 * 64 + offset, x1 * 64 + offset, x2 * 64 + offset, x3 * 64 + offset};
-            const int32_t ys[4] = {y0 * 64 + offset, y1 * 64 + offset, y2 * 64 + offset, y3 * 64 + offset};
-            mask = kTinyKnown;
-            spans_.fill(xs, ys, 4, [&](int y, int xa, int xb) {
-                for (int x = xa; x < xb; ++x) {
-                    // Never outside: the spans lie between the corners.
-                    if (x < maskLeft || x >= maskLeft + kTinySide || y < maskTop || y >= maskTop + kTinySide) mask = 0;
-                    if (mask != 0) mask |= 1u << ((y - maskTop) * kTinySide + (x - maskLeft));
-                }
-            });
-            if (mask != 0) slot.store(mask, std::memory_order_relaxed);
+        uint32_t mask;
+        if (offset != 0) {
+            mask = SmallMasks()[key];
+        } else {
+            mask = CornerMasks()[key].load(std::memory_order_relaxed);
+            if (mask == 0) {
+                mask = MaskOf(spans_, p0, key, offset);
+                if (mask != 0) CornerMasks()[key].store(mask, std::memory_order_relaxed);
+            }
         }
         if (mask != 0) {
             mask &= ~kTinyKnown;

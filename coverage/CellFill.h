@@ -95,6 +95,38 @@ public:
         return fill(p0, p1, p2, p3, 0, Pixel(colorRef));
     }
 
+    // For a caller that keeps small cells of the centred fill (every corner within two pixels of
+    // p0, all inside the picture) as bits and fills their pixels later: the cell's key, where the
+    // other corners lie from p0 (each of dx1 + 2, dy1 + 2, ... dy3 + 2 within 0..4, in base 5), and
+    // its pixels SmallMasks()[key]: bit r * 5 + c stands for pixel p0 + (c - 2, r - 2), and
+    // kSmallFound is set in every mask (a mask of 0 would tell a cell whose spans leave the 5 x 5
+    // pixels, which they never do). The table is made whole at its first use and never changes.
+    static constexpr int kSmallReach = 2, kSmallSide = 2 * kSmallReach + 1;
+    static constexpr int kSmallKeys = kSmallSide * kSmallSide * kSmallSide * kSmallSide * kSmallSide * kSmallSide;
+    static int SmallKey(int dx1, int dy1, int dx2, int dy2, int dx3, int dy3) {
+        return ((((dx1 * kSmallSide + dy1) * kSmallSide + dx2) * kSmallSide + dy2) * kSmallSide + dx3) * kSmallSide +
+               dy3;
+    }
+    static const uint32_t* SmallMasks();
+    static constexpr uint32_t kSmallFound = 1u << 31;
+    // Fills pixels x + i of row y for the bits i set in `bits` as any cell over them would.
+    void fillBits(int y, int x, uint32_t bits) {
+        if (y < rowFirst_ || y >= rowLast_) return;
+        uint32_t* const row = reinterpret_cast<uint32_t*>(bits_ + y * stride_) + x;
+        const uint32_t pixel = pixel_;
+        if (copy_) {
+            for (; bits != 0; bits &= bits - 1) row[__builtin_ctz(bits)] = pixel;
+        } else {
+            for (; bits != 0; bits &= bits - 1) {
+                uint32_t& p = row[__builtin_ctz(bits)];
+                p = (p & pixel) | 0xFF000000u;
+            }
+        }
+    }
+    bool writesPixels() const { return bits_ != nullptr; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
     // Writes only pixel rows first..last-1 from now on.
     void limitRows(int first, int last) {
         rowFirst_ = first;
@@ -106,6 +138,19 @@ public:
     }
 
 private:
+    // The pixels of small cells of the corner fill (the polar sweep's), kept as they are first met:
+    // a cell whose corners lie within two pixels of its first corner covers pixels within the 5 x 5
+    // pixels around that corner, and the spans are the same wherever the cell lies (they move with
+    // the corners by whole pixels), so a mask of those 25 pixels, keyed by where the other three
+    // corners lie, stands for them. Bit 31 marks a mask found; threads that find the same one store
+    // the same value. The centred fill's masks are all made at once (SmallMasks).
+    static constexpr int kTinyReach = kSmallReach, kTinySide = kSmallSide;
+    static constexpr uint32_t kTinyKnown = kSmallFound;
+    static std::atomic<uint32_t>* CornerMasks();
+    // The mask of `key` for a cell at corner p0 with its outline `offset` from the corners, from its
+    // spans (0: the spans leave the 5 x 5 pixels, which they never do).
+    static uint32_t MaskOf(PolygonSpans& spans, QPoint p0, int key, int32_t offset);
+
     bool fill(QPoint p0, QPoint p1, QPoint p2, QPoint p3, int32_t offset, uint32_t pixel);
     bool inside(QPoint p) const { return p.x() >= 1 && p.y() >= 1 && p.x() <= width_ - 2 && p.y() <= height_ - 2; }
     void put(int x, int y, uint32_t pixel) {

@@ -2,11 +2,14 @@
 // their painting in radial order.
 #include "VisualCoverage.h"
 
+#include <immintrin.h>
+
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -28,6 +31,7 @@ namespace orv {
 bool VisualNapOfEarth = true;
 float VisualAngleMin = -90;
 float VisualAngleMax = 90;
+bool VisualUsesAvx2 = true;
 
 void ResetVisualSettings() {
     VisualNapOfEarth = true;
@@ -87,23 +91,50 @@ struct StepTables {
     }
 };
 
-// One radial walked step by step; flags[step - 1] for steps 1..count (the returned count, where the
-// radial leaves the grid or at setup.steps).
-//
-// The walk keeps the steepest slope as the ground g and distance d it was seen at (its value being
-// the quotient g / d rounded to a double, as the plain walk keeps it) and compares quotients by
-// their cross products, which two floats give exactly in double precision: a new slope is steeper
-// when its real quotient is larger (where the rounded quotients tie, so do the values kept). A
-// target is seen when its slope, rounded to a float, is at least the steepest rounded to a float:
-// decided from the cross products unless they lie within 2^-20 of each other, and only then by the
-// quotients themselves. A window of elevation angles that can exclude a target takes the quotients
-// at every step.
-template <bool kNapOfEarth, bool kWindow>
-int WalkRadialAs(const VisualSetup& s, const StepTables& t, int r, uint8_t* flags) {
+// The walk of a radial, one cell a step: at ground distance d (a float) the terrain's ground g (a
+// float: the cell's height less the earth's drop and the eye's height) has the slope g / d, and the
+// steepest slope S is the largest of them so far, as a double. A target of height h over the
+// ground is seen when (float)S is not above h / d in single precision (in a window of elevation
+// angles, when h / d lies in the window too; a target at a fixed altitude when its slope, a float,
+// is not below (float)S). Rounding is monotonic, so (float)S is the largest of the slopes each
+// rounded to a float, and a slope of two floats divided in double precision and rounded to a
+// float is their quotient in single precision (double rounding of a quotient is innocuous from
+// 53 bits to 24): the walk keeps the steepest slope as a float, from single precision divisions.
+
+// A radial's direction and the steps that surely lie on the grid (the rounded position within it
+// by a pixel's margin), which need no test of the position.
+struct Direction {
+    double dx = 0, dy = 0;
+    int sure = 0;
+};
+
+Direction DirectionOf(const VisualSetup& s, int r) {
     const double a = (s.azimuths[static_cast<size_t>(r)] - 90.0) * kDegree;
-    const double dx = std::cos(a), dy = std::sin(a);
+    Direction d{std::cos(a), std::sin(a), 0};
     const double x0 = s.x0, y0 = s.y0;
-    const int W = s.W, H = s.H, steps = s.steps;
+    const int W = s.W, H = s.H;
+    if (x0 >= 1 && x0 <= W - 1 && y0 >= 1 && y0 <= H - 1) {
+        double most = s.steps;
+        if (d.dx > 0) most = std::min(most, std::floor((W - 1 - x0) / d.dx));
+        if (d.dx < 0) most = std::min(most, std::floor((1 - x0) / d.dx));
+        if (d.dy > 0) most = std::min(most, std::floor((H - 1 - y0) / d.dy));
+        if (d.dy < 0) most = std::min(most, std::floor((1 - y0) / d.dy));
+        d.sure = static_cast<int>(std::max(most, 0.0));
+    }
+    return d;
+}
+
+// Before the first step the steepest slope lies below every slope.
+constexpr float kNoSlope = -std::numeric_limits<float>::infinity();
+
+// One radial walked from `step` on, with the steepest slope seen before it; flags[k - 1] for steps
+// k up to the returned count (where the radial leaves the grid or at setup.steps).
+template <bool kNapOfEarth, bool kWindow>
+int WalkRadialFrom(const VisualSetup& s, const StepTables& t, const Direction& dir, int step, float steepest,
+                   uint8_t* flags) {
+    const double dx = dir.dx, dy = dir.dy;
+    const double x0 = s.x0, y0 = s.y0;
+    const int W = s.W, H = s.H, steps = s.steps, sure = dir.sure;
     const size_t stride = static_cast<size_t>(W) + 1;
     const int16_t* const cells = MapGrid.cells().data();
     const float observer = s.observerAltitude, targetHeight = s.targetHeight;
@@ -113,60 +144,22 @@ int WalkRadialAs(const VisualSetup& s, const StepTables& t, int r, uint8_t* flag
     const float* const d = t.d.data();
     const float* const fixedTarget = t.target.data();
     const uint8_t* const fixedSeen = t.targetSeen.data();
-    constexpr double kClose = 0x1p-20, kTiny = 1e-30;
-
-    // The steepest slope: ground / at (before the first step -1e99, which every slope exceeds).
-    double ground0 = -1e99, at = 1.0;
-    const auto steepestNarrow = [&] { return static_cast<float>(ground0 / at); };
-
-    // The steps that surely lie on the grid (the rounded position within it by a pixel's margin)
-    // need no test of the position.
-    int sure = 0;
-    if (x0 >= 1 && x0 <= W - 1 && y0 >= 1 && y0 <= H - 1) {
-        double most = steps;
-        if (dx > 0) most = std::min(most, std::floor((W - 1 - x0) / dx));
-        if (dx < 0) most = std::min(most, std::floor((1 - x0) / dx));
-        if (dy > 0) most = std::min(most, std::floor((H - 1 - y0) / dy));
-        if (dy < 0) most = std::min(most, std::floor((1 - y0) / dy));
-        sure = static_cast<int>(std::max(most, 0.0));
-    }
-
-    int step = 1;
     for (; step <= steps; ++step) {
         const int px = Nearest(step * dx + x0), py = Nearest(step * dy + y0);
         const int gy = H - py;
         if (step > sure && (px < 0 || px > W || gy < 0 || gy > H)) break;
         const size_t k = static_cast<size_t>(step);
-        const float dk = d[k];
-        const double dWide = dk;
         const float ground =
             static_cast<float>(cells[static_cast<size_t>(gy) * stride + static_cast<size_t>(px)]) - drop[k] - observer;
-        const double groundWide = ground;
-        double steepestHere = ground0 * dWide;  // the steepest slope times this step's distance
-        if (groundWide * at > steepestHere) {
-            ground0 = groundWide;
-            at = dWide;
-            steepestHere = groundWide * dWide;
-        }
+        const float slope = ground / d[k];
+        if (slope > steepest) steepest = slope;
         bool visible;
         if constexpr (!kNapOfEarth) {
-            visible = fixedSeen[k] != 0;
-            if (visible) {
-                const double gap = static_cast<double>(fixedTarget[k]) * at - ground0;
-                const double margin = std::fabs(ground0) * kClose + kTiny;
-                visible = gap > margin || (!(gap < -margin) && !(steepestNarrow() > fixedTarget[k]));
-            }
+            visible = fixedSeen[k] != 0 && !(steepest > fixedTarget[k]);
         } else {
-            const float height = ground + targetHeight;
-            if constexpr (kWindow) {
-                const float target = height / dk;
-                visible = !(steepestNarrow() > target) && target >= tanMin && target <= tanMax;
-            } else {
-                const double gap = static_cast<double>(height) * at - steepestHere;
-                const double margin = std::fabs(steepestHere) * kClose + kTiny;
-                visible = gap > margin || (!(gap < -margin) && !(steepestNarrow() > height / dk));
-            }
-            visible = visible && step >= firstVisible;
+            const float target = (ground + targetHeight) / d[k];
+            visible = !(steepest > target) && step >= firstVisible;
+            if constexpr (kWindow) visible = visible && target >= tanMin && target <= tanMax;
         }
         flags[step - 1] = visible ? 1 : 0;
     }
@@ -174,9 +167,337 @@ int WalkRadialAs(const VisualSetup& s, const StepTables& t, int r, uint8_t* flag
 }
 
 int WalkRadial(const VisualSetup& s, const StepTables& t, int r, uint8_t* flags) {
-    if (!s.napOfEarth) return WalkRadialAs<false, false>(s, t, r, flags);
-    return t.windowOpen ? WalkRadialAs<true, false>(s, t, r, flags) : WalkRadialAs<true, true>(s, t, r, flags);
+    const Direction dir = DirectionOf(s, r);
+    if (!s.napOfEarth) return WalkRadialFrom<false, false>(s, t, dir, 1, kNoSlope, flags);
+    return t.windowOpen ? WalkRadialFrom<true, false>(s, t, dir, 1, kNoSlope, flags)
+                        : WalkRadialFrom<true, true>(s, t, dir, 1, kNoSlope, flags);
 }
+
+#define ORV_AVX2 __attribute__((target("avx2")))
+
+// The grid cells of eight lanes at `step`: column Nearest(step * dx + x0), row H - Nearest(step * dy + y0).
+ORV_AVX2 inline __m256i CellIndexAvx2(int step, __m256d dxLow, __m256d dxHigh, __m256d dyLow, __m256d dyHigh,
+                                      __m256d x0, __m256d y0, __m256i H, __m256i stride) {
+    const __m256d stepWide = _mm256_set1_pd(step);
+    const __m128i pxLow = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(stepWide, dxLow), x0));
+    const __m128i pxHigh = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(stepWide, dxHigh), x0));
+    const __m128i pyLow = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(stepWide, dyLow), y0));
+    const __m128i pyHigh = _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(stepWide, dyHigh), y0));
+    const __m256i px = _mm256_inserti128_si256(_mm256_castsi128_si256(pxLow), pxHigh, 1);
+    const __m256i py = _mm256_inserti128_si256(_mm256_castsi128_si256(pyLow), pyHigh, 1);
+    return _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(H, py), stride), px);
+}
+
+// Eight radials walked side by side, one in each lane of the vector registers, as far as all eight
+// surely lie on the grid, and then each on its own (WalkRadialFrom): the same operations in the
+// same order in every lane, the positions in double precision (no fused multiply-add, which the
+// target does not enable), so the flags are the same bit for bit. The grid's cells are gathered
+// eight at a time as 32-bit words (a cell and the one after it, which exists: the steps stay a
+// pixel inside the grid) and fetched 16 steps ahead.
+template <bool kNapOfEarth, bool kWindow>
+ORV_AVX2 void WalkEightAvx2(const VisualSetup& s, const StepTables& t, int r, uint8_t* const flags[8], int count[8],
+                            uint8_t* bits) {
+    Direction dir[8];
+    int common = s.steps;
+    for (int i = 0; i < 8; ++i) {
+        dir[i] = DirectionOf(s, r + i);
+        common = std::min(common, dir[i].sure);
+    }
+    const int16_t* const cells = MapGrid.cells().data();
+    const float* const drop = t.drop.data();
+    const float* const d = t.d.data();
+    const float* const fixedTarget = t.target.data();
+    const uint8_t* const fixedSeen = t.targetSeen.data();
+    const int firstVisible = s.firstVisible;
+    const __m256d dxLow = _mm256_setr_pd(dir[0].dx, dir[1].dx, dir[2].dx, dir[3].dx);
+    const __m256d dxHigh = _mm256_setr_pd(dir[4].dx, dir[5].dx, dir[6].dx, dir[7].dx);
+    const __m256d dyLow = _mm256_setr_pd(dir[0].dy, dir[1].dy, dir[2].dy, dir[3].dy);
+    const __m256d dyHigh = _mm256_setr_pd(dir[4].dy, dir[5].dy, dir[6].dy, dir[7].dy);
+    const __m256d x0 = _mm256_set1_pd(s.x0), y0 = _mm256_set1_pd(s.y0);
+    const __m256i H = _mm256_set1_epi32(s.H), stride = _mm256_set1_epi32(s.W + 1);
+    const __m256 observer = _mm256_set1_ps(s.observerAltitude), targetHeight = _mm256_set1_ps(s.targetHeight);
+    const __m256 tanMin = _mm256_set1_ps(s.tanMin), tanMax = _mm256_set1_ps(s.tanMax);
+    __m256 steepest = _mm256_set1_ps(kNoSlope);
+    constexpr int kAhead = 16;
+    __m256i ring[kAhead];
+    for (int j = 1; j <= std::min(kAhead, common); ++j)
+        ring[j % kAhead] = CellIndexAvx2(j, dxLow, dxHigh, dyLow, dyHigh, x0, y0, H, stride);
+    for (int step = 1; step <= common; ++step) {
+        const size_t k = static_cast<size_t>(step);
+        const __m256i index = ring[step % kAhead];
+        if (step + kAhead <= common) {
+            const __m256i later = CellIndexAvx2(step + kAhead, dxLow, dxHigh, dyLow, dyHigh, x0, y0, H, stride);
+            ring[step % kAhead] = later;
+            _mm_prefetch(reinterpret_cast<const char*>(cells + _mm256_extract_epi32(later, 0)), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(cells + _mm256_extract_epi32(later, 4)), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(cells + _mm256_extract_epi32(later, 7)), _MM_HINT_T0);
+        }
+        __m256i cell = _mm256_i32gather_epi32(reinterpret_cast<const int*>(cells), index, 2);
+        cell = _mm256_srai_epi32(_mm256_slli_epi32(cell, 16), 16);
+        const __m256 ground = _mm256_sub_ps(_mm256_sub_ps(_mm256_cvtepi32_ps(cell), _mm256_set1_ps(drop[k])), observer);
+        const __m256 dk = _mm256_set1_ps(d[k]);
+        // The largest slope so far (max keeps its first operand where they tie, as the single walk).
+        steepest = _mm256_max_ps(_mm256_div_ps(ground, dk), steepest);
+        int visible;
+        if constexpr (!kNapOfEarth) {
+            visible = fixedSeen[k] == 0 ? 0
+                                        : _mm256_movemask_ps(
+                                              _mm256_cmp_ps(steepest, _mm256_set1_ps(fixedTarget[k]), _CMP_NGT_UQ));
+        } else {
+            const __m256 target = _mm256_div_ps(_mm256_add_ps(ground, targetHeight), dk);
+            __m256 seen = _mm256_cmp_ps(steepest, target, _CMP_NGT_UQ);
+            if constexpr (kWindow)
+                seen = _mm256_and_ps(seen, _mm256_and_ps(_mm256_cmp_ps(target, tanMin, _CMP_GE_OQ),
+                                                         _mm256_cmp_ps(target, tanMax, _CMP_LE_OQ)));
+            visible = step >= firstVisible ? _mm256_movemask_ps(seen) : 0;
+        }
+        bits[k] = static_cast<uint8_t>(visible);
+    }
+    // Lane i's flags from bit i of each step's bits, sixteen steps at a time.
+    for (int i = 0; i < 8; ++i) {
+        const __m128i bit = _mm_set1_epi8(static_cast<char>(1 << i)), one = _mm_set1_epi8(1);
+        int step = 1;
+        for (; step + 15 <= common; step += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bits + step));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(flags[i] + step - 1),
+                             _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(v, bit), bit), one));
+        }
+        for (; step <= common; ++step) flags[i][step - 1] = static_cast<uint8_t>(bits[step] >> i & 1);
+    }
+    alignas(32) float steepestOf[8];
+    _mm256_store_ps(steepestOf, steepest);
+    for (int i = 0; i < 8; ++i)
+        count[i] = WalkRadialFrom<kNapOfEarth, kWindow>(s, t, dir[i], common + 1, steepestOf[i], flags[i]);
+}
+
+// Whether eight radials can be walked side by side here: a processor with AVX2 (VisualUsesAvx2) and a grid whose
+// cells a 32-bit index reaches.
+bool WalksEight(const VisualSetup& s) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && VisualUsesAvx2 && (static_cast<int64_t>(s.W) + 1) * (static_cast<int64_t>(s.H) + 1) < (int64_t{1} << 31);
+}
+
+// Radials r..r+7 (count[i] and flags[i] for radial r + i); `bits` holds setup.steps + 16 bytes.
+void WalkEight(const VisualSetup& s, const StepTables& t, int r, uint8_t* const flags[8], int count[8], uint8_t* bits) {
+    if (!s.napOfEarth)
+        WalkEightAvx2<false, false>(s, t, r, flags, count, bits);
+    else if (t.windowOpen)
+        WalkEightAvx2<true, false>(s, t, r, flags, count, bits);
+    else
+        WalkEightAvx2<true, true>(s, t, r, flags, count, bits);
+}
+
+// Eight flags of 0 or 1 from p[0..7] as bits 0..7.
+inline uint32_t FlagBits(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return static_cast<uint32_t>((v * 0x0102040810204080ull) >> 56);
+}
+
+// Eight cells of a radial at once, steps k..k+7: their corners, at radii k - 0.5 + j for j = 0..8
+// along the radial's left (xl, yl) and right (xr, yr) edges, each Nearest(radius * cos + x0) and
+// Nearest(radius * sin + y0); cell j has the corners p0 = (xl, yl)[j], p1 = (xl, yl)[j + 1],
+// p2 = (xr, yr)[j + 1], p3 = (xr, yr)[j]. For each small cell (see CellFill::SmallKey) whose
+// pixels lie inside the picture and in the band's pending rows: its mask (CellFill::SmallMasks,
+// never 0) and where its 5 x 5 pixels begin among the pending bits (byte `at`, bit `shift`); mask
+// 0 for the other cells.
+struct CellBlock {
+    alignas(32) int32_t xl[12], yl[12], xr[12], yr[12];
+    alignas(32) uint32_t mask[8];
+    alignas(32) int32_t at[8], shift[8];
+    uint32_t none = 0;  // bits j: cell j is small and covers no pixel
+    // The corners at radii k + 7.5 .. k + 10.5 of the last block of steps k.., the first of the
+    // block of steps k + 8 (AVX2 only).
+    int nextK = INT_MIN;
+    alignas(16) int32_t next[4][4];
+};
+
+struct BlockGeometry {
+    double cl, sl, cr, sr;  // the edges' directions
+    double x0, y0;          // the observer's pixel
+    int xMost, yMost;       // small cells' p0 within 3..xMost, 3..yMost (-1: none taken)
+    int pendingTop, pendingRows, rowBytes;
+    const uint32_t* masks;  // CellFill::SmallMasks()
+};
+
+void SmallCellOf(CellBlock& b, int j, const BlockGeometry& g) {
+    b.mask[j] = 0;
+    const int x0 = b.xl[j], y0 = b.yl[j];
+    constexpr int reach = CellFill::kSmallReach;
+    const int row = y0 - reach - g.pendingTop;
+    if (x0 < 3 || x0 > g.xMost || y0 < 3 || y0 > g.yMost || row < 0 || row + CellFill::kSmallSide > g.pendingRows)
+        return;
+    const int d[6] = {b.xl[j + 1] - x0 + reach, b.yl[j + 1] - y0 + reach, b.xr[j + 1] - x0 + reach,
+                      b.yr[j + 1] - y0 + reach, b.xr[j] - x0 + reach,     b.yr[j] - y0 + reach};
+    for (int v : d)
+        if (v < 0 || v > 2 * reach) return;
+    b.mask[j] = CellFill::SmallMasks()[CellFill::SmallKey(d[0], d[1], d[2], d[3], d[4], d[5])];
+    b.at[j] = row * g.rowBytes + ((x0 - reach) >> 3);
+    b.shift[j] = (x0 - reach) & 7;
+}
+
+// The block one step at a time, as a processor without AVX2 takes it.
+void CellBlockPlain(const BlockGeometry& g, int k, CellBlock& b) {
+    for (int j = 0; j <= 8; ++j) {
+        const double radius = (k + j) - 0.5;
+        b.xl[j] = Nearest(radius * g.cl + g.x0);
+        b.yl[j] = Nearest(radius * g.sl + g.y0);
+        b.xr[j] = Nearest(radius * g.cr + g.x0);
+        b.yr[j] = Nearest(radius * g.sr + g.y0);
+    }
+    b.none = 0;
+    for (int j = 0; j < 8; ++j) {
+        SmallCellOf(b, j, g);
+        if (b.mask[j] == CellFill::kSmallFound) b.none |= 1u << j;
+    }
+}
+
+// The same with AVX2: the same products and sums (no fused multiply-add), rounded to the
+// nearest whole number, halves to even, as Nearest rounds them.
+ORV_AVX2 inline __m128i RoundedAvx2(__m256d radius, __m256d c, __m256d origin) {
+    return _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(radius, c), origin));
+}
+// A corner coordinate at radii 0..7 and 1..8 from three quarters of its values.
+ORV_AVX2 inline __m256i FirstEight(__m128i q0, __m128i q1) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(q0), q1, 1);
+}
+ORV_AVX2 inline __m256i NextEight(__m128i q0, __m128i q1, __m128i q2) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_alignr_epi8(q1, q0, 4)), _mm_alignr_epi8(q2, q1, 4), 1);
+}
+ORV_AVX2 inline __m256i Times5(__m256i v) {
+    return _mm256_add_epi32(_mm256_slli_epi32(v, 2), v);
+}
+
+ORV_AVX2 void CellBlockAvx2(const BlockGeometry& g, int k, CellBlock& b) {
+    const __m256d r0 = _mm256_add_pd(_mm256_set1_pd(k - 0.5), _mm256_setr_pd(0, 1, 2, 3));
+    const __m256d r1 = _mm256_add_pd(r0, _mm256_set1_pd(4)), r2 = _mm256_add_pd(r0, _mm256_set1_pd(8));
+    const __m256d x0 = _mm256_set1_pd(g.x0), y0 = _mm256_set1_pd(g.y0);
+    const __m256d cl = _mm256_set1_pd(g.cl), sl = _mm256_set1_pd(g.sl), cr = _mm256_set1_pd(g.cr),
+                  sr = _mm256_set1_pd(g.sr);
+    __m128i xl0, yl0, xr0, yr0;
+    if (b.nextK == k) {  // the same radii, the same products
+        xl0 = _mm_load_si128(reinterpret_cast<const __m128i*>(b.next[0]));
+        yl0 = _mm_load_si128(reinterpret_cast<const __m128i*>(b.next[1]));
+        xr0 = _mm_load_si128(reinterpret_cast<const __m128i*>(b.next[2]));
+        yr0 = _mm_load_si128(reinterpret_cast<const __m128i*>(b.next[3]));
+    } else {
+        xl0 = RoundedAvx2(r0, cl, x0);
+        yl0 = RoundedAvx2(r0, sl, y0);
+        xr0 = RoundedAvx2(r0, cr, x0);
+        yr0 = RoundedAvx2(r0, sr, y0);
+    }
+    const __m128i xl1 = RoundedAvx2(r1, cl, x0), xl2 = RoundedAvx2(r2, cl, x0);
+    const __m128i yl1 = RoundedAvx2(r1, sl, y0), yl2 = RoundedAvx2(r2, sl, y0);
+    const __m128i xr1 = RoundedAvx2(r1, cr, x0), xr2 = RoundedAvx2(r2, cr, x0);
+    const __m128i yr1 = RoundedAvx2(r1, sr, y0), yr2 = RoundedAvx2(r2, sr, y0);
+    b.nextK = k + 8;
+    _mm_store_si128(reinterpret_cast<__m128i*>(b.next[0]), xl2);
+    _mm_store_si128(reinterpret_cast<__m128i*>(b.next[1]), yl2);
+    _mm_store_si128(reinterpret_cast<__m128i*>(b.next[2]), xr2);
+    _mm_store_si128(reinterpret_cast<__m128i*>(b.next[3]), yr2);
+    const __m256i xlA = FirstEight(xl0, xl1), ylA = FirstEight(yl0, yl1);
+    const __m256i xrA = FirstEight(xr0, xr1), yrA = FirstEight(yr0, yr1);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(b.xl), xlA);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(b.yl), ylA);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(b.xr), xrA);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(b.yr), yrA);
+    b.xl[8] = _mm_cvtsi128_si32(xl2);
+    b.yl[8] = _mm_cvtsi128_si32(yl2);
+    b.xr[8] = _mm_cvtsi128_si32(xr2);
+    b.yr[8] = _mm_cvtsi128_si32(yr2);
+    const __m256i xlB = NextEight(xl0, xl1, xl2), ylB = NextEight(yl0, yl1, yl2);
+    const __m256i xrB = NextEight(xr0, xr1, xr2), yrB = NextEight(yr0, yr1, yr2);
+    const __m256i reach = _mm256_set1_epi32(CellFill::kSmallReach), most = _mm256_set1_epi32(2 * CellFill::kSmallReach);
+    const __m256i left = _mm256_sub_epi32(xlA, reach), row = _mm256_sub_epi32(ylA, _mm256_set1_epi32(CellFill::kSmallReach + g.pendingTop));
+    const __m256i top = _mm256_sub_epi32(ylA, reach);
+    const __m256i d0 = _mm256_sub_epi32(xlB, left), d1 = _mm256_sub_epi32(ylB, top);
+    const __m256i d2 = _mm256_sub_epi32(xrB, left), d3 = _mm256_sub_epi32(yrB, top);
+    const __m256i d4 = _mm256_sub_epi32(xrA, left), d5 = _mm256_sub_epi32(yrA, top);
+    // Every offset within 0..4 (as unsigned numbers), p0 inside, the rows in the band.
+    const __m256i largest = _mm256_max_epu32(_mm256_max_epu32(_mm256_max_epu32(d0, d1), _mm256_max_epu32(d2, d3)),
+                                             _mm256_max_epu32(d4, d5));
+    __m256i small = _mm256_cmpeq_epi32(_mm256_min_epu32(largest, most), largest);
+    small = _mm256_and_si256(small, _mm256_cmpgt_epi32(xlA, _mm256_set1_epi32(2)));
+    small = _mm256_and_si256(small, _mm256_cmpgt_epi32(ylA, _mm256_set1_epi32(2)));
+    small = _mm256_andnot_si256(_mm256_cmpgt_epi32(xlA, _mm256_set1_epi32(g.xMost)), small);
+    small = _mm256_andnot_si256(_mm256_cmpgt_epi32(ylA, _mm256_set1_epi32(g.yMost)), small);
+    small = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), row), small);
+    small = _mm256_andnot_si256(
+        _mm256_cmpgt_epi32(_mm256_add_epi32(row, _mm256_set1_epi32(CellFill::kSmallSide)), _mm256_set1_epi32(g.pendingRows)),
+        small);
+    __m256i key = _mm256_add_epi32(Times5(d0), d1);
+    key = _mm256_add_epi32(Times5(key), d2);
+    key = _mm256_add_epi32(Times5(key), d3);
+    key = _mm256_add_epi32(Times5(key), d4);
+    key = _mm256_add_epi32(Times5(key), d5);
+    const __m256i mask = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(g.masks),
+                                                     _mm256_and_si256(key, small), small, 4);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(b.mask), mask);
+    b.none = static_cast<uint32_t>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(mask, _mm256_set1_epi32(CellFill::kSmallFound)))));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(b.at),
+                       _mm256_add_epi32(_mm256_mullo_epi32(row, _mm256_set1_epi32(g.rowBytes)), _mm256_srai_epi32(left, 3)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(b.shift), _mm256_and_si256(left, _mm256_set1_epi32(7)));
+}
+
+// Small cells kept as pixels still to fill, a bit a pixel, for the rows of one band: filling a
+// small cell sets its bits, and the pixels are filled when something else is about to be drawn
+// over them (a border) and at the end of each batch. Fills of one colour are idempotent and their
+// order among themselves does not matter, so every pixel ends as if each cell had been filled in
+// its turn.
+struct Pending {
+    std::vector<uint8_t> bits;  // row y (from `top`) at bits[(y - top) * rowBytes], pixel x in bit x % 8 of byte x / 8
+    int top = 0, rows = 0, rowBytes = 0;
+    // The rows and bytes that may hold bits (none while first > last).
+    int firstRow = INT_MAX, lastRow = INT_MIN, firstByte = INT_MAX, lastByte = INT_MIN;
+
+    void start(const CellFill& fill, int bandTop, int bandBottom, bool wholePicture) {
+        if (!bits.empty()) return;
+        top = wholePicture ? 0 : std::clamp(bandTop, 0, fill.height());
+        const int bottom = wholePicture ? fill.height() : std::clamp(bandBottom, top, fill.height());
+        rows = bottom - top;
+        rowBytes = fill.width() / 8 + 3;  // two bytes written at x / 8 for any x < width
+        bits.assign(static_cast<size_t>(rows) * static_cast<size_t>(rowBytes) + 8, 0);
+    }
+
+    // Pixels x0..x1 of rows y0..y1 may get bits.
+    void mayHold(int x0, int y0, int x1, int y1) {
+        firstRow = std::min(firstRow, std::clamp(y0 - top, 0, rows - 1));
+        lastRow = std::max(lastRow, std::clamp(y1 - top, 0, rows - 1));
+        firstByte = std::min(firstByte, std::clamp(x0 >> 3, 0, rowBytes - 1));
+        lastByte = std::max(lastByte, std::clamp((x1 >> 3) + 1, 0, rowBytes - 1));
+    }
+
+    // Fills the pending pixels within columns x0..x1 and rows y0..y1 (more may be filled).
+    void flush(CellFill& fill, int x0, int y0, int x1, int y1) {
+        if (bits.empty() || firstRow > lastRow) return;
+        const int r0 = std::max({y0 - top, firstRow, 0}), r1 = std::min({y1 - top, lastRow, rows - 1});
+        const int b0 = std::max({x0 >> 3, firstByte, 0}), b1 = std::min((x1 >> 3) + 1, lastByte);
+        for (int r = r0; r <= r1; ++r) {
+            uint8_t* const row = bits.data() + static_cast<size_t>(r) * static_cast<size_t>(rowBytes);
+            int b = b0;
+            for (; b + 8 <= b1 + 1; b += 8) {
+                uint64_t word;
+                std::memcpy(&word, row + b, 8);
+                if (word == 0) continue;
+                for (int i = 0; i < 8; ++i)
+                    if (row[b + i] != 0) {
+                        fill.fillBits(r + top, (b + i) * 8, row[b + i]);
+                        row[b + i] = 0;
+                    }
+            }
+            for (; b <= b1; ++b)
+                if (row[b] != 0) {
+                    fill.fillBits(r + top, b * 8, row[b]);
+                    row[b] = 0;
+                }
+        }
+        if (r0 <= firstRow && r1 >= lastRow && b0 <= firstByte && b1 >= lastByte) {
+            firstRow = firstByte = INT_MAX;
+            lastRow = lastByte = INT_MIN;
+        }
+    }
+};
 
 // The picture shared out in bands of rows, each painted by one thread at a time: a band paints
 // every radial of a batch in order, but only the cells and borders that can reach its rows, and
@@ -209,68 +530,96 @@ public:
     };
 
     // `beside(step)` gives the flag of the last radial before this one that reached `step`;
-    // `before` holds them (before[step - 1]) for steps up to `beforeCount`.
+    // `before` holds them (before[step - 1]) for steps up to `beforeCount`. Flags are read eight
+    // at a time: `rad.flags` and `before` may be read up to seven bytes past their ends.
     template <typename Beside>
     void paint(const Radial& rad, const uint8_t* before, int beforeCount, Beside&& beside) {
         if (rad.count <= 0) return;
         int first = 1, last = rad.count;
         if (!whole_ && !stepsInBand(rad, first, last)) return;
-        const double x0 = s_.x0, y0 = s_.y0;
-        const auto corner = [&](double radius, double c, double sn) {
-            return QPoint(Nearest(radius * c + x0), Nearest(radius * sn + y0));
-        };
-        const bool contour = s_.contourLine, fillArea = s_.fillArea;
+        const bool contour = s_.contourLine, fillArea = s_.fillArea, sides = contour && rad.r > 0;
+        const int firstVisible = s_.firstVisible;
         const uint8_t* flags = rad.flags;
-        int cornersAt = -1;  // the step whose inner corners p0 and p3 hold
-        QPoint p0, p3;
-        // Eight steps at a time where neither this radial nor the one before shows anything
-        // there and this one did not just before: no cell and no border.
-        const int quiet = std::min(last, beforeCount) - 7;
-        for (int k = first; k <= last; ++k) {
-            while (k >= 2 && k <= quiet) {
-                uint64_t here, just, next;
-                std::memcpy(&here, flags + k - 1, 8);
-                std::memcpy(&just, flags + k - 2, 8);
-                std::memcpy(&next, before + k - 1, 8);
-                if ((here | just | next) != 0) break;
-                k += 8;
-            }
-            if (k > last) break;
-            const uint8_t f = flags[k - 1];
-            const bool fill = f != 0 && fillArea;
-            bool across = false, side = false;
+        // Small cells become pending pixels (see Pending).
+        const bool small = fillArea && fill_.writesPixels();
+        if (small) {
+            pending_.start(fill_, top_, bottom_, whole_);
+            markPending(rad, first, last);
+        }
+        uint8_t* const pending = pending_.bits.data();
+        const size_t rowBytes = static_cast<size_t>(pending_.rowBytes);
+        const BlockGeometry geometry{rad.cl, rad.sl, rad.cr, rad.sr, s_.x0, s_.y0,
+                                     small ? fill_.width() - 4 : -1, small ? fill_.height() - 4 : -1,
+                                     pending_.top, pending_.rows, pending_.rowBytes, CellFill::SmallMasks()};
+        const auto blockOf = vector_ ? CellBlockAvx2 : CellBlockPlain;
+        CellBlock block;
+        // Eight steps at a time: the steps with a cell or a border as bits.
+        for (int k = first; k <= last; k += 8) {
+            const int n = std::min(8, last - k + 1);
+            const uint32_t steps = (1u << n) - 1;
+            const uint32_t here = FlagBits(flags + k - 1) & steps;
+            uint32_t borders = 0;
             if (contour) {
-                const uint8_t along = k > 1 ? flags[k - 2] : 0;
-                across = f != along && k > s_.firstVisible;
-                if (rad.r > 0) side = f != (k <= beforeCount ? before[k - 1] : beside(k));
-            }
-            if (!(fill || across || side)) continue;
-            if (cornersAt != k) {
-                p0 = corner(k - 0.5, rad.cl, rad.sl);
-                p3 = corner(k - 0.5, rad.cr, rad.sr);
-            }
-            const QPoint p1 = corner(k + 0.5, rad.cl, rad.sl);
-            const QPoint p2 = corner(k + 0.5, rad.cr, rad.sr);
-            // The outer corners are the next step's inner ones.
-            cornersAt = k + 1;
-            if (fill && !(p0 == p3 && p1 == p2 && fill_.takesNothing(p0, p1)) && !sameAsLast(k, p0, p1, p2, p3)) {
-                // Corners name pixels; a filled shape covers the pixels whose centres lie inside
-                // it, so the outline runs through the corner pixels' centres.
-                if (!fill_.fillCentred(p0, p1, p2, p3)) {
-                    fillState();
-                    const QPointF c(0.5, 0.5);
-                    painter_->drawPolygon(QPolygonF({p0 + c, p1 + c, p2 + c, p3 + c}));
+                // Along the radial: the flag before each step (none before step 1).
+                const uint32_t along = ((here << 1) | (k > 1 ? flags[k - 2] : 0u)) & steps;
+                const int hidden = firstVisible - k + 1;  // steps k..firstVisible draw no border along
+                const uint32_t beyond = hidden <= 0 ? steps : hidden >= 8 ? 0 : steps & ~((1u << hidden) - 1);
+                borders = (here ^ along) & beyond;
+                if (sides) {
+                    uint32_t beside8 = 0;
+                    if (k + n - 1 <= beforeCount) {
+                        beside8 = FlagBits(before + k - 1) & steps;
+                    } else {
+                        for (int j = 0; j < n; ++j)
+                            beside8 |= static_cast<uint32_t>(k + j <= beforeCount ? before[k + j - 1] : beside(k + j)) << j;
+                    }
+                    borders |= (here ^ beside8) << 8;
                 }
             }
-            // Both borders in copy mode, whatever the fill left on the surface.
-            if (across) line(p0, p3);
-            if (side) line(p0, p1);
-            p0 = p1;
-            p3 = p2;
+            const uint32_t fills = fillArea ? here : 0;
+            if ((fills | borders) == 0) continue;
+            blockOf(geometry, k, block);
+            // A small filled cell as bits, five a row; false for the others.
+            const auto smallFill = [&](int j) {
+                uint32_t mask = block.mask[j];
+                if (mask == 0) return false;
+                mask &= ~CellFill::kSmallFound;
+                if (mask == 0) return true;
+                // From the first row with a pixel: the rows above it would only be read and written back.
+                const int skip = __builtin_ctz(mask) / CellFill::kSmallSide;
+                mask >>= skip * CellFill::kSmallSide;
+                uint8_t* at = pending + block.at[j] + static_cast<size_t>(skip) * rowBytes;
+                const int shift = block.shift[j];
+                for (; mask != 0; mask >>= CellFill::kSmallSide, at += rowBytes) {
+                    uint16_t v;
+                    std::memcpy(&v, at, 2);
+                    v = static_cast<uint16_t>(v | (mask & ((1u << CellFill::kSmallSide) - 1)) << shift);
+                    std::memcpy(at, &v, 2);
+                }
+                return true;
+            };
+            if (borders == 0) {
+                for (uint32_t work = fills & ~block.none; work != 0; work &= work - 1) {
+                    const int j = __builtin_ctz(work);
+                    if (!smallFill(j)) fillCell(block, j, k + j);
+                }
+                continue;
+            }
+            // With borders, every step in its turn: a border may be drawn over a cell filled
+            // before it, and a cell filled after it over the border.
+            for (uint32_t work = ((fills & ~block.none) | borders | borders >> 8) & 0xFFu; work != 0; work &= work - 1) {
+                const int j = __builtin_ctz(work);
+                if ((fills >> j & 1) != 0 && !smallFill(j)) fillCell(block, j, k + j);
+                // Both borders in copy mode, whatever the fill left on the surface.
+                const QPoint p0(block.xl[j], block.yl[j]);
+                if ((borders >> j & 1) != 0) line(p0, QPoint(block.xr[j], block.yr[j]));
+                if ((borders >> (8 + j) & 1) != 0) line(p0, QPoint(block.xl[j + 1], block.yl[j + 1]));
+            }
         }
     }
 
     void finish() {
+        pending_.flush(fill_, INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2);
         if (painter_) painter_->end();
         painter_.reset();
         state_ = State::None;
@@ -330,23 +679,57 @@ private:
         p.setBrush(ColorOf(s_.fillColor));
     }
 
+    // A filled cell by its spans or the painter (small ones become pending pixels in paint).
+    __attribute__((noinline)) void fillCell(const CellBlock& b, int j, int k) {
+        const QPoint p0(b.xl[j], b.yl[j]), p1(b.xl[j + 1], b.yl[j + 1]), p2(b.xr[j + 1], b.yr[j + 1]),
+            p3(b.xr[j], b.yr[j]);
+        if (p0 == p3 && p1 == p2 && fill_.takesNothing(p0, p1)) return;
+        if (sameAsLast(k, p0, p1, p2, p3)) return;
+        // Corners name pixels; a filled shape covers the pixels whose centres lie inside it, so the
+        // outline runs through the corner pixels' centres.
+        if (!fill_.fillCentred(p0, p1, p2, p3)) {
+            fillState();
+            const QPointF c(0.5, 0.5);
+            painter_->drawPolygon(QPolygonF({p0 + c, p1 + c, p2 + c, p3 + c}));
+        }
+    }
+
+    // The pixels cells first..last of a radial may reach: within the bounds of their corners, which
+    // lie on the radial's edges from radius first - 0.5 to last + 0.5 (a pixel more for rounding).
+    void markPending(const Radial& rad, int first, int last) {
+        const double r0 = first - 0.5, r1 = last + 0.5;
+        const double xs[4] = {r0 * rad.cl, r1 * rad.cl, r0 * rad.cr, r1 * rad.cr};
+        const double ys[4] = {r0 * rad.sl, r1 * rad.sl, r0 * rad.sr, r1 * rad.sr};
+        const double x0 = s_.x0 + *std::min_element(xs, xs + 4) - 2, x1 = s_.x0 + *std::max_element(xs, xs + 4) + 2;
+        const double y0 = s_.y0 + *std::min_element(ys, ys + 4) - 2, y1 = s_.y0 + *std::max_element(ys, ys + 4) + 2;
+        const auto held = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+        pending_.mayHold(held(std::floor(x0)), held(std::floor(y0)), held(std::ceil(x1)), held(std::ceil(y1)));
+    }
+
     // Near the observer many fine wedges give a step the same small cell, one after another:
     // filling it again changes no pixel unless a border was drawn over it since (cells have one
     // colour and filling is idempotent). The cell last filled at step k is kept with the count of
     // borders drawn then; a border marks the steps whose cells its pixels may reach (its distance
     // from the observer, with a few pixels to spare). Only cells at most two pixels wide are kept:
     // they lie within a pixel or two of their step's distance.
+    static constexpr int kFirstKeptStep = 8;
+    static bool Near(QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 2 && std::abs(a.y() - b.y()) <= 2; }
+
+    void keepSteps() {
+        if (!kept_.empty()) return;
+        const size_t n = static_cast<size_t>(s_.steps) + 2;
+        kept_.assign(n, Kept{});
+        borderAfter_.assign(n, 0);
+    }
+
     bool sameAsLast(int k, QPoint p0, QPoint p1, QPoint p2, QPoint p3) {
-        constexpr int kFirstStep = 8;
-        if (k < kFirstStep) return false;
-        const auto near = [](QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= 2 && std::abs(a.y() - b.y()) <= 2; };
-        if (!near(p0, p3) || !near(p1, p2)) return false;
-        if (kept_.empty()) kept_.assign(static_cast<size_t>(s_.steps) + 2, Kept{});
+        if (k < kFirstKeptStep || !Near(p0, p3) || !Near(p1, p2)) return false;
+        keepSteps();
         Kept& kept = kept_[static_cast<size_t>(k)];
-        if (kept.p[0] == p0 && kept.p[1] == p1 && kept.p[2] == p2 && kept.p[3] == p3 && kept.valid &&
-            kept.borderAfter <= kept.borders)
+        if (kept.valid && kept.p[0] == p0 && kept.p[1] == p1 && kept.p[2] == p2 && kept.p[3] == p3 &&
+            borderAfter_[static_cast<size_t>(k)] <= kept.borders)
             return true;
-        kept = Kept{{p0, p1, p2, p3}, borders_, borders_, true};
+        kept = Kept{{p0, p1, p2, p3}, borders_, true};
         return false;
     }
 
@@ -363,11 +746,15 @@ private:
         const double steps = static_cast<double>(kept_.size()) - 1;
         const int first = static_cast<int>(std::clamp(std::floor(nearest) - 5, 0.0, steps));
         const int last = static_cast<int>(std::clamp(std::ceil(farthest) + 5, 0.0, steps));
-        for (int j = first; j <= last; ++j) kept_[static_cast<size_t>(j)].borderAfter = borders_;
+        for (int j = first; j <= last; ++j) borderAfter_[static_cast<size_t>(j)] = borders_;
     }
 
     void line(QPoint from, QPoint to) {
         markBorder(from, to);
+        // The line may reach pixels of cells still pending: they are filled first.
+        constexpr int kLineReach = 2;
+        pending_.flush(fill_, std::min(from.x(), to.x()) - kLineReach, std::min(from.y(), to.y()) - kLineReach,
+                       std::max(from.x(), to.x()) + kLineReach, std::max(from.y(), to.y()) + kLineReach);
         QPainter& p = painter();
         if (state_ != State::Line) {
             state_ = State::Line;
@@ -379,6 +766,7 @@ private:
     }
 
     const VisualSetup& s_;
+    bool vector_ = VisualUsesAvx2 && __builtin_cpu_supports("avx2");
     QImage* canvas_;
     CellFill fill_;
     int top_, bottom_;
@@ -387,12 +775,13 @@ private:
     std::optional<QPainter> painter_;
     State state_ = State::None;
     struct Kept {
-        QPoint p[4];               // the corners of the cell last filled at the step
-        uint32_t borders = 0;      // borders drawn before it
-        uint32_t borderAfter = 0;  // the count of the last border that may reach the step
+        QPoint p[4];           // the corners of the cell last filled at the step
+        uint32_t borders = 0;  // borders drawn before it
         bool valid = false;
     };
     std::vector<Kept> kept_;
+    Pending pending_;
+    std::vector<uint32_t> borderAfter_;  // the count of the last border that may reach the step
     uint32_t borders_ = 0;
 };
 
@@ -568,8 +957,12 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
     const int radials = setup.N + 1;
     const int steps = std::max(setup.steps, 1);
     const StepTables tables(setup);
+    const bool walksEight = WalksEight(setup);
     BatchPool pool(VisualSweepWorkers(setup, threads));
     const int workers = pool.threads();
+    // Each thread's flags of eight radials as bits, a byte a step.
+    std::vector<std::vector<uint8_t>> walkBits(static_cast<size_t>(workers),
+                                               std::vector<uint8_t>(walksEight ? static_cast<size_t>(steps) + 32 : 0));
 
     // Bands of rows: one for one thread, else a few per thread so that the bands near the observer,
     // where the radials crowd, even out.
@@ -586,7 +979,9 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
 
     // The flags of the last radial before a batch that reached each step, for the borders between
     // radials.
-    std::vector<uint8_t> carried(static_cast<size_t>(steps) + 1, 0);
+    // The painters read flags eight at a time, up to seven bytes past a radial's last step.
+    constexpr size_t kFlagsPast = 8;
+    std::vector<uint8_t> carried(static_cast<size_t>(steps) + 1 + kFlagsPast, 0);
     std::vector<uint8_t> flags;
     std::vector<BandPainter::Radial> batch;
 
@@ -601,19 +996,35 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
         ++batchNumber;
         const int to = std::min(radials, from + size);  // radials from..to-1
         const int n = to - from;
-        flags.resize(static_cast<size_t>(n) * static_cast<size_t>(steps));
+        flags.resize(static_cast<size_t>(n) * static_cast<size_t>(steps) + kFlagsPast);
         batch.assign(static_cast<size_t>(n), {});
-        pool.run(n, [&](int i, int) {
-            BandPainter::Radial& rad = batch[static_cast<size_t>(i)];
-            rad.r = from + i;
-            rad.flags = flags.data() + static_cast<size_t>(i) * static_cast<size_t>(steps);
-            rad.count = WalkRadial(setup, tables, rad.r, flags.data() + static_cast<size_t>(i) * static_cast<size_t>(steps));
-            const double a = setup.azimuths[static_cast<size_t>(rad.r)];
-            const double left = (a - setup.halfStep - 90.0) * kDegree, right = (a + setup.halfStep - 90.0) * kDegree;
-            rad.cl = std::cos(left);
-            rad.sl = std::sin(left);
-            rad.cr = std::cos(right);
-            rad.sr = std::sin(right);
+        // Radials in eights, side by side where the processor can.
+        const int groups = (n + 7) / 8;
+        pool.run(groups, [&](int g, int thread) {
+            const int i0 = 8 * g, lanes = std::min(8, n - i0);
+            uint8_t* laneFlags[8];
+            int counts[8];
+            for (int j = 0; j < lanes; ++j) {
+                laneFlags[j] = flags.data() + static_cast<size_t>(i0 + j) * static_cast<size_t>(steps);
+                counts[j] = 0;
+            }
+            if (lanes == 8 && walksEight) {
+                WalkEight(setup, tables, from + i0, laneFlags, counts, walkBits[static_cast<size_t>(thread)].data());
+            } else {
+                for (int j = 0; j < lanes; ++j) counts[j] = WalkRadial(setup, tables, from + i0 + j, laneFlags[j]);
+            }
+            for (int j = 0; j < lanes; ++j) {
+                BandPainter::Radial& rad = batch[static_cast<size_t>(i0 + j)];
+                rad.r = from + i0 + j;
+                rad.flags = laneFlags[j];
+                rad.count = counts[j];
+                const double a = setup.azimuths[static_cast<size_t>(rad.r)];
+                const double left = (a - setup.halfStep - 90.0) * kDegree, right = (a + setup.halfStep - 90.0) * kDegree;
+                rad.cl = std::cos(left);
+                rad.sl = std::sin(left);
+                rad.cr = std::cos(right);
+                rad.sr = std::sin(right);
+            }
         });
         if (setup.fillArea || setup.contourLine) {
             pool.run(bandCount, [&](int b, int) {

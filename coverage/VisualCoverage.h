@@ -31,6 +31,10 @@ extern float VisualAngleMin;   // degrees, window of the elevation angle the tar
 extern float VisualAngleMax;
 void ResetVisualSettings();  // true, -90, 90
 
+// Whether sweeps walk and paint eight radials or steps at a time with AVX2 where the processor has
+// it (the default); false takes the plain path every processor has, which gives the same pictures.
+extern bool VisualUsesAvx2;
+
 // Earth drop over a sphere of 6375 km: metres per square metre of ground distance.
 constexpr float VisualCurvature = 1.0f / 12750000.0f;
 

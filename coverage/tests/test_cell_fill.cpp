@@ -285,12 +285,17 @@ TEST(CellFill, TheVisualSweepPaintsThePictureThePainterPaintedCellByCell) {
         const QImage before = GreyCanvas();
         const QImage expected = VisualByPainter(*s, before);
         ASSERT_NE(expected, before);
-        for (int threads : {1, 2, 4, 8}) {
-            QImage canvas = before.copy();
-            RunVisualSweep(*s, canvas, {}, threads);
-            EXPECT_TRUE(SameBytes(canvas, expected))
-                << threads << " threads, " << Differing(canvas, expected) << " pixels differ";
+        // With AVX2 where the processor has it, and the plain path any processor takes.
+        for (bool avx2 : {true, false}) {
+            VisualUsesAvx2 = avx2;
+            for (int threads : {1, 2, 4, 8}) {
+                QImage canvas = before.copy();
+                RunVisualSweep(*s, canvas, {}, threads);
+                EXPECT_TRUE(SameBytes(canvas, expected)) << threads << " threads, AVX2 " << avx2 << ", "
+                                                         << Differing(canvas, expected) << " pixels differ";
+            }
         }
+        VisualUsesAvx2 = true;
     }
 }
 
