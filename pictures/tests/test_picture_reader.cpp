@@ -42,13 +42,18 @@ bool WriteBomb(const QString& kind, const QString& path, qint64 w = 0, qint64 h 
     return RunTool(Python(), args) && QFileInfo(path).size() > 0;
 }
 
-// ImageMagick's decode of the first picture of a file, colours as stored (alpha left out).
+// ImageMagick's decode of the first picture of a file, colours as stored (alpha left out). A TGA's
+// rows are put in the order its header names (ImageMagick keeps them as stored and notes the
+// order), and a PSD's colours are taken as stored, not unblended from white.
 QImage DecodeWithImageMagick(const QString& path, QSize size) {
     QByteArray rgb;
-    if (!RunTool(Convert(), {path + QStringLiteral("[0]"), QStringLiteral("-alpha"), QStringLiteral("off"),
-                             QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")},
-                 &rgb))
-        return {};
+    QStringList args;
+    if (path.endsWith(QLatin1String(".psd"))) args << QStringLiteral("-define") << QStringLiteral("psd:alpha-unblend=off");
+    args << path + QStringLiteral("[0]");
+    if (path.endsWith(QLatin1String(".tga"))) args << QStringLiteral("-auto-orient");
+    args << QStringLiteral("-alpha") << QStringLiteral("off") << QStringLiteral("-depth") << QStringLiteral("8")
+         << QStringLiteral("rgb:-");
+    if (!RunTool(Convert(), args, &rgb)) return {};
     if (rgb.size() != qsizetype(size.width()) * size.height() * 3) return {};
     QImage img(size, QImage::Format_RGB32);
     const auto* p = reinterpret_cast<const uchar*>(rgb.constData());
@@ -145,6 +150,36 @@ TEST_F(PictureReaderTest, FormatsAndVariantsDecodeLikeAnIndependentReader) {
         {"raw.sgi", {"-compress", "None"}, 0},
         {"s16.sgi", {"-depth", "16"}, 1},
         {"grey.sgi", {"-colorspace", "Gray"}, 0},
+        // Read through the image library, sized from their own headers.
+        {"p.tga", {}, 0},
+        {"top.tga", {"-orient", "TopLeft"}, 0},
+        {"rle.tga", {"-compress", "RLE"}, 0},
+        {"grey.tga", {"-colorspace", "Gray"}, 0},
+        {"pal.tga", {"-type", "Palette"}, 0},
+        {"rgba.tga", {"-alpha", "set", "-channel", "A", "-evaluate", "set", "40%", "+channel"}, 0},
+        {"p.pcx", {}, 0},
+        {"pal.pcx", {"-type", "Palette"}, 0},
+        {"bilevel.pcx", {"-type", "Bilevel"}, 0},
+        {"p.ppm", {}, 0},
+        {"plain.ppm", {"-compress", "None"}, 0},
+        {"p16.ppm", {"-depth", "16"}, 1},
+        {"p.pgm", {"-colorspace", "Gray"}, 0},
+        {"plain.pgm", {"-colorspace", "Gray", "-compress", "None"}, 0},
+        {"p16.pgm", {"-colorspace", "Gray", "-depth", "16"}, 1},
+        {"p.pbm", {"-type", "Bilevel"}, 0},
+        {"plain.pbm", {"-type", "Bilevel", "-compress", "None"}, 0},
+        {"p.psd", {}, 0},
+        {"raw.psd", {"-compress", "None"}, 0},
+        {"grey.psd", {"-colorspace", "Gray"}, 0},
+        {"p16.psd", {"-depth", "16"}, 1},
+        {"rgba.psd", {"-alpha", "set", "-channel", "A", "-evaluate", "set", "40%", "+channel"}, 0},
+        {"cmyk.psd", {"-colorspace", "CMYK"}, 3},
+        {"p.ico", {}, 0},
+        {"pal.ico", {"-type", "Palette"}, 0},
+        {"p.sun", {}, 0},
+        {"pal.sun", {"-type", "Palette"}, 0},
+        {"bilevel.sun", {"-type", "Bilevel"}, 0},
+        {"rle.sun", {"-compress", "RLE"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.out);
@@ -183,6 +218,17 @@ TEST_F(PictureReaderTest, BombsAreRefusedFromTheirHeaders) {
         {"jpeg-prog-grey", "progg.jpg", "too large to decode (20000 x 20000 pixels, 24"},
         // One strip for the whole picture: 1200 MB of samples beside the 1600 MB kept.
         {"tiff-strip", "strip.bmp", "too large to decode (20000 x 20000 pixels, 28"},
+        // The formats read through the image library, sized from their own headers.
+        {"tga", "tga.dat", "too large (65535 x 65535 pixels; the limit is 400 million pixels)"},
+        {"pcx", "pcx.png", "too large (65534 x 65535 pixels; the limit is 400 million pixels)"},
+        {"pnm", "pnm.bmp", "too large (100000 x 100000 pixels; the limit is 400 million pixels)"},
+        {"psd", "psd.gif", "too large (30000 x 30000 pixels; the limit is 400 million pixels)"},
+        {"ras", "ras.tif", "too large (100000 x 100000 pixels; the limit is 400 million pixels)"},
+        // A PSD of 64 x 64 whose thumbnail the library decodes: 1600 MB kept and 2400 MB of
+        // coefficients for the thumbnail alone.
+        {"psd-thumb", "thumb.psd", "too large to decode (64 x 64 pixels, 40"},
+        // An icon holding a PNG of 16-bit RGBA: 1600 MB kept and 3200 MB of the library's bitmap.
+        {"ico-png", "icon.ico", "too large to decode (20000 x 20000 pixels, 48"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -226,6 +272,16 @@ TEST_F(PictureReaderTest, SizesAndDecodeCostsFromTheHeaders) {
         // Their own sizes: a frame beyond the limit on a 1 x 1 screen, 40000 x 40000 pixels.
         {"gif-frame", 0, 0, 0, 0, true},
         {"sgi", 0, 0, 0, 0, true},
+        // Through the image library: kept at 4 bytes a pixel and the library's bitmap at the
+        // format's depth beside it (24 bits: 18 MB), with a few rows and the library's state.
+        {"tga", 3000, 2000, 24000000 + 18000000, 24000000 + 18000000 + (1 << 20) + (16 << 20), false},
+        {"pcx", 3000, 2000, 24000000 + 18000000, 24000000 + 18000000 + (1 << 20) + (16 << 20), false},
+        {"pnm", 3000, 2000, 24000000 + 18000000, 24000000 + 18000000 + (1 << 20) + (16 << 20), false},
+        {"ras", 3000, 2000, 24000000 + 18000000, 24000000 + 18000000 + (1 << 20) + (16 << 20), false},
+        // A PSD's bitmap counted at four channels (RGBA: 24 MB), its row table beside it.
+        {"psd", 3000, 2000, 24000000 + 24000000, 24000000 + 24000000 + (1 << 20) + (16 << 20), false},
+        // An icon's PNG counted at 16-bit RGBA (8 bytes a pixel).
+        {"ico-png", 1000, 800, 3200000 + 6400000, 3200000 + 6400000 + (1 << 20) + (16 << 20), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -239,6 +295,12 @@ TEST_F(PictureReaderTest, SizesAndDecodeCostsFromTheHeaders) {
         EXPECT_GE(info.decodeBytes, c.leastBytes);
         EXPECT_LE(info.decodeBytes, c.mostBytes);
     }
+    // Within the pixel limit, a picture read through the library can pass the budget with its bitmap
+    // beside the picture kept: 1520 MB and 1140 MB.
+    ASSERT_TRUE(WriteBomb("tga", ws.file("budget.tga"), 20000, 19000));
+    const PictureInfo budget = ProbePictureFile(ws.file("budget.tga"));
+    EXPECT_TRUE(budget.refusal.startsWith("The picture is too large to decode (20000 x 19000 pixels, 26"))
+        << budget.refusal.toStdString();
     // A picture at the pixel limit costs no more than a quarter beyond the picture kept.
     const QString atLimit = ws.file("limit.png");
     ASSERT_TRUE(WriteBomb("png-claim16", atLimit, 20000, 20000));
@@ -272,6 +334,21 @@ TEST_F(PictureReaderTest, PeakMemoryStaysCloseToThePictureKept) {
         // decode holds some libraries' state and a file buffer beside (16 MB at most).
         const double allowed = (QString(c.kind).startsWith("jpeg") ? keptKb * 1.5 : keptKb * 1.25) + 16 * 1024;
         EXPECT_LE(double(peak - base), allowed) << "peak " << peak << " kB, base " << base << " kB";
+    }
+    // Through the image library: the picture kept and the library's bitmap at its depth (24 bits),
+    // never more than the reader counted.
+    const struct {
+        const char* kind;
+        const char* name;
+    } library[] = {{"tga", "pic.tga"}, {"pcx", "pic.pcx"}, {"psd", "pic.psd"}, {"ras", "pic.ras"}};
+    for (const auto& c : library) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(WriteBomb(c.kind, ws.file(c.name), 4000, 3000));
+        const long peak = PeakOfReading(ws.file(c.name));
+        ASSERT_GT(peak, 0);
+        const double pixels = 4000.0 * 3000;
+        EXPECT_LE(double(peak - base), pixels * 7 / 1024 + 16 * 1024) << "peak " << peak << " kB, base " << base << " kB";
+        EXPECT_LE(double(peak - base) * 1024, double(ProbePictureFile(ws.file(c.name)).decodeBytes));
     }
 }
 
@@ -310,8 +387,8 @@ TEST_F(PictureReaderTest, DamagedAndForeignFilesAreSaid) {
         QByteArray bytes;
         const char* says;
     } cases[] = {
-        {"text.png", "just some text", "not a PNG, JPEG, GIF, BMP, TIFF or SGI picture"},
-        {"empty.gif", "", "not a PNG, JPEG, GIF, BMP, TIFF or SGI picture"},
+        {"text.png", "just some text", "not a PNG, JPEG, GIF, BMP, TIFF, SGI, TGA, PCX, PNM, PSD, ICO or Sun raster picture"},
+        {"empty.gif", "", "not a PNG, JPEG, GIF, BMP, TIFF, SGI, TGA, PCX, PNM, PSD, ICO or Sun raster picture"},
         {"cut.png", Bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR"), "PNG: its header is damaged"},
         {"cut.gif", Bytes("GIF89a\x10\0\x10\0"), "GIF: its header is damaged"},
         {"noframe.gif", Bytes("GIF89a\x10\0\x10\0\0\0\0;"), "GIF: it holds no picture"},
@@ -322,6 +399,29 @@ TEST_F(PictureReaderTest, DamagedAndForeignFilesAreSaid) {
         {"cut.tif", Bytes("II*\0\x08\0\0\0"), "TIFF"},
         {"sgi.png", Bytes("\x01\xda\x05\x01") + QByteArray(508, 0), "SGI: its header is damaged"},
         {"cut.jpg", Bytes("\xff\xd8\xff\xe0"), "JPEG: its header is damaged"},
+        // The formats read through the image library: headers whose fields do not agree.
+        {"map.tga", Bytes("\0\1\1\1\0\0\1\x18\0\0\0\0\x10\0\x10\0\x08\0") + QByteArray(64, 0),
+         "TGA: its colour map does not fit its 8-bit pixels"},
+        // A run-length picture of 1000 x 1000 pixels whose file holds one run: runs of 128 pixels
+        // in 4 bytes each take 7813 x 4 bytes at least.
+        {"short.tga", Bytes("\0\0\x0a\0\0\0\0\0\0\0\0\0\xe8\x03\xe8\x03\x18\0\xff\0\0\0"),
+         "TGA: the file ends before its picture: it holds 4 bytes of picture data, a picture of 1000 x 1000 "
+         "pixels takes at least 31252"},
+        {"lines.pcx", Bytes("\x0a\x05\x01\x08\0\0\0\0\x63\0\x09\0") + QByteArray(53, 0) + Bytes("\x03\x10\0") +
+                          QByteArray(62, 0) + QByteArray(64, 0),
+         "PCX: its lines are shorter than its rows"},
+        {"zero.ppm", "P6\n0 10\n255\n", "PNM: its header is damaged"},
+        {"huge.pgm", "P5\n99999999999 10\n255\n", "PNM: its header is damaged"},
+        {"maxval.pgm", "P5\n10 10\n0\n", "PNM: its header is damaged"},
+        {"lab.psd", Bytes("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\0\x10\0\0\0\x10\0\x20\0\3") + QByteArray(16, 0),
+         "PSD: its depth of 3 channels of 32 bits is not supported in colour mode 3"},
+        {"res.psd", Bytes("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\0\x10\0\0\0\x10\0\x08\0\3\0\0\0\0\x7f\0\0\0") + QByteArray(16, 0),
+         "PSD: its image resources lie outside the file"},
+        {"icon.ico", Bytes("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0\0\0\1\0\x16\0\0\0") + QByteArray(40, 0),
+         "ICO: its first icon lies outside the file"},
+        {"depth.ras", Bytes("\x59\xa6\x6a\x95\0\0\0\x10\0\0\0\x10\0\0\0\x07\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\0") +
+                          QByteArray(64, 0),
+         "RAS: its depth of 7 bits a pixel is not supported"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,10 +436,10 @@ TEST_F(PictureReaderTest, DamagedAndForeignFilesAreSaid) {
     }
     // A format the image library knows but that cannot be sized before it is decoded is named.
     if (!Convert().isEmpty()) {
-        ASSERT_TRUE(RunTool(Convert(), {"-size", "5x4", "xc:red", ws.file("p.pcx")}));
-        const PictureRead read = DecodePictureFile(ws.file("p.pcx"));
+        ASSERT_TRUE(RunTool(Convert(), {"-size", "5x4", "xc:red", ws.file("p.xpm")}));
+        const PictureRead read = DecodePictureFile(ws.file("p.xpm"));
         EXPECT_FALSE(read.ok());
-        EXPECT_TRUE(read.error.contains(QLatin1String("its format, PCX, cannot be sized before it is decoded")))
+        EXPECT_TRUE(read.error.contains(QLatin1String("its format, XPM, cannot be sized before it is decoded")))
             << read.error.toStdString();
     }
 }
