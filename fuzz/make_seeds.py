@@ -685,6 +685,9 @@ def picture_seeds():
     write("picture_reader", "rle.tga", pb.tga(5, 4))
     write("picture_reader", "mapped.tga", struct.pack("<BBBHHBHHHHBB", 0, 1, 1, 0, 2, 24, 0, 0, 3, 2, 8, 0x20) +
           b"\x00\x00\xff\xff\x00\x00" + bytes([0, 1, 1, 0, 1, 0]))
+    # Run-length, 5 x 12 pixels at 24 bits, whose one packet of 61 pixels as they are holds 3 bytes: refused.
+    write("picture_reader", "packet.tga", struct.pack("<BBBHHBHHHHBB", 0, 0, 10, 0, 0, 0, 0, 0, 5, 12, 24, 0) +
+          bytes([60, 0, 0, 0]))
     write("picture_reader", "rle.pcx", pb.pcx(6, 3))
     write("picture_reader", "raw.ppm", b"P6\n# a comment\n3 2\n255\n" + bytes(range(18)))
     write("picture_reader", "plain.pgm", b"P2\n3 2\n15\n0 5 10\n15 3 7\n")
@@ -692,6 +695,11 @@ def picture_seeds():
     write("picture_reader", "raw16.pgm", b"P5\n2 2\n65535\n" + bytes([0, 1, 0x80, 0, 0xFF, 0xFF, 0x12, 0x34]))
     write("picture_reader", "rle.psd", pb.psd(4, 3))
     write("picture_reader", "thumb.psd", pb.psd(4, 3, pb.jpeg_prog(8, 8, 3)))
+    # The same picture whose fifth row (of nine: three rows of three channels, two bytes each at the
+    # end) unpacks to three bytes of its four: refused.
+    rle = pb.psd(4, 3)
+    fifth = len(rle) - 9 * 2 + 4 * 2
+    write("picture_reader", "shortrow.psd", rle[:fifth] + bytes([257 - 3]) + rle[fifth + 1:])
     write("picture_reader", "png.ico", pb.ico_png(pb.png(4, 3, 8, 2, 12, 3)))
     # A 2 x 2 icon of 32 bits: its bitmap header (height doubled for the mask), rows and mask.
     bitmap = struct.pack("<IiiHHIIiiII", 40, 2, 4, 1, 32, 0, 0, 0, 0, 0, 0) + bytes(range(16)) + bytes(8)

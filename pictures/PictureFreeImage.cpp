@@ -108,6 +108,10 @@ struct Sized {
     // long as runs go): the library would walk a claimed picture to its end however little the file
     // holds, without a way to stop it.
     qint64 dataAt = 0, leastData = 0;
+    // A PSD's run-length rows: where their table begins, how many, and the bytes of each unpacked.
+    qint64 runTableAt = 0, runRows = 0, runRowBytes = 0;
+    // A run-length TGA's packets: the bytes of a pixel in them (0: not run-length).
+    qint64 packetPixelBytes = 0;
 };
 
 Sized Fault(const QString& why) {
@@ -145,6 +149,9 @@ Sized SizeTga(QIODevice& in) {
     const bool mapped = type == 1 || type == 9, grey = type == 3 || type == 11, rgb = type == 2 || type == 10;
     if (!mapped && !grey && !rgb) return Fault(QStringLiteral("its picture type %1 is not supported").arg(type));
     if (mapType == 1 && mapSize != 15 && mapSize != 16 && mapSize != 24 && mapSize != 32) return Fault(kDamaged);
+    // Without a colour map its fields are zero: the library reads a picture whose header says
+    // otherwise from memory it never filled.
+    if (mapType == 0 && (h[3] | h[4] | h[5] | h[6] | h[7]) != 0) return Fault(kDamaged);
     if (mapped && (mapType != 1 || depth != 8 || mapLength == 0 || mapFirst + mapLength > 256))
         return Fault(QStringLiteral("its colour map does not fit its 8-bit pixels"));
     if ((grey && depth != 8) || (rgb && depth != 16 && depth != 24 && depth != 32))
@@ -155,7 +162,34 @@ Sized SizeTga(QIODevice& in) {
     const qint64 dataAt = 18 + h[0] + (mapType == 1 ? mapLength * ((mapSize + 7) / 8) : 0);
     const qint64 least = type >= 9 ? Runs(pixels, 128, 1 + pixelBytes) : Mul(pixels, pixelBytes);
     // A footer's postage stamp (at most 255 x 255) is read too.
-    return Picture(w, ht, mapped || grey ? 8 : depth, Add(besides, 255 * 255 * 4), dataAt, least);
+    Sized sized = Picture(w, ht, mapped || grey ? 8 : depth, Add(besides, 255 * 255 * 4), dataAt, least);
+    if (type >= 9) sized.packetPixelBytes = pixelBytes;
+    return sized;
+}
+
+// The packets of a run-length TGA, walked until they cover its picture: the file must hold each of
+// them whole (the library reads a packet on past the file's end). Empty when it does. The headers are
+// read a block at a time; the pixels between them only have to be in the file.
+QString CheckTgaPackets(QIODevice& in, const Sized& s) {
+    const QString ends = QStringLiteral("the file ends before its picture");
+    const qint64 size = in.size(), pixels = Mul(s.width, s.height);
+    QByteArray block;
+    qint64 blockAt = 0, at = s.dataAt;
+    for (qint64 covered = 0; covered < pixels;) {
+        if (at >= size) return ends;
+        if (at < blockAt || at >= blockAt + block.size()) {
+            blockAt = at;
+            block.resize(qsizetype(std::min<qint64>(1 << 16, size - at)));
+            if (!ReadAt(in, at, block.data(), block.size())) return kDamaged;
+        }
+        const auto head = uchar(block[qsizetype(at - blockAt)]);
+        const qint64 count = (head & 0x7F) + 1;
+        // A run: one pixel repeated; otherwise `count` pixels as they are.
+        at += 1 + ((head & 0x80) ? s.packetPixelBytes : count * s.packetPixelBytes);
+        if (at > size) return ends;
+        covered += count;
+    }
+    return QString();
 }
 
 // PCX: a 128-byte header; 1, 4 (four planes of 1 bit), 8 and 24 (three planes of 8 bits) bits.
@@ -353,7 +387,43 @@ Sized SizePsd(QIODevice& in) {
     if (mode == 4 || mode == 9) besides = Add(besides, BitmapBytes(w, ht, bitmapDepth));
     // Other resources (colour profiles, metadata) are copied whole.
     besides = Add(besides, Add(resources, thumbnailBytes));
-    return Picture(w, ht, bitmapDepth, besides, at + 2, least);
+    Sized sized = Picture(w, ht, bitmapDepth, besides, at + 2, least);
+    if (compression == 1) {
+        sized.runTableAt = at + 2;
+        sized.runRows = rows;
+        sized.runRowBytes = rowBytes;
+    }
+    return sized;
+}
+
+// Every run-length row of a PSD unpacks to exactly its row, from exactly the bytes its table counts:
+// the library unpacks a row without looking where its runs end. Empty when they all do.
+QString CheckPsdRows(QIODevice& in, const Sized& s) {
+    QByteArray table(qsizetype(s.runRows * 2), Qt::Uninitialized);
+    if (!ReadAt(in, s.runTableAt, table.data(), table.size())) return kDamaged;
+    const auto* t = reinterpret_cast<const uchar*>(table.constData());
+    QByteArray row;
+    for (qint64 k = 0; k < s.runRows; ++k) {
+        const qint64 count = Be16(t + 2 * k);
+        row.resize(qsizetype(count));
+        if (in.read(row.data(), count) != count) return QStringLiteral("the file ends before its picture");
+        const auto* r = reinterpret_cast<const uchar*>(row.constData());
+        qint64 at = 0, unpacked = 0;
+        while (at < count) {
+            const int head = r[at++];
+            if (head < 128) {
+                if (at + head + 1 > count) return QStringLiteral("its row %1 is damaged").arg(k + 1);
+                unpacked += head + 1;
+                at += head + 1;
+            } else if (head > 128) {
+                if (at >= count) return QStringLiteral("its row %1 is damaged").arg(k + 1);
+                unpacked += 257 - head;
+                ++at;
+            }
+        }
+        if (unpacked != s.runRowBytes) return QStringLiteral("its row %1 is damaged").arg(k + 1);
+    }
+    return QString();
 }
 
 // Sun raster: a 32-byte header; 1, 8, 24 and 32 bits, plain or byte-encoded, with an RGB colour map
@@ -442,6 +512,13 @@ Outcome DecodeLibraryFormat(QIODevice& in, const QString& name, QImage& out, Pro
     const LibraryFormat* format = FormatNamed(name);
     if (!format) return Outcome::Fault(QStringLiteral("its format is not read"));
     InstallMessageHandler();
+    // The header once more: what is handed over is what was sized.
+    const Sized sized = format->size(in);
+    if (!sized.fault.isEmpty()) return Outcome::Fault(sized.fault);
+    if (sized.runRows > 0)
+        if (const QString bad = CheckPsdRows(in, sized); !bad.isEmpty()) return Outcome::Fault(bad);
+    if (sized.packetPixelBytes > 0)
+        if (const QString bad = CheckTgaPackets(in, sized); !bad.isEmpty()) return Outcome::Fault(bad);
     // The library tells the kind of its own formats that share one reader (PBM, PGM, PPM).
     const FREE_IMAGE_FORMAT fif = LibraryFormatOf(in);
     if (!in.seek(0)) return Outcome::Fault(QStringLiteral("the file cannot be read"));

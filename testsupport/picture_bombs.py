@@ -19,7 +19,7 @@ Kinds (default size in brackets):
   tga          TGA, 24-bit run-length, runs of black (65535 x 65535)
   pcx          PCX, three planes of 8 bits, run-length, runs of zeros (65534 x 65535)
   pnm          raw PPM, black (100000 x 100000)
-  psd          PSD, RGB 8 bits, run-length, rows of one run each (30000 x 30000)
+  psd          PSD, RGB 8 bits, run-length, rows of runs of zeros (30000 x 30000)
   psd-thumb    PSD of 64 x 64 whose thumbnail resource is the jpeg-prog picture (20000 x 20000)
   ico-png      ICO whose first icon is the png-claim16 picture (20000 x 20000)
   ras          Sun raster, 24 bits, byte-encoded, runs of black (100000 x 100000)
@@ -210,8 +210,12 @@ def psd(width, height, thumbnail=b""):
         if len(body) % 2:
             resources += b"\x00"
     rows = height * channels
-    # Every row one run: 257 - n repeats the next byte n times (here 128 times), and rows repeat.
-    row = b"\x81\x00" * ((width + 127) // 128)
+    # Every row in runs of zeros (257 - n repeats the next byte n times, up to 128), exactly its width.
+    row, left = b"", width
+    while left > 0:
+        n = min(left, 128)
+        row += bytes([257 - n, 0]) if n > 1 else b"\x00\x00"
+        left -= n
     table = struct.pack(">H", len(row)) * rows
     # A large picture is a claim only: the row table for every row, then one row of data.
     data = row * rows if rows * len(row) < (1 << 20) else row

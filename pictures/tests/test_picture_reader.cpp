@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "GdalTools.h"
 #include "ImageFiles.h"
@@ -312,6 +313,15 @@ TEST_F(PictureReaderTest, SizesAndDecodeCostsFromTheHeaders) {
 // The peak memory of a decode stays close to the picture it keeps (32 bits a pixel): pictures whose
 // decoders used to hold a second and third copy of every pixel.
 TEST_F(PictureReaderTest, PeakMemoryStaysCloseToThePictureKept) {
+    // AddressSanitizer holds freed memory back (its quarantine of up to 256 MB stays resident), so a
+    // decode's peak there counts every buffer it ever freed: peaks are measured in the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "peak memory is not measured under AddressSanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "peak memory is not measured under AddressSanitizer";
+#endif
+#endif
     // The peer's own memory without a picture.
     ASSERT_TRUE(WriteBomb("png1", ws.file("tiny.png"), 8, 8));
     const long base = PeakOfReading(ws.file("tiny.png"));
@@ -407,6 +417,16 @@ TEST_F(PictureReaderTest, DamagedAndForeignFilesAreSaid) {
         {"short.tga", Bytes("\0\0\x0a\0\0\0\0\0\0\0\0\0\xe8\x03\xe8\x03\x18\0\xff\0\0\0"),
          "TGA: the file ends before its picture: it holds 4 bytes of picture data, a picture of 1000 x 1000 "
          "pixels takes at least 31252"},
+        // Run-length pictures of 5 x 12 pixels whose four bytes of picture data are enough for the
+        // least a picture of 60 pixels takes, but whose packets are not all in the file: one packet
+        // of 61 pixels as they are (183 bytes) holding 3, one run of 30 pixels and then nothing.
+        {"packet.tga", Bytes("\0\0\x0a\0\0\0\0\0\0\0\0\0\x05\0\x0c\0\x18\0\x3c\0\0\0"),
+         "TGA: the file ends before its picture"},
+        {"runs.tga", Bytes("\0\0\x0a\0\0\0\0\0\0\0\0\0\x05\0\x0c\0\x18\0\x9d\0\0\0"),
+         "TGA: the file ends before its picture"},
+        // True colour without a colour map whose colour map fields are not zero.
+        {"fields.tga", Bytes("\0\0\x02\0\0\x10\0\x18\0\0\0\0\x02\0\x02\0\x18\0") + QByteArray(12, 0),
+         "TGA: its header is damaged"},
         {"lines.pcx", Bytes("\x0a\x05\x01\x08\0\0\0\0\x63\0\x09\0") + QByteArray(53, 0) + Bytes("\x03\x10\0") +
                           QByteArray(62, 0) + QByteArray(64, 0),
          "PCX: its lines are shorter than its rows"},
@@ -441,5 +461,95 @@ TEST_F(PictureReaderTest, DamagedAndForeignFilesAreSaid) {
         EXPECT_FALSE(read.ok());
         EXPECT_TRUE(read.error.contains(QLatin1String("its format, XPM, cannot be sized before it is decoded")))
             << read.error.toStdString();
+    }
+}
+
+namespace {
+
+// A PSD of `w` x `h` pixels, RGB at 8 bits, run-length: the rows of the red, green and blue channels
+// (each channel's rows top first) as given, their byte counts in the row table before them.
+QByteArray RunLengthPsd(int w, int h, const std::vector<QByteArray>& rows) {
+    const auto be16 = [](QByteArray& b, int v) { b.append(char(v >> 8)).append(char(v & 0xFF)); };
+    const auto be32 = [&](QByteArray& b, qint64 v) {
+        be16(b, int(v >> 16));
+        be16(b, int(v & 0xFFFF));
+    };
+    QByteArray f("8BPS");
+    be16(f, 1);                  // version
+    f.append(QByteArray(6, 0));  // reserved
+    be16(f, 3);                  // channels
+    be32(f, h);
+    be32(f, w);
+    be16(f, 8);  // bits a channel
+    be16(f, 3);  // RGB
+    be32(f, 0);  // colour mode data
+    be32(f, 0);  // image resources
+    be32(f, 0);  // layers
+    be16(f, 1);  // run-length
+    for (const QByteArray& r : rows) be16(f, int(r.size()));
+    for (const QByteArray& r : rows) f.append(r);
+    return f;
+}
+
+}  // namespace
+
+// A PSD's run-length rows each unpack to exactly their row from exactly the bytes the row table
+// gives them: a row that comes out short or long, or whose last run reaches past its bytes, is
+// refused with its number (the image library would unpack it without looking where it ends).
+TEST_F(PictureReaderTest, PsdRowsThatDoNotUnpackToTheirRowAreRefused) {
+    // 4 x 3 pixels: channel c's row y holds 60 c + 10 y + x + 1 at column x as four bytes as they
+    // are (a header of 3: four bytes follow), but for the blue channel's middle row, one run of four
+    // bytes of 200 (257 - 4 = 253), and the green channel's last row, which begins with 128, a
+    // header that stands for nothing.
+    const auto literal = [](int c, int y) {
+        QByteArray r(1, char(3));
+        for (int x = 0; x < 4; ++x) r.append(char(60 * c + 10 * y + x + 1));
+        return r;
+    };
+    std::vector<QByteArray> rows;
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < 3; ++y) rows.push_back(literal(c, y));
+    rows[7] = Bytes("\xfd\xc8");
+    rows[5] = Bytes("\x80") + rows[5];
+    {
+        QFile f(ws.file("good.psd"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(RunLengthPsd(4, 3, rows));
+    }
+    const PictureRead good = DecodePictureFile(ws.file("good.psd"));
+    ASSERT_TRUE(good.ok()) << good.error.toStdString();
+    ASSERT_EQ(good.image.size(), QSize(4, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const int blue = y == 1 ? 200 : 120 + 10 * y + x + 1;
+            EXPECT_EQ(good.image.pixel(x, y), qRgb(10 * y + x + 1, 60 + 10 * y + x + 1, blue)) << x << "," << y;
+        }
+
+    // The fifth row (the green channel's middle one) damaged.
+    const struct {
+        const char* name;
+        QByteArray row;
+    } cases[] = {
+        {"three bytes of four", Bytes("\x02\x01\x02\x03")},
+        {"five bytes of four", Bytes("\x04\x01\x02\x03\x04\x05")},
+        {"a run of three and a run of two", Bytes("\xfe\x07\xff\x08")},
+        {"a row of no bytes", QByteArray()},
+        {"four bytes as they are, of which the row holds two", Bytes("\x03\x01\x02")},
+        {"three bytes as they are, then a run without its byte", Bytes("\x02\x01\x02\x03\xfc")},
+        {"a header that stands for nothing only", Bytes("\x80")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QByteArray> damaged = rows;
+        damaged[4] = c.row;
+        const QString path = ws.file(QStringLiteral("damaged.psd"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(RunLengthPsd(4, 3, damaged));
+        f.close();
+        const PictureRead read = DecodePictureFile(path);
+        EXPECT_FALSE(read.ok());
+        EXPECT_TRUE(read.error.contains(QLatin1String("PSD: its row 5 is damaged"))) << read.error.toStdString();
+        EXPECT_TRUE(read.error.endsWith(path)) << read.error.toStdString();
     }
 }
