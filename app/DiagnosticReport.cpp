@@ -16,6 +16,7 @@
 
 #include "DirectElevation.h"
 #include "MsgBox.h"
+#include "Paths.h"
 #include "PictureSurface.h"
 #include "Startup.h"
 #include "StatusStrip.h"
@@ -163,7 +164,7 @@ int RunDiagnosticStart(QApplication& app, const QString& reportPath) {
     main.reset();
     SetMsgAnswerer(nullptr);
     QSaveFile file(reportPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(report.toUtf8()) < 0 || !file.commit()) return 2;
+    if (!file.open(QIODevice::WriteOnly) || file.write(report.toUtf8()) < 0 || !CommitSaveFile(file)) return 2;
     return started ? 0 : 1;
 }
 

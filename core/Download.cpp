@@ -6,8 +6,12 @@
 // its body is an error page, not the data. Each kind of download has a size cap, and the network
 // layer holds only a bounded part of the answer ahead of the reader, so a server that streams
 // without end costs neither memory nor disk beyond the cap. An answer that ends without any data
-// (an empty body, or a chunked body whose chunk size cannot be read) leaves no file: an empty file
-// would pass for a download that worked.
+// (an empty body) leaves no file: an empty file would pass for a download that worked.
+//
+// Qt ends a chunked answer at a chunk size it cannot read (ffffffffffffffff, text) as if that were
+// the closing zero chunk, and keeps what came before it as the whole answer. A chunked answer is
+// therefore read again over a socket of its own, chunk by chunk, where an answer cut short, at a size
+// that cannot be read or anywhere else before its closing chunk, is a broken one.
 #include "Download.h"
 
 #include <QCoreApplication>
@@ -18,6 +22,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 #include <cmath>
@@ -75,6 +81,269 @@ struct ReplyCloser {
         reply->deleteLater();
     }
 };
+
+// Where the answer's body comes from: Qt's reply, or the chunked reader below.
+class AnswerBody {
+public:
+    virtual ~AnswerBody() = default;
+    virtual qint64 available() const = 0;
+    virtual QByteArray read(qint64 max) = 0;
+    // Nothing more will come (whole or broken).
+    virtual bool ended() const = 0;
+    // The answer ended before it was whole, or could not be read.
+    virtual bool broken() const = 0;
+    // Lets queued events run until something arrives, the answer ends or the poll interval ran out.
+    virtual void wait() = 0;
+};
+
+class ReplyBody : public AnswerBody {
+public:
+    explicit ReplyBody(QNetworkReply* reply) : reply_(reply) {}
+    qint64 available() const override { return reply_->bytesAvailable(); }
+    QByteArray read(qint64 max) override {
+        QByteArray chunk = reply_->read(max);
+        received_ += chunk.size();
+        return chunk;
+    }
+    bool ended() const override { return reply_->isFinished() && reply_->bytesAvailable() == 0; }
+    // A connection closed before the announced length arrived may still be reported as a finished
+    // answer without error, depending on which the network code saw first: the length tells a cut
+    // answer from a whole one.
+    bool broken() const override {
+        return reply_->error() != QNetworkReply::NoError || ShorterThanAnnounced(reply_, received_);
+    }
+    void wait() override { WaitForReply(reply_); }
+
+private:
+    QNetworkReply* reply_;
+    qint64 received_ = 0;
+};
+
+// An HTTP/1.1 GET of one address over a socket of its own (TLS for https), its answer's body
+// decoded strictly: chunks up to the closing zero chunk, a body of its announced length, or one
+// that ends when the server closes. Only a 2xx answer is read; anything that does not follow the
+// protocol, or ends early, is broken. The socket holds at most DownloadReadBufferBytes ahead of the
+// reader and the decoded bytes waiting are as few.
+class ChunkedBody : public AnswerBody {
+public:
+    explicit ChunkedBody(const QUrl& url) {
+        const bool tls = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+        const quint16 port = quint16(url.port(tls ? 443 : 80));
+        if (tls && QSslSocket::supportsSsl()) {
+            auto* ssl = new QSslSocket;
+            socket_.reset(ssl);
+            socket_->setReadBufferSize(DownloadReadBufferBytes);
+            ssl->connectToHostEncrypted(url.host(), port);
+        } else if (tls) {
+            state_ = Broken;
+            return;
+        } else {
+            socket_ = std::make_unique<QTcpSocket>();
+            socket_->setReadBufferSize(DownloadReadBufferBytes);
+            socket_->connectToHost(url.host(), port);
+        }
+        QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+        if (target.isEmpty()) target = "/";
+        if (url.hasQuery()) target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+        QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+        if (url.port() >= 0) host += ':' + QByteArray::number(url.port());
+        // Written once the connection stands; the socket keeps it until then.
+        socket_->write("GET " + target + " HTTP/1.1\r\nHost: " + host +
+                       "\r\nUser-Agent: Mozilla/5.0\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n");
+        quiet_.start();
+    }
+    ~ChunkedBody() override {
+        if (socket_) socket_->abort();
+    }
+
+    qint64 available() const override { return out_.size(); }
+    QByteArray read(qint64 max) override {
+        pump();
+        QByteArray chunk = out_.left(max);
+        out_.remove(0, chunk.size());
+        pump();
+        return chunk;
+    }
+    bool ended() const override { return out_.isEmpty() && (state_ == Done || state_ == Broken); }
+    bool broken() const override { return state_ == Broken; }
+    void wait() override {
+        pump();
+        if (!out_.isEmpty() || state_ == Done || state_ == Broken) return;
+        QEventLoop loop;
+        QTimer poll;
+        poll.setSingleShot(true);
+        QObject::connect(&poll, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(socket_.get(), &QIODevice::readyRead, &loop, &QEventLoop::quit);
+        QObject::connect(socket_.get(), &QAbstractSocket::disconnected, &loop, &QEventLoop::quit);
+        QObject::connect(socket_.get(), &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+        poll.start(kPollMs);
+        loop.exec();
+        pump();
+        // A server that goes silent is given up as Qt's own transfers are.
+        if (state_ != Done && state_ != Broken && quiet_.elapsed() > stallTimeoutMs) state_ = Broken;
+    }
+
+private:
+    enum State { Head, Size, Data, DataEnd, Trailer, Length, ToClose, Done, Broken };
+    static constexpr qint64 kMostHeadBytes = 64 * 1024;
+    static constexpr qsizetype kMostSizeLine = 1024;
+    // Bytes held undecoded (a whole head fits), and decoded bytes waiting for the reader.
+    static constexpr qsizetype kMostHeld = kMostHeadBytes + 4096;
+    static constexpr qsizetype kMostDecoded = 16 * 1024;
+
+    // Takes what the socket holds, as far as the bytes held and those decoded leave room.
+    void pump() {
+        if (!socket_) return;
+        while (state_ != Done && state_ != Broken) {
+            if (in_.size() < kMostHeld && socket_->bytesAvailable() > 0) {
+                in_ += socket_->read(kMostHeld - in_.size());
+                quiet_.restart();
+            }
+            if (!step()) break;
+        }
+        if (state_ == Done || state_ == Broken) return;
+        // The server closed the connection and everything it sent has been taken.
+        if (socket_->state() != QAbstractSocket::UnconnectedState || socket_->bytesAvailable() > 0) return;
+        if (state_ == ToClose) {
+            if (in_.isEmpty()) state_ = Done;
+        } else if (!enough(true)) {
+            state_ = Broken;  // the answer ends before it is whole
+        }
+    }
+
+    // Whether the bytes held are enough for a step (`anyRoom`: as if the decoded bytes left room).
+    bool enough(bool anyRoom = false) const {
+        const bool room = anyRoom || out_.size() < kMostDecoded;
+        switch (state_) {
+            case Head:
+                return in_.contains("\r\n\r\n") || in_.size() > kMostHeadBytes;
+            case Size:
+            case Trailer:
+                return in_.contains('\n') || in_.size() > kMostSizeLine;
+            case Data:
+            case Length:
+            case ToClose:
+                return !in_.isEmpty() && room;
+            case DataEnd:
+                return in_.size() >= 2 || in_.startsWith('\n');
+            default:
+                return false;
+        }
+    }
+
+    // One step of the decoding; false when it needs more bytes.
+    bool step() {
+        if (!enough()) return false;
+        switch (state_) {
+            case Head:
+                return head();
+            case Size: {
+                const QByteArray line = takeLine();
+                if (line.isNull()) return fail();
+                const QByteArray digits = line.left(line.indexOf(';') < 0 ? line.size() : line.indexOf(';')).trimmed();
+                qint64 size = 0;
+                if (digits.isEmpty() || digits.size() > 15) return fail();
+                for (const char c : digits) {
+                    const int v = QByteArrayView("0123456789abcdef").indexOf(char(c | 0x20));
+                    if (v < 0) return fail();
+                    size = size * 16 + v;
+                }
+                left_ = size;
+                state_ = size == 0 ? Trailer : Data;
+                return true;
+            }
+            case Data:
+            case Length:
+            case ToClose: {
+                const qint64 room = kMostDecoded - out_.size();
+                const qint64 n = state_ == ToClose ? std::min<qint64>(in_.size(), room)
+                                                   : std::min({left_, qint64(in_.size()), room});
+                out_ += in_.left(n);
+                in_.remove(0, n);
+                if (state_ != ToClose) left_ -= n;
+                if (state_ != ToClose && left_ == 0) state_ = state_ == Data ? DataEnd : Done;
+                return true;
+            }
+            case DataEnd:
+                if (in_.startsWith("\r\n")) in_.remove(0, 2);
+                else if (in_.startsWith('\n')) in_.remove(0, 1);
+                else return fail();
+                state_ = Size;
+                return true;
+            case Trailer: {
+                const QByteArray line = takeLine();
+                if (line.isNull()) return fail();
+                if (line.isEmpty()) state_ = Done;
+                else if ((trailerBytes_ += line.size()) > kMostHeadBytes) return fail();
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+    // The line at the start of the bytes held, without its end; null when it is too long.
+    QByteArray takeLine() {
+        const qsizetype end = in_.indexOf('\n');
+        if (end < 0 || end > kMostSizeLine) return QByteArray();
+        QByteArray line = in_.left(end);
+        in_.remove(0, end + 1);
+        if (line.endsWith('\r')) line.chop(1);
+        return line.isNull() ? QByteArray("") : line;
+    }
+
+    bool head() {
+        const qsizetype end = in_.indexOf("\r\n\r\n");
+        if (end < 0) return fail();
+        const QList<QByteArray> lines = in_.left(end).split('\n');
+        in_.remove(0, end + 4);
+        const QList<QByteArray> status = lines.front().trimmed().split(' ');
+        if (status.size() < 2 || !status[0].startsWith("HTTP/1.")) return fail();
+        bool ok = false;
+        const int code = status[1].toInt(&ok);
+        if (!ok || code < 200 || code > 299) return fail();
+        bool chunked = false;
+        qint64 length = -1;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon < 0) continue;
+            const QByteArray name = lines[i].left(colon).trimmed().toLower();
+            const QByteArray value = lines[i].mid(colon + 1).trimmed().toLower();
+            if (name == "transfer-encoding") chunked = value.split(',').last().trimmed() == "chunked";
+            if (name == "content-length") {
+                length = value.toLongLong(&ok);
+                if (!ok || length < 0) return fail();
+            }
+        }
+        if (chunked) {
+            state_ = Size;
+        } else if (length >= 0) {
+            state_ = length == 0 ? Done : Length;
+            left_ = length;
+        } else {
+            state_ = ToClose;
+        }
+        return true;
+    }
+
+    bool fail() {
+        state_ = Broken;
+        return false;
+    }
+
+    std::unique_ptr<QTcpSocket> socket_;
+    QByteArray in_;   // bytes of the answer not yet decoded
+    QByteArray out_;  // decoded body bytes not yet read
+    State state_ = Head;
+    qint64 left_ = 0;  // bytes of the current chunk, or of the body, still to come
+    qint64 trailerBytes_ = 0;
+    QElapsedTimer quiet_;
+};
+
+bool IsChunked(QNetworkReply* reply) {
+    const QList<QByteArray> codings = reply->rawHeader("Transfer-Encoding").toLower().split(',');
+    return !codings.isEmpty() && codings.last().trimmed() == "chunked";
+}
 
 void ShowStatus(const QString& text) {
     if (TaskView* view = CurrentTaskView()) view->setStatusText(text);
@@ -275,6 +544,17 @@ DownloadResult DownloadFile(const QString& url, const QString& filePath, const Q
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     if (announced.isValid() && announced.toLongLong() > cap) return refuseTooLarge();
 
+    // A chunked answer is read again, chunk by chunk, where an answer cut short is told from a whole
+    // one (see above); any other comes from Qt's reply.
+    std::unique_ptr<AnswerBody> body;
+    if (IsChunked(reply.get())) {
+        const QUrl answered = reply->url();  // after any redirection
+        reply.reset();
+        body = std::make_unique<ChunkedBody>(answered);
+    } else {
+        body = std::make_unique<ReplyBody>(reply.get());
+    }
+
     QFile file(filePath);
     // A file that cannot be made or written is a failed download, never a partial success.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return failWrite(file.errorString());
@@ -286,20 +566,16 @@ DownloadResult DownloadFile(const QString& url, const QString& filePath, const Q
     bool failedRead = false;
     QByteArray head;  // the answer's first bytes, which tell its kind
     while (TaskState > 0) {
-        if (reply->bytesAvailable() == 0) {
-            if (reply->isFinished()) {
-                // A connection closed before the announced length arrived may still be reported
-                // as a finished answer without error, depending on which the network code saw
-                // first: the length tells a cut answer from a whole one.
-                if (reply->error() != QNetworkReply::NoError || ShorterThanAnnounced(reply.get(), total))
-                    failedRead = true;
+        if (body->available() == 0) {
+            if (body->ended()) {
+                failedRead = body->broken();
                 break;  // the whole answer has been taken
             }
-            WaitForReply(reply.get());
+            body->wait();
             QCoreApplication::processEvents();
             continue;
         }
-        const QByteArray chunk = reply->read(kChunkBytes);
+        const QByteArray chunk = body->read(kChunkBytes);
         if (chunk.isEmpty()) continue;
         total += chunk.size();
         if (total > cap) {

@@ -49,9 +49,10 @@ QString DownloadTooLargeText(const QString& url, qint64 capBytes);
 // status code (0 when no answer came), so that a caller can tell a server without the file
 // (404 ...) from a broken or stopped transfer: both are DownloadFailed. An answer that announces or
 // delivers more than the cap of its `kind` is refused with a message and leaves no file behind
-// (DownloadFailed). An answer that ends without any data (an empty body, or a chunked body whose
-// first chunk cannot be read) leaves no file either, and is said in a message whatever `showErrors`
-// says: DownloadNoConnection. `answer`, when given, receives the status, the content type and
+// (DownloadFailed). An answer that ends without any data (an empty body) leaves no file either, and
+// is said in a message whatever `showErrors` says: DownloadNoConnection. A chunked answer cut short
+// before its closing chunk (also at a chunk size that cannot be read) is a broken read: no file, a
+// message, DownloadFailed. `answer`, when given, receives the status, the content type and
 // whether a message was shown. A refusal shown to the user (with `showErrors`) names the status and
 // the server's own short text.
 DownloadResult DownloadFile(const QString& url, const QString& filePath, const QString& title,

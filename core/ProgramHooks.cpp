@@ -1,6 +1,8 @@
 // The registries behind the subsystem hooks.
 #include "ProgramHooks.h"
 
+#include <utility>
+
 #include <QHash>
 #include <map>
 #include <vector>
@@ -11,6 +13,7 @@ struct Registry {
     std::map<StartupStep, std::vector<std::function<void()>>> startup;
     std::map<ExitStep, std::vector<std::function<void()>>> exit;
     std::map<StartFileKind, StartFileOpener> openers;
+    QString refusal;  // why the last opener did not read its file
     QHash<QString, Command> commands;
     std::map<ToolWindow, std::function<void()>> toolWindows;
     std::vector<std::function<int16_t()>> cleanNet;
@@ -49,6 +52,13 @@ void SetStartFileOpener(StartFileKind kind, StartFileOpener opener) {
 StartFileOpener GetStartFileOpener(StartFileKind kind) {
     auto it = R().openers.find(kind);
     return it == R().openers.end() ? StartFileOpener() : it->second;
+}
+
+void NoteFileRefusal(const QString& reason) {
+    R().refusal = reason;
+}
+QString TakeFileRefusal() {
+    return std::exchange(R().refusal, QString());
 }
 
 void RegisterCommand(const QString& name, Command command) {

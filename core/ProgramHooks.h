@@ -37,6 +37,11 @@ enum class StartFileKind { Picture, Map, Networks, Other };
 using StartFileOpener = std::function<bool(const QString& path)>;
 void SetStartFileOpener(StartFileKind kind, StartFileOpener opener);
 StartFileOpener GetStartFileOpener(StartFileKind kind);
+// Why a file was not opened, in one line for the status bar: an opener that refuses a file notes
+// it here, and the start-up shows it after the file's name.
+void NoteFileRefusal(const QString& reason);
+// The reason noted last (empty when none), forgotten once taken.
+QString TakeFileRefusal();
 
 // Menu and toolbar commands by menu item name; `index` is the item's index for indexed items. An
 // indexed menu is registered whole ("mnuCov") or item by item ("mnuCov(0)"), so that the items of a

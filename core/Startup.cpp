@@ -39,6 +39,7 @@ enum class StartFileResult { Opened, NotFound, NotOpened };
 struct StartFileOutcome {
     StartFileResult result = StartFileResult::Opened;
     bool networksRead = false;
+    QString reason;  // why the opener did not read the file, when it said so
 };
 
 // Opens the file named on the command line, or the last networks file.
@@ -60,14 +61,17 @@ StartFileOutcome OpenStartFile(const QString& commandLine) {
     }
     auto open = GetStartFileOpener(kind);
     if (!open) return {StartFileResult::Opened, false};
-    if (kind != StartFileKind::Networks)
-        return {open(path) ? StartFileResult::Opened : StartFileResult::NotOpened, false};
+    TakeFileRefusal();
+    if (kind != StartFileKind::Networks) {
+        if (open(path)) return {StartFileResult::Opened, false};
+        return {StartFileResult::NotOpened, false, TakeFileRefusal()};
+    }
     // Only a file that was read becomes the current networks file.
     const QString previous = CurrentNetFile;
     CurrentNetFile = path;
     if (open(path)) return {StartFileResult::Opened, true};
     if (CurrentNetFile == path) CurrentNetFile = previous;
-    return {StartFileResult::NotOpened, false};
+    return {StartFileResult::NotOpened, false, TakeFileRefusal()};
 }
 }  // namespace
 
@@ -177,8 +181,11 @@ std::unique_ptr<frmMain> StartProgram(const QString& commandLine) {
             EndTask();
         else if (startFile.result == StartFileResult::NotFound)
             EndTaskSaying(QStringLiteral("File not found: ") + name);
-        else
+        else if (startFile.reason.isEmpty())
             EndTaskSaying(QStringLiteral("Not opened: ") + name);
+        else
+            // The reason the opener gave stays on the status line after the name.
+            EndTaskSaying(QStringLiteral("Not opened: ") + name + QStringLiteral(": ") + startFile.reason);
     }
     main->setEnabled(true);
     main->refreshCommands();

@@ -140,7 +140,10 @@ QString ReadTextLine(QIODevice& file) {
 }
 
 int16_t ReadCsvFields(QIODevice& file, std::vector<QString>& fields, int16_t kind) {
-    const QString line = ReadTextLine(file);
+    return SplitCsvFields(ReadTextLine(file), fields, kind);
+}
+
+int16_t SplitCsvFields(const QString& line, std::vector<QString>& fields, int16_t kind) {
     for (QString& f : fields) f.clear();
     const QChar separator = kind == CsvTab ? QChar('\t') : QChar(',');
     int32_t i = 0;

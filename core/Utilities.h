@@ -53,6 +53,8 @@ constexpr int16_t CsvComma = 0;
 // dropped, fields beyond the array are counted but not stored, a line of 160 characters or more is
 // not split. Returns the number of fields in the line.
 int16_t ReadCsvFields(QIODevice& file, std::vector<QString>& fields, int16_t kind);
+// The same for a line already read.
+int16_t SplitCsvFields(const QString& line, std::vector<QString>& fields, int16_t kind);
 // One line of an 8-bit text file, without its CR, CR LF or LF end; empty at the end or on failure.
 QString ReadTextLine(QIODevice& file);
 

@@ -58,7 +58,7 @@ bool SaveCoverageFrame(const QImage& picture, const QString& folder, int number)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitSaveFile(file);
 }
 
 }  // namespace orv

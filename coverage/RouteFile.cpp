@@ -5,7 +5,10 @@
 #include <QIODevice>
 #include <cmath>
 
+#include "ObjectFiles.h"
 #include "Settings.h"
+#include "TextLineReader.h"
+#include "UnitList.h"
 #include "Utilities.h"
 
 namespace orv {
@@ -69,14 +72,26 @@ RouteReadResult ReadRoute(QIODevice& in, RouteKind kind, const RouteOnPicture& o
         r.message = RouteKindText();
         return r;
     }
-    int64_t line = 0;
+    const auto refuse = [&r](const QString& why) {
+        r.points.clear();
+        r.message = why;
+        return r;
+    };
+    // Lines are read in bounded steps: a line longer than its kind's is never held whole.
+    TextLineReader reader(in, RouteLineLimit(kind));
+    QByteArray raw;
     if (kind == RouteKind::Plt || kind == RouteKind::Dat) {
         std::vector<QString> fields(10);
-        const int64_t first = kind == RouteKind::Plt ? 7 : 2;
-        while (!in.atEnd()) {
-            const int count = ReadCsvFields(in, fields, CsvComma);
-            ++line;
-            if (line < first) continue;
+        const int first = kind == RouteKind::Plt ? 7 : 2;
+        for (;;) {
+            const TextLineReader::Result got = reader.next(raw);
+            if (got == TextLineReader::Result::End) break;
+            if (got == TextLineReader::Result::Failed)
+                return refuse(QStringLiteral("The route file cannot be read: ") + reader.errorString());
+            // A line this long gives no fields, as one of 160 characters or more does.
+            if (got == TextLineReader::Result::TooLong) continue;
+            const int count = SplitCsvFields(QString::fromLatin1(raw), fields, CsvComma);
+            if (reader.lineNumber() < first) continue;
             if (kind == RouteKind::Plt) {
                 if (count < 3 || count > 10) continue;
                 const double feet = PointNumber(fields[3]);
@@ -91,17 +106,23 @@ RouteReadResult ReadRoute(QIODevice& in, RouteKind kind, const RouteOnPicture& o
         }
         return r;
     }
-    while (!in.atEnd()) {
-        const QString text = ReadTextLine(in);
-        ++line;
+    for (;;) {
+        const TextLineReader::Result got = reader.next(raw);
+        if (got == TextLineReader::Result::End) break;
+        if (got == TextLineReader::Result::Failed)
+            return refuse(QStringLiteral("The route file cannot be read: ") + reader.errorString());
+        const int line = reader.lineNumber();
+        if (got == TextLineReader::Result::TooLong)
+            return refuse(QStringLiteral("Line %1 of the route file is longer than the %2 characters of a unit list "
+                                         "line: this is not a unit list.")
+                              .arg(line)
+                              .arg(MaxUnitListLineBytes));
         if (line < 2) continue;
-        const QStringList fields = text.split(QChar('\t'));
+        const QStringList fields = QString::fromLatin1(raw).split(QChar('\t'));
         if (fields.size() < 8) continue;
         const auto bad = [&] {
-            r.points.clear();
-            r.message = QStringLiteral("Line %1 of the route file: the position of the unit is not a number.")
-                            .arg(line);
-            return r;
+            return refuse(
+                QStringLiteral("Line %1 of the route file: the position of the unit is not a number.").arg(line));
         };
         const std::optional<double> lat = LocaleNumber(fields[2]);
         const std::optional<double> lon = LocaleNumber(fields[3]);
@@ -112,6 +133,34 @@ RouteReadResult ReadRoute(QIODevice& in, RouteKind kind, const RouteOnPicture& o
         if (!Keep(r, *lat, *lon, Elevation(*metres), onPicture)) return r;
     }
     return r;
+}
+
+qint64 RouteFileLimit(RouteKind kind) {
+    switch (kind) {
+        case RouteKind::Txt:
+            return MaxUnitListBytes;
+        case RouteKind::Plt:
+        case RouteKind::Dat:
+            return MaxObjectDocumentBytes;
+        case RouteKind::Other:
+            break;
+    }
+    return 0;
+}
+
+qsizetype RouteLineLimit(RouteKind kind) {
+    return kind == RouteKind::Txt ? MaxUnitListLineBytes : MaxObjectLineBytes;
+}
+
+QString RouteTooLargeText(const QString& path, RouteKind kind, qint64 size) {
+    const QString what = kind == RouteKind::Txt   ? QStringLiteral("a unit list")
+                         : kind == RouteKind::Plt ? QStringLiteral("a track (line file)")
+                                                  : QStringLiteral("a label file");
+    return QStringLiteral("The route file %1 is %2 bytes long; %3 holds at most %4 bytes, so it is not one.")
+        .arg(path)
+        .arg(size)
+        .arg(what)
+        .arg(RouteFileLimit(kind));
 }
 
 RouteReadResult ReadRouteFile(const QString& path, const RouteOnPicture& onPicture) {
@@ -125,6 +174,12 @@ RouteReadResult ReadRouteFile(const QString& path, const RouteOnPicture& onPictu
     if (!file.open(QIODevice::ReadOnly)) {
         RouteReadResult r;
         r.message = RouteOpenText(path);
+        return r;
+    }
+    // Refused from its size, unread, when it is larger than any file of its kind.
+    if (file.size() > RouteFileLimit(kind)) {
+        RouteReadResult r;
+        r.message = RouteTooLargeText(path, kind, file.size());
         return r;
     }
     return ReadRoute(file, kind, onPicture);

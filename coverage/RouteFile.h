@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -46,11 +47,20 @@ using RouteOnPicture = std::function<bool(float lon, float lat)>;
 // least 3 fields give latitude and longitude (fields 2, 3); unit list lines from the second on with
 // at least 8 TAB-separated fields give latitude, longitude and elevation in metres (fields 3 to 5).
 // Positions off the picture or off the globe are skipped. More than MaxWaypoints points on the
-// picture, and a unit list line whose numbers cannot be read, end the reading with a message.
+// picture, a unit list line whose numbers cannot be read or that is longer than a unit list line,
+// and a failed read end the reading with a message. Lines are read in bounded steps.
 RouteReadResult ReadRoute(QIODevice& in, RouteKind kind, const RouteOnPicture& onPicture);
 
-// Opens and reads the file at `path`, its kind by its name.
+// Opens and reads the file at `path`, its kind by its name. A file larger than any of its kind
+// (RouteFileLimit) is refused from its size, unread.
 RouteReadResult ReadRouteFile(const QString& path, const RouteOnPicture& onPicture);
+
+// The largest file of each kind: a unit list, or an object file as the object editor holds it.
+qint64 RouteFileLimit(RouteKind kind);
+// The longest line each kind reads. A longer track or label line is skipped, as a line of 160
+// characters or more always was; a longer unit list line ends the reading with a message.
+qsizetype RouteLineLimit(RouteKind kind);
+QString RouteTooLargeText(const QString& path, RouteKind kind, qint64 size);
 
 // The messages of a route that cannot be used.
 QString TooManyWaypointsText();

@@ -6,6 +6,7 @@
 
 #include "CoordText.h"
 #include "Paths.h"
+#include "TextLineReader.h"
 #include "Utilities.h"
 
 namespace orv {
@@ -110,17 +111,49 @@ bool ReadCityItem(const QString& item, float& lon, float& lat, QString& name) {
     return true;
 }
 
-QStringList ReadCityListItems(const QString& path) {
-    QStringList items;
+CityListRead ReadCityList(const QString& path) {
+    CityListRead out;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return items;
-    const double sign = CityListEastPositive(ReadTextLine(file)) ? 1.0 : -1.0;
-    while (!file.atEnd()) {
-        const QString line = ReadTextLine(file);
-        if (file.error() != QFileDevice::NoError) break;
-        if (const auto city = ParseCityLine(line, sign)) items << CityItemText(*city);
+    if (!file.open(QIODevice::ReadOnly)) return out;
+    if (file.size() > MaxCityListBytes) {
+        out.error = QStringLiteral("%1: the file is %2 bytes long; a city list holds at most %3 bytes, so it is not "
+                                   "one.")
+                        .arg(path)
+                        .arg(file.size())
+                        .arg(MaxCityListBytes);
+        return out;
     }
-    return items;
+    // Read in bounded steps: a line longer than a city line is never held whole.
+    TextLineReader reader(file, MaxCityLineBytes);
+    double sign = 1.0;
+    QByteArray raw;
+    for (;;) {
+        const TextLineReader::Result got = reader.next(raw);
+        if (got == TextLineReader::Result::End) break;
+        if (got == TextLineReader::Result::Failed) {
+            out.error = path + QStringLiteral(": the file cannot be read (") + reader.errorString() + QLatin1Char(')');
+            break;
+        }
+        if (got == TextLineReader::Result::TooLong) {
+            out.error = QStringLiteral("%1, line %2: the line is longer than the %3 characters of a city list line: "
+                                       "the list ends before it.")
+                            .arg(path)
+                            .arg(reader.lineNumber())
+                            .arg(MaxCityLineBytes);
+            break;
+        }
+        const QString line = QString::fromLatin1(raw);
+        if (reader.lineNumber() == 1) {
+            sign = CityListEastPositive(line) ? 1.0 : -1.0;
+            continue;
+        }
+        if (const auto city = ParseCityLine(line, sign)) out.items << CityItemText(*city);
+    }
+    return out;
+}
+
+QStringList ReadCityListItems(const QString& path) {
+    return ReadCityList(path).items;
 }
 
 QString CityListPath() {

@@ -41,8 +41,20 @@ QString CityItemText(const City& city);
 // seconds); the name is the item's first 20 characters. False for a text that is not an item.
 bool ReadCityItem(const QString& item, float& lon, float& lat, QString& name);
 
-// The items of a city list file in file order, its header line not among them. A missing or
-// unreadable file gives the items read before the failure (none when it could not be opened).
+// The bounds of a city list, those of a label file as the object editor holds it: lines of at most
+// 1024 characters, at most 32767 entries after the header lines, CR LF.
+constexpr qsizetype MaxCityLineBytes = 1024;
+constexpr qint64 MaxCityListBytes = (6LL + 32767) * (MaxCityLineBytes + 2);
+
+struct CityListRead {
+    QStringList items;  // in file order, the header line not among them
+    // Not empty when the reading was refused or ended early: a file larger than MaxCityListBytes
+    // (refused unread, no items), a line longer than MaxCityLineBytes or a failed read (the items
+    // before it are kept). A missing file gives no items and no error.
+    QString error;
+};
+CityListRead ReadCityList(const QString& path);
+// The items alone.
 QStringList ReadCityListItems(const QString& path);
 
 // The list file the program uses: the user's copy first, then the one shipped with the program.

@@ -1,7 +1,9 @@
 // The city list "cities.dat" as the city window reads it: the header line chooses the sign of the
 // longitudes, every other line may be a city. Every list item is of its fixed width, reads back as a
 // position on the globe, and the city read from an item makes the same item again (name columns cut
-// to the 20 characters an item gives back).
+// to the 20 characters an item gives back). The input followed by a gigabyte of zeros is refused
+// from its size.
+#include <QFile>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -42,5 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Check(again.left(kNameBack) == item.left(kNameBack) && again.mid(kNameColumns) == item.mid(kNameColumns),
                     "the city of an item makes another item");
     }
+    // The input followed by a gigabyte of zeros (sparse): refused from its size, unread.
+    fuzz::Check(QFile(path).resize(qint64(1) << 30), "no grown file");
+    const CityListRead grown = ReadCityList(path);
+    fuzz::Check(grown.items.isEmpty() && grown.error.contains(QStringLiteral("the file is 1073741824 bytes long")),
+                "a grown city list was not refused from its size");
+    QFile::remove(path);
     return 0;
 }

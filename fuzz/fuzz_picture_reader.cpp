@@ -1,6 +1,7 @@
-// Pictures: the input is a picture file of any format (or none). It is sized from its headers, then
-// decoded from memory and, under the name of another format, from a file, as every way a picture
-// comes in reads it. Pictures whose decode would take more than a harness's memory are only sized.
+// Pictures: the input is a picture file of any format (or none; those read through the image
+// library too). It is sized from its headers, then decoded from memory and, under the name of
+// another format, from a file, as every way a picture comes in reads it. Pictures whose decode would
+// take more than a harness's memory are only sized.
 #include <QBuffer>
 #include <QImage>
 #include <cstddef>

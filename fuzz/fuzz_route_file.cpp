@@ -1,6 +1,8 @@
 // Route files of the best-site search: the same bytes read as a track, a label file and a unit list
 // over a picture of a few degrees. Every point kept lies on the picture with an altitude a unit may
-// have, at most 1024 are kept, and a refused route keeps none.
+// have, at most 1024 are kept, and a refused route keeps none. The input followed by a gigabyte of
+// zeros is refused from its size.
+#include <QFile>
 #include <cstddef>
 #include <cstdint>
 
@@ -30,6 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 fuzz::Check(*p.altitude >= -999 && *p.altitude <= 9999,
                             "a route altitude outside a unit's range");
         }
+        // The input followed by a gigabyte of zeros (sparse): refused from its size, unread.
+        fuzz::Check(QFile(path).resize(qint64(1) << 30), "no grown file");
+        const RouteReadResult grown = ReadRouteFile(path, onPicture);
+        fuzz::Check(grown.points.empty() && grown.message.startsWith(QStringLiteral("The route file ")) &&
+                        grown.message.contains(QStringLiteral(" is 1073741824 bytes long")),
+                    "a grown route file was not refused from its size");
+        QFile::remove(path);
     }
     return 0;
 }

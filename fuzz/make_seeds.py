@@ -651,7 +651,8 @@ def cal_seeds():
 
 def picture_seeds():
     """Pictures of every format the picture reader takes, small, from testsupport/picture_bombs.py's
-    writers, plus a 24-bit BMP, a GIF with real picture data and a classic TIFF of bytes."""
+    writers, plus a 24-bit BMP, a GIF with real picture data, a classic TIFF of bytes and small
+    files of the formats read through the image library."""
     sys.path.insert(0, os.path.join(HERE, "..", "testsupport"))
     import picture_bombs as pb
     write("picture_reader", "grey1.png", pb.png(13, 7, 1, 0, 2, 7))
@@ -679,6 +680,34 @@ def picture_seeds():
     write("picture_reader", "lzw.gif", b"GIF87a" + struct.pack("<HHBBB", 4, 2, 0x81, 0, 0) +
           bytes([0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255]) + b"\x2c" + struct.pack("<HHHHB", 0, 0, 4, 2, 0) +
           b"\x02" + bytes([len(data)]) + data + b"\x00\x3b")
+    # The formats read through the image library: run-length and plain, with a colour map, a
+    # thumbnail and an icon of each kind.
+    write("picture_reader", "rle.tga", pb.tga(5, 4))
+    write("picture_reader", "mapped.tga", struct.pack("<BBBHHBHHHHBB", 0, 1, 1, 0, 2, 24, 0, 0, 3, 2, 8, 0x20) +
+          b"\x00\x00\xff\xff\x00\x00" + bytes([0, 1, 1, 0, 1, 0]))
+    # Run-length, 5 x 12 pixels at 24 bits, whose one packet of 61 pixels as they are holds 3 bytes: refused.
+    write("picture_reader", "packet.tga", struct.pack("<BBBHHBHHHHBB", 0, 0, 10, 0, 0, 0, 0, 0, 5, 12, 24, 0) +
+          bytes([60, 0, 0, 0]))
+    write("picture_reader", "rle.pcx", pb.pcx(6, 3))
+    write("picture_reader", "raw.ppm", b"P6\n# a comment\n3 2\n255\n" + bytes(range(18)))
+    write("picture_reader", "plain.pgm", b"P2\n3 2\n15\n0 5 10\n15 3 7\n")
+    write("picture_reader", "bits.pbm", b"P4\n9 2\n" + bytes([0xA5, 0x80, 0x5A, 0x00]))
+    write("picture_reader", "raw16.pgm", b"P5\n2 2\n65535\n" + bytes([0, 1, 0x80, 0, 0xFF, 0xFF, 0x12, 0x34]))
+    write("picture_reader", "rle.psd", pb.psd(4, 3))
+    write("picture_reader", "thumb.psd", pb.psd(4, 3, pb.jpeg_prog(8, 8, 3)))
+    # The same picture whose fifth row (of nine: three rows of three channels, two bytes each at the
+    # end) unpacks to three bytes of its four: refused.
+    rle = pb.psd(4, 3)
+    fifth = len(rle) - 9 * 2 + 4 * 2
+    write("picture_reader", "shortrow.psd", rle[:fifth] + bytes([257 - 3]) + rle[fifth + 1:])
+    write("picture_reader", "png.ico", pb.ico_png(pb.png(4, 3, 8, 2, 12, 3)))
+    # A 2 x 2 icon of 32 bits: its bitmap header (height doubled for the mask), rows and mask.
+    bitmap = struct.pack("<IiiHHIIiiII", 40, 2, 4, 1, 32, 0, 0, 0, 0, 0, 0) + bytes(range(16)) + bytes(8)
+    write("picture_reader", "bmp.ico", struct.pack("<HHH", 0, 1, 1) +
+          struct.pack("<BBBBHHII", 2, 2, 0, 0, 1, 32, len(bitmap), 22) + bitmap)
+    write("picture_reader", "rle.ras", pb.ras(5, 4))
+    write("picture_reader", "mapped.ras", struct.pack(">IIIIIIII", 0x59A66A95, 3, 2, 8, 6, 1, 1, 6) +
+          bytes([0, 255, 0, 255, 0, 255]) + bytes([0, 1, 1, 0, 0, 1, 1, 0]))
 
 
 def plt(width, colour, count, points, first="OziExplorer Track Point File Version 2.1"):

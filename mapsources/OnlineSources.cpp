@@ -289,7 +289,11 @@ void GetTopoTiles(int16_t mode, int16_t product, frmPic* window) {
     const QString temp = run.tempFile(QStringLiteral(".gif"));
     int merged = 0;
     QString sentInstead;
+    const int64_t total = int64_t(sheets.size());
+    int64_t done = 0;
     for (const Sheet& sheet : sheets) {
+        // The bar follows the sheets; a sheet's warp moves it on within the sheet.
+        run.showPieces(done++, total);
         const double sLat = sheet.sLat, sLon = sheet.sLon;
         const QString& file = sheet.file;
         const QString request = SheetRequestPath(sheet.first, sheet.second, sheet.series, file);
@@ -329,14 +333,12 @@ void GetTopoTiles(int16_t mode, int16_t product, frmPic* window) {
             if (!fromCache && ToporamaSave == 1 && QFileInfo(sheetFolder).isDir()) KeepInCache(temp, cacheFile);
             const QString label = ' ' + file.left(file.size() - 4).toUpper() + ' ';
             ShowStatus(merging + label);
-            SetProgress(0.01f);
             const double sw = run.work().width() - 1, sh = run.work().height() - 1;
             WarpCorners c;
             for (int k = 0; k < 4; ++k) {
                 c.x[size_t(k)] = float(sw * (double(lon[k]) - sLon) / w);
                 c.y[size_t(k)] = float(sh * (1 - (double(lat[k]) - sLat) / h));
             }
-            TaskStepTotal = float(run.height());
             run.warp(c, mode);
             ++merged;
             if (ToporamaGrid == 1) {
@@ -365,6 +367,7 @@ void GetTopoTiles(int16_t mode, int16_t product, frmPic* window) {
         if (!temp.isEmpty()) QFile::remove(temp);
         if (run.stopped()) return;
     }
+    run.showPieces(total, total);
     if (merged == 0) {
         // Nothing drawn: no keep question over the unchanged picture.
         const QString where = !haveServer || ToporamaSave >= 2

@@ -243,6 +243,7 @@ bool OpenNetworks(const QString& path) {
             MsgBox(message, MsgButtons::Ok, MsgIcon::Critical);
             // The status line no longer shows what an earlier command ended with.
             if (TaskView* view = CurrentTaskView()) view->setStatusText(name + QStringLiteral(": ") + reason);
+            NoteFileRefusal(reason);
         } else {
             TakeContent(content);
             const QSize screen = ScreenSize();

@@ -1,6 +1,7 @@
 #include "UnitList.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
@@ -69,19 +70,29 @@ QByteArray UnitListLine(const UnitRecord& u, uint8_t icon) {
 }
 
 UnitListExport ExportUnitList(const QString& path, QString* why) {
+    const auto fail = [why](const QString& reason) {
+        if (why) *why = reason;
+        return UnitListExport::Failed;
+    };
     QByteArray bytes;
-    if (QFile::exists(path)) {
+    const QFileInfo existing(path);
+    if (existing.exists() && existing.isDir())
+        return fail(QStringLiteral("The name is that of a folder, not of a file."));
+    // An empty file holds no list yet: the export writes it as it writes a new one.
+    if (existing.exists() && existing.size() > 0) {
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) return UnitListExport::Failed;
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("The unit list cannot be read: ") + f.errorString());
         // The title line decides first, so that a large file of another kind is never read whole.
-        if (!f.peek(4).toLower().startsWith("unit")) return f.size() == 0 ? UnitListExport::Failed : UnitListExport::InvalidFile;
+        if (!f.peek(4).toLower().startsWith("unit")) return UnitListExport::InvalidFile;
         if (f.size() > MaxUnitListBytes) {
             if (why) *why = TooLargeUnitList(f.size());
             return UnitListExport::TooLarge;
         }
         bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError || bytes.size() != f.size())
+            return fail(QStringLiteral("The unit list cannot be read: ") + f.errorString());
         f.close();
-        if (bytes.isEmpty()) return UnitListExport::Failed;
         // A last line without its end must not run into the first appended unit.
         if (!bytes.endsWith('\n') && !bytes.endsWith('\r')) bytes += "\r\n";
     } else {
@@ -103,7 +114,11 @@ UnitListExport ExportUnitList(const QString& path, QString* why) {
                        .arg(MaxUnitListEntries);
         return UnitListExport::TooLarge;
     }
-    return SaveFileAtomic(path, bytes) ? UnitListExport::Done : UnitListExport::Failed;
+    // Written through a temporary file beside it: a failed write leaves the old list whole.
+    QString error;
+    if (!SaveFileAtomic(path, bytes, &error))
+        return fail(QStringLiteral("The unit list could not be written: ") + error);
+    return UnitListExport::Done;
 }
 
 UnitListContents ReadUnitList(const QString& path) {

@@ -25,9 +25,10 @@ constexpr qsizetype MaxUnitListLineBytes = 1024;
 constexpr qint64 MaxUnitListBytes = (1LL + MaxUnitListEntries) * (MaxUnitListLineBytes + 2);
 
 enum class UnitListExport { Done, InvalidFile, TooLarge, Failed };
-// Appends every placed unit of the tables to the list (creating it with its title line). The file
-// is rewritten through a temporary file, so a failed export leaves the old list whole. A list that
-// would grow beyond what a unit list holds is left as it is (TooLarge, with the reason in `why`).
+// Appends every placed unit of the tables to the list (creating it with its title line, also in an
+// existing empty file). The file is rewritten through a temporary file, so a failed export leaves
+// the old list whole. A list that would grow beyond what a unit list holds is left as it is
+// (TooLarge); a list that cannot be read or written is Failed. `why` says why in both cases.
 UnitListExport ExportUnitList(const QString& path, QString* why = nullptr);
 
 struct ImportedUnit {

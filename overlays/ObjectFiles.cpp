@@ -9,6 +9,9 @@
 
 namespace orv {
 
+// The city list is a label file: the city window reads it within the object readers' bounds.
+static_assert(MaxCityLineBytes == MaxObjectLineBytes && MaxCityListBytes == MaxObjectDocumentBytes);
+
 namespace {
 
 constexpr int kMaxPenWidth = 255;

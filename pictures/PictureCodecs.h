@@ -50,6 +50,13 @@ bool ProbeGif(QIODevice& in, PictureInfo& info);
 bool ProbeBmp(QIODevice& in, PictureInfo& info);
 bool ProbeSgi(QIODevice& in, PictureInfo& info);
 
+// The formats read through the image library (PictureFreeImage.cpp): TGA, PCX, PNM (PBM, PGM,
+// PPM), PSD, ICO and Sun raster, sized from their own headers. `format` is the probe's name.
+bool ProbeLibraryFormat(QIODevice& in, PictureInfo& info);
+Outcome DecodeLibraryFormat(QIODevice& in, const QString& format, QImage& out, Progress& progress);
+// The image library's name of the format of `in` (empty when it knows none).
+QString LibraryFormatName(QIODevice& in);
+
 Outcome DecodePng(QIODevice& in, QImage& out, Progress& progress);
 Outcome DecodeJpeg(QIODevice& in, QImage& out, Progress& progress, qint64 memoryLeft);
 Outcome DecodeTiff(QIODevice& in, QImage& out, Progress& progress);

@@ -1,8 +1,7 @@
 // The picture reader: format by content, size and decode cost from the headers, the limits, and the
-// GIF, BMP and SGI decoders (PNG, JPEG and TIFF are in PictureLibCodecs.cpp).
+// GIF, BMP and SGI decoders (PNG, JPEG and TIFF are in PictureLibCodecs.cpp, the formats read
+// through the image library in PictureFreeImage.cpp).
 #include "PictureReader.h"
-
-#include <FreeImage.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -628,20 +627,6 @@ QString Mb(qint64 bytes) {
     return QLocale::c().toString(double(bytes) / 1e6, 'f', 0) + QStringLiteral(" MB");
 }
 
-// The name of a format the reader does not take, as the image library knows it (empty: none).
-QString OtherFormatName(QIODevice& in) {
-    in.seek(0);
-    QByteArray head = in.read(1 << 16);
-    if (head.isEmpty()) return QString();
-    FIMEMORY* mem = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(head.data()), DWORD(head.size()));
-    if (!mem) return QString();
-    const FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromMemory(mem, 0);
-    FreeImage_CloseMemory(mem);
-    if (fif == FIF_UNKNOWN) return QString();
-    const char* name = FreeImage_GetFormatFromFIF(fif);
-    return name ? QString::fromLatin1(name) : QStringLiteral("another format");
-}
-
 QString CouldNotRead(const QString& why, const QString& name) {
     return QStringLiteral("The picture could not be read (%1): %2").arg(why, name);
 }
@@ -660,7 +645,8 @@ QString PictureSizeRefusalFor(qint64 width, qint64 height, const QString& name) 
 PictureInfo ProbePicture(QIODevice& in, const QString& name) {
     using Probe = bool (*)(QIODevice&, PictureInfo&);
     static constexpr Probe kProbes[] = {picreader::ProbePng, picreader::ProbeJpeg, picreader::ProbeGif,
-                                        picreader::ProbeBmp, picreader::ProbeTiff, picreader::ProbeSgi};
+                                        picreader::ProbeBmp, picreader::ProbeTiff, picreader::ProbeSgi,
+                                        picreader::ProbeLibraryFormat};
     PictureInfo info;
     for (Probe probe : kProbes) {
         info = PictureInfo();
@@ -669,9 +655,11 @@ PictureInfo ProbePicture(QIODevice& in, const QString& name) {
         info = PictureInfo();
     }
     if (info.format.isEmpty()) {
-        const QString other = OtherFormatName(in);
+        const QString other = picreader::LibraryFormatName(in);
         info.refusal = other.isEmpty()
-                           ? CouldNotRead(QStringLiteral("it is not a PNG, JPEG, GIF, BMP, TIFF or SGI picture"), name)
+                           ? CouldNotRead(QStringLiteral("it is not a PNG, JPEG, GIF, BMP, TIFF, SGI, TGA, PCX, PNM, PSD, "
+                                                         "ICO or Sun raster picture"),
+                                          name)
                            : CouldNotRead(QStringLiteral("its format, %1, cannot be sized before it is decoded")
                                               .arg(other),
                                           name);
@@ -750,7 +738,8 @@ PictureRead Decode(QIODevice& in, const QString& name, PictureDecodeControl* con
     else if (f == QLatin1String("GIF")) o = picreader::DecodeGif(in, out, progress);
     else if (f == QLatin1String("BMP")) o = picreader::DecodeBmp(in, out, progress);
     else if (f == QLatin1String("SGI")) o = picreader::DecodeSgi(in, out, progress);
-    else o = picreader::DecodeTiff(in, out, progress);
+    else if (f == QLatin1String("TIFF") || f == QLatin1String("BigTIFF")) o = picreader::DecodeTiff(in, out, progress);
+    else o = picreader::DecodeLibraryFormat(in, f, out, progress);
     if (o.stopped) {
         result.stopped = true;
         return result;

@@ -8,7 +8,8 @@
 // A picture over the pixel limit, or whose decode would pass the memory budget, is refused before
 // anything is allocated, with a message naming its size and the limit. Formats that cannot be sized
 // without decoding them are refused. Decoders write straight into the kept picture, row by row, so
-// a picture at the limit takes little more than the picture itself.
+// a picture at the limit takes little more than the picture itself; the formats read through the
+// image library (TGA, PCX, PNM, PSD, ICO, Sun raster) take the library's bitmap beside it.
 #pragma once
 
 #include <QByteArray>
@@ -29,7 +30,8 @@ constexpr qint64 kPictureDecodeBudget = kPictureReadPixelLimit * 4 * 5 / 4;
 
 // What the headers of a picture say.
 struct PictureInfo {
-    QString format;         // "PNG", "JPEG", "GIF", "BMP", "TIFF", "BigTIFF", "SGI"; empty: unknown
+    QString format;         // "PNG", "JPEG", "GIF", "BMP", "TIFF", "BigTIFF", "SGI", "TGA", "PCX",
+                            // "PNM", "PSD", "ICO", "RAS"; empty: unknown
     qint64 width = 0;       // the picture as kept (a GIF: its logical screen)
     qint64 height = 0;
     qint64 decodeBytes = 0;  // memory the decode takes at its peak, the kept picture included

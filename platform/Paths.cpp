@@ -149,6 +149,17 @@ bool SaveFileAtomic(const QString& path, const QByteArray& data, QString* error)
         file.cancelWriting();
         return false;
     }
+    return CommitSaveFile(file, error);
+}
+
+bool CommitSaveFile(QSaveFile& file, QString* error) {
+    if (!file.flush()) {
+        if (error) *error = file.errorString();
+        file.cancelWriting();
+        // Closing a cancelled save file removes its temporary file.
+        file.commit();
+        return false;
+    }
     if (!file.commit()) {
         if (error) *error = file.errorString();
         return false;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSaveFile;
+
 namespace orv {
 
 // Folder of the executable (read-only data shipped with the program), with a trailing '/'.
@@ -51,5 +53,10 @@ bool SameFile(const QString& a, const QString& b);
 // Writes `data` to a temporary file beside `path` and renames it over `path`. On failure the old
 // file stays whole, `error` (if given) gets the reason and the result is false.
 bool SaveFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// Commits a save file: what is still buffered is written first, and a failure there, like every
+// failed write before it, leaves the old file whole (the temporary file is removed). QSaveFile's own
+// commit renames the temporary file even when its last buffered write fails.
+bool CommitSaveFile(QSaveFile& file, QString* error = nullptr);
 
 }  // namespace orv

@@ -16,6 +16,16 @@ Kinds (default size in brackets):
   jpeg-prog    progressive JPEG, 3 components sampled 1 x 1, cut after its first scan's headers
                (20000 x 20000)
   jpeg-prog-grey  the same with one component
+  tga          TGA, 24-bit run-length, runs of black (65535 x 65535)
+  pcx          PCX, three planes of 8 bits, run-length, runs of zeros (65534 x 65535)
+  pnm          raw PPM, black (100000 x 100000)
+  psd          PSD, RGB 8 bits, run-length, rows of runs of zeros (30000 x 30000)
+  psd-thumb    PSD of 64 x 64 whose thumbnail resource is the jpeg-prog picture (20000 x 20000)
+  ico-png      ICO whose first icon is the png-claim16 picture (20000 x 20000)
+  ras          Sun raster, 24 bits, byte-encoded, runs of black (100000 x 100000)
+
+The run-length kinds and PNM hold the whole picture's data when it takes at most a few megabytes
+(64 MB for PNM), else only its first run: a claim.
 """
 import struct
 import sys
@@ -165,6 +175,66 @@ def jpeg_prog(width, height, components):
     return b"\xff\xd8" + dqt + sof + dht + sos + bytes(16)  # cut: no end-of-image marker
 
 
+# Run-length data for a whole picture when it takes at most this much, else one run only (a claim).
+WHOLE = 4 << 20
+
+
+def whole_or_one(needed, packet):
+    """`needed` packets of `packet` bytes when they fit in WHOLE, else one."""
+    return packet * (needed if needed * len(packet) <= WHOLE else 1)
+
+
+def tga(width, height):
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 10, 0, 0, 0, 0, 0, width, height, 24, 0)
+    # Packets of 128 black pixels.
+    return header + whole_or_one(-(-width * height // 128), b"\xff\x00\x00\x00")
+
+
+def pcx(width, height):
+    line = width + (width & 1)
+    header = struct.pack("<BBBBHHHHHH48sBBHHHH54s", 10, 5, 1, 8, 0, 0, width - 1, height - 1, 72, 72,
+                         bytes(48), 0, 3, line, 1, 0, 0, bytes(54))
+    assert len(header) == 128
+    # Runs of 63 zeros over every plane's line.
+    return header + whole_or_one(-(-line * 3 * height // 63), b"\xff\x00")
+
+
+def psd(width, height, thumbnail=b""):
+    channels = 3
+    head = b"8BPS" + struct.pack(">H6xHIIHH", 1, channels, height, width, 8, 3)
+    resources = b""
+    if thumbnail:
+        # Thumbnail resource 1036: format 1 (JFIF), sizes, then the JFIF picture.
+        body = struct.pack(">IIIIIIHH", 1, 64, 64, 64 * 3, 64 * 64 * 3, len(thumbnail), 24, 1) + thumbnail
+        resources = b"8BIM" + struct.pack(">H", 1036) + b"\x00\x00" + struct.pack(">I", len(body)) + body
+        if len(body) % 2:
+            resources += b"\x00"
+    rows = height * channels
+    # Every row in runs of zeros (257 - n repeats the next byte n times, up to 128), exactly its width.
+    row, left = b"", width
+    while left > 0:
+        n = min(left, 128)
+        row += bytes([257 - n, 0]) if n > 1 else b"\x00\x00"
+        left -= n
+    table = struct.pack(">H", len(row)) * rows
+    # A large picture is a claim only: the row table for every row, then one row of data.
+    data = row * rows if rows * len(row) < (1 << 20) else row
+    return (head + struct.pack(">I", 0) + struct.pack(">I", len(resources)) + resources + struct.pack(">I", 0) +
+            struct.pack(">H", 1) + table + data)
+
+
+def ico_png(png_bytes):
+    entry = struct.pack("<BBBBHHII", 0, 0, 0, 0, 1, 32, len(png_bytes), 6 + 16)
+    return struct.pack("<HHH", 0, 1, 1) + entry + png_bytes
+
+
+def ras(width, height):
+    header = struct.pack(">IIIIIIII", 0x59A66A95, width, height, 24, 0, 2, 0, 0)
+    row = (width * 24 + 15) // 16 * 2
+    # Runs of 256 zeros.
+    return header + whole_or_one(-(-row * height // 256), b"\x80\xff\x00")
+
+
 def main():
     kind, out = sys.argv[1], sys.argv[2]
     size = (int(sys.argv[3]), int(sys.argv[4])) if len(sys.argv) > 4 else None
@@ -193,6 +263,24 @@ def main():
         data = jpeg_prog(*wh(20000, 20000), 3)
     elif kind == "jpeg-prog-grey":
         data = jpeg_prog(*wh(20000, 20000), 1)
+    elif kind == "tga":
+        data = tga(*wh(65535, 65535))
+    elif kind == "pcx":
+        data = pcx(*wh(65534, 65535))
+    elif kind == "pnm":
+        w, h = wh(100000, 100000)
+        data = b"P6\n%d %d\n255\n" % (w, h)
+        if 3 * w * h <= 64 << 20:
+            data += bytes(3 * w * h)
+    elif kind == "psd":
+        data = psd(*wh(30000, 30000))
+    elif kind == "psd-thumb":
+        data = psd(64, 64, jpeg_prog(*wh(20000, 20000), 3))
+    elif kind == "ico-png":
+        w, h = wh(20000, 20000)
+        data = ico_png(png(w, h, 16, 6, 8 * w, 1))
+    elif kind == "ras":
+        data = ras(*wh(100000, 100000))
     else:
         sys.exit("unknown kind " + kind)
     with open(out, "wb") as f:

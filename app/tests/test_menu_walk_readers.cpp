@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -19,8 +20,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUdpSocket>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 #include "AppSettings.h"
 #include "CommonDialogs.h"
@@ -42,6 +48,7 @@
 #include "Startup.h"
 #include "StatusStrip.h"
 #include "Task.h"
+#include "frmBestSites.h"
 #include "frmDebug.h"
 #include "frmGPS.h"
 #include "frmMain.h"
@@ -194,6 +201,146 @@ TEST_F(WalkReaders, ObjectFilesWithALineTooLongSayWhere) {
     EXPECT_TRUE(keepCaptions.isEmpty());
     EXPECT_EQ(status(), "notes.txt, line 1: the line is longer than the 1024 characters of an object file line: "
                         "it is not an object file");
+}
+
+// Units > Export into a list that cannot be written whole (the disk fills up: the process's file-size
+// limit stands in for it): the window says why, naming the file, and the old list stays whole.
+TEST_F(WalkReaders, UnitExportThatCannotBeWrittenSaysWhyAndKeepsTheOldList) {
+    startOnSample();
+    const QByteArray old = "Unit name\tEnabled\r\nHut\t1\t45.1\t7.2\t 900\t3\tFF\t0\t0\r\n";
+    const QString list = write("units.txt", old);
+    chooseFile(list, [](QDialog& d) {
+        if (auto* w = qobject_cast<frmUnit*>(&d)) {
+            struct rlimit before {};
+            getrlimit(RLIMIT_FSIZE, &before);
+            const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit tight = before;
+            tight.rlim_cur = 100;
+            setrlimit(RLIMIT_FSIZE, &tight);
+            w->exportButton->click();
+            setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, oldSignal);
+        }
+        return int(QDialog::Rejected);
+    });
+    answers.clear();
+    run("mnuFileUnit");
+    ASSERT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+    EXPECT_TRUE(answers.last().startsWith(list + "\r\nThe unit list could not be written: ")) << answers.last().toStdString();
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(QDir(ws.path()).entryList({"units.txt*"}, QDir::Files | QDir::Hidden), QStringList{"units.txt"});
+}
+
+// Find best sites with a route file larger than any of its kind, and "Get unit from cities.dat" with
+// a city list larger than any: each is refused unread with its size and the limit; nothing runs,
+// the unit stays where it was.
+TEST_F(WalkReaders, RoutesAndCityListsLargerThanTheirKindAreSaid) {
+    startOnSample();
+    const QString route = writeLarge("long.plt", "OziExplorer Track Point File Version 2.1\r\n", 40'000'000);
+    onDialog = [route](QDialog& d) {
+        auto* w = qobject_cast<frmBestSites*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        w->modeOptions[1]->click();
+        w->mobileList->setCurrentIndex(1);
+        w->rebuildNetList();
+        w->routeBox->setText(route);
+        w->applyButton->click();
+        return w->result();
+    };
+    answers.clear();
+    keepCaptions.clear();
+    main->statusStrip()->statusLabel()->clear();
+    run("mnuCov(4)");
+    ASSERT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+    EXPECT_TRUE(answers.last().startsWith("The route file " + route + " is 40000000 bytes long; a track (line file) "
+                                          "holds at most "))
+        << answers.last().toStdString();
+    EXPECT_TRUE(keepCaptions.isEmpty());
+    EXPECT_NE(status(), "Completed.");
+
+    const QString cities = UserDataFolder() + "cities.dat";
+    QFile::remove(cities);
+    {
+        QFile f(cities);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Orvessa Cities\r\n\"FF\",45.5,-73.5,\"Montreal\"\r\n");
+        ASSERT_TRUE(f.resize(40'000'000));
+    }
+    CurrentUnit = 1;
+    const UnitRecord before = Units(1);
+    int listed = -1;
+    onDialog = [&listed](QDialog& d) {
+        if (auto* w = qobject_cast<frmUnit*>(&d)) w->getFromCitiesButton->click();
+        else if (auto* list = d.findChild<QListWidget*>()) listed = list->count();
+        return int(QDialog::Rejected);
+    };
+    answers.clear();
+    run("mnuFileUnit");
+    EXPECT_EQ(listed, 0);
+    ASSERT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+    EXPECT_EQ(answers.last(), cities + ": the file is 40000000 bytes long; a city list holds at most 33625098 bytes, "
+                                       "so it is not one.");
+    EXPECT_EQ(Units(1), before);
+    QFile::remove(cities);
+}
+
+// File > Open picture of the formats read through the image library: a TGA and a PSD made by
+// ImageMagick open as pictures; a PSD whose thumbnail would take gigabytes is refused with its cost
+// and the limit, and opens no window.
+TEST_F(WalkReaders, PicturesOfTheLibrarysFormatsOpenAndTheirBombsAreRefused) {
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    if (convert.isEmpty()) GTEST_SKIP() << "ImageMagick is not installed";
+    startOnSample();
+    QImage pattern(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) pattern.setPixel(x, y, qRgb(6 * x, 8 * y, 255 - 6 * x));
+    ASSERT_TRUE(pattern.save(ws.file("pattern.ppm"), "PPM"));
+    for (const char* name : {"walk.tga", "walk.psd", "walk.pcx"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(QProcess::execute(convert, {ws.file("pattern.ppm"), "-orient", "TopLeft", ws.file(name)}), 0);
+        const size_t windows = PictureWindows().size();
+        chooseFile(ws.file(name));
+        answers.clear();
+        run("mnuFileOpenPic");
+        EXPECT_TRUE(answers.shown().isEmpty()) << answers.shown().join(" | ").toStdString();
+        ASSERT_EQ(PictureWindows().size(), windows + 1);
+        const QImage got = PictureWindows().back()->Picture1->kept().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(got, pattern);
+    }
+    const QString bomb = ws.file("thumb.psd");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("python3"),
+                                {QStringLiteral(ORV_SOURCE_DIR "/testsupport/picture_bombs.py"), "psd-thumb", bomb}),
+              0);
+    const size_t windows = PictureWindows().size();
+    chooseFile(bomb);
+    answers.clear();
+    run("mnuFileOpenPic");
+    ASSERT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+    EXPECT_TRUE(answers.last().contains("too large to decode (64 x 64 pixels, 40")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains("the limit is 2000 MB")) << answers.last().toStdString();
+    EXPECT_EQ(PictureWindows().size(), windows);
+}
+
+// Internet options, "Web update": a build that names no version site says so beside each box
+// instead of an empty address.
+TEST_F(WalkReaders, TheWebUpdatePageNamesWhatItChecks) {
+    startOnSample();
+    QStringList boxes;
+    QTimer::singleShot(0, [&boxes] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (!d) return;
+        for (QCheckBox* b : d->findChildren<QCheckBox*>())
+            if (b->text().startsWith("Check at")) boxes << b->text();
+        if (auto* dialog = qobject_cast<QDialog*>(d)) dialog->reject();
+    });
+    run("mnuPreferences");
+    ASSERT_EQ(boxes.size(), 2);
+    for (const QString& text : boxes) {
+        EXPECT_GT(text.size(), QStringLiteral("Check at ").size() + 3) << text.toStdString();
+        EXPECT_FALSE(text.trimmed().endsWith("at")) << text.toStdString();
+    }
 }
 
 // GPS options with a serial port that does not exist: the status line says so, after the channel's

@@ -189,17 +189,32 @@ TEST_F(ProgramRun, StartFilesOpenByTheirKindAndOthersAreRefused) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a project\r\n");
     }
+    {
+        // A networks file larger than any (sparse: it takes no disk), and one cut short after its mark.
+        QFile big(path("big.net"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(qint64(1) << 30));
+        QFile cut(path("cut.net"));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        const float mark = 3000.0f;  // the current layout's mark, then nothing
+        cut.write(reinterpret_cast<const char*>(&mark), sizeof mark);
+    }
     struct Case {
         const char* name;
         size_t pictures;
         const char* says;  // in the one message; null: no message
-        const char* status;
+        const char* status;  // the status line, or its beginning when it ends with "..."
     } cases[] = {
         {"photo.png", 1, nullptr, "Completed."},
         {"huge.png", 0, "too large (60000 x 60000 pixels; the limit is 400 million pixels)", "Not opened: huge.png"},
         {"W100N40.GEN", 0, "opens networks (names ending in \"net\"), maps (\"map\") and pictures",
          "Not opened: W100N40.GEN"},
         {"area.cov", 0, "area.cov", "Not opened: area.cov"},
+        // The networks reader's reason stays on the status line after the name.
+        {"big.net", 0, "1073741824 bytes long",
+         "Not opened: big.net: This is not a networks file: it is 1073741824 bytes long, and the largest networks "
+         "file (50 nets, 1000 units, 255 systems and 1000 pictures) has 33164632 bytes."},
+        {"cut.net", 0, "The networks file is damaged: ", "Not opened: cut.net: The networks file is damaged: ..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,7 +229,11 @@ TEST_F(ProgramRun, StartFilesOpenByTheirKindAndOthersAreRefused) {
         } else {
             EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(" | ").toStdString();
         }
-        EXPECT_EQ(r.main["status"], c.status);
+        const QString status = QString::fromLatin1(c.status);
+        if (status.endsWith("..."))
+            EXPECT_TRUE(r.main["status"].startsWith(status.chopped(3))) << r.main["status"].toStdString();
+        else
+            EXPECT_EQ(r.main["status"], status);
         EXPECT_FALSE(settingsHold("LastProject="));
     }
 }

@@ -276,7 +276,7 @@ TEST_F(VersionCheckTest, WithoutAnEnabledSiteOnlyTheMenuCommandSaysSo) {
 }
 
 // The whole program: with WWWstart set, the start-up runs the check once (and says the version is
-// up to date); Help > "Check for web update" runs it again.
+// up to date); Help > "Check for web update" runs it again, and in a build that names no site says so.
 TEST_F(VersionCheckTest, TheStartUpRunsItWhileWWWstartIsSetAndTheHelpMenuAnyTime) {
     SetProgramFolder(QString());
     SetVersionCheckServices({});
@@ -300,6 +300,14 @@ TEST_F(VersionCheckTest, TheStartUpRunsItWhileWWWstartIsSetAndTheHelpMenuAnyTime
     item->trigger();
     EXPECT_EQ(answers.shown(), QStringList{"Actual version 2.7.15 is up-to-date"});
     EXPECT_EQ(server.hits("/ovs/version.html"), 2);
+    // A build that names no address (the default build): the menu command says so, asks nothing.
+    SetVersionSiteAddresses(QString(), QString());
+    answers.clear();
+    item->trigger();
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.last().contains("names no web site")) << answers.last().toStdString();
+    EXPECT_EQ(server.hits("/ovs/version.html"), 2);
+    EXPECT_EQ(TaskState, 0);
 }
 
 }  // namespace

@@ -305,6 +305,34 @@ TEST_F(OutsideSourcesWalk, StreetMapAnsweredWithAPageOrNothingNamesIt) {
     }
 }
 
+// A street map whose chunked answer is cut short after a whole picture (a chunk size that cannot be
+// read, which Qt takes for the closing chunk): a broken download, said as one; nothing is merged,
+// no keep question, no "Completed.".
+TEST_F(OutsideSourcesWalk, AChunkedAnswerCutShortIsABrokenDownload) {
+    MapServices.mapQuest = http.url(QString());
+    const QByteArray png = Encoded(Solid(64, 64, qRgb(0, 0, 230)), "PNG");
+    http.setFallback([png](const QString&) {
+        LoopbackHttp::Answer a;
+        a.raw = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
+                QByteArray::number(png.size(), 16) + "\r\n" + png + "\r\nffffffffffffffff\r\nthe rest\r\n0\r\n\r\n";
+        return a;
+    });
+    BeginTask(1);
+    EndTask();
+    QApplication::processEvents();
+    const QImage before = map->Picture1->currentImage();
+    clear();
+    merge([](frmMerge& w) {
+        w.SourceClick(SourceMapQuest);
+        w.ModeClick(0);
+    });
+    ASSERT_EQ(answers.shown().size(), 1) << answers.shown().join(" | ").toStdString();
+    EXPECT_EQ(answers.last(), "Unabled to get Map picture\nPlease verify your internet connexion");
+    EXPECT_TRUE(keepQuestions.isEmpty());
+    EXPECT_NE(status(), "Completed.");
+    EXPECT_EQ(map->Picture1->currentImage(), before);
+}
+
 // Aerial tiles at 1 m over the 30 km sample map: only as many tiles as the picture can show are
 // asked for, at the resolution it needs.
 TEST_F(OutsideSourcesWalk, AerialTilesAskOnlyForWhatThePictureShows) {

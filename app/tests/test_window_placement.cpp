@@ -3,8 +3,8 @@
 // (new pictures, the world map, 3D and stereo pictures, the observation views) lies inside the main
 // window's frame at the size that shows its whole picture as far as the frame has room, also the
 // pictures a networks file reopens at the next start; the network manager lies on the screen with
-// its lists filled; the radio link window opens in the main window's picture area, clear of its
-// menus and toolbar.
+// its lists filled; the radio link window and the elevation grid window open in the main window's
+// picture area, clear of its menus and toolbar.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -19,13 +19,16 @@
 #include <QScopeGuard>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <functional>
 
 #include "AppSettings.h"
 #include "LinkModel.h"
 #include "NetModel.h"
 #include "NetworksFile.h"
+#include "PicCursor.h"
 #include "PictureOpen.h"
 #include "SampleProgram.h"
 #include "ScriptedAnswers.h"
@@ -35,6 +38,7 @@
 #include "ToolStrip.h"
 #include "WorldMap.h"
 #include "frm3Dpic.h"
+#include "frmGrid.h"
 #include "frmLink.h"
 #include "frmMain.h"
 #include "frmManager.h"
@@ -273,6 +277,67 @@ TEST_F(WindowPlacement, TheLinkWindowOpensInThePictureAreaClearOfTheMenus) {
         SCOPED_TRACE("stored by the user");
         openAndCheck(own);
     }
+}
+
+// View > "Elevation grid": the grid window opens in the main window's picture area with its
+// bottom-right corner at 97 % and 95 % of the area, clear of the menus and toolbar; turning its zoom
+// view on keeps it in the area; a place over the menus the user left it at is not kept.
+TEST_F(WindowPlacement, TheElevationGridOpensInThePictureAreaClearOfTheMenus) {
+    const QRect area = GlobalRect(main->mdiArea()->viewport());
+    const QRect bars = GlobalRect(main->menuBar()) | GlobalRect(main->toolStrip());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QAction* item = main->action(QStringLiteral("mnuViewGrid"));
+    ASSERT_NE(item, nullptr);
+    const auto reset = qScopeGuard([] { ResetElevationGrid(); });
+    // Never placed yet in this run.
+    ResetElevationGrid();
+    item->setChecked(true);
+    const auto open = [&]() -> frmGrid* {
+        MoveCursor(CursorLon, CursorLat);
+        QApplication::processEvents();
+        frmGrid* grid = ElevationGridWindow();
+        return grid && grid->isVisible() ? grid : nullptr;
+    };
+    frmGrid* grid = open();
+    ASSERT_NE(grid, nullptr);
+    QRect g = grid->frameGeometry();
+    EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y() << " " << g.width() << " x " << g.height();
+    EXPECT_FALSE(g.intersects(bars));
+    EXPECT_EQ(g.left() + g.width(), area.left() + std::lround(0.97 * area.width()));
+    EXPECT_EQ(g.top() + g.height(), area.top() + std::lround(0.95 * area.height()));
+    // The zoom view makes it wider: it moves left to stay in the area.
+    grid->toggleZoom();
+    QApplication::processEvents();
+    g = grid->frameGeometry();
+    EXPECT_GT(g.width(), 151);
+    EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y() << " " << g.width() << " x " << g.height();
+    // Left by the user over the menus and closed (Esc): the next cursor move opens it in the area.
+    grid->move(bars.topLeft());
+    QApplication::processEvents();
+    QPointer<frmGrid> closed = grid;
+    QTest::keyClick(grid, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return closed.isNull();
+    }));
+    grid = open();
+    ASSERT_NE(grid, nullptr);
+    g = grid->frameGeometry();
+    EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y() << " " << g.width() << " x " << g.height();
+    EXPECT_FALSE(g.intersects(bars));
+    // A place of the user's clear of the menus is kept, also outside the area.
+    const QPoint own(screen.left() + 4, screen.bottom() - g.height() - 4);
+    grid->move(own);
+    QApplication::processEvents();
+    closed = grid;
+    QTest::keyClick(grid, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return closed.isNull();
+    }));
+    grid = open();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->frameGeometry().topLeft(), own);
 }
 
 }  // namespace

@@ -426,3 +426,78 @@ TEST_F(DownloadTest, StopWhileTheServerSaysNothing) {
     EXPECT_FALSE(QFile::exists(target()));
     EXPECT_TRUE(answers.shown().isEmpty());
 }
+
+// A chunked answer is whole only with its closing zero chunk: one that ends before it (at a chunk
+// size that cannot be read, which Qt takes for the closing chunk, inside a chunk, or without the
+// closing chunk) leaves no file and says so; one that has it arrives byte for byte, whatever its
+// chunk extensions, trailers and line ends.
+TEST_F(DownloadTest, AChunkedAnswerCutShortLeavesNoFile) {
+    const QByteArray head =
+        "HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    const QByteArray data = Pattern(70000);
+    QByteArray many;  // the data in chunks of every size from 1 byte up
+    for (qsizetype at = 0, n = 1; at < data.size(); at += n, n = n * 2 + 1) {
+        const QByteArray piece = data.mid(at, n);
+        many += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+    }
+    struct Case {
+        const char* name;
+        QByteArray body;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"a size past any length after data", "6\r\nGIF89a\r\nffffffffffffffff\r\nmore data\r\n0\r\n\r\n", false},
+        {"a size that is no number after data", "6\r\nGIF89a\r\nzz\r\nmore data\r\n0\r\n\r\n", false},
+        {"closed inside a chunk", "6\r\nGIF89a\r\n10\r\nonly part", false},
+        {"closed before the closing chunk", "6\r\nGIF89a\r\n", false},
+        {"no line end after a chunk", "6\r\nGIF89aXY3\r\nabc\r\n0\r\n\r\n", false},
+        {"the first size past any length", "ffffffffffffffff\r\nGIF89a some data\r\n0\r\n\r\n", false},
+        {"whole, in many chunks", many + "0\r\n\r\n", true},
+        {"whole, with extensions and a trailer", "3;name=value\r\nGIF\r\n3 ; x\r\n89a\r\n0\r\nChecked: yes\r\n\r\n", true},
+        {"whole, with bare line ends", "6\nGIF89a\n0\n\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttp::Answer a;
+        a.raw = head + c.body;
+        http.set("/chunked?token=secret", a);
+        QFile old(target());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        answers.clear();
+        DownloadAnswer got;
+        const DownloadResult r = DownloadFile(http.url("/chunked?token=secret"), target(), "Test", false, true,
+                                              nullptr, DownloadKind::MapPicture, &got);
+        if (c.whole) {
+            const QByteArray expected = c.body.startsWith("6\n") || c.body.startsWith("3;") ? QByteArray("GIF89a")
+                                                                                              : data;
+            EXPECT_EQ(r, expected.startsWith("GIF") ? DownloadGif : DownloadOther);
+            EXPECT_EQ(ReadAll(target()), expected);
+            EXPECT_TRUE(answers.shown().isEmpty()) << answers.shown().join(" | ").toStdString();
+        } else {
+            EXPECT_TRUE(r == DownloadFailed || r == DownloadNoConnection) << r;
+            EXPECT_FALSE(QFile::exists(target()));
+            ASSERT_EQ(answers.shown().size(), 1);
+            EXPECT_TRUE(got.reported);
+            EXPECT_FALSE(answers.last().contains("secret"));
+        }
+        EndTask();
+    }
+}
+
+// A chunked answer longer than the cap is cut off as any other, and the chunked reading holds no
+// more of it than the network layer would.
+TEST_F(DownloadTest, AChunkedAnswerPastTheCapIsRefused) {
+    QByteArray body;
+    const QByteArray piece = Pattern(60000);
+    for (int k = 0; k < 2; ++k) body += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+    LoopbackHttp::Answer a;
+    a.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + body + "0\r\n\r\n";
+    http.set("/big", a);
+    EXPECT_EQ(DownloadFile(http.url("/big"), target(), "Test", false, true, nullptr, DownloadKind::VersionPage),
+              DownloadFailed);
+    EXPECT_FALSE(QFile::exists(target()));
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_EQ(answers.last(), DownloadTooLargeText(http.url("/big"), MaxVersionPageBytes));
+}

@@ -270,6 +270,37 @@ TEST_F(StartupTest, StartFilesReachTheirOpenerOrAreRefusedAndUnreadOnesAreNeverC
     }
 }
 
+// An opener that says why it refused its file leaves the reason on the status line after the file's
+// name; a reason noted before the start file was opened is not taken for its.
+TEST_F(StartupTest, TheOpenersReasonStaysOnTheStatusLine) {
+    struct Case {
+        const char* name;
+        const char* reason;  // null: the opener notes none
+        const char* status;
+    } cases[] = {
+        {"big.net", "This is not a networks file: it is 1073741824 bytes long",
+         "Not opened: big.net: This is not a networks file: it is 1073741824 bytes long"},
+        {"photo.png", "too large", "Not opened: photo.png: too large"},
+        {"quiet.net", nullptr, "Not opened: quiet.net"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (StartFileKind kind : {StartFileKind::Picture, StartFileKind::Networks})
+            SetStartFileOpener(kind, [&c](const QString&) {
+                if (c.reason) NoteFileRefusal(QString::fromLatin1(c.reason));
+                return false;
+            });
+        const QString path = ws.file(QString::fromLatin1(c.name));
+        QFile(path).open(QIODevice::WriteOnly);
+        NoteFileRefusal(QStringLiteral("an older reason"));
+        auto w = StartProgram(path);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->statusStrip()->statusLabel()->text(), QString::fromLatin1(c.status));
+        EXPECT_TRUE(TakeFileRefusal().isEmpty());
+        EXPECT_EQ(TaskState, 0);
+    }
+}
+
 // When no networks file was read at the start (the start file missing, unreadable, a map or a
 // picture, or the last project unreadable), the tables in memory are the empty project's: the
 // current networks file and the window's title name that project, never a real file not read.

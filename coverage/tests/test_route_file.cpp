@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -179,4 +180,77 @@ TEST(RouteFile, FilesOfAnotherKindOrMissingAreRefusedWithAMessage) {
     const QString plt = dir.filePath(QStringLiteral("walk.PLT"));
     ASSERT_TRUE(QFile::copy(gpx, plt));
     EXPECT_EQ(ReadRouteFile(plt, OnPicture).points.size(), 3u);
+}
+
+// A route file larger than any file of its kind is refused from its size, unread, with a message
+// naming it; one of its kind's size at most is read (a track grown to its largest with blank lines).
+TEST(RouteFile, FilesLargerThanTheirKindAreRefusedUnread) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        RouteKind kind;
+        QByteArray head;
+        const char* what;
+    } cases[] = {
+        {"big.plt", RouteKind::Plt, TrackPoints(3, 0), "a track (line file)"},
+        {"big.dat", RouteKind::Dat, "Labels\r\n255,57.5,11.5,Hill\r\n", "a label file"},
+        {"big.txt", RouteKind::Txt, kUnitTitle + "A\t1\t57.2\t11.2\t10\t0\t0\t0\t0\r\n", "a unit list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.head);
+        ASSERT_TRUE(f.resize(RouteFileLimit(c.kind) + 1));  // sparse: zeros after the head
+        f.close();
+        const RouteReadResult r = ReadRouteFile(path, OnPicture);
+        EXPECT_TRUE(r.points.empty());
+        EXPECT_EQ(r.message, QStringLiteral("The route file %1 is %2 bytes long; %3 holds at most %4 bytes, so it is "
+                                            "not one.")
+                                 .arg(path)
+                                 .arg(RouteFileLimit(c.kind) + 1)
+                                 .arg(QLatin1String(c.what))
+                                 .arg(RouteFileLimit(c.kind)));
+    }
+    // The largest track there may be: its points and then lines too long to be points, up to the limit.
+    const QString full = dir.filePath(QStringLiteral("full.plt"));
+    QFile f(full);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray points = TrackPoints(3, 0);
+    QByteArray filler(RouteFileLimit(RouteKind::Plt) - points.size(), 'x');
+    for (qsizetype i = 1000; i < filler.size(); i += 1001) filler[i] = '\n';
+    f.write(points + filler);
+    f.close();
+    const RouteReadResult r = ReadRouteFile(full, OnPicture);
+    EXPECT_TRUE(r.ok()) << r.message.toStdString();
+    EXPECT_EQ(r.points.size(), 3u);
+}
+
+// Lines are read in bounded steps: a track or label line longer than an object line is skipped as
+// one of 160 characters or more always was, and the reading goes on; a unit list line longer than a
+// unit list's ends the reading at once, before the rest of that line is read.
+TEST(RouteFile, LongLinesAreNeverHeldWhole) {
+    const QByteArray longLine = "57.5,11.5,0,10," + QByteArray(100000, 'x') + "\r\n";
+    const RouteReadResult track = Read(RouteKind::Plt, TrackHeader() + "57.4,11.4,0,10\r\n" + longLine + "57.6,11.6,0,10\r\n");
+    ASSERT_TRUE(track.ok()) << track.message.toStdString();
+    ASSERT_EQ(track.points.size(), 2u);
+    EXPECT_FLOAT_EQ(track.points[1].latitude, 57.6f);
+    const RouteReadResult labels = Read(RouteKind::Dat, "Labels\r\n0,57.4,11.4\r\n" + longLine + "0,57.6,11.6\r\n");
+    ASSERT_TRUE(labels.ok());
+    EXPECT_EQ(labels.points.size(), 2u);
+
+    // A unit list of one line of 10 MB after its title: refused at its first block.
+    QByteArray units = kUnitTitle + "A\t1\t57.2\t11.2\t10\t0\t0\t0\t0\r\n" + QByteArray(10 << 20, 'u');
+    QBuffer buffer(&units);
+    buffer.open(QIODevice::ReadOnly);
+    const RouteReadResult list = ReadRoute(buffer, RouteKind::Txt, OnPicture);
+    EXPECT_TRUE(list.points.empty());
+    EXPECT_EQ(list.message, QStringLiteral("Line 3 of the route file is longer than the 1024 characters of a unit list "
+                                           "line: this is not a unit list."));
+    EXPECT_LE(buffer.pos(), 64 * 1024);
+    // A unit list line of 1024 characters is read.
+    const QByteArray start = "A\t1\t57.2\t11.2\t10\t0\t0\t0\t";
+    const QByteArray longest = start + QByteArray(1024 - start.size(), '0') + "\r\n";
+    EXPECT_EQ(Read(RouteKind::Txt, kUnitTitle + longest).points.size(), 1u);
 }

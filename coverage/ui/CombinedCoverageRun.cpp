@@ -86,7 +86,7 @@ void ExportCoverageData(frmPic* pic, const CombinedSetup& setup, const CombinedO
             if (ProgressCallback(y) == 0 || TaskState == 0) break;
         }
         // A stopped export keeps the rows written so far; a failed one leaves the old file whole.
-        if (failed || !file.commit()) {
+        if (failed || !CommitSaveFile(file)) {
             failed = true;
             file.cancelWriting();
         }

@@ -54,7 +54,7 @@ bool CopyIntoPlace(const QString& source, const QString& target) {
             return false;
         }
     }
-    return out.commit();
+    return CommitSaveFile(out);
 }
 
 // The folder searched first: the layer folder, or its "srtm" sub-folder (any case) when it has one.

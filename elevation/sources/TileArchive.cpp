@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "HgtReader.h"
+#include "Paths.h"
 
 namespace orv {
 namespace {
@@ -95,7 +96,7 @@ UnzipResult UnzipTile(const QString& archive, const QString& folder, const QStri
         out.cancelWriting();
         return fail(UnzipResult::Damaged, QStringLiteral("%1: entry shorter than announced").arg(archive));
     }
-    if (!out.commit())
+    if (!CommitSaveFile(out))
         return fail(UnzipResult::WriteFailed, QStringLiteral("%1: %2").arg(target, out.errorString()));
     if (extractedPath) *extractedPath = target;
     return UnzipResult::Done;

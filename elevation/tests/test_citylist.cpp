@@ -175,6 +175,51 @@ TEST(CityListFile, TheShippedListReadsWhole) {
     EXPECT_TRUE(items.contains(U("Montreal              45°30'06\"N 073°34'02\"W")));
 }
 
+// A file larger than any city list is refused from its size, unread; a line longer than a city line
+// ends the list there, with the cities before it kept; the window lists what was read and says why.
+TEST(CityListFile, ListsTooLargeOrWithALineTooLongAreSaid) {
+    QTemporaryDir dir;
+    testkit::TempWorkspace workspace;
+    const QString big = dir.filePath("big.dat");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Orvessa Cities\r\n\"FF\",45.5,-73.5,\"Montreal\"\r\n");
+        ASSERT_TRUE(f.resize(MaxCityListBytes + 1));  // sparse
+    }
+    const QString longLine = dir.filePath("long.dat");
+    ASSERT_TRUE(WriteList(longLine, "Orvessa Cities\r\n\"FF\",45.5,-73.5,\"Montreal\"\r\n\"FF\",1,2,\"" +
+                                        QByteArray(MaxCityLineBytes, 'x') + "\"\r\n\"FF\",48.8566,2.3522,\"Paris\"\r\n"));
+    const struct {
+        QString path;
+        int items;
+        QString says;
+    } cases[] = {
+        {big, 0, big + QStringLiteral(": the file is %1 bytes long; a city list holds at most %2 bytes, so it is not one.")
+                           .arg(MaxCityListBytes + 1)
+                           .arg(MaxCityListBytes)},
+        {longLine, 1, longLine + QStringLiteral(", line 3: the line is longer than the 1024 characters of a city "
+                                                "list line: the list ends before it.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const CityListRead read = ReadCityList(c.path);
+        EXPECT_EQ(read.items.size(), c.items);
+        EXPECT_EQ(read.error, c.says);
+        testkit::ScriptedAnswers answers;
+        frmCity w(nullptr, c.path);
+        EXPECT_EQ(w.cityList->count(), c.items);
+        EXPECT_EQ(w.detailsLabel->text(), QString::number(c.items) + QStringLiteral(" entries"));
+        EXPECT_EQ(answers.shown(), QStringList{c.says});
+        EXPECT_EQ(TaskState, 0);
+    }
+    // A line of exactly 1024 characters is still a city line.
+    ASSERT_TRUE(WriteList(longLine, "Orvessa Cities\r\n\"FF\",1,2,\"" + QByteArray(MaxCityLineBytes - 11, 'y') + "\"\r\n"));
+    const CityListRead whole = ReadCityList(longLine);
+    EXPECT_TRUE(whole.error.isEmpty());
+    EXPECT_EQ(whole.items.size(), 1);
+}
+
 class CityWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {

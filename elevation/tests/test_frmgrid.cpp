@@ -78,21 +78,35 @@ TEST(ElevationGridCells, CellsOffTheGridShowADash) {
     for (const QString& t : GridCellTexts(0, 0)) EXPECT_EQ(t, QStringLiteral("-"));
 }
 
-TEST(ElevationGridPlacement, OpensWhereItClosedOrInTheScreensBottomRightCorner) {
+TEST(ElevationGridPlacement, OpensWhereItClosedOrInThePictureAreasBottomRightCorner) {
     const QRect screen(0, 0, 1024, 768);
     const QSize window(200, 150);
-    // Bottom-right corner at 97 % and 95 % of the screen.
-    EXPECT_EQ(GridWindowPosition(screen, window, 0, 0), QPoint(993 - 200, 730 - 150));
+    // Without a main window: the bottom-right corner at 97 % and 95 % of the screen.
+    EXPECT_EQ(GridWindowPosition(screen, screen, {}, window, 0, 0), QPoint(993 - 200, 730 - 150));
     // Where it closed, in twips.
-    EXPECT_EQ(GridWindowPosition(screen, window, 1200, 900), QPoint(80, 60));
+    EXPECT_EQ(GridWindowPosition(screen, screen, {}, window, 1200, 900), QPoint(80, 60));
     // A place the screen no longer has (a smaller screen, another layout) is brought back onto it.
-    EXPECT_EQ(GridWindowPosition(screen, window, 30000, 30000), QPoint(824, 618));
-    EXPECT_EQ(GridWindowPosition(screen, window, -3000, -15), QPoint(0, 0));
+    EXPECT_EQ(GridWindowPosition(screen, screen, {}, window, 30000, 30000), QPoint(824, 618));
+    EXPECT_EQ(GridWindowPosition(screen, screen, {}, window, -3000, -15), QPoint(0, 0));
     // A second screen to the right of the first.
     const QRect right(1024, 0, 800, 600);
-    EXPECT_EQ(GridWindowPosition(right, window, 0, 0), QPoint(1024 + 776 - 200, 570 - 150));
+    EXPECT_EQ(GridWindowPosition(right, right, {}, window, 0, 0), QPoint(1024 + 776 - 200, 570 - 150));
     // A window larger than the screen keeps its top-left corner on it.
     EXPECT_EQ(KeepOnScreen(screen, QSize(2000, 1000), QPoint(50, 50)), QPoint(0, 0));
+
+    // A main window whose picture area (700 x 500 at 100, 120) lies below its menu bar and toolbar.
+    const QRect area(100, 120, 700, 500), bars(92, 60, 716, 58);
+    // The bottom-right corner at 97 % and 95 % of the picture area: 100 + 679, 120 + 475.
+    EXPECT_EQ(GridWindowPosition(screen, area, bars, window, 0, 0), QPoint(779 - 200, 595 - 150));
+    // Where it closed, while that leaves the bars free, also outside the picture area.
+    EXPECT_EQ(GridWindowPosition(screen, area, bars, window, 1200, 2700), QPoint(80, 180));
+    EXPECT_EQ(GridWindowPosition(screen, area, bars, window, 12300, 1500), QPoint(820, 100));
+    // A place over the bars, or one whose bottom row (y 117) touches the toolbar's last row: back into
+    // the picture area.
+    EXPECT_EQ(GridWindowPosition(screen, area, bars, window, 1500, 1200), QPoint(579, 445));
+    EXPECT_EQ(GridWindowPosition(screen, area, bars, window, 4500, (117 - 149) * 15), QPoint(579, 445));
+    // A picture area smaller than the window: its top-left corner at the area's.
+    EXPECT_EQ(GridWindowPosition(screen, QRect(100, 120, 150, 100), bars, window, 0, 0), QPoint(100, 120));
 }
 
 class GridWindowTest : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include "CityList.h"
 #include "CoordText.h"
 #include "MapData.h"
+#include "MsgBox.h"
 #include "Task.h"
 
 namespace orv {
@@ -70,7 +71,8 @@ frmCity::frmCity(QWidget* owner, const QString& path)
 void frmCity::load(const QString& path) {
     TaskState = 1;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QStringList items = ReadCityListItems(path);
+    CityListRead read = ReadCityList(path);
+    QStringList& items = read.items;
     std::stable_sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
@@ -78,6 +80,8 @@ void frmCity::load(const QString& path) {
     detailsLabel->setText(QString::number(items.size()) + QStringLiteral(" entries"));
     QApplication::restoreOverrideCursor();
     TaskState = 0;
+    // The cities read before a fault stay listed; the fault is said.
+    if (!read.error.isEmpty()) MsgBox(read.error, MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void frmCity::chooseRow(int row) {

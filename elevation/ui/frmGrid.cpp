@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include "CoordText.h"
 #include "MapData.h"
 #include "ProgramHooks.h"
+#include "ToolStrip.h"
 #include "frmMain.h"
 
 namespace orv {
@@ -73,6 +76,39 @@ QRect ScreenArea(const QWidget* w) {
     return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+// The main window's picture area and its menu bar and toolbar, on the screen; the screen and no
+// bars while the main window is not shown.
+struct MainPlaces {
+    QRect screen, area, bars;
+};
+
+QRect GlobalRect(const QWidget* w) {
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+MainPlaces PlacesBeside(const QWidget* window) {
+    const frmMain* main = MainWindow();
+    const bool shown = main && main->isVisible() && !main->isMinimized();
+    MainPlaces p;
+    p.screen = ScreenArea(shown ? main : window);
+    p.area = p.screen;
+    if (!shown) return p;
+    for (const QWidget* bar :
+         {static_cast<const QWidget*>(main->menuBar()), static_cast<const QWidget*>(main->toolStrip())})
+        if (bar && bar->isVisible()) p.bars |= GlobalRect(bar);
+    const QRect area = GlobalRect(main->mdiArea()->viewport()) & p.screen;
+    if (!area.isEmpty()) p.area = area;
+    return p;
+}
+
+// The size of the window's frame; until the window is shown its frame is not known, and the main
+// window's stands for it.
+QSize FrameSize(const QWidget* window) {
+    if (window->isVisible()) return window->frameGeometry().size();
+    const frmMain* main = MainWindow();
+    return window->size() + (main ? main->frameGeometry().size() - main->size() : QSize(0, 0));
+}
+
 QAction* ViewGridItem() {
     frmMain* main = MainWindow();
     return main ? main->action(QStringLiteral("mnuViewGrid")) : nullptr;
@@ -105,13 +141,13 @@ QPoint KeepOnScreen(const QRect& screen, const QSize& window, QPoint at) {
     return at;
 }
 
-QPoint GridWindowPosition(const QRect& screen, const QSize& window, int32_t leftTwips, int32_t topTwips) {
-    QPoint at;
-    if (leftTwips != 0) {
-        at = QPoint(leftTwips / kTwipsPerPixel, topTwips / kTwipsPerPixel);
-    } else {
-        at = QPoint(screen.left() + static_cast<int>(std::lround(0.97 * screen.width())) - window.width(),
-                    screen.top() + static_cast<int>(std::lround(0.95 * screen.height())) - window.height());
+QPoint GridWindowPosition(const QRect& screen, const QRect& area, const QRect& bars, const QSize& window,
+                          int32_t leftTwips, int32_t topTwips) {
+    QPoint at(leftTwips / kTwipsPerPixel, topTwips / kTwipsPerPixel);
+    if (leftTwips == 0 || QRect(at, window).intersects(bars)) {
+        at = QPoint(area.left() + static_cast<int>(std::lround(0.97 * area.width())) - window.width(),
+                    area.top() + static_cast<int>(std::lround(0.95 * area.height())) - window.height());
+        at = KeepOnScreen(area, window, at);
     }
     return KeepOnScreen(screen, window, at);
 }
@@ -182,11 +218,14 @@ frmGrid::frmGrid(QWidget* owner)
 
 void frmGrid::placeOnOpening() {
     adjustSize();
-    move(GridWindowPosition(ScreenArea(this), frameGeometry().size(), GridWindowLeft, GridWindowTop));
+    const MainPlaces p = PlacesBeside(this);
+    move(GridWindowPosition(p.screen, p.area, p.bars, FrameSize(this), GridWindowLeft, GridWindowTop));
 }
 
-void frmGrid::keepOnScreen() {
-    move(KeepOnScreen(ScreenArea(this), frameGeometry().size(), pos()));
+void frmGrid::keepInPlace(const QRect& before) {
+    const MainPlaces p = PlacesBeside(this);
+    const QRect within = p.area.contains(before) ? p.area : p.screen;
+    move(KeepOnScreen(p.screen, FrameSize(this), KeepOnScreen(within, FrameSize(this), pos())));
 }
 
 void frmGrid::showCells(double col, double row) {
@@ -227,6 +266,7 @@ void frmGrid::toggleZoom() {
         return;
     }
     GridZoom = true;
+    const QRect before(pos(), FrameSize(this));
     if (gServices.cursor && gServices.moveCursor) {
         const auto c = gServices.cursor();
         gServices.moveCursor(c.lon, c.lat);
@@ -234,8 +274,8 @@ void frmGrid::toggleZoom() {
     zoomButton->setText(QStringLiteral("<"));
     zoomView->setVisible(true);
     adjustSize();
-    // The wider window must not reach past the screen's edge.
-    keepOnScreen();
+    // The wider window must not reach past the picture area it lay in, nor past the screen's edge.
+    keepInPlace(before);
 }
 
 void frmGrid::moveToCell(double col, double row) {

@@ -49,10 +49,13 @@ void SetElevationGridServices(ElevationGridServices services);
 // (col + dx, row + dy) with k = 12 + dx - 5 dy, so the top row is the northernmost; "-" off the grid.
 std::array<QString, 25> GridCellTexts(double col, double row);
 
-// Where the window opens (top-left, pixels) on a screen of `screen` for a window of `window`: where
-// it last closed, or with its bottom-right corner at 97 % and 95 % of the screen; in either case
-// moved as little as needed to lie wholly on the screen.
-QPoint GridWindowPosition(const QRect& screen, const QSize& window, int32_t leftTwips, int32_t topTwips);
+// Where a window of `window` (its frame) opens, top-left in pixels: where it last closed, while that
+// leaves the main window's menu bar and toolbar (`bars`) free; the first time, and when it would
+// cover them, with its bottom-right corner at 97 % and 95 % of `area` (the main window's picture
+// area; the screen when there is none), moved as little as needed to lie within it. In either case
+// moved as little as needed to lie wholly on `screen`.
+QPoint GridWindowPosition(const QRect& screen, const QRect& area, const QRect& bars, const QSize& window,
+                          int32_t leftTwips, int32_t topTwips);
 // `at` moved as little as needed for a window of `window` to lie wholly on `screen`.
 QPoint KeepOnScreen(const QRect& screen, const QSize& window, QPoint at);
 
@@ -76,7 +79,8 @@ public:
     void setZoomPicture(const QImage& picture);
     QImage zoomPicture() const;
 
-    // Command1: shows or hides the zoom view, keeping the window on the screen.
+    // Command1: shows or hides the zoom view, keeping the window in the picture area it lay in and on
+    // the screen.
     void toggleZoom();
     // Cell k clicked: the cursor to the centre of that cell.
     void cellClicked(int k);
@@ -90,7 +94,9 @@ protected:
 
 private:
     void placeOnOpening();
-    void keepOnScreen();
+    // After a change of width: the window moved as little as needed to stay within what held it
+    // before (the picture area, or else the screen).
+    void keepInPlace(const QRect& before);
     bool switchPicture(int key, Qt::KeyboardModifiers modifiers);
     void moveToCell(double col, double row);
     // The cell the window shows in its middle (the cursor's, until a move fills the window).

@@ -524,6 +524,29 @@ TEST_F(OnlineSourcesTest, AerialTilesMoveTheBarAsTheStatusCountsThem) {
     }
 }
 
+// The Toporama bar follows the sheets as the aerial tiles' bar follows the tiles: it never goes back
+// while the sheets' warps run, and reaches its end with the last sheet.
+TEST_F(OnlineSourcesTest, TopographicSheetsMoveTheBarAcrossTheWholeRun) {
+    http.setFallback([](const QString&) { return Page(200, maptest::GifOf(maptest::Solid(100, 100, qRgb(0, 0, 255)))); });
+    QList<int> percents;
+    view.onPercent = [&](int p) {
+        if (p > 0) percents << p;
+    };
+    // Four sheets over a picture tall enough for each warp to report its rows.
+    frmPic* p = Target(320, 480, -74.9f, -74.1f, 45.1f, 45.4f);
+    GetTopoTiles(0, 1, p);
+    view.onPercent = nullptr;
+    ASSERT_EQ(http.requestLines().size(), 4);
+    ASSERT_EQ(asked, QStringList{"Toporama"});
+    ASSERT_FALSE(percents.isEmpty());
+    for (qsizetype i = 1; i < percents.size(); ++i) EXPECT_GE(percents[i], percents[i - 1]) << i;
+    EXPECT_EQ(percents.last(), 100);
+    // The first sheet's warp stays within the first quarter of the bar, and the bar moves on with
+    // every sheet.
+    EXPECT_LE(percents.first(), 25);
+    EXPECT_GE(QSet<int>(percents.begin(), percents.end()).size(), 4);
+}
+
 // A server that answers every sheet or tile without any data: said once, the run ends at the first
 // such answer, nothing is left on disk and no keep question is asked.
 TEST_F(OnlineSourcesTest, ATiledServerAnsweringNothingIsSaidOnce) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,6 +11,8 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "AppSettings.h"
 #include "CommonDialogs.h"
@@ -92,6 +95,65 @@ TEST_F(UnitListTest, ExportRefusesAFileThatIsNoUnitList) {
     place(1, 1, 1);
     EXPECT_EQ(ExportUnitList(path()), UnitListExport::InvalidFile);
     EXPECT_EQ(ReadAll(path()), QByteArray("Something else\r\n"));
+}
+
+// An export that cannot be written says why, and never leaves a half-written list in place of the
+// old one: a folder that is not there, a folder in place of the file, and a disk that fills up
+// (the process's file-size limit) while the new list is written.
+TEST_F(UnitListTest, AnExportThatCannotBeWrittenSaysWhyAndLeavesTheOldListWhole) {
+    for (int k = 1; k <= 10; ++k) place(k, 57.0f + k * 0.01f, 11.5f, 100);
+    const QByteArray old = UnitListTitle() + "\r\n" + "Old\t1\t45\t7\t 100\t3\tFF\t2\t0\r\n";
+    WriteAll(path(), old);
+    QString why;
+
+    EXPECT_EQ(ExportUnitList(ws.file("missing/units.txt"), &why), UnitListExport::Failed);
+    EXPECT_TRUE(why.startsWith("The unit list could not be written: ")) << why.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ws.file("missing")));
+
+    ASSERT_TRUE(QDir(ws.path()).mkdir("folder.txt"));
+    why.clear();
+    EXPECT_EQ(ExportUnitList(ws.file("folder.txt"), &why), UnitListExport::Failed);
+    EXPECT_EQ(why, QStringLiteral("The name is that of a folder, not of a file."));
+
+    // Room for the old list and a little more, not for the ten units appended: once straight, once
+    // through the unit window, which says so, naming the file.
+    ScriptedAnswers answers;
+    SetDialogRunner([this](QDialog& d) {
+        if (auto* fd = qobject_cast<QFileDialog*>(&d)) fd->selectFile(path());
+        return int(QDialog::Accepted);
+    });
+    frmUnit w;
+    UnitListExport result = UnitListExport::Done;
+    {
+        struct rlimit before {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit tight = before;
+        tight.rlim_cur = rlim_t(old.size() + 40);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+        why.clear();
+        result = ExportUnitList(path(), &why);
+        w.exportButton->click();
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldSignal);
+    }
+    EXPECT_EQ(result, UnitListExport::Failed);
+    EXPECT_TRUE(why.startsWith("The unit list could not be written: ")) << why.toStdString();
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_EQ(answers.last(), path() + "\r\n" + why);
+    EXPECT_EQ(ReadAll(path()), old);
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(ws.path()).entryList({"*units*"}, QDir::Files | QDir::Hidden), QStringList{"units.txt"});
+}
+
+// An existing empty file holds no list yet: the export writes the title line and the units into it.
+TEST_F(UnitListTest, AnEmptyFileTakesTheListAsANewOneWould) {
+    WriteAll(path(), QByteArray());
+    place(1, 57.5f, 11.25f, 250);
+    Units(1).ForeColor = Units(1).BackColor = 0;
+    Units(1).Style = 0;
+    ASSERT_EQ(ExportUnitList(path()), UnitListExport::Done);
+    EXPECT_EQ(ReadAll(path()), UnitListTitle() + "\r\nSite 1\t1\t57.5\t11.25\t 250\t255\t0\t0\t0\r\n");
 }
 
 TEST_F(UnitListTest, RoundTripInBothDecimalSigns) {

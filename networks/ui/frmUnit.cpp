@@ -265,7 +265,7 @@ void frmUnit::exportUnits() {
     const UnitListExport result = ExportUnitList(path, &why);
     if (result == UnitListExport::InvalidFile)
         MsgBox(QStringLiteral("Invalid unit file"), MsgButtons::Ok, MsgIcon::Warning);
-    else if (result == UnitListExport::TooLarge)
+    else if (result == UnitListExport::TooLarge || result == UnitListExport::Failed)
         MsgBox(path + QStringLiteral("\r\n") + why, MsgButtons::Ok, MsgIcon::Warning);
 }
 

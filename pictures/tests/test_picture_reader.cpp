@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "GdalTools.h"
 #include "ImageFiles.h"
@@ -42,13 +43,18 @@ bool WriteBomb(const QString& kind, const QString& path, qint64 w = 0, qint64 h 
     return RunTool(Python(), args) && QFileInfo(path).size() > 0;
 }
 
-// ImageMagick's decode of the first picture of a file, colours as stored (alpha left out).
+// ImageMagick's decode of the first picture of a file, colours as stored (alpha left out). A TGA's
+// rows are put in the order its header names (ImageMagick keeps them as stored and notes the
+// order), and a PSD's colours are taken as stored, not unblended from white.
 QImage DecodeWithImageMagick(const QString& path, QSize size) {
     QByteArray rgb;
-    if (!RunTool(Convert(), {path + QStringLiteral("[0]"), QStringLiteral("-alpha"), QStringLiteral("off"),
-                             QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")},
-                 &rgb))
-        return {};
+    QStringList args;
+    if (path.endsWith(QLatin1String(".psd"))) args << QStringLiteral("-define") << QStringLiteral("psd:alpha-unblend=off");
+    args << path + QStringLiteral("[0]");
+    if (path.endsWith(QLatin1String(".tga"))) args << QStringLiteral("-auto-orient");
+    args << QStringLiteral("-alpha") << QStringLiteral("off") << QStringLiteral("-depth") << QStringLiteral("8")
+         << QStringLiteral("rgb:-");
+    if (!RunTool(Convert(), args, &rgb)) return {};
     if (rgb.size() != qsizetype(size.width()) * size.height() * 3) return {};
     QImage img(size, QImage::Format_RGB32);
     const auto* p = reinterpret_cast<const uchar*>(rgb.constData());
@@ -145,6 +151,36 @@ TEST_F(PictureReaderTest, FormatsAndVariantsDecodeLikeAnIndependentReader) {
         {"raw.sgi", {"-compress", "None"}, 0},
         {"s16.sgi", {"-depth", "16"}, 1},
         {"grey.sgi", {"-colorspace", "Gray"}, 0},
+        // Read through the image library, sized from their own headers.
+        {"p.tga", {}, 0},
+        {"top.tga", {"-orient", "TopLeft"}, 0},
+        {"rle.tga", {"-compress", "RLE"}, 0},
+        {"grey.tga", {"-colorspace", "Gray"}, 0},
+        {"pal.tga", {"-type", "Palette"}, 0},
+        {"rgba.tga", {"-alpha", "set", "-channel", "A", "-evaluate", "set", "40%", "+channel"}, 0},
+        {"p.pcx", {}, 0},
+        {"pal.pcx", {"-type", "Palette"}, 0},
+        {"bilevel.pcx", {"-type", "Bilevel"}, 0},
+        {"p.ppm", {}, 0},
+        {"plain.ppm", {"-compress", "None"}, 0},
+        {"p16.ppm", {"-depth", "16"}, 1},
+        {"p.pgm", {"-colorspace", "Gray"}, 0},
+        {"plain.pgm", {"-colorspace", "Gray", "-compress", "None"}, 0},
+        {"p16.pgm", {"-colorspace", "Gray", "-depth", "16"}, 1},
+        {"p.pbm", {"-type", "Bilevel"}, 0},
+        {"plain.pbm", {"-type", "Bilevel", "-compress", "None"}, 0},
+        {"p.psd", {}, 0},
+        {"raw.psd", {"-compress", "None"}, 0},
+        {"grey.psd", {"-colorspace", "Gray"}, 0},
+        {"p16.psd", {"-depth", "16"}, 1},
+        {"rgba.psd", {"-alpha", "set", "-channel", "A", "-evaluate", "set", "40%", "+channel"}, 0},
+        {"cmyk.psd", {"-colorspace", "CMYK"}, 3},
+        {"p.ico", {}, 0},
+        {"pal.ico", {"-type", "Palette"}, 0},
+        {"p.sun", {}, 0},
+        {"pal.sun", {"-type", "Palette"}, 0},
+        {"bilevel.sun", {"-type", "Bilevel"}, 0},
+        {"rle.sun", {"-compress", "RLE"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.out);
@@ -183,6 +219,17 @@ TEST_F(PictureReaderTest, BombsAreRefusedFromTheirHeaders) {
         {"jpeg-prog-grey", "progg.jpg", "too large to decode (20000 x 20000 pixels, 24"},
         // One strip for the whole picture: 1200 MB of samples beside the 1600 MB kept.
         {"tiff-strip", "strip.bmp", "too large to decode (20000 x 20000 pixels, 28"},
+        // The formats read through the image library, sized from their own headers.
+        {"tga", "tga.dat", "too large (65535 x 65535 pixels; the limit is 400 million pixels)"},
+        {"pcx", "pcx.png", "too large (65534 x 65535 pixels; the limit is 400 million pixels)"},
+        {"pnm", "pnm.bmp", "too large (100000 x 100000 pixels; the limit is 400 million pixels)"},
+        {"psd", "psd.gif", "too large (30000 x 30000 pixels; the limit is 400 million pixels)"},
+        {"ras", "ras.tif", "too large (100000 x 100000 pixels; the limit is 400 million pixels)"},
+        // A PSD of 64 x 64 whose thumbnail the library decodes: 1600 MB kept and 2400 MB of
+        // coefficients for the thumbnail alone.
+        {"psd-thumb", "thumb.psd", "too large to decode (64 x 64 pixels, 40"},
+        // An icon holding a PNG of 16-bit RGBA: 1600 MB kept and 3200 MB of the library's bitmap.
+        {"ico-png", "icon.ico", "too large to decode (20000 x 20000 pixels, 48"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -226,6 +273,16 @@ TEST_F(PictureReaderTest, SizesAndDecodeCostsFromTheHeaders) {
         // Their own sizes: a frame beyond the limit on a 1 x 1 screen, 40000 x 40000 pixels.
         {"gif-frame", 0, 0, 0, 0, true},
         {"sgi", 0, 0, 0, 0, true},
+        // Through the image library: kept at 4 bytes a pixel and the library's bitmap at the
+        // format's depth beside it (24 bits: 18 MB), with a few rows and the library's state.
+        {"tga", 3000, 2000, 24000000 + 18000000, 24000000 + 18000000 + (1 << 20) + (16 << 20), false},
+        {"pcx", 3000, 2000, 24000000 + 18000000, 24000000 + 18000000 + (1 << 20) + (16 << 20), false},
+        {"pnm", 3000, 2000, 24000000 + 18000000, 24000000 + 18000000 + (1 << 20) + (16 << 20), false},
+        {"ras", 3000, 2000, 24000000 + 18000000, 24000000 + 18000000 + (1 << 20) + (16 << 20), false},
+        // A PSD's bitmap counted at four channels (RGBA: 24 MB), its row table beside it.
+        {"psd", 3000, 2000, 24000000 + 24000000, 24000000 + 24000000 + (1 << 20) + (16 << 20), false},
+        // An icon's PNG counted at 16-bit RGBA (8 bytes a pixel).
+        {"ico-png", 1000, 800, 3200000 + 6400000, 3200000 + 6400000 + (1 << 20) + (16 << 20), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -239,6 +296,12 @@ TEST_F(PictureReaderTest, SizesAndDecodeCostsFromTheHeaders) {
         EXPECT_GE(info.decodeBytes, c.leastBytes);
         EXPECT_LE(info.decodeBytes, c.mostBytes);
     }
+    // Within the pixel limit, a picture read through the library can pass the budget with its bitmap
+    // beside the picture kept: 1520 MB and 1140 MB.
+    ASSERT_TRUE(WriteBomb("tga", ws.file("budget.tga"), 20000, 19000));
+    const PictureInfo budget = ProbePictureFile(ws.file("budget.tga"));
+    EXPECT_TRUE(budget.refusal.startsWith("The picture is too large to decode (20000 x 19000 pixels, 26"))
+        << budget.refusal.toStdString();
     // A picture at the pixel limit costs no more than a quarter beyond the picture kept.
     const QString atLimit = ws.file("limit.png");
     ASSERT_TRUE(WriteBomb("png-claim16", atLimit, 20000, 20000));
@@ -250,6 +313,15 @@ TEST_F(PictureReaderTest, SizesAndDecodeCostsFromTheHeaders) {
 // The peak memory of a decode stays close to the picture it keeps (32 bits a pixel): pictures whose
 // decoders used to hold a second and third copy of every pixel.
 TEST_F(PictureReaderTest, PeakMemoryStaysCloseToThePictureKept) {
+    // AddressSanitizer holds freed memory back (its quarantine of up to 256 MB stays resident), so a
+    // decode's peak there counts every buffer it ever freed: peaks are measured in the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "peak memory is not measured under AddressSanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "peak memory is not measured under AddressSanitizer";
+#endif
+#endif
     // The peer's own memory without a picture.
     ASSERT_TRUE(WriteBomb("png1", ws.file("tiny.png"), 8, 8));
     const long base = PeakOfReading(ws.file("tiny.png"));
@@ -272,6 +344,21 @@ TEST_F(PictureReaderTest, PeakMemoryStaysCloseToThePictureKept) {
         // decode holds some libraries' state and a file buffer beside (16 MB at most).
         const double allowed = (QString(c.kind).startsWith("jpeg") ? keptKb * 1.5 : keptKb * 1.25) + 16 * 1024;
         EXPECT_LE(double(peak - base), allowed) << "peak " << peak << " kB, base " << base << " kB";
+    }
+    // Through the image library: the picture kept and the library's bitmap at its depth (24 bits),
+    // never more than the reader counted.
+    const struct {
+        const char* kind;
+        const char* name;
+    } library[] = {{"tga", "pic.tga"}, {"pcx", "pic.pcx"}, {"psd", "pic.psd"}, {"ras", "pic.ras"}};
+    for (const auto& c : library) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(WriteBomb(c.kind, ws.file(c.name), 4000, 3000));
+        const long peak = PeakOfReading(ws.file(c.name));
+        ASSERT_GT(peak, 0);
+        const double pixels = 4000.0 * 3000;
+        EXPECT_LE(double(peak - base), pixels * 7 / 1024 + 16 * 1024) << "peak " << peak << " kB, base " << base << " kB";
+        EXPECT_LE(double(peak - base) * 1024, double(ProbePictureFile(ws.file(c.name)).decodeBytes));
     }
 }
 
@@ -310,8 +397,8 @@ TEST_F(PictureReaderTest, DamagedAndForeignFilesAreSaid) {
         QByteArray bytes;
         const char* says;
     } cases[] = {
-        {"text.png", "just some text", "not a PNG, JPEG, GIF, BMP, TIFF or SGI picture"},
-        {"empty.gif", "", "not a PNG, JPEG, GIF, BMP, TIFF or SGI picture"},
+        {"text.png", "just some text", "not a PNG, JPEG, GIF, BMP, TIFF, SGI, TGA, PCX, PNM, PSD, ICO or Sun raster picture"},
+        {"empty.gif", "", "not a PNG, JPEG, GIF, BMP, TIFF, SGI, TGA, PCX, PNM, PSD, ICO or Sun raster picture"},
         {"cut.png", Bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR"), "PNG: its header is damaged"},
         {"cut.gif", Bytes("GIF89a\x10\0\x10\0"), "GIF: its header is damaged"},
         {"noframe.gif", Bytes("GIF89a\x10\0\x10\0\0\0\0;"), "GIF: it holds no picture"},
@@ -322,6 +409,39 @@ TEST_F(PictureReaderTest, DamagedAndForeignFilesAreSaid) {
         {"cut.tif", Bytes("II*\0\x08\0\0\0"), "TIFF"},
         {"sgi.png", Bytes("\x01\xda\x05\x01") + QByteArray(508, 0), "SGI: its header is damaged"},
         {"cut.jpg", Bytes("\xff\xd8\xff\xe0"), "JPEG: its header is damaged"},
+        // The formats read through the image library: headers whose fields do not agree.
+        {"map.tga", Bytes("\0\1\1\1\0\0\1\x18\0\0\0\0\x10\0\x10\0\x08\0") + QByteArray(64, 0),
+         "TGA: its colour map does not fit its 8-bit pixels"},
+        // A run-length picture of 1000 x 1000 pixels whose file holds one run: runs of 128 pixels
+        // in 4 bytes each take 7813 x 4 bytes at least.
+        {"short.tga", Bytes("\0\0\x0a\0\0\0\0\0\0\0\0\0\xe8\x03\xe8\x03\x18\0\xff\0\0\0"),
+         "TGA: the file ends before its picture: it holds 4 bytes of picture data, a picture of 1000 x 1000 "
+         "pixels takes at least 31252"},
+        // Run-length pictures of 5 x 12 pixels whose four bytes of picture data are enough for the
+        // least a picture of 60 pixels takes, but whose packets are not all in the file: one packet
+        // of 61 pixels as they are (183 bytes) holding 3, one run of 30 pixels and then nothing.
+        {"packet.tga", Bytes("\0\0\x0a\0\0\0\0\0\0\0\0\0\x05\0\x0c\0\x18\0\x3c\0\0\0"),
+         "TGA: the file ends before its picture"},
+        {"runs.tga", Bytes("\0\0\x0a\0\0\0\0\0\0\0\0\0\x05\0\x0c\0\x18\0\x9d\0\0\0"),
+         "TGA: the file ends before its picture"},
+        // True colour without a colour map whose colour map fields are not zero.
+        {"fields.tga", Bytes("\0\0\x02\0\0\x10\0\x18\0\0\0\0\x02\0\x02\0\x18\0") + QByteArray(12, 0),
+         "TGA: its header is damaged"},
+        {"lines.pcx", Bytes("\x0a\x05\x01\x08\0\0\0\0\x63\0\x09\0") + QByteArray(53, 0) + Bytes("\x03\x10\0") +
+                          QByteArray(62, 0) + QByteArray(64, 0),
+         "PCX: its lines are shorter than its rows"},
+        {"zero.ppm", "P6\n0 10\n255\n", "PNM: its header is damaged"},
+        {"huge.pgm", "P5\n99999999999 10\n255\n", "PNM: its header is damaged"},
+        {"maxval.pgm", "P5\n10 10\n0\n", "PNM: its header is damaged"},
+        {"lab.psd", Bytes("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\0\x10\0\0\0\x10\0\x20\0\3") + QByteArray(16, 0),
+         "PSD: its depth of 3 channels of 32 bits is not supported in colour mode 3"},
+        {"res.psd", Bytes("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\0\x10\0\0\0\x10\0\x08\0\3\0\0\0\0\x7f\0\0\0") + QByteArray(16, 0),
+         "PSD: its image resources lie outside the file"},
+        {"icon.ico", Bytes("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0\0\0\1\0\x16\0\0\0") + QByteArray(40, 0),
+         "ICO: its first icon lies outside the file"},
+        {"depth.ras", Bytes("\x59\xa6\x6a\x95\0\0\0\x10\0\0\0\x10\0\0\0\x07\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\0") +
+                          QByteArray(64, 0),
+         "RAS: its depth of 7 bits a pixel is not supported"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,10 +456,100 @@ TEST_F(PictureReaderTest, DamagedAndForeignFilesAreSaid) {
     }
     // A format the image library knows but that cannot be sized before it is decoded is named.
     if (!Convert().isEmpty()) {
-        ASSERT_TRUE(RunTool(Convert(), {"-size", "5x4", "xc:red", ws.file("p.pcx")}));
-        const PictureRead read = DecodePictureFile(ws.file("p.pcx"));
+        ASSERT_TRUE(RunTool(Convert(), {"-size", "5x4", "xc:red", ws.file("p.xpm")}));
+        const PictureRead read = DecodePictureFile(ws.file("p.xpm"));
         EXPECT_FALSE(read.ok());
-        EXPECT_TRUE(read.error.contains(QLatin1String("its format, PCX, cannot be sized before it is decoded")))
+        EXPECT_TRUE(read.error.contains(QLatin1String("its format, XPM, cannot be sized before it is decoded")))
             << read.error.toStdString();
+    }
+}
+
+namespace {
+
+// A PSD of `w` x `h` pixels, RGB at 8 bits, run-length: the rows of the red, green and blue channels
+// (each channel's rows top first) as given, their byte counts in the row table before them.
+QByteArray RunLengthPsd(int w, int h, const std::vector<QByteArray>& rows) {
+    const auto be16 = [](QByteArray& b, int v) { b.append(char(v >> 8)).append(char(v & 0xFF)); };
+    const auto be32 = [&](QByteArray& b, qint64 v) {
+        be16(b, int(v >> 16));
+        be16(b, int(v & 0xFFFF));
+    };
+    QByteArray f("8BPS");
+    be16(f, 1);                  // version
+    f.append(QByteArray(6, 0));  // reserved
+    be16(f, 3);                  // channels
+    be32(f, h);
+    be32(f, w);
+    be16(f, 8);  // bits a channel
+    be16(f, 3);  // RGB
+    be32(f, 0);  // colour mode data
+    be32(f, 0);  // image resources
+    be32(f, 0);  // layers
+    be16(f, 1);  // run-length
+    for (const QByteArray& r : rows) be16(f, int(r.size()));
+    for (const QByteArray& r : rows) f.append(r);
+    return f;
+}
+
+}  // namespace
+
+// A PSD's run-length rows each unpack to exactly their row from exactly the bytes the row table
+// gives them: a row that comes out short or long, or whose last run reaches past its bytes, is
+// refused with its number (the image library would unpack it without looking where it ends).
+TEST_F(PictureReaderTest, PsdRowsThatDoNotUnpackToTheirRowAreRefused) {
+    // 4 x 3 pixels: channel c's row y holds 60 c + 10 y + x + 1 at column x as four bytes as they
+    // are (a header of 3: four bytes follow), but for the blue channel's middle row, one run of four
+    // bytes of 200 (257 - 4 = 253), and the green channel's last row, which begins with 128, a
+    // header that stands for nothing.
+    const auto literal = [](int c, int y) {
+        QByteArray r(1, char(3));
+        for (int x = 0; x < 4; ++x) r.append(char(60 * c + 10 * y + x + 1));
+        return r;
+    };
+    std::vector<QByteArray> rows;
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < 3; ++y) rows.push_back(literal(c, y));
+    rows[7] = Bytes("\xfd\xc8");
+    rows[5] = Bytes("\x80") + rows[5];
+    {
+        QFile f(ws.file("good.psd"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(RunLengthPsd(4, 3, rows));
+    }
+    const PictureRead good = DecodePictureFile(ws.file("good.psd"));
+    ASSERT_TRUE(good.ok()) << good.error.toStdString();
+    ASSERT_EQ(good.image.size(), QSize(4, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const int blue = y == 1 ? 200 : 120 + 10 * y + x + 1;
+            EXPECT_EQ(good.image.pixel(x, y), qRgb(10 * y + x + 1, 60 + 10 * y + x + 1, blue)) << x << "," << y;
+        }
+
+    // The fifth row (the green channel's middle one) damaged.
+    const struct {
+        const char* name;
+        QByteArray row;
+    } cases[] = {
+        {"three bytes of four", Bytes("\x02\x01\x02\x03")},
+        {"five bytes of four", Bytes("\x04\x01\x02\x03\x04\x05")},
+        {"a run of three and a run of two", Bytes("\xfe\x07\xff\x08")},
+        {"a row of no bytes", QByteArray()},
+        {"four bytes as they are, of which the row holds two", Bytes("\x03\x01\x02")},
+        {"three bytes as they are, then a run without its byte", Bytes("\x02\x01\x02\x03\xfc")},
+        {"a header that stands for nothing only", Bytes("\x80")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QByteArray> damaged = rows;
+        damaged[4] = c.row;
+        const QString path = ws.file(QStringLiteral("damaged.psd"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(RunLengthPsd(4, 3, damaged));
+        f.close();
+        const PictureRead read = DecodePictureFile(path);
+        EXPECT_FALSE(read.ok());
+        EXPECT_TRUE(read.error.contains(QLatin1String("PSD: its row 5 is damaged"))) << read.error.toStdString();
+        EXPECT_TRUE(read.error.endsWith(path)) << read.error.toStdString();
     }
 }

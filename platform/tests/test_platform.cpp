@@ -3,6 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "Paths.h"
 #include "ScriptedAnswers.h"
@@ -134,6 +137,40 @@ TEST(Paths, AtomicSaveKeepsOldFileWhenFolderIsGone) {
     QString err;
     EXPECT_FALSE(SaveFileAtomic(ws.file("missing/dir/b.net"), "x", &err));
     EXPECT_FALSE(err.isEmpty());
+}
+
+// A disk that fills up while the new file is written (the process's file-size limit stands in for
+// it): the save fails, the old file stays whole and no temporary file is left. The write that fails
+// is the last one, still buffered when the file is committed, which QSaveFile's own commit would
+// rename into place.
+TEST(Paths, AtomicSaveKeepsOldFileWhenTheDiskFillsUp) {
+    testkit::TempWorkspace ws;
+    const QString path = ws.file("a.net");
+    const QByteArray old(100, 'o');
+    ASSERT_TRUE(SaveFileAtomic(path, old));
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = before;
+    tight.rlim_cur = 150;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    QString err;
+    const bool atomic = SaveFileAtomic(path, QByteArray(1000, 'n'), &err);
+    bool committed = true;
+    {
+        QSaveFile file(path);
+        committed = file.open(QIODevice::WriteOnly) && file.write(QByteArray(1000, 'c')) == 1000 &&
+                    CommitSaveFile(file);
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(atomic);
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_FALSE(committed);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(QDir(ws.path()).entryList({"a.net*"}, QDir::Files | QDir::Hidden), QStringList{"a.net"});
 }
 
 TEST(Paths, CaseInsensitiveLookUpAndSortedListing) {
