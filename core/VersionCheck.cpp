@@ -161,7 +161,20 @@ void CheckVersion(bool interactive) {
     EndTask();
 
     const std::optional<VersionParts> published = PublishedVersion(page);
-    if (!published) return;
+    if (!published) {
+        // Asked from the menu, a check that found nothing says so; at start-up it stays quiet.
+        if (interactive && (use1 || use2)) {
+            QStringList asked;
+            if (use1) asked << site1 + QStringLiteral("version.html");
+            if (use2) asked << site2 + QStringLiteral("version.html");
+            MsgBox(base.isEmpty() ? QStringLiteral("No web site answered (") + asked.join(QStringLiteral(", ")) +
+                                        QStringLiteral("): the version cannot be checked now.")
+                                  : QStringLiteral("The page ") + base + QStringLiteral("version.html names no version: "
+                                                                                         "the version cannot be checked."),
+                   MsgButtons::Ok, MsgIcon::Warning);
+        }
+        return;
+    }
     const VersionParts current = ProgramVersionParts();
     if (CompareVersions(*published, current) <= 0) {
         MsgBox(QStringLiteral("Actual version ") + VersionText(current) + QStringLiteral(" is up-to-date"),

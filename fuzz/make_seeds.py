@@ -708,6 +708,18 @@ def picture_seeds():
     write("picture_reader", "rle.ras", pb.ras(5, 4))
     write("picture_reader", "mapped.ras", struct.pack(">IIIIIIII", 0x59A66A95, 3, 2, 8, 6, 1, 1, 6) +
           bytes([0, 255, 0, 255, 0, 255]) + bytes([0, 1, 1, 0, 0, 1, 1, 0]))
+    # A 1 x 1 PSD whose raw thumbnail claims 256 pixels a row in rows of 192 bytes.
+    write("picture_reader", "thumbrow.psd", b"8BPS" + struct.pack(">H6xHIIHH", 1, 3, 1, 1, 8, 3) + struct.pack(">II", 0, 48) +
+          b"8BIM" + struct.pack(">HHI", 0x040C, 0, 36) + struct.pack(">IIIIIIHH", 0, 256, 1, 192, 192, 192, 24, 1) +
+          bytes(8) + struct.pack(">IH", 0, 0) + bytes(3))
+    # Run-length TGAs of 5 x 12: a run past the picture, and all of it in one run of four bytes.
+    write("picture_reader", "over.tga", struct.pack("<BBBHHBHHHHBB", 0, 0, 10, 0, 0, 0, 0, 0, 5, 12, 24, 0) +
+          bytes([0xC4, 0x2F, 0x2A, 0xFF, 0xFF, 0x80]))
+    write("picture_reader", "tiny.tga", struct.pack("<BBBHHBHHHHBB", 0, 0, 10, 0, 0, 0, 0, 0, 5, 12, 24, 0) +
+          bytes([0xBB, 0xFF, 0, 0]))
+    # A run that goes on past the picture (72 bytes of a picture of 64).
+    write("picture_reader", "over.ras", struct.pack(">IIIIIIII", 0x59A66A95, 5, 4, 24, 0, 2, 0, 0) +
+          bytes([0x80, 0x47, 0x49]) + b"GIF89a")
 
 
 def plt(width, colour, count, points, first="OziExplorer Track Point File Version 2.1"):

@@ -110,8 +110,11 @@ struct Sized {
     qint64 dataAt = 0, leastData = 0;
     // A PSD's run-length rows: where their table begins, how many, and the bytes of each unpacked.
     qint64 runTableAt = 0, runRows = 0, runRowBytes = 0;
-    // A run-length TGA's packets: the bytes of a pixel in them (0: not run-length).
-    qint64 packetPixelBytes = 0;
+    // A run-length TGA's packets: the bytes of a pixel in them (0: not run-length), and the bytes of
+    // picture data the library reads them from.
+    qint64 packetPixelBytes = 0, packetDataBytes = 0;
+    // A byte-encoded Sun raster: the bytes its runs unpack to (0: not byte-encoded).
+    qint64 encodedBytes = 0;
 };
 
 Sized Fault(const QString& why) {
@@ -161,9 +164,26 @@ Sized SizeTga(QIODevice& in) {
     const qint64 pixelBytes = depth / 8, pixels = Mul(w, ht);
     const qint64 dataAt = 18 + h[0] + (mapType == 1 ? mapLength * ((mapSize + 7) / 8) : 0);
     const qint64 least = type >= 9 ? Runs(pixels, 128, 1 + pixelBytes) : Mul(pixels, pixelBytes);
+    qint64 dataBytes = 0;
+    if (type >= 9) {
+        // The picture data the library reads packets from ends at the file's end, or where a
+        // footer's areas begin.
+        qint64 dataEnd = in.size();
+        uchar footer[26];
+        if (dataEnd >= dataAt + 26 && ReadAt(in, dataEnd - 26, footer, 26) &&
+            std::memcmp(footer + 8, "TRUEVISION-XFILE.", 18) == 0) {
+            dataEnd -= 26;
+            for (const qint64 area : {qint64(Le32(footer)), qint64(Le32(footer + 4))})
+                if (area > dataAt) dataEnd = std::min(dataEnd, area);
+        }
+        dataBytes = std::max<qint64>(0, dataEnd - dataAt);
+    }
     // A footer's postage stamp (at most 255 x 255) is read too.
     Sized sized = Picture(w, ht, mapped || grey ? 8 : depth, Add(besides, 255 * 255 * 4), dataAt, least);
-    if (type >= 9) sized.packetPixelBytes = pixelBytes;
+    if (type >= 9) {
+        sized.packetPixelBytes = pixelBytes;
+        sized.packetDataBytes = dataBytes;
+    }
     return sized;
 }
 
@@ -188,7 +208,14 @@ QString CheckTgaPackets(QIODevice& in, const Sized& s) {
         at += 1 + ((head & 0x80) ? s.packetPixelBytes : count * s.packetPixelBytes);
         if (at > size) return ends;
         covered += count;
+        if (covered > pixels) return QStringLiteral("its packets go on past its picture");
     }
+    // The library reads the packets through a cache of the picture data divided by the rows and
+    // takes a pixel from it whole: a cache no larger than a pixel is read outside.
+    if (s.packetDataBytes / s.height <= s.packetPixelBytes)
+        return QStringLiteral("its run-length data is too short for the image library to read (%1 bytes for %2 rows)")
+            .arg(s.packetDataBytes)
+            .arg(s.height);
     return QString();
 }
 
@@ -347,8 +374,21 @@ Sized SizePsd(QIODevice& in) {
         if (!ReadAt(in, r + 6 + nameBytes, n, 4)) return Fault(QStringLiteral("its image resources are damaged"));
         const qint64 length = Be32(n), data = r + 6 + nameBytes + 4;
         if (Add(data, length) > resourcesEnd) return Fault(QStringLiteral("its image resources are damaged"));
-        if ((id == 1033 || id == 1036) && length > 28) {
-            // A thumbnail: 28 bytes of its own header, then a JFIF picture read whole.
+        if (id == 1033 || id == 1036) {
+            // A thumbnail: 28 bytes of its own header (kind, width, height, bytes a row, sizes, bits
+            // a pixel, planes), then a JFIF picture read whole, or rows of RGB that the library
+            // copies at the width the header gives from rows of the length it gives.
+            uchar t[28];
+            if (length <= 28 || !ReadAt(in, data, t, 28)) return Fault(QStringLiteral("its thumbnail is damaged"));
+            if (Be32(t) != 1) {
+                const qint64 tw = Be32(t + 4), th = Be32(t + 8), rowBytes = Be32(t + 12);
+                if (Be32(t) != 0 || Be16(t + 24) != 24 || Be16(t + 26) != 1 || tw < 1 || th < 1 || tw > 30000 ||
+                    th > 30000 || rowBytes != (tw * 24 + 31) / 32 * 4 || Mul(rowBytes, th) > length - 28)
+                    return Fault(QStringLiteral("its thumbnail is damaged"));
+                thumbnailBytes = Add(thumbnailBytes, Add(BitmapBytes(tw, th, 24), length));
+                r = Add(data, (length + 1) & ~qint64(1));
+                continue;
+            }
             QByteArray jfif(int(std::min<qint64>(length - 28, 1 << 20)), Qt::Uninitialized);
             if (!ReadAt(in, data + 28, jfif.data(), jfif.size())) return Fault(kDamaged);
             QBuffer b(&jfif);
@@ -441,7 +481,41 @@ Sized SizeRas(QIODevice& in) {
         return Fault(QStringLiteral("its colour map is damaged"));
     // One row of the file beside the bitmap; byte-encoded runs cover at most 256 bytes in three.
     const qint64 row = Mul((w * depth + 15) / 16, 2), total = Mul(row, ht);
-    return Picture(w, ht, depth, row, 32 + mapLength, type == 2 ? Runs(total, 256, 3) : total);
+    Sized sized = Picture(w, ht, depth, row, 32 + mapLength, type == 2 ? Runs(total, 256, 3) : total);
+    if (type == 2) sized.encodedBytes = total;
+    return sized;
+}
+
+// The runs of a byte-encoded Sun raster, walked until they cover its picture: each must be whole in
+// the file and the last must end with the picture. The library keeps a run it has not finished for
+// the next picture it reads, which would start with the rest of this one. Empty when they do.
+QString CheckRasRuns(QIODevice& in, const Sized& s) {
+    const QString ends = QStringLiteral("the file ends before its picture");
+    const qint64 size = in.size();
+    QByteArray block;
+    qint64 blockAt = 0, at = s.dataAt;
+    auto byteAt = [&](qint64 i, uchar& b) {
+        if (i >= size) return false;
+        if (i < blockAt || i >= blockAt + block.size()) {
+            blockAt = i;
+            block.resize(qsizetype(std::min<qint64>(1 << 16, size - i)));
+            if (!ReadAt(in, i, block.data(), block.size())) return false;
+        }
+        b = uchar(block[qsizetype(i - blockAt)]);
+        return true;
+    };
+    for (qint64 covered = 0; covered < s.encodedBytes;) {
+        uchar head = 0, count = 0, value = 0;
+        if (!byteAt(at++, head)) return ends;
+        // 0x80 n v: n + 1 bytes of v; 0x80 0: the byte 0x80 itself; any other byte stands for itself.
+        if (head == 0x80) {
+            if (!byteAt(at++, count)) return ends;
+            if (count > 0 && !byteAt(at++, value)) return ends;
+        }
+        covered += qint64(count) + 1;
+        if (covered > s.encodedBytes) return QStringLiteral("its runs go on past its picture");
+    }
+    return QString();
 }
 
 struct LibraryFormat {
@@ -519,13 +593,22 @@ Outcome DecodeLibraryFormat(QIODevice& in, const QString& name, QImage& out, Pro
         if (const QString bad = CheckPsdRows(in, sized); !bad.isEmpty()) return Outcome::Fault(bad);
     if (sized.packetPixelBytes > 0)
         if (const QString bad = CheckTgaPackets(in, sized); !bad.isEmpty()) return Outcome::Fault(bad);
+    if (sized.encodedBytes > 0)
+        if (const QString bad = CheckRasRuns(in, sized); !bad.isEmpty()) return Outcome::Fault(bad);
     // The library tells the kind of its own formats that share one reader (PBM, PGM, PPM).
     const FREE_IMAGE_FORMAT fif = LibraryFormatOf(in);
     if (!in.seek(0)) return Outcome::Fault(QStringLiteral("the file cannot be read"));
     tLibraryMessage.clear();
     FreeImageIO io = DeviceIO();
     progress.step(0);
-    FIBITMAP* dib = FreeImage_LoadFromHandle(fif == FIF_UNKNOWN ? format->fif : fif, &io, &in, 0);
+    // Some of the library's readers keep state between calls (the Sun raster reader its unfinished
+    // run): one picture at a time.
+    static std::mutex loading;
+    FIBITMAP* dib = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(loading);
+        dib = FreeImage_LoadFromHandle(fif == FIF_UNKNOWN ? format->fif : fif, &io, &in, 0);
+    }
     if (!dib)
         return Outcome::Fault(tLibraryMessage.isEmpty() ? QStringLiteral("the image library could not read it")
                                                         : QStringLiteral("the image library says: ") + tLibraryMessage);

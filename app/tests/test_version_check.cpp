@@ -152,8 +152,9 @@ TEST_F(VersionCheckTest, NewerSameAndOlderVersions) {
         // An older published version is not offered: this program is the newer one.
         {"2.7.14", "2.7.15", "Actual version 2.7.15 is up-to-date"},
         {"1.99.99", "2.0.0", "Actual version 2.0.0 is up-to-date"},
-        {"<html>Coming soon</html>", "2.7.15", ""},
-        {"6.08", "2.7.15", ""},
+        // A page without a version says so (asked from the menu).
+        {"<html>Coming soon</html>", "2.7.15", "names no version: the version cannot be checked."},
+        {"6.08", "2.7.15", "names no version: the version cannot be checked."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
@@ -162,10 +163,8 @@ TEST_F(VersionCheckTest, NewerSameAndOlderVersions) {
         answers.clear();
         answers.push(MsgResult::No);
         CheckVersion(true);
-        if (*c.message)
-            EXPECT_EQ(answers.shown(), QStringList{QString::fromLatin1(c.message)});
-        else
-            EXPECT_TRUE(answers.shown().isEmpty()) << answers.last().toStdString();
+        ASSERT_EQ(answers.shown().size(), 1);
+        EXPECT_TRUE(answers.shown().front().endsWith(QString::fromLatin1(c.message))) << answers.last().toStdString();
         EXPECT_EQ(TaskState, 0);
     }
     // The first site answered every time; the second was never asked.
@@ -220,11 +219,20 @@ TEST_F(VersionCheckTest, YesWithoutABrowserOrAWorkingUpdaterSaysWhereToGetIt) {
     EXPECT_TRUE(answers.last().contains(page)) << answers.last().toStdString();
 }
 
-TEST_F(VersionCheckTest, RefusedEverywhereSaysNothing) {
+// No site answers: the menu command names the pages it asked for; the check at start-up stays quiet.
+TEST_F(VersionCheckTest, RefusedEverywhereIsSaidOnlyWhenAskedFromTheMenu) {
     CheckVersion(true);
-    EXPECT_TRUE(answers.shown().isEmpty());
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.last().startsWith("No web site answered")) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains(server.url("/ovs/version.html"))) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains(server.url("/author/version.html"))) << answers.last().toStdString();
     EXPECT_EQ(server.hits("/ovs/version.html"), 1);
     EXPECT_EQ(server.hits("/author/version.html"), 1);
+    EXPECT_EQ(TaskState, 0);
+    answers.clear();
+    CheckVersion(false);
+    EXPECT_TRUE(answers.shown().isEmpty()) << answers.last().toStdString();
+    EXPECT_EQ(server.hits("/ovs/version.html"), 2);
     EXPECT_EQ(TaskState, 0);
 }
 

@@ -424,6 +424,12 @@ TEST_F(PictureReaderTest, DamagedAndForeignFilesAreSaid) {
          "TGA: the file ends before its picture"},
         {"runs.tga", Bytes("\0\0\x0a\0\0\0\0\0\0\0\0\0\x05\0\x0c\0\x18\0\x9d\0\0\0"),
          "TGA: the file ends before its picture"},
+        // One run of 69 pixels in a picture of 60; one run of all 60 in four bytes, fewer than the
+        // library's reading of the packets takes: a byte and a pixel for each of the 12 rows.
+        {"over.tga", Bytes("\0\0\x0a\0\0\0\0\0\0\0\0\0\x05\0\x0c\0\x18\0\xc4\x2f\x2a\xff\xff\x80"),
+         "TGA: its packets go on past its picture"},
+        {"tiny.tga", Bytes("\0\0\x0a\0\0\0\0\0\0\0\0\0\x05\0\x0c\0\x18\0\xbb\xff\0\0"),
+         "TGA: its run-length data is too short for the image library to read (4 bytes for 12 rows)"},
         // True colour without a colour map whose colour map fields are not zero.
         {"fields.tga", Bytes("\0\0\x02\0\0\x10\0\x18\0\0\0\0\x02\0\x02\0\x18\0") + QByteArray(12, 0),
          "TGA: its header is damaged"},
@@ -437,11 +443,24 @@ TEST_F(PictureReaderTest, DamagedAndForeignFilesAreSaid) {
          "PSD: its depth of 3 channels of 32 bits is not supported in colour mode 3"},
         {"res.psd", Bytes("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\0\x10\0\0\0\x10\0\x08\0\3\0\0\0\0\x7f\0\0\0") + QByteArray(16, 0),
          "PSD: its image resources lie outside the file"},
+        // A 1 x 1 picture whose raw thumbnail says 256 pixels a row in rows of 192 bytes.
+        {"thumbrow.psd", Bytes("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\0\1\0\0\0\1\0\x08\0\3\0\0\0\0\0\0\0\x30"
+                               "8BIM\x04\x0c\0\0\0\0\0\x24\0\0\0\0\0\0\1\0\0\0\0\1\0\0\0\xc0\0\0\0\xc0"
+                               "\0\0\0\xc0\0\x18\0\1") + QByteArray(8, 0) + QByteArray(4 + 2 + 3, 0),
+         "PSD: its thumbnail is damaged"},
         {"icon.ico", Bytes("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0\0\0\1\0\x16\0\0\0") + QByteArray(40, 0),
          "ICO: its first icon lies outside the file"},
         {"depth.ras", Bytes("\x59\xa6\x6a\x95\0\0\0\x10\0\0\0\x10\0\0\0\x07\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\0") +
                           QByteArray(64, 0),
          "RAS: its depth of 7 bits a pixel is not supported"},
+        // Byte-encoded Sun rasters of 5 x 4 pixels at 24 bits (16 bytes a row with its pad byte, 64
+        // in all): one run of 72 bytes, and two bytes followed by a run cut after its mark.
+        {"over.ras", Bytes("\x59\xa6\x6a\x95\0\0\0\x05\0\0\0\x04\0\0\0\x18\0\0\0\0\0\0\0\2\0\0\0\0\0\0\0\0"
+                           "\x80\x47\x49GIF89a"),
+         "RAS: its runs go on past its picture"},
+        {"cut.ras", Bytes("\x59\xa6\x6a\x95\0\0\0\x05\0\0\0\x04\0\0\0\x18\0\0\0\0\0\0\0\2\0\0\0\0\0\0\0\0"
+                          "\x01\x02\x80"),
+         "RAS: the file ends before its picture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
