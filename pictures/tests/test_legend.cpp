@@ -185,9 +185,9 @@ TEST_F(LegendTest, ThePartItReportsHoldsEveryPixelItPainted) {
                     EXPECT_EQ(changed.isEmpty(), size.width() == 1);
                     if (!changed.isEmpty())
                         EXPECT_TRUE(part.contains(changed))
-                        << "painted " << changed.x() << "," << changed.y() << " " << changed.width() << "x"
-                        << changed.height() << ", reported " << part.x() << "," << part.y() << " "
-                        << part.width() << "x" << part.height();
+                            << "painted " << changed.x() << "," << changed.y() << " " << changed.width()
+                            << "x" << changed.height() << ", reported " << part.x() << "," << part.y() << " "
+                            << part.width() << "x" << part.height();
                 }
     }
 }

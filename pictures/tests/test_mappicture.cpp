@@ -278,7 +278,8 @@ QImage StepByStep(const MapTileJob& job, const QImage& before, bool commit, floa
     // The library's progress function is out of the way meanwhile, as the drawing takes it out.
     lib32::callback(nullptr);
     DrawMapTiles(
-        job, lib32::fastdrawExport(), 1, layer, 0u, [](int, int, const OrvMapRecord&) {}, [] { return true; });
+        job, lib32::fastdrawExport(), 1, layer, 0u, [](int, int, const OrvMapRecord&) {},
+        [] { return true; });
     lib32::callback(&ProgressCallback);
     const bool legend = MapInfo.Mapmode == 5 && LegendCorner > 0;
     if (commit) {
@@ -325,8 +326,8 @@ TEST_F(MapPictureTest, TheWindowShowsAndKeepsWhatTheStepsGive) {
             black.fill(Qt::black);
             const QImage committed = StepByStep(job, black, true, MapInfo.bri);
             for (int threads : {1, 2, 4, 8, 0}) {
-                SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " corner " << corner
-                                                  << ", " << threads << " workers");
+                SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " corner "
+                                                  << corner << ", " << threads << " workers");
                 MapInfo.fromLibrary(record);
                 MapDrawingThreads = threads;
                 frmPic* w = OpenPicture("", -1);

@@ -56,7 +56,8 @@ void PictureSurface::settleGrey(const QRect& area) const {
     auto* pixels = reinterpret_cast<QRgb*>(kept_.bits());
     const qsizetype stride = kept_.bytesPerLine() / 4;
     for (const QRect& r : due)
-        for (int row = r.top(); row <= r.bottom(); ++row) std::fill_n(pixels + row * stride + r.left(), r.width(), kGrey);
+        for (int row = r.top(); row <= r.bottom(); ++row)
+            std::fill_n(pixels + row * stride + r.left(), r.width(), kGrey);
 }
 
 void PictureSurface::setKept(const QImage& image) {
