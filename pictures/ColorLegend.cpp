@@ -58,12 +58,12 @@ QColor Blend(uint32_t a, uint32_t b, double f, double t) {
 
 }  // namespace
 
-void DrawLegend(QImage& surface, float& windowBri, int16_t thresholdUnit) {
+QRect DrawLegend(QImage& surface, float& windowBri, int16_t thresholdUnit) {
     const int16_t kind = LegendKind;
     LastLegendKind = int16_t(kind + 1);
     if (surface.isNull()) {
         LegendKind = 0;
-        return;
+        return QRect();
     }
     QPainter p(&surface);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -93,9 +93,13 @@ void DrawLegend(QImage& surface, float& windowBri, int16_t thresholdUnit) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(x0, y0, box.width() - 1, box.height() - 1));
 
+    // The box, and any text reaching past it (a title wider than the box), with a margin for
+    // the glyphs' edges.
+    QRect painted = box;
     auto text = [&](int x, int y, const QString& s) {
         p.setPen(textColor);
         p.drawText(QPoint(x, y + fm.ascent()), s);
+        painted |= fm.boundingRect(s).translated(x, y + fm.ascent()).adjusted(-2, -2, 2, 2);
     };
     const QString title = LegendTitle(kind, thresholdUnit);
     text(x0 + (12 * w - fm.horizontalAdvance(title)) / 2, y0, title);
@@ -130,6 +134,7 @@ void DrawLegend(QImage& surface, float& windowBri, int16_t thresholdUnit) {
         p.drawRect(QRect(QPoint(c + 3, y0 + 2 * h), QPoint(c + w - 1, y0 + 3 * h - 3)));
     }
     LegendKind = 0;
+    return painted & surface.rect();
 }
 
 }  // namespace orv

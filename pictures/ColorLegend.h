@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -16,7 +17,8 @@ QStringList LegendLabels(int16_t kind);
 
 // Draws the legend of LegendKind at LegendCorner onto `surface` (the picture's drawing layer),
 // then records LastLegendKind and returns LegendKind to 0. `windowBri` is the picture's
-// brightness, taken from the map when still 0 (interpolated elevation legends only).
-void DrawLegend(QImage& surface, float& windowBri, int16_t thresholdUnit);
+// brightness, taken from the map when still 0 (interpolated elevation legends only). Returns the
+// part of the surface it may have painted (every changed pixel lies in it).
+QRect DrawLegend(QImage& surface, float& windowBri, int16_t thresholdUnit);
 
 }  // namespace orv

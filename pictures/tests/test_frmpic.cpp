@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSizeGrip>
+#include <utility>
+#include <vector>
 
 #include "AppSettings.h"
 #include "ClaimingPng.h"
@@ -20,6 +22,7 @@
 #include "MapData.h"
 #include "PicCursor.h"
 #include "PictureOpen.h"
+#include "PictureSurface.h"
 #include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
 #include "Task.h"
@@ -381,6 +384,117 @@ TEST_F(PicWindowTest, ACommitKeepsWhatOthersHoldAndRenewsTheKey) {
                 EXPECT_EQ(holder.pixel(size.width() - 1, size.height() - 1), qRgb(0, 0, 255));
             }
         }
+}
+
+// What a window shows and what its picture reads as, against the picture made by hand: filled grey
+// at its new size, then the old picture over its north-west corner.
+TEST_F(PicWindowTest, AWidenedPictureIsGreyWhereverItIsShownOrRead) {
+    // Small pictures and large ones (on mappings of their own); each step from the one before, with
+    // the grey of the earlier steps not yet read.
+    const std::vector<std::vector<QSize>> runs = {
+        {{30, 25}, {40, 12}, {15, 30}, {15, 30}},
+        {{1200, 1100}, {600, 1500}, {2100, 700}},
+        {{1, 1}, {1300, 1000}},
+    };
+    for (const auto& run : runs) {
+        frmPic* w = NewPictureWindow();
+        QImage want(20, 10, QImage::Format_RGB32);
+        want.fill(Qt::magenta);
+        w->Picture1->setKept(want);
+        for (const QSize size : run) {
+            SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
+            QImage next(size, QImage::Format_RGB32);
+            next.fill(QColor(128, 128, 128));
+            QPainter(&next).drawImage(0, 0, want);
+            want = next;
+            w->Picture1->resizePicture(size.width(), size.height());
+            EXPECT_EQ(w->Picture1->ScaleWidth(), size.width());
+            EXPECT_EQ(w->Picture1->ScaleHeight(), size.height());
+        }
+        // Shown before the picture is read, then read.
+        EXPECT_EQ(w->Picture1->grab().toImage().convertToFormat(QImage::Format_RGB32), want);
+        EXPECT_EQ(w->Picture1->currentImage(), want);
+        EXPECT_EQ(w->Picture1->kept(), want);
+    }
+}
+
+// A commit of the part where the layer was drawn, and one of a layer drawn opaque all over, against
+// the whole commit of the same layer, on pictures whose grey is not yet read.
+TEST_F(PicWindowTest, APartOrAnOpaqueLayerCommitsAsAWholeCommitDoes) {
+    for (QSize size : {QSize(30, 20), QSize(1500, 1000)}) {
+        SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
+        QImage base(10, 10, QImage::Format_RGB32);
+        base.fill(Qt::blue);
+        QImage grey(size, QImage::Format_RGB32);
+        grey.fill(QColor(128, 128, 128));
+        QPainter(&grey).drawImage(0, 0, base);
+        // Opaque, translucent and transparent pixels, across the old picture's edge.
+        const QRect part(5, 4, 12, 9);
+        const auto drawPart = [&](QImage& layer) {
+            QPainter p(&layer);
+            p.fillRect(QRect(5, 4, 12, 3), QColor(255, 0, 0));
+            p.fillRect(QRect(5, 7, 12, 6), QColor(0, 255, 0, 100));
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(QRect(9, 9, 2, 2), Qt::transparent);
+        };
+        QImage want = grey;
+        {
+            QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+            layer.fill(Qt::transparent);
+            drawPart(layer);
+            QPainter(&want).drawImage(0, 0, layer);
+        }
+        for (bool held : {false, true}) {
+            frmPic* w = NewPictureWindow();
+            PictureSurface* s = w->Picture1;
+            s->setKept(base);
+            s->resizePicture(size.width(), size.height());
+            EXPECT_TRUE(s->layerBlank());
+            drawPart(s->layer());
+            EXPECT_FALSE(s->layerBlank());
+            QImage holder;
+            if (held) holder = s->kept();
+            const qint64 key = s->kept().cacheKey();
+            s->commit(part);
+            EXPECT_TRUE(s->layerBlank());
+            EXPECT_EQ(s->kept(), want) << held;
+            EXPECT_EQ(s->currentImage(), want) << held;
+            EXPECT_NE(s->kept().cacheKey(), key) << held;
+            if (held) EXPECT_EQ(holder, grey);
+            // Nothing drawn: the picture stays, with a new key.
+            const qint64 again = s->kept().cacheKey();
+            s->commit(QRect());
+            EXPECT_EQ(s->kept(), want);
+            EXPECT_NE(s->kept().cacheKey(), again);
+        }
+        // An opaque layer over the whole picture becomes the picture, its pixels not copied.
+        QImage layerWant(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                layerWant.setPixel(x, y, qRgb((x * 7) & 255, (y * 3) & 255, (x + y) & 255));
+        want = grey;
+        QPainter(&want).drawImage(0, 0, layerWant);
+        for (bool held : {false, true}) {
+            frmPic* w = NewPictureWindow();
+            PictureSurface* s = w->Picture1;
+            s->setKept(base);
+            s->resizePicture(size.width(), size.height());
+            QImage& layer = s->layer();
+            QPainter(&layer).drawImage(0, 0, layerWant);
+            const uchar* pixels = std::as_const(*s).layer().constBits();
+            QImage holder;
+            if (held) holder = layer;
+            const qint64 key = s->kept().cacheKey();
+            s->commitOpaqueLayer();
+            EXPECT_EQ(s->kept(), want) << held;
+            EXPECT_EQ(s->kept().format(), QImage::Format_RGB32);
+            EXPECT_EQ(s->kept().constBits() == pixels, !held);
+            EXPECT_NE(s->kept().cacheKey(), key);
+            EXPECT_TRUE(s->layerBlank());
+            EXPECT_EQ(s->currentImage(), want);
+            if (held) EXPECT_EQ(holder, layerWant);
+        }
+    }
 }
 
 TEST_F(PicWindowTest, WhileTheLayerIsDrawnTheWindowShowsOnlyItsFinishedPart) {

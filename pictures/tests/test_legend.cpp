@@ -159,3 +159,35 @@ TEST_F(LegendTest, InterpolatedElevationStripsBlendToTheNextColour) {
         EXPECT_EQ(img2.pixel(b.x0 + 4, y), Expected(ElevationColors[0], factor));
     }
 }
+
+TEST_F(LegendTest, ThePartItReportsHoldsEveryPixelItPainted) {
+    // Every corner and kind, on pictures roomy, narrower than the box (its titles and labels reach
+    // past it) and smaller than it; with long thresholds the labels are widest.
+    const QSize sizes[] = {{600, 300}, {90, 200}, {40, 20}, {1, 1}};
+    for (const bool wide : {false, true}) {
+        for (int k = 0; k <= 10; ++k) ElevationThresholds[k] = int16_t(wide ? -30000 + 6000 * k : 100 * k);
+        for (const QSize size : sizes)
+            for (int16_t corner = 0; corner <= 5; ++corner)
+                for (int16_t kind : {0, 1, 2}) {
+                    SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " corner "
+                                                      << corner << " kind " << kind << (wide ? " wide" : ""));
+                    QImage img = Layer(size.width(), size.height());
+                    LegendCorner = corner;
+                    LegendKind = kind;
+                    float bri = 0;
+                    const QRect part = DrawLegend(img, bri, 2);
+                    EXPECT_TRUE(img.rect().contains(part) || part.isEmpty());
+                    QRect changed;
+                    for (int y = 0; y < img.height(); ++y)
+                        for (int x = 0; x < img.width(); ++x)
+                            if (img.pixel(x, y) != 0) changed |= QRect(x, y, 1, 1);
+                    // Only a picture of a pixel has no room for any of it.
+                    EXPECT_EQ(changed.isEmpty(), size.width() == 1);
+                    if (!changed.isEmpty())
+                        EXPECT_TRUE(part.contains(changed))
+                            << "painted " << changed.x() << "," << changed.y() << " " << changed.width()
+                            << "x" << changed.height() << ", reported " << part.x() << "," << part.y() << " "
+                            << part.width() << "x" << part.height();
+                }
+    }
+}

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <cmath>
+#include <utility>
 
+#include "ColorLegend.h"
 #include "ColorScale.h"
 #include "MapData.h"
 #include "MapPicture.h"
+#include "MapTiles.h"
 #include "OrvLibrary.h"
 #include "PictureOpen.h"
+#include "PictureSurface.h"
 #include "RecordingTaskView.h"
 #include "ScriptedAnswers.h"
 #include "Task.h"
@@ -258,6 +263,123 @@ TEST_F(MapPictureTest, OneWorkerAndAllCoresDrawTheSamePicture) {
         }
 }
 
+// The map picture as its steps give it, each over the whole picture: the window's picture (black,
+// or the one it holds when the drawing is not committed) widened grey to the map's size, the tiles
+// drawn on one thread on a transparent layer and painted over it, then the legend on a transparent
+// layer painted over that (committed), or the legend on the tiles' layer and that layer over the
+// picture (not committed).
+QImage StepByStep(const MapTileJob& job, const QImage& before, bool commit, float bri) {
+    const int W = MapGrid.upperX() + 1, H = MapGrid.upperY() + 1;
+    QImage picture(W, H, QImage::Format_RGB32);
+    picture.fill(QColor(128, 128, 128));
+    QPainter(&picture).drawImage(0, 0, before);
+    QImage layer(W, H, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    // The library's progress function is out of the way meanwhile, as the drawing takes it out.
+    lib32::callback(nullptr);
+    DrawMapTiles(
+        job, lib32::fastdrawExport(), 1, layer, 0u, [](int, int, const OrvMapRecord&) {},
+        [] { return true; });
+    lib32::callback(&ProgressCallback);
+    const bool legend = MapInfo.Mapmode == 5 && LegendCorner > 0;
+    if (commit) {
+        QPainter(&picture).drawImage(0, 0, layer);
+        layer.fill(Qt::transparent);
+    }
+    if (legend) {
+        LegendKind = 0;
+        DrawLegend(layer, bri, 0);
+    }
+    QPainter(&picture).drawImage(0, 0, layer);
+    return picture;
+}
+
+MapTileJob JobOfTheMap() {
+    MapTileJob job;
+    job.grid = MapGrid.descriptor();
+    job.record = MapInfo.toLibrary();
+    job.thresholds = ElevationThresholds;
+    for (int i = 0; i < 12; ++i) {
+        job.red[i] = int16_t(RedOf(ElevationColors[i]));
+        job.green[i] = int16_t(GreenOf(ElevationColors[i]));
+        job.blue[i] = int16_t(BlueOf(ElevationColors[i]));
+    }
+    job.interpolate = ColorStratified > 0 ? 0 : -1;
+    job.contour = Contour;
+    return job;
+}
+
+TEST_F(MapPictureTest, TheWindowShowsAndKeepsWhatTheStepsGive) {
+    ASSERT_TRUE(lib32::Load());
+    MapInfo.con = 50;
+    MapInfo.bri = 60;
+    MapInfo.heightKm = 40;
+    MapInfo.c1 = 15;
+    // A small picture, and one on a mapping of its own (4 MB or more), 3 x 3 and 5 x 5 tiles cut.
+    for (QSize size : {QSize(613, 530), QSize(1100, 1030)}) {
+        Hills(size.width(), size.height());
+        for (int16_t corner : {0, 1, 4}) {
+            LegendCorner = corner;
+            const MapTileJob job = JobOfTheMap();
+            const OrvMapRecord record = MapInfo.toLibrary();
+            QImage black(1, 1, QImage::Format_RGB32);
+            black.fill(Qt::black);
+            const QImage committed = StepByStep(job, black, true, MapInfo.bri);
+            for (int threads : {1, 2, 4, 8, 0}) {
+                SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " corner "
+                                                  << corner << ", " << threads << " workers");
+                MapInfo.fromLibrary(record);
+                MapDrawingThreads = threads;
+                frmPic* w = OpenPicture("", -1);
+                ASSERT_TRUE(DrawMapPicture(w, true));
+                PictureSurface* s = w->Picture1;
+                EXPECT_TRUE(s->layerBlank());
+                EXPECT_EQ(s->grab().toImage().convertToFormat(QImage::Format_RGB32), committed);
+                EXPECT_EQ(s->kept(), committed);
+                EXPECT_EQ(s->currentImage(), committed);
+                EXPECT_EQ(w->DrawnMapKey, s->kept().cacheKey());
+                delete w;
+            }
+            // Not committed: over the picture the window held, which stays kept.
+            MapInfo.fromLibrary(record);
+            MapDrawingThreads = 0;
+            frmPic* w = OpenPicture("", -1);
+            QImage held(300, 700, QImage::Format_RGB32);
+            held.fill(Qt::magenta);
+            w->Picture1->setKept(held);
+            const QImage shown = StepByStep(job, held, false, MapInfo.bri);
+            MapInfo.fromLibrary(record);
+            EXPECT_TRUE(DrawMapPicture(w, false));
+            EXPECT_EQ(w->Picture1->currentImage(), shown) << corner;
+            QImage widened(size, QImage::Format_RGB32);
+            widened.fill(QColor(128, 128, 128));
+            QPainter(&widened).drawImage(0, 0, held);
+            EXPECT_EQ(w->Picture1->kept(), widened) << corner;
+            EndTask();
+            delete w;
+        }
+    }
+}
+
+TEST_F(MapPictureTest, AWholeDrawingBecomesTheKeptPictureWithoutACopy) {
+    ASSERT_TRUE(lib32::Load());
+    Hills(700, 600);
+    LegendCorner = 2;
+    MapDrawingThreads = 4;
+    frmPic* w = OpenPicture("", -1);
+    const uchar* drawnInto = nullptr;
+    rec.onPercent = [&](int) {
+        if (!drawnInto) drawnInto = std::as_const(*w->Picture1).layer().constBits();
+    };
+    ASSERT_TRUE(DrawMapPicture(w, true));
+    rec.onPercent = nullptr;
+    ASSERT_NE(drawnInto, nullptr);
+    EXPECT_EQ(w->Picture1->kept().constBits(), drawnInto);
+    // The legend is on it, kept.
+    EXPECT_EQ(w->Picture1->kept().pixel(700 - 3, 3), qRgb(0, 0, 0));
+    EXPECT_EQ(w->Picture1->currentImage(), w->Picture1->kept());
+}
+
 TEST_F(MapPictureTest, StopWhileTheWorkersDraw) {
     ASSERT_TRUE(lib32::Load());
     Hills(1100, 1000);  // 5 x 4 tiles
@@ -281,9 +403,16 @@ TEST_F(MapPictureTest, StopWhileTheWorkersDraw) {
     EXPECT_EQ(w->Pictype, PicCalibrated);
     // The tiles done so far show on the drawing layer, the north-west one first; the south-east
     // corner was never drawn.
+    const QImage onScreen = w->Picture1->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage shown = w->Picture1->currentImage();
+    EXPECT_EQ(onScreen, shown);
     EXPECT_EQ(shown.pixel(5, 5), whole.pixel(5, 5));
     EXPECT_NE(shown.pixel(1099, 999), whole.pixel(1099, 999));
+    // The picture kept is the new one, grey, with the blank picture's black pixel.
+    QImage grey(1100, 1000, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    grey.setPixel(0, 0, qRgb(0, 0, 0));
+    EXPECT_EQ(w->Picture1->kept(), grey);
     // Drawn again without commit, the task runs on, and the library reports progress through the
     // program's progress function again.
     frmPic* again = OpenPicture("", -1);

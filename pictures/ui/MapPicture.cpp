@@ -54,10 +54,12 @@ void ResetMapPicture() {
     gLowColourWarned = false;
 }
 
-void DrawLegend(frmPic* window) {
-    if (!window) return;
-    DrawLegend(window->Picture1->layer(), window->bri, gLegendUnit ? gLegendUnit() : int16_t(0));
+QRect DrawLegend(frmPic* window) {
+    if (!window) return QRect();
+    const QRect painted =
+        DrawLegend(window->Picture1->layer(), window->bri, gLegendUnit ? gLegendUnit() : int16_t(0));
     window->Picture1->update();
+    return painted;
 }
 
 bool DrawMapPicture(frmPic* window, bool commit) {
@@ -105,6 +107,9 @@ bool DrawMapPicture(frmPic* window, bool commit) {
     job.contour = Contour;
     TaskPartDone = 0;
 
+    // Every tile drawn: the layer is opaque wherever the tiles reach (the drawing's pixels and the
+    // black beyond the grid have alpha 255).
+    bool whole = false;
     if (TaskState != 0) {
         // The workers call the library's fastdraw directly; without it the tiles are black. The
         // progress function is taken out of the library meanwhile, since it lets window events run
@@ -123,7 +128,7 @@ bool DrawMapPicture(frmPic* window, bool commit) {
             };
         lib32::callback(nullptr);
         s->showLayerWithin(QRegion());
-        DrawMapTiles(
+        whole = DrawMapTiles(
             job, draw, MapDrawingThreads, s->layer(), 0u,
             [s, W](int x, int y, const OrvMapRecord& rec) {
                 MapInfo.fromLibrary(rec);
@@ -139,7 +144,17 @@ bool DrawMapPicture(frmPic* window, bool commit) {
     }
 
     if (TaskState != 0) {
-        if (commit) s->commit();
+        // A whole drawing whose tiles cover the picture replaces every pixel of the kept picture:
+        // the layer becomes it, with no copy, and none of the new picture's grey is ever filled in.
+        const int across = (job.grid.upper[0] - job.grid.lower[0]) / kTile + 1;
+        const int down = (job.grid.upper[1] - job.grid.lower[1]) / kTile + 1;
+        const bool covered = QRect(0, 0, across * kTile, down * kTile).contains(QRect(0, 0, W + 1, H + 1));
+        if (commit) {
+            if (whole && covered)
+                s->commitOpaqueLayer();
+            else
+                s->commit();
+        }
         window->lon1 = MapBounds.lon1, window->lat1 = MapBounds.lat1;
         window->lon2 = MapBounds.lon2, window->lat2 = MapBounds.lat2;
         window->lon3 = MapBounds.lon3, window->lat3 = MapBounds.lat3;
@@ -159,9 +174,16 @@ bool DrawMapPicture(frmPic* window, bool commit) {
             // that request stays for the coverage.
             const int16_t asked = LegendKind;
             LegendKind = 0;
-            DrawLegend(window);
+            // On a layer blank before it, only the legend's part needs committing.
+            const bool blank = s->layerBlank();
+            const QRect legend = DrawLegend(window);
             LegendKind = asked;
-            if (commit) s->commit();
+            if (commit) {
+                if (blank)
+                    s->commit(legend);
+                else
+                    s->commit();
+            }
         }
         window->DrawnMapKey = commit ? s->kept().cacheKey() : 0;
         s->setEnabled(true);

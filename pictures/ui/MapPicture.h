@@ -1,6 +1,7 @@
 // Drawing the elevation map into a picture window through the library's fastdraw.
 #pragma once
 
+#include <QRect>
 #include <cstdint>
 #include <functional>
 
@@ -22,8 +23,9 @@ void SetLegendUnitSource(std::function<int16_t()> source);
 // code installs it; without it none are drawn).
 void SetMapObjectDrawer(std::function<void(frmPic* window, bool commit)> drawer);
 
-// Draws the legend of LegendKind on the window's drawing layer.
-void DrawLegend(frmPic* window);
+// Draws the legend of LegendKind on the window's drawing layer; returns the part of the layer it
+// may have painted.
+QRect DrawLegend(frmPic* window);
 
 // Draws MapGrid into `window` (a new blank picture when it is null or DrawToNewPicture is set) as
 // long task 1, tile by tile: the tiles are drawn on MapDrawingThreads workers and put into the

@@ -2,8 +2,11 @@
 #include "PictureSurface.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "PictureMemory.h"
 
@@ -35,9 +38,33 @@ PictureSurface::PictureSurface(QWidget* parent) : QWidget(parent) {
     setKept(black);
 }
 
+namespace {
+
+constexpr QRgb kGrey = 0xFF808080u;  // the grey of a widened picture, as an RGB32 pixel
+
+}  // namespace
+
+const QImage& PictureSurface::kept() const {
+    settleGrey(kept_.rect());
+    return kept_;
+}
+
+void PictureSurface::settleGrey(const QRect& area) const {
+    const QRegion due = greyOwed_ & area;
+    if (due.isEmpty()) return;
+    greyOwed_ -= due;
+    auto* pixels = reinterpret_cast<QRgb*>(kept_.bits());
+    const qsizetype stride = kept_.bytesPerLine() / 4;
+    for (const QRect& r : due)
+        for (int row = r.top(); row <= r.bottom(); ++row)
+            std::fill_n(pixels + row * stride + r.left(), r.width(), kGrey);
+}
+
 void PictureSurface::setKept(const QImage& image) {
     kept_ = image.convertToFormat(QImage::Format_RGB32);
+    greyOwed_ = QRegion();
     layer_ = TransparentLayer(kept_.size());
+    layerBlank_ = true;
     layerClipped_ = false;
     layerShown_ = QRegion();
     setFixedSize(kept_.size());
@@ -51,15 +78,22 @@ void PictureSurface::resizePicture(int width, int height) {
         clearLayer();
         return;
     }
+    // The new part is owed its grey; the old picture, grey still owed included, is copied in.
+    const QRect old = kept_.rect();
+    const QRegion owed = greyOwed_;
     QImage next = ZeroedImage(QSize(width, height), QImage::Format_RGB32);
-    if (next.isNull()) next = QImage(width, height, QImage::Format_RGB32);
-    next.fill(QColor(128, 128, 128));
+    const bool zeroed = !next.isNull();
+    if (!zeroed) {
+        next = QImage(width, height, QImage::Format_RGB32);
+        next.fill(QColor(128, 128, 128));
+    }
     QPainter(&next).drawImage(0, 0, kept_);
     setKept(next);
+    greyOwed_ = (zeroed ? QRegion(kept_.rect()) - old : QRegion()) + (owed & kept_.rect());
 }
 
 QImage PictureSurface::currentImage() const {
-    QImage img = kept_;
+    QImage img = kept();
     QPainter(&img).drawImage(0, 0, layer_);
     return img;
 }
@@ -70,6 +104,7 @@ void PictureSurface::clearLayer() {
         layer_.fill(Qt::transparent);
     else
         layer_ = TransparentLayer(kept_.size());
+    layerBlank_ = true;
     update();
 }
 
@@ -91,10 +126,42 @@ void PictureSurface::commit() {
     // The layer is painted over the kept picture where it lies, unless another image shares the
     // kept picture's pixels: a large picture is not copied whole for it. Either way the kept
     // picture takes a new cache key.
+    settleGrey(kept_.rect());
     if (kept_.isDetached())
         QPainter(&kept_).drawImage(0, 0, layer_);
     else
         kept_ = currentImage();
+    clearLayer();
+}
+
+void PictureSurface::commit(const QRect& drawn) {
+    const QRect part = drawn & kept_.rect();
+    settleGrey(part);
+    // Pixels shared with another image are copied first; painting (or bits()) gives the kept
+    // picture a new cache key.
+    if (!kept_.isDetached()) kept_ = kept_.copy();
+    if (part.isEmpty())
+        kept_.bits();
+    else
+        QPainter(&kept_).drawImage(part.topLeft(), layer_, part);
+    clearLayer();
+}
+
+void PictureSurface::commitOpaqueLayer() {
+    // Opaque pixels painted over the kept picture are the layer's own words, which read the same
+    // as RGB32: the layer's pixels are the picture commit() would give.
+    if (layer_.size() != kept_.size() || layer_.paintingActive()) {
+        commit();
+        return;
+    }
+    QImage picture = std::move(layer_);
+    if (!picture.reinterpretAsFormat(QImage::Format_RGB32)) {
+        layer_ = std::move(picture);
+        commit();
+        return;
+    }
+    kept_ = std::move(picture);
+    greyOwed_ = QRegion();
     clearLayer();
 }
 
@@ -121,12 +188,14 @@ QImage PictureSurface::shownImage() const {
     return img;
 }
 
-void PictureSurface::paintEvent(QPaintEvent*) {
+void PictureSurface::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     if (Shape1[0].visible || Shape1[1].visible || Shape1[2].visible || Shape1[3].visible) {
         p.drawImage(0, 0, shownImage());
     } else {
         p.drawImage(0, 0, kept_);
+        // The grey the kept picture is owed, painted here rather than put into its pixels.
+        for (const QRect& r : greyOwed_ & e->region()) p.fillRect(r, QColor(128, 128, 128));
         if (layerClipped_) {
             p.save();
             p.setClipRegion(layerShown_);

@@ -19,12 +19,21 @@ public:
     int ScaleHeight() const { return kept_.height(); }
 
     // The committed picture; the widget takes its size. The volatile layer is dropped.
-    const QImage& kept() const { return kept_; }
+    const QImage& kept() const;
     void setKept(const QImage& image);
-    // New size: the kept picture is cut or widened (grey), the layer dropped.
+    // New size: the kept picture is cut or widened (grey), the layer dropped. The grey of a new
+    // part is put into the kept picture's pixels only when they are first asked for (the window
+    // paints it meanwhile), so that a picture drawn over whole costs no fill.
     void resizePicture(int width, int height);
     // The volatile layer, to draw on (transparent where nothing was drawn).
-    QImage& layer() { return layer_; }
+    QImage& layer() {
+        layerBlank_ = false;
+        return layer_;
+    }
+    const QImage& layer() const { return layer_; }
+    // True while the layer has not been handed out to draw on since it was made or cleared: it is
+    // transparent everywhere.
+    bool layerBlank() const { return layerBlank_; }
     // Kept picture with the layer over it.
     QImage currentImage() const;
     // What the window shows of the picture: the current image with the stereo marks over it.
@@ -37,6 +46,12 @@ public:
     void showWholeLayer();
     // The current image becomes the kept picture.
     void commit();
+    // The same, when the layer is transparent outside `drawn`: only that part is painted over the
+    // kept picture, however large the picture.
+    void commit(const QRect& drawn);
+    // The same, when the layer is opaque over every pixel (alpha 255, as a drawing of the whole
+    // picture leaves it): the layer's pixels become the kept picture as they are, without a copy.
+    void commitOpaqueLayer();
 
     // The cursor's cross-hairs (Line1 vertical, Line2 horizontal), the rubber band (Line3) and the
     // selection frame (Shape2).
@@ -62,8 +77,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
-    QImage kept_;
+    // Puts the grey still owed to the kept picture into its pixels, within `area`.
+    void settleGrey(const QRect& area) const;
+
+    // The kept picture's pixels are grey wherever `greyOwed_` lies, whatever they hold.
+    mutable QImage kept_;
+    mutable QRegion greyOwed_;
     QImage layer_;
+    bool layerBlank_ = true;
     bool layerClipped_ = false;
     QRegion layerShown_;  // when clipped
 };
