@@ -158,7 +158,8 @@ void CheckVersion(bool interactive) {
         }
         if (answered) page = ReadPage(path);
     }
-    EndTask();
+    // The download's task, if one is still running; a check that asked nothing ends none.
+    if (TaskState != 0) EndTask();
 
     const std::optional<VersionParts> published = PublishedVersion(page);
     if (!published) {

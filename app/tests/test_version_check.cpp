@@ -226,6 +226,7 @@ TEST_F(VersionCheckTest, RefusedEverywhereIsSaidOnlyWhenAskedFromTheMenu) {
     EXPECT_TRUE(answers.last().startsWith("No web site answered")) << answers.last().toStdString();
     EXPECT_TRUE(answers.last().contains(server.url("/ovs/version.html"))) << answers.last().toStdString();
     EXPECT_TRUE(answers.last().contains(server.url("/author/version.html"))) << answers.last().toStdString();
+    EXPECT_FALSE(view.status.contains("Stopped by user.")) << view.status.join(" | ").toStdString();
     EXPECT_EQ(server.hits("/ovs/version.html"), 1);
     EXPECT_EQ(server.hits("/author/version.html"), 1);
     EXPECT_EQ(TaskState, 0);
@@ -278,9 +279,9 @@ TEST_F(VersionCheckTest, WithoutAnEnabledSiteOnlyTheMenuCommandSaysSo) {
     ASSERT_EQ(answers.shown().size(), 1);
     EXPECT_FALSE(answers.last().contains("Internet options")) << answers.last().toStdString();
     EXPECT_TRUE(answers.last().contains("names no web site")) << answers.last().toStdString();
+    // Nothing was stopped: the status line does not say so.
+    EXPECT_FALSE(view.status.contains("Stopped by user.")) << view.status.join(" | ").toStdString();
     EXPECT_EQ(server.hits("/ovs/version.html"), 0);
-    // EndTask ran all the same.
-    EXPECT_EQ(view.lastStatus(), QStringLiteral("Stopped by user."));
 }
 
 // The whole program: with WWWstart set, the start-up runs the check once (and says the version is
