@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 #include <algorithm>
+#include <cstdint>
 
 #include "PictureReader.h"
 
@@ -17,6 +18,29 @@ namespace orv::picreader {
 // What every decode holds beside the picture and its own buffers: library states, colour tables,
 // a file buffer and a few rows.
 constexpr qint64 kDecoderOverhead = 16LL << 20;
+
+// Header arithmetic: products and sums of sizes that stop at a quarter of the range (anything that
+// large is refused), and numbers read from bytes in either order.
+inline qint64 Mul(qint64 a, qint64 b) {
+    if (a <= 0 || b <= 0) return 0;
+    if (a > INT64_MAX / b) return INT64_MAX / 4;
+    return a * b;
+}
+inline qint64 Add(qint64 a, qint64 b) {
+    return a > INT64_MAX / 4 || b > INT64_MAX / 4 ? INT64_MAX / 4 : a + b;
+}
+inline uint16_t Le16(const uchar* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+inline uint32_t Le32(const uchar* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline uint16_t Be16(const uchar* p) {
+    return uint16_t(p[0] << 8 | p[1]);
+}
+inline uint32_t Be32(const uchar* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 // Progress and Stop for one decode.
 class Progress {

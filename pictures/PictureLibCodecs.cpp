@@ -23,20 +23,6 @@ namespace orv::picreader {
 
 namespace {
 
-qint64 Mul(qint64 a, qint64 b) {
-    if (a <= 0 || b <= 0) return 0;
-    if (a > INT64_MAX / b) return INT64_MAX / 4;
-    return a * b;
-}
-
-qint64 Add(qint64 a, qint64 b) {
-    return a > INT64_MAX / 4 || b > INT64_MAX / 4 ? INT64_MAX / 4 : a + b;
-}
-
-uint32_t Be32(const uchar* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
 uchar* Row(QImage& out, int y) {
     return out.bits() + qsizetype(y) * out.bytesPerLine();
 }

@@ -19,25 +19,6 @@ namespace orv {
 namespace picreader {
 namespace {
 
-qint64 Mul(qint64 a, qint64 b) {
-    if (a <= 0 || b <= 0) return 0;
-    if (a > INT64_MAX / b) return INT64_MAX / 4;
-    return a * b;
-}
-
-uint16_t Le16(const uchar* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-uint32_t Le32(const uchar* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t Be16(const uchar* p) {
-    return uint16_t(p[0] << 8 | p[1]);
-}
-uint32_t Be32(const uchar* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
 bool ReadAll(QIODevice& in, void* to, qint64 n) {
     return in.read(static_cast<char*>(to), n) == n;
 }

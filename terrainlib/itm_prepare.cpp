@@ -256,43 +256,36 @@ double KthSmallest(double* a, int count, int k) {
     return a[k - 1];
 }
 
-// The k-th largest of a[0..count-1] (1 <= k <= count), the values split first at `pivot`, a value
-// near the one sought (the last sub-path's): then it is found among few. May reorder a.
-double KthLargestNear(double* a, int count, int k, double pivot) {
+// The k-th largest (kLargest) or smallest of a[0..count-1] (1 <= k <= count), the values split
+// first at `pivot`, a value near the one sought (the last sub-path's): then it is found among few.
+// May reorder a.
+template <bool kLargest>
+double KthNear(double* a, int count, int k, double pivot) {
     constexpr int kHeld = 256;
-    if (!std::isfinite(pivot) || count > kHeld) return KthLargest(a, count, k);
-    double above[kHeld], below[kHeld];
-    int na = 0, nb = 0;
+    const auto kth = [](double* v, int n, int j) { return kLargest ? KthLargest(v, n, j) : KthSmallest(v, n, j); };
+    if (!std::isfinite(pivot) || count > kHeld) return kth(a, count, k);
+    // `beyond`: the values on the side of the pivot that is sought first; `within`: the others.
+    double beyond[kHeld], within[kHeld];
+    int nb = 0, nw = 0;
     for (int i = 0; i < count; ++i) {
         const double x = a[i];
-        above[na] = x;
-        na += x > pivot ? 1 : 0;
-        below[nb] = x;
-        nb += x < pivot ? 1 : 0;
+        beyond[nb] = x;
+        nb += (kLargest ? x > pivot : x < pivot) ? 1 : 0;
+        within[nw] = x;
+        nw += (kLargest ? x < pivot : x > pivot) ? 1 : 0;
     }
-    if (na >= k) return KthLargest(above, na, k);
-    const int equal = count - na - nb;
-    if (na + equal >= k) return pivot;
-    return KthLargest(below, nb, k - na - equal);
+    if (nb >= k) return kth(beyond, nb, k);
+    const int equal = count - nb - nw;
+    if (nb + equal >= k) return pivot;
+    return kth(within, nw, k - nb - equal);
 }
 
-// The k-th smallest the same way.
+double KthLargestNear(double* a, int count, int k, double pivot) {
+    return KthNear<true>(a, count, k, pivot);
+}
+
 double KthSmallestNear(double* a, int count, int k, double pivot) {
-    constexpr int kHeld = 256;
-    if (!std::isfinite(pivot) || count > kHeld) return KthSmallest(a, count, k);
-    double above[kHeld], below[kHeld];
-    int na = 0, nb = 0;
-    for (int i = 0; i < count; ++i) {
-        const double x = a[i];
-        above[na] = x;
-        na += x > pivot ? 1 : 0;
-        below[nb] = x;
-        nb += x < pivot ? 1 : 0;
-    }
-    if (nb >= k) return KthSmallest(below, nb, k);
-    const int equal = count - na - nb;
-    if (nb + equal >= k) return pivot;
-    return KthSmallest(above, na, k - nb - equal);
+    return KthNear<false>(a, count, k, pivot);
 }
 
 // Bounds for the k-th largest and smallest of a[0..count-1] from every fourth value: the r-th
