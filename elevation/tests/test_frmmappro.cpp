@@ -177,11 +177,14 @@ TEST_F(MapProTest, NoDataTakesEffectOnApplyOnly) {
     EXPECT_EQ(MapGrid.at(10, 10), 40);
 }
 
-TEST_F(MapProTest, ApplyWithoutLayersDoesNothing) {
+// Every layer "None": nothing is built or written and the window stays, but it says why.
+TEST_F(MapProTest, ApplyWithoutLayersBuildsNothingAndSaysWhy) {
     frmMapPro w;
     w.show();
     w.widthCellsEdit->setText("50");
     w.applyButton->click();
+    ASSERT_EQ(answers.shown().size(), 1);
+    EXPECT_TRUE(answers.last().startsWith("No elevation layer is chosen")) << answers.last().toStdString();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(MapGrid.width(), 400);
     EXPECT_FALSE(MapChanged);

@@ -24,6 +24,7 @@
 #include "MapBuild.h"
 #include "MapData.h"
 #include "MapHistory.h"
+#include "MsgBox.h"
 #include "ProgramHooks.h"
 #include "Task.h"
 #include "TextFit.h"
@@ -315,7 +316,13 @@ void frmMapPro::apply() {
         request.kinds[i] = static_cast<int16_t>(std::max(0, layerKindCombos[i]->currentIndex()));
         request.paths[i] = layerPathEdits[i]->text();
     }
-    if (!HasLayers(request.kinds)) return;
+    if (!HasLayers(request.kinds)) {
+        // Nothing is built and the window stays as it is, but the user is told why.
+        MsgBox(QStringLiteral("No elevation layer is chosen: choose SRTM, DTED, GTOPO30, GLOBE or BIL in at least "
+                              "one row of \"Elevation layers\" to build a map."),
+               MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
     MapInfoEdit.adjust = static_cast<uint8_t>((adjustUnitsCheck->isChecked() ? 1 : 0) +
                                               (mergePicturesCheck->isChecked() ? 2 : 0) +
                                               (grayScaleCheck->isChecked() ? 4 : 0));
