@@ -238,26 +238,33 @@ BENCHMARK(BM_FastDraw)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The map picture as the picture windows draw it: tiles of 256 x 256 cells on `threads` workers
-// (0: every core), each drawn straight into the picture and handed over in order.
-void BM_MapPicture(benchmark::State& state) {
-    OrvGrid grid{2, {0, 0}, {kSide - 1, kSide - 1}, Hills().data()};
+// The map picture of `grid` in `mode` as the benchmarks draw it (grey bands, contours every 25 m
+// when asked), the library's callback and language set.
+orv::MapTileJob MapJob(const OrvGrid& grid, int16_t mode) {
     orv::MapTileJob job;
     job.grid = grid;
     job.record.heightKm = 60;
-    job.record.Mapmode = static_cast<int16_t>(state.range(0));
+    job.record.Mapmode = mode;
     job.record.con = 30;
     job.record.bri = 70;
     job.record.light = 335;
     job.record.minx = -50;
     job.record.maxx = 1200;
-    job.record.c1 = static_cast<uint8_t>(state.range(1));
     std::copy(std::begin(kThresholds), std::end(kThresholds), job.thresholds.begin());
     for (int i = 0; i < 12; ++i) job.red[i] = job.green[i] = job.blue[i] = BandChannel(i);
     job.interpolate = 1;
     job.contour = 25.0f;
     callback(nullptr);
     translate(0);
+    return job;
+}
+
+// The map picture as the picture windows draw it: tiles of 256 x 256 cells on `threads` workers
+// (0: every core), each drawn straight into the picture and handed over in order.
+void BM_MapPicture(benchmark::State& state) {
+    orv::MapTileJob job = MapJob(OrvGrid{2, {0, 0}, {kSide - 1, kSide - 1}, Hills().data()},
+                                 static_cast<int16_t>(state.range(0)));
+    job.record.c1 = static_cast<uint8_t>(state.range(1));
     QImage picture(kSide, kSide, QImage::Format_RGB32);
     const int threads = static_cast<int>(state.range(2));
     double cpu = 0;
@@ -298,21 +305,8 @@ void BM_MapPictureSpeedUp(benchmark::State& state) {
         for (int x = 0; x < side; ++x)
             cells[static_cast<size_t>(y) * side + x] = static_cast<int16_t>(
                 600 + 550 * std::sin(x * 0.0055) * std::cos(y * 0.0035) + (x * 7 + y * 3) % 23 - 40);
-    orv::MapTileJob job;
-    job.grid = OrvGrid{2, {0, 0}, {side - 1, side - 1}, cells.data()};
-    job.record.heightKm = 60;
-    job.record.Mapmode = static_cast<int16_t>(state.range(0));
-    job.record.con = 30;
-    job.record.bri = 70;
-    job.record.light = 335;
-    job.record.minx = -50;
-    job.record.maxx = 1200;
-    std::copy(std::begin(kThresholds), std::end(kThresholds), job.thresholds.begin());
-    for (int i = 0; i < 12; ++i) job.red[i] = job.green[i] = job.blue[i] = BandChannel(i);
-    job.interpolate = 1;
-    job.contour = 25.0f;
-    callback(nullptr);
-    translate(0);
+    const orv::MapTileJob job =
+        MapJob(OrvGrid{2, {0, 0}, {side - 1, side - 1}, cells.data()}, static_cast<int16_t>(state.range(0)));
     orv::bench::SpeedUpPairs<QImage> pairs;
     for (auto _ : state) {
         pairs.measure(side >= 2000 ? 3 : 15, [&](int threads, orv::bench::Stopwatch& watch) {

@@ -165,22 +165,45 @@ Sized SizeTga(QIODevice& in) {
     return sized;
 }
 
+// The bytes of a device taken one at a time from a block of 64 KiB read ahead, for walking the
+// packets and runs of a picture's data without reading the file whole or a byte a call.
+class ByteWalk {
+public:
+    explicit ByteWalk(QIODevice& in) : in_(in), size_(in.size()) {}
+    // The byte at `i`; false beyond the end of the device or when it cannot be read.
+    bool at(qint64 i, uchar& b) {
+        if (i < 0 || i >= size_) return false;
+        if (i < blockAt_ || i >= blockAt_ + block_.size()) {
+            blockAt_ = i;
+            block_.resize(qsizetype(std::min<qint64>(1 << 16, size_ - i)));
+            if (!ReadAt(in_, i, block_.data(), block_.size())) {
+                block_.clear();
+                return false;
+            }
+        }
+        b = uchar(block_[qsizetype(i - blockAt_)]);
+        return true;
+    }
+
+private:
+    QIODevice& in_;
+    const qint64 size_;
+    QByteArray block_;
+    qint64 blockAt_ = 0;
+};
+
 // The packets of a run-length TGA, walked until they cover its picture: the file must hold each of
 // them whole (the library reads a packet on past the file's end). Empty when it does. The headers are
 // read a block at a time; the pixels between them only have to be in the file.
 QString CheckTgaPackets(QIODevice& in, const Sized& s) {
     const QString ends = QStringLiteral("the file ends before its picture");
     const qint64 size = in.size(), pixels = Mul(s.width, s.height);
-    QByteArray block;
-    qint64 blockAt = 0, at = s.dataAt;
+    ByteWalk bytes(in);
+    qint64 at = s.dataAt;
     for (qint64 covered = 0; covered < pixels;) {
         if (at >= size) return ends;
-        if (at < blockAt || at >= blockAt + block.size()) {
-            blockAt = at;
-            block.resize(qsizetype(std::min<qint64>(1 << 16, size - at)));
-            if (!ReadAt(in, at, block.data(), block.size())) return kDamaged;
-        }
-        const auto head = uchar(block[qsizetype(at - blockAt)]);
+        uchar head = 0;
+        if (!bytes.at(at, head)) return kDamaged;
         const qint64 count = (head & 0x7F) + 1;
         // A run: one pixel repeated; otherwise `count` pixels as they are.
         at += 1 + ((head & 0x80) ? s.packetPixelBytes : count * s.packetPixelBytes);
@@ -469,26 +492,15 @@ Sized SizeRas(QIODevice& in) {
 // the next picture it reads, which would start with the rest of this one. Empty when they do.
 QString CheckRasRuns(QIODevice& in, const Sized& s) {
     const QString ends = QStringLiteral("the file ends before its picture");
-    const qint64 size = in.size();
-    QByteArray block;
-    qint64 blockAt = 0, at = s.dataAt;
-    auto byteAt = [&](qint64 i, uchar& b) {
-        if (i >= size) return false;
-        if (i < blockAt || i >= blockAt + block.size()) {
-            blockAt = i;
-            block.resize(qsizetype(std::min<qint64>(1 << 16, size - i)));
-            if (!ReadAt(in, i, block.data(), block.size())) return false;
-        }
-        b = uchar(block[qsizetype(i - blockAt)]);
-        return true;
-    };
+    ByteWalk bytes(in);
+    qint64 at = s.dataAt;
     for (qint64 covered = 0; covered < s.encodedBytes;) {
         uchar head = 0, count = 0, value = 0;
-        if (!byteAt(at++, head)) return ends;
+        if (!bytes.at(at++, head)) return ends;
         // 0x80 n v: n + 1 bytes of v; 0x80 0: the byte 0x80 itself; any other byte stands for itself.
         if (head == 0x80) {
-            if (!byteAt(at++, count)) return ends;
-            if (count > 0 && !byteAt(at++, value)) return ends;
+            if (!bytes.at(at++, count)) return ends;
+            if (count > 0 && !bytes.at(at++, value)) return ends;
         }
         covered += qint64(count) + 1;
         if (covered > s.encodedBytes) return QStringLiteral("its runs go on past its picture");
