@@ -117,16 +117,20 @@ bool CellFill::fill(QPoint p0, QPoint p1, QPoint p2, QPoint p3, int32_t offset, 
     const int32_t ys[4] = {y0 * 64 + offset, y1 * 64 + offset, y2 * 64 + offset, y3 * 64 + offset};
     uchar* const bits = bits_;
     const qsizetype stride = stride_;
-    const int first = rowFirst_, last = rowLast_;
+    const int first = rowFirst_, last = rowLast_, columnFirst = columnFirst_, columnLast = columnLast_;
     if (copy_) {
         spans_.fill(xs, ys, 4, [&](int y, int x0, int x1) {
             if (y < first || y >= last) return;
+            x0 = std::max(x0, columnFirst);
+            x1 = std::min(x1, columnLast);
             uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
-            std::fill(row + x0, row + x1, pixel);
+            if (x0 < x1) std::fill(row + x0, row + x1, pixel);
         });
     } else {
         spans_.fill(xs, ys, 4, [&](int y, int x0, int x1) {
             if (y < first || y >= last) return;
+            x0 = std::max(x0, columnFirst);
+            x1 = std::min(x1, columnLast);
             uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
             for (int x = x0; x < x1; ++x) row[x] = (row[x] & pixel) | 0xFF000000u;
         });

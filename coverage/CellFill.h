@@ -75,7 +75,7 @@ private:
 // rule of its own; through the pixels' centres its rectangles cover the same pixels as the spans).
 //
 // Several threads may fill one picture at once, each through its own CellFill limited to its own
-// rows (limitRows): a cell is then written only where it crosses those rows.
+// rows or columns (limitRows, limitColumns): a cell is then written only where it crosses them.
 class CellFill {
 public:
     // `colorRef`: 0x00BBGGRR; `copy`: replace the pixels instead of masking them.
@@ -112,6 +112,8 @@ public:
     // Fills pixels x + i of row y for the bits i set in `bits` as any cell over them would.
     void fillBits(int y, int x, uint32_t bits) {
         if (y < rowFirst_ || y >= rowLast_) return;
+        if (x < columnFirst_) bits &= x + 32 <= columnFirst_ ? 0u : ~0u << (columnFirst_ - x);
+        if (x + 32 > columnLast_) bits &= x >= columnLast_ ? 0u : ~(~0u << (columnLast_ - x));
         uint32_t* const row = reinterpret_cast<uint32_t*>(bits_ + y * stride_) + x;
         const uint32_t pixel = pixel_;
         if (copy_) {
@@ -131,6 +133,11 @@ public:
     void limitRows(int first, int last) {
         rowFirst_ = first;
         rowLast_ = last;
+    }
+    // Writes only pixel columns first..last-1 from now on.
+    void limitColumns(int first, int last) {
+        columnFirst_ = first;
+        columnLast_ = last;
     }
 
     static uint32_t Pixel(uint32_t colorRef) {
@@ -154,7 +161,7 @@ private:
     bool fill(QPoint p0, QPoint p1, QPoint p2, QPoint p3, int32_t offset, uint32_t pixel);
     bool inside(QPoint p) const { return p.x() >= 1 && p.y() >= 1 && p.x() <= width_ - 2 && p.y() <= height_ - 2; }
     void put(int x, int y, uint32_t pixel) {
-        if (y < rowFirst_ || y >= rowLast_) return;
+        if (y < rowFirst_ || y >= rowLast_ || x < columnFirst_ || x >= columnLast_) return;
         uint32_t& p = reinterpret_cast<uint32_t*>(bits_ + y * stride_)[x];
         p = copy_ ? pixel : (p & pixel) | 0xFF000000u;
     }
@@ -163,6 +170,7 @@ private:
     qsizetype stride_ = 0;
     int width_ = 0, height_ = 0;
     int rowFirst_ = INT_MIN, rowLast_ = INT_MAX;
+    int columnFirst_ = INT_MIN, columnLast_ = INT_MAX;
     bool copy_ = false;
     uint32_t pixel_ = 0;
     PolygonSpans spans_;

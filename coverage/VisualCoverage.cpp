@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <optional>
 
 #include "CellFill.h"
@@ -315,8 +316,8 @@ struct CellBlock {
 struct BlockGeometry {
     double cl, sl, cr, sr;  // the edges' directions
     double x0, y0;          // the observer's pixel
-    int xMost, yMost;       // small cells' p0 within 3..xMost, 3..yMost (-1: none taken)
-    int pendingTop, pendingRows, rowBytes;
+    int xLeast, xMost, yMost;  // small cells' p0 within xLeast..xMost, 3..yMost (xMost -1: none taken)
+    int pendingTop, pendingRows, pendingLeft, rowBytes;  // pendingLeft a multiple of 8
     const uint32_t* masks;  // CellFill::SmallMasks()
 };
 
@@ -325,14 +326,15 @@ void SmallCellOf(CellBlock& b, int j, const BlockGeometry& g) {
     const int x0 = b.xl[j], y0 = b.yl[j];
     constexpr int reach = CellFill::kSmallReach;
     const int row = y0 - reach - g.pendingTop;
-    if (x0 < 3 || x0 > g.xMost || y0 < 3 || y0 > g.yMost || row < 0 || row + CellFill::kSmallSide > g.pendingRows)
+    if (x0 < g.xLeast || x0 > g.xMost || y0 < 3 || y0 > g.yMost || row < 0 ||
+        row + CellFill::kSmallSide > g.pendingRows)
         return;
     const int d[6] = {b.xl[j + 1] - x0 + reach, b.yl[j + 1] - y0 + reach, b.xr[j + 1] - x0 + reach,
                       b.yr[j + 1] - y0 + reach, b.xr[j] - x0 + reach,     b.yr[j] - y0 + reach};
     for (int v : d)
         if (v < 0 || v > 2 * reach) return;
     b.mask[j] = CellFill::SmallMasks()[CellFill::SmallKey(d[0], d[1], d[2], d[3], d[4], d[5])];
-    b.at[j] = row * g.rowBytes + ((x0 - reach) >> 3);
+    b.at[j] = row * g.rowBytes + ((x0 - reach - g.pendingLeft) >> 3);
     b.shift[j] = (x0 - reach) & 7;
 }
 
@@ -417,7 +419,7 @@ ORV_AVX2 void CellBlockAvx2(const BlockGeometry& g, int k, CellBlock& b) {
     const __m256i largest = _mm256_max_epu32(_mm256_max_epu32(_mm256_max_epu32(d0, d1), _mm256_max_epu32(d2, d3)),
                                              _mm256_max_epu32(d4, d5));
     __m256i small = _mm256_cmpeq_epi32(_mm256_min_epu32(largest, most), largest);
-    small = _mm256_and_si256(small, _mm256_cmpgt_epi32(xlA, _mm256_set1_epi32(2)));
+    small = _mm256_and_si256(small, _mm256_cmpgt_epi32(xlA, _mm256_set1_epi32(g.xLeast - 1)));
     small = _mm256_and_si256(small, _mm256_cmpgt_epi32(ylA, _mm256_set1_epi32(2)));
     small = _mm256_andnot_si256(_mm256_cmpgt_epi32(xlA, _mm256_set1_epi32(g.xMost)), small);
     small = _mm256_andnot_si256(_mm256_cmpgt_epi32(ylA, _mm256_set1_epi32(g.yMost)), small);
@@ -436,7 +438,7 @@ ORV_AVX2 void CellBlockAvx2(const BlockGeometry& g, int k, CellBlock& b) {
     b.none = static_cast<uint32_t>(
         _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(mask, _mm256_set1_epi32(CellFill::kSmallFound)))));
     _mm256_store_si256(reinterpret_cast<__m256i*>(b.at),
-                       _mm256_add_epi32(_mm256_mullo_epi32(row, _mm256_set1_epi32(g.rowBytes)), _mm256_srai_epi32(left, 3)));
+                       _mm256_add_epi32(_mm256_mullo_epi32(row, _mm256_set1_epi32(g.rowBytes)), _mm256_srai_epi32(_mm256_sub_epi32(left, _mm256_set1_epi32(g.pendingLeft)), 3)));
     _mm256_store_si256(reinterpret_cast<__m256i*>(b.shift), _mm256_and_si256(left, _mm256_set1_epi32(7)));
 }
 
@@ -446,17 +448,25 @@ ORV_AVX2 void CellBlockAvx2(const BlockGeometry& g, int k, CellBlock& b) {
 // order among themselves does not matter, so every pixel ends as if each cell had been filled in
 // its turn.
 struct Pending {
-    std::vector<uint8_t> bits;  // row y (from `top`) at bits[(y - top) * rowBytes], pixel x in bit x % 8 of byte x / 8
-    int top = 0, rows = 0, rowBytes = 0;
+    // Row y (from `top`) at bits[(y - top) * rowBytes], pixel x in bit (x - left) % 8 of byte
+    // (x - left) / 8; `left` a multiple of 8.
+    std::vector<uint8_t> bits;
+    int top = 0, rows = 0, left = 0, right = 0, rowBytes = 0;
     // The rows and bytes that may hold bits (none while first > last).
     int firstRow = INT_MAX, lastRow = INT_MIN, firstByte = INT_MAX, lastByte = INT_MIN;
 
-    void start(const CellFill& fill, int bandTop, int bandBottom, bool wholePicture) {
+    void start(const CellFill& fill, const QRect& band, bool wholePicture) {
         if (!bits.empty()) return;
-        top = wholePicture ? 0 : std::clamp(bandTop, 0, fill.height());
-        const int bottom = wholePicture ? fill.height() : std::clamp(bandBottom, top, fill.height());
+        // A band's bits reach a small cell's side past its edges, so that the cells across them
+        // are kept as bits too; the fill writes only the band's own pixels.
+        constexpr int kPast = CellFill::kSmallSide;
+        const int w = fill.width(), h = fill.height();
+        top = wholePicture ? 0 : std::clamp(band.top() - kPast, 0, h);
+        const int bottom = wholePicture ? h : std::clamp(band.bottom() + 1 + kPast, top, h);
+        left = wholePicture ? 0 : std::clamp(band.left() - kPast, 0, w) & ~7;
+        right = wholePicture ? w : std::clamp(band.right() + 1 + kPast, left, w);
         rows = bottom - top;
-        rowBytes = fill.width() / 8 + 3;  // two bytes written at x / 8 for any x < width
+        rowBytes = (right - left) / 8 + 3;  // two bytes written at (x - left) / 8 for any x < right
         bits.assign(static_cast<size_t>(rows) * static_cast<size_t>(rowBytes) + 8, 0);
     }
 
@@ -464,15 +474,15 @@ struct Pending {
     void mayHold(int x0, int y0, int x1, int y1) {
         firstRow = std::min(firstRow, std::clamp(y0 - top, 0, rows - 1));
         lastRow = std::max(lastRow, std::clamp(y1 - top, 0, rows - 1));
-        firstByte = std::min(firstByte, std::clamp(x0 >> 3, 0, rowBytes - 1));
-        lastByte = std::max(lastByte, std::clamp((x1 >> 3) + 1, 0, rowBytes - 1));
+        firstByte = std::min(firstByte, std::clamp((x0 - left) >> 3, 0, rowBytes - 1));
+        lastByte = std::max(lastByte, std::clamp(((x1 - left) >> 3) + 1, 0, rowBytes - 1));
     }
 
     // Fills the pending pixels within columns x0..x1 and rows y0..y1 (more may be filled).
     void flush(CellFill& fill, int x0, int y0, int x1, int y1) {
         if (bits.empty() || firstRow > lastRow) return;
         const int r0 = std::max({y0 - top, firstRow, 0}), r1 = std::min({y1 - top, lastRow, rows - 1});
-        const int b0 = std::max({x0 >> 3, firstByte, 0}), b1 = std::min((x1 >> 3) + 1, lastByte);
+        const int b0 = std::max({(x0 - left) >> 3, firstByte, 0}), b1 = std::min(((x1 - left) >> 3) + 1, lastByte);
         for (int r = r0; r <= r1; ++r) {
             uint8_t* const row = bits.data() + static_cast<size_t>(r) * static_cast<size_t>(rowBytes);
             int b = b0;
@@ -482,13 +492,13 @@ struct Pending {
                 if (word == 0) continue;
                 for (int i = 0; i < 8; ++i)
                     if (row[b + i] != 0) {
-                        fill.fillBits(r + top, (b + i) * 8, row[b + i]);
+                        fill.fillBits(r + top, left + (b + i) * 8, row[b + i]);
                         row[b + i] = 0;
                     }
             }
             for (; b <= b1; ++b)
                 if (row[b] != 0) {
-                    fill.fillBits(r + top, b * 8, row[b]);
+                    fill.fillBits(r + top, left + b * 8, row[b]);
                     row[b] = 0;
                 }
         }
@@ -499,10 +509,11 @@ struct Pending {
     }
 };
 
-// The picture shared out in bands of rows, each painted by one thread at a time: a band paints
-// every radial of a batch in order, but only the cells and borders that can reach its rows, and
-// writes only its rows. Each pixel thus sees the same writes in the same order as when one
-// painter paints the whole picture.
+// The picture shared out in bands of rows or of columns, each painted by one thread at a time: a
+// band paints every radial of a batch in order, but only the cells and borders that can reach its
+// pixels, and writes only its pixels. Each pixel thus sees the same writes in the same order as
+// when one painter paints the whole picture. A batch of radials heading east or west crosses few
+// bands of rows and many of columns, so it is shared out in columns, the others in rows.
 //
 // Filled cells are written into the picture's pixels directly, with the spans the painter would
 // fill; the painter draws the borders and the few cells it fills by another rule (see CellFill),
@@ -510,12 +521,16 @@ struct Pending {
 class BandPainter {
 public:
     // `bits`: the canvas's pixels, taken on the calling thread (taking them may copy a shared
-    // picture, which no two threads may do at once).
-    BandPainter(const VisualSetup& s, QImage* canvas, uchar* bits, const CellFill& fill, int top, int bottom,
-                bool wholePicture)
-        : s_(s), canvas_(canvas), fill_(fill), top_(top), bottom_(bottom), whole_(wholePicture) {
+    // picture, which no two threads may do at once). `from`..`to`: the band's rows, or its columns.
+    BandPainter(const VisualSetup& s, QImage* canvas, uchar* bits, const CellFill& fill, bool columns, int from,
+                int to, bool wholePicture)
+        : s_(s), canvas_(canvas), fill_(fill), columns_(columns), from_(from), to_(to), whole_(wholePicture),
+          area_(columns ? QRect(from, 0, to - from, canvas->height()) : QRect(0, from, canvas->width(), to - from)) {
         if (whole_) return;
-        fill_.limitRows(top, bottom);
+        if (columns_)
+            fill_.limitColumns(from, to);
+        else
+            fill_.limitRows(from, to);
         // A picture of its own over the same pixels, so that threads never share one; kept for
         // the whole sweep with the paint engine it makes.
         band_ = QImage(bits, canvas->width(), canvas->height(), canvas->bytesPerLine(), canvas->format());
@@ -533,24 +548,43 @@ public:
     // `before` holds them (before[step - 1]) for steps up to `beforeCount`. Flags are read eight
     // at a time: `rad.flags` and `before` may be read up to seven bytes past their ends.
     template <typename Beside>
-    void paint(const Radial& rad, const uint8_t* before, int beforeCount, Beside&& beside) {
+    void paint(const Radial& rad, const uint8_t* before, int beforeCount, Beside&& beside, const Radial* ahead) {
         if (rad.count <= 0) return;
         int first = 1, last = rad.count;
         if (!whole_ && !stepsInBand(rad, first, last)) return;
+        // The flags of a radial a few on over the same steps are fetched while this one is painted:
+        // they come from the threads that walked them, and waiting for each line costs more than
+        // painting it.
+        if (ahead != nullptr) {
+            const int end = std::min(last, ahead->count);
+            for (int k = first; k <= end; k += 64) __builtin_prefetch(ahead->flags + k - 1);
+        }
         const bool contour = s_.contourLine, fillArea = s_.fillArea, sides = contour && rad.r > 0;
         const int firstVisible = s_.firstVisible;
         const uint8_t* flags = rad.flags;
         // Small cells become pending pixels (see Pending).
         const bool small = fillArea && fill_.writesPixels();
         if (small) {
-            pending_.start(fill_, top_, bottom_, whole_);
+            pending_.start(fill_, area_, whole_);
             markPending(rad, first, last);
         }
         uint8_t* const pending = pending_.bits.data();
         const size_t rowBytes = static_cast<size_t>(pending_.rowBytes);
-        const BlockGeometry geometry{rad.cl, rad.sl, rad.cr, rad.sr, s_.x0, s_.y0,
-                                     small ? fill_.width() - 4 : -1, small ? fill_.height() - 4 : -1,
-                                     pending_.top, pending_.rows, pending_.rowBytes, CellFill::SmallMasks()};
+        constexpr int reach = CellFill::kSmallReach;
+        const BlockGeometry geometry{rad.cl,
+                                     rad.sl,
+                                     rad.cr,
+                                     rad.sr,
+                                     s_.x0,
+                                     s_.y0,
+                                     std::max(3, pending_.left + reach),
+                                     small ? std::min(fill_.width() - 4, pending_.right - 1 - reach) : -1,
+                                     small ? fill_.height() - 4 : -1,
+                                     pending_.top,
+                                     pending_.rows,
+                                     pending_.left,
+                                     pending_.rowBytes,
+                                     CellFill::SmallMasks()};
         const auto blockOf = vector_ ? CellBlockAvx2 : CellBlockPlain;
         CellBlock block;
         // Eight steps at a time: the steps with a cell or a border as bits.
@@ -625,19 +659,34 @@ public:
         state_ = State::None;
     }
 
+    // The steps of the radial this band would paint (0 for none): a measure of its work.
+    int stepsOf(const Radial& rad) const {
+        int first = 1, last = rad.count;
+        if (rad.count <= 0 || (!whole_ && !stepsInBand(rad, first, last))) return 0;
+        return last - first + 1;
+    }
+
+    // Forgets the cells last filled: the band's pixels were painted by other bands since.
+    void forget() {
+        kept_.clear();
+        borderAfter_.clear();
+    }
+
 private:
     enum class State { None, Fill, Line };
 
-    // The steps of a radial whose cells and borders can reach the band's rows: a cell's corners lie
-    // within half a pixel of its edges at radii k - 0.5 and k + 0.5, its pixels and its borders'
-    // within one more of them.
+    // The steps of a radial whose cells and borders can reach the band's rows (columns): a cell's
+    // corners lie within half a pixel of its edges at radii k - 0.5 and k + 0.5, its pixels and its
+    // borders' within one more of them.
     bool stepsInBand(const Radial& rad, int& first, int& last) const {
         constexpr double kMargin = 2.5;
-        const double lo = std::min(rad.sl, rad.sr), hi = std::max(rad.sl, rad.sr);
+        const double a = columns_ ? rad.cl : rad.sl, b = columns_ ? rad.cr : rad.sr;
+        const double origin = columns_ ? s_.x0 : s_.y0;
+        const double lo = std::min(a, b), hi = std::max(a, b);
         // Rows reached by cell k: y0 + [min over radii k +- 0.5 of lo * radius, max of hi * radius].
         double from = 1, to = rad.count;
-        const double reachUp = top_ - kMargin - s_.y0;      // need hi * radius >= reachUp
-        const double reachDown = bottom_ + kMargin - s_.y0; // need lo * radius < reachDown
+        const double reachUp = from_ - kMargin - origin;   // need hi * radius >= reachUp
+        const double reachDown = to_ + kMargin - origin;   // need lo * radius < reachDown
         // Largest radius k + 0.5 and smallest k - 0.5 bound every product.
         if (hi > 0)
             from = std::max(from, reachUp / hi - 0.5);
@@ -663,7 +712,7 @@ private:
                 painter_.emplace(canvas_);
             } else {
                 painter_.emplace(&band_);
-                painter_->setClipRect(QRect(0, top_, canvas_->width(), bottom_ - top_));
+                painter_->setClipRect(area_);
             }
             painter_->setRenderHint(QPainter::Antialiasing, false);
         }
@@ -769,8 +818,10 @@ private:
     bool vector_ = VisualUsesAvx2 && __builtin_cpu_supports("avx2");
     QImage* canvas_;
     CellFill fill_;
-    int top_, bottom_;
+    bool columns_;
+    int from_, to_;
     bool whole_;
+    QRect area_;
     QImage band_;
     std::optional<QPainter> painter_;
     State state_ = State::None;
@@ -786,8 +837,9 @@ private:
 };
 
 // Workers that run one batch of jobs at a time with the calling thread: the jobs of a batch are
-// taken from one counter, the workers are woken once per batch and the caller once when the last
-// job is done.
+// taken from one counter. Batches follow each other within a fraction of a millisecond, so a
+// worker that runs out of jobs, and the caller waiting for the last one, first watch for a while
+// before they sleep: a wake-up through the system costs more than the gap.
 class BatchPool {
 public:
     explicit BatchPool(int threads) {
@@ -797,7 +849,7 @@ public:
     ~BatchPool() {
         {
             std::lock_guard lock(mutex_);
-            closing_ = true;
+            closing_.store(true);
         }
         start_.notify_all();
         workers_.clear();
@@ -816,28 +868,39 @@ public:
             for (int j = 0; j < jobs; ++j) job(j, 0);
             return;
         }
+        // A worker that came late to the last batch may still be leaving it.
+        waitUntil([&] { return active_.load() == 0; });
         {
-            std::unique_lock lock(mutex_);
-            // A worker woken late for the last batch may still be leaving it.
-            done_.wait(lock, [&] { return active_ == 0; });
-            job_ = &job;
-            jobs_ = jobs;
+            std::lock_guard lock(mutex_);
+            jobs_.store(jobs);
             next_.store(0);
             left_.store(jobs);
-            ++batch_;
+            job_.store(&job);
+            batch_.fetch_add(1);
         }
         start_.notify_all();
         work(job, 0);
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return left_.load() == 0 && active_ == 0; });
-        job_ = nullptr;
+        waitUntil([&] { return left_.load() == 0 && active_.load() == 0; });
+        job_.store(nullptr);
     }
 
 private:
+    static constexpr int kWatch = 20000;  // turns of watching before sleeping, some 100 microseconds
+
+    template <typename Ready>
+    void waitUntil(Ready&& ready) {
+        for (int i = 0; i < kWatch; ++i) {
+            if (ready()) return;
+            _mm_pause();
+        }
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, ready);
+    }
+
     void work(const Job& job, int thread) {
         for (;;) {
             const int j = next_.fetch_add(1);
-            if (j >= jobs_) return;
+            if (j >= jobs_.load(std::memory_order_relaxed)) return;
             job(j, thread);
             if (left_.fetch_sub(1) == 1) {
                 std::lock_guard lock(mutex_);
@@ -849,30 +912,37 @@ private:
     void serve(int thread) {
         long seen = 0;
         for (;;) {
-            const Job* job = nullptr;
-            {
-                std::unique_lock lock(mutex_);
-                start_.wait(lock, [&] { return closing_ || batch_ != seen; });
-                if (closing_) return;
-                seen = batch_;
-                if (job_ == nullptr) continue;  // that batch is over
-                job = job_;
-                ++active_;
+            // Watch for the next batch, then sleep until it comes.
+            bool came = false;
+            for (int i = 0; i < kWatch && !came; ++i) {
+                came = batch_.load() != seen || closing_.load();
+                if (!came) _mm_pause();
             }
-            work(*job, thread);
-            std::lock_guard lock(mutex_);
-            if (--active_ == 0) done_.notify_all();
+            if (!came) {
+                std::unique_lock lock(mutex_);
+                start_.wait(lock, [&] { return closing_.load() || batch_.load() != seen; });
+            }
+            if (closing_.load()) return;
+            // Counted in before the batch is looked at, so that the caller cannot end it unseen.
+            active_.fetch_add(1);
+            seen = batch_.load();
+            const Job* job = job_.load();
+            if (job != nullptr) work(*job, thread);
+            if (active_.fetch_sub(1) == 1) {
+                std::lock_guard lock(mutex_);
+                done_.notify_all();
+            }
         }
     }
 
     std::vector<std::unique_ptr<WorkerThread>> workers_;
     std::mutex mutex_;
     std::condition_variable start_, done_;
-    const Job* job_ = nullptr;  // the batch running, null between batches
-    int jobs_ = 0;
-    long batch_ = 0;
-    int active_ = 0;  // workers inside a batch
-    bool closing_ = false;
+    std::atomic<const Job*> job_{nullptr};  // the batch running, null between batches
+    std::atomic<int> jobs_{0};
+    std::atomic<long> batch_{0};
+    std::atomic<int> active_{0};  // workers inside a batch
+    std::atomic<bool> closing_{false};
     std::atomic<int> next_{0}, left_{0};
 };
 
@@ -964,95 +1034,149 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
     std::vector<std::vector<uint8_t>> walkBits(static_cast<size_t>(workers),
                                                std::vector<uint8_t>(walksEight ? static_cast<size_t>(steps) + 32 : 0));
 
-    // Bands of rows: one for one thread, else a few per thread so that the bands near the observer,
-    // where the radials crowd, even out.
+    // Bands of rows and of columns: one band for one thread, else a few per thread so that the
+    // bands near the observer, where the radials crowd, even out.
     const CellFill fill(canvas, setup.copyMode, setup.fillColor);  // takes the pixels before any painter
     uchar* const bits = canvas.bits();
-    const int height = canvas.height();
-    const int bandCount = workers == 1 ? 1 : std::clamp(4 * workers, 1, std::max(height, 1));
-    std::vector<std::unique_ptr<BandPainter>> bands;
-    for (int b = 0; b < bandCount; ++b) {
-        const int top = static_cast<int>(static_cast<int64_t>(height) * b / bandCount);
-        const int bottom = static_cast<int>(static_cast<int64_t>(height) * (b + 1) / bandCount);
-        bands.push_back(std::make_unique<BandPainter>(setup, &canvas, bits, fill, top, bottom, bandCount == 1));
+    const int bandCount = workers == 1 ? 1 : std::clamp(4 * workers, 1, std::max(std::min(canvas.width(), canvas.height()), 1));
+    std::vector<std::unique_ptr<BandPainter>> bands[2];  // [0] rows, [1] columns
+    for (int columns = 0; columns < (bandCount == 1 ? 1 : 2); ++columns) {
+        const int64_t side = columns ? canvas.width() : canvas.height();
+        for (int b = 0; b < bandCount; ++b)
+            bands[columns].push_back(std::make_unique<BandPainter>(setup, &canvas, bits, fill, columns != 0,
+                                                                   static_cast<int>(side * b / bandCount),
+                                                                   static_cast<int>(side * (b + 1) / bandCount),
+                                                                   bandCount == 1));
     }
+    int lastSet = 0;  // the set of bands that painted the last batch
+    std::vector<std::pair<int64_t, int>> bandOrder(static_cast<size_t>(bandCount));
 
     // The flags of the last radial before a batch that reached each step, for the borders between
     // radials.
     // The painters read flags eight at a time, up to seven bytes past a radial's last step.
     constexpr size_t kFlagsPast = 8;
     std::vector<uint8_t> carried(static_cast<size_t>(steps) + 1 + kFlagsPast, 0);
-    std::vector<uint8_t> flags;
-    std::vector<BandPainter::Radial> batch;
+
+    // A batch of radials: walked, then painted. While one batch is painted the next is walked, by
+    // the same threads in the same round, so that no thread waits for the walks to end.
+    struct Batch {
+        int from = 0, to = 0;  // radials from..to-1
+        std::vector<uint8_t> flags;
+        std::vector<BandPainter::Radial> radials;
+    };
+    Batch batches[2];
 
     // Batches end on every tenth radial, where the sweep reports; the first ones are short so that
     // a Stop is heard early, the later ones hold about kBatchSteps steps.
     constexpr int64_t kBatchSteps = int64_t{1} << 21;
     const int longest = static_cast<int>(std::clamp<int64_t>(kBatchSteps / steps / 10 * 10, 10, 100000));
-    int from = 0, batchNumber = 0;
-    while (from < radials) {
-        // Radial 0 alone, twice ten, then twice as many each time.
+    int batchNumber = 0;
+    // Radial 0 alone, twice ten, then twice as many each time.
+    const auto plan = [&](Batch& b, int from) {
         const int size = batchNumber == 0 ? 1 : std::min(longest, 10 << std::min(std::max(batchNumber - 2, 0), 16));
         ++batchNumber;
-        const int to = std::min(radials, from + size);  // radials from..to-1
-        const int n = to - from;
-        flags.resize(static_cast<size_t>(n) * static_cast<size_t>(steps) + kFlagsPast);
-        batch.assign(static_cast<size_t>(n), {});
-        // Radials in eights, side by side where the processor can.
-        const int groups = (n + 7) / 8;
-        pool.run(groups, [&](int g, int thread) {
-            const int i0 = 8 * g, lanes = std::min(8, n - i0);
-            uint8_t* laneFlags[8];
-            int counts[8];
-            for (int j = 0; j < lanes; ++j) {
-                laneFlags[j] = flags.data() + static_cast<size_t>(i0 + j) * static_cast<size_t>(steps);
-                counts[j] = 0;
-            }
-            if (lanes == 8 && walksEight) {
-                WalkEight(setup, tables, from + i0, laneFlags, counts, walkBits[static_cast<size_t>(thread)].data());
-            } else {
-                for (int j = 0; j < lanes; ++j) counts[j] = WalkRadial(setup, tables, from + i0 + j, laneFlags[j]);
-            }
-            for (int j = 0; j < lanes; ++j) {
-                BandPainter::Radial& rad = batch[static_cast<size_t>(i0 + j)];
-                rad.r = from + i0 + j;
-                rad.flags = laneFlags[j];
-                rad.count = counts[j];
-                const double a = setup.azimuths[static_cast<size_t>(rad.r)];
-                const double left = (a - setup.halfStep - 90.0) * kDegree, right = (a + setup.halfStep - 90.0) * kDegree;
-                rad.cl = std::cos(left);
-                rad.sl = std::sin(left);
-                rad.cr = std::cos(right);
-                rad.sr = std::sin(right);
-            }
-        });
-        if (setup.fillArea || setup.contourLine) {
-            pool.run(bandCount, [&](int b, int) {
-                BandPainter& band = *bands[static_cast<size_t>(b)];
-                for (int i = 0; i < n; ++i) {
-                    const uint8_t* before = i > 0 ? batch[static_cast<size_t>(i) - 1].flags : carried.data() + 1;
-                    const int beforeCount = i > 0 ? batch[static_cast<size_t>(i) - 1].count : steps;
-                    band.paint(batch[static_cast<size_t>(i)], before, beforeCount, [&](int k) -> uint8_t {
-                        for (int j = i - 1; j >= 0; --j)
-                            if (batch[static_cast<size_t>(j)].count >= k) return batch[static_cast<size_t>(j)].flags[k - 1];
-                        return carried[static_cast<size_t>(k)];
-                    });
-                }
-                // A painter is not kept between batches: the next batch may paint this band on
-                // another thread.
-                band.finish();
-            });
+        b.from = from;
+        b.to = std::min(radials, from + size);
+        const int n = b.to - b.from;
+        b.flags.resize(static_cast<size_t>(n) * static_cast<size_t>(steps) + kFlagsPast);
+        b.radials.assign(static_cast<size_t>(n), {});
+    };
+    // Radials in eights, side by side where the processor can.
+    const auto groupsOf = [](const Batch& b) { return (b.to - b.from + 7) / 8; };
+    const auto walkGroup = [&](Batch& b, int g, int thread) {
+        const int n = b.to - b.from, i0 = 8 * g, lanes = std::min(8, n - i0);
+        uint8_t* laneFlags[8];
+        int counts[8];
+        for (int j = 0; j < lanes; ++j) {
+            laneFlags[j] = b.flags.data() + static_cast<size_t>(i0 + j) * static_cast<size_t>(steps);
+            counts[j] = 0;
         }
+        if (lanes == 8 && walksEight) {
+            WalkEight(setup, tables, b.from + i0, laneFlags, counts, walkBits[static_cast<size_t>(thread)].data());
+        } else {
+            for (int j = 0; j < lanes; ++j) counts[j] = WalkRadial(setup, tables, b.from + i0 + j, laneFlags[j]);
+        }
+        for (int j = 0; j < lanes; ++j) {
+            BandPainter::Radial& rad = b.radials[static_cast<size_t>(i0 + j)];
+            rad.r = b.from + i0 + j;
+            rad.flags = laneFlags[j];
+            rad.count = counts[j];
+            const double a = setup.azimuths[static_cast<size_t>(rad.r)];
+            const double left = (a - setup.halfStep - 90.0) * kDegree, right = (a + setup.halfStep - 90.0) * kDegree;
+            rad.cl = std::cos(left);
+            rad.sl = std::sin(left);
+            rad.cr = std::cos(right);
+            rad.sr = std::sin(right);
+        }
+    };
+    const bool paints = setup.fillArea || setup.contourLine;
+
+    plan(batches[0], 0);
+    pool.run(groupsOf(batches[0]), [&](int g, int thread) { walkGroup(batches[0], g, thread); });
+    for (int current = 0;; current ^= 1) {
+        Batch& batch = batches[current];
+        Batch& next = batches[current ^ 1];
+        const int n = batch.to - batch.from;
+        const bool more = batch.to < radials;
+        if (more) plan(next, batch.to);
+        const int walks = more ? groupsOf(next) : 0;
+
+        int set = 0;
+        if (paints && bandCount > 1) {
+            // Columns for a batch heading more east or west than north or south.
+            const double a = (setup.azimuths[static_cast<size_t>(batch.from + n / 2)] - 90.0) * kDegree;
+            set = std::fabs(std::cos(a)) > std::fabs(std::sin(a)) ? 1 : 0;
+            if (set != lastSet)
+                for (auto& band : bands[set]) band->forget();
+            lastSet = set;
+            // The bands with the most steps first, from every few radials: a thread that took
+            // a long one last would keep the others waiting.
+            const int stride = std::max(1, n / 64);
+            for (int b = 0; b < bandCount; ++b) {
+                int64_t work = 0;
+                for (int i = 0; i < n; i += stride)
+                    work += bands[set][static_cast<size_t>(b)]->stepsOf(batch.radials[static_cast<size_t>(i)]);
+                bandOrder[static_cast<size_t>(b)] = {-work, b};
+            }
+            std::sort(bandOrder.begin(), bandOrder.end());
+        }
+        // The bands first, the longest first; the next batch's walks fill in around them.
+        const int paintJobs = paints ? bandCount : 0;
+        pool.run(paintJobs + walks, [&](int job, int thread) {
+            if (job >= paintJobs) {
+                walkGroup(next, job - paintJobs, thread);
+                return;
+            }
+            constexpr int kAhead = 4;
+            BandPainter& band =
+                *bands[set][static_cast<size_t>(bandCount > 1 ? bandOrder[static_cast<size_t>(job)].second : 0)];
+            for (int i = 0; i < n; ++i) {
+                const BandPainter::Radial* rads = batch.radials.data();
+                const uint8_t* before = i > 0 ? rads[i - 1].flags : carried.data() + 1;
+                const int beforeCount = i > 0 ? rads[i - 1].count : steps;
+                band.paint(
+                    rads[i], before, beforeCount,
+                    [&](int k) -> uint8_t {
+                        for (int j = i - 1; j >= 0; --j)
+                            if (rads[j].count >= k) return rads[j].flags[k - 1];
+                        return carried[static_cast<size_t>(k)];
+                    },
+                    i + kAhead < n ? &rads[i + kAhead] : nullptr);
+            }
+            // A painter is not kept between batches: the next batch may paint this band on
+            // another thread.
+            band.finish();
+        });
         if (setup.contourLine) {
             int reached = 0;
             for (int i = n - 1; i >= 0 && reached < steps; --i) {
-                const BandPainter::Radial& rad = batch[static_cast<size_t>(i)];
+                const BandPainter::Radial& rad = batch.radials[static_cast<size_t>(i)];
                 for (int k = reached + 1; k <= rad.count; ++k) carried[static_cast<size_t>(k)] = rad.flags[k - 1];
                 reached = std::max(reached, rad.count);
             }
         }
-        out.radialsPainted = to;
-        for (int r = from; r < to; ++r) {
+        out.radialsPainted = batch.to;
+        for (int r = batch.from; r < batch.to; ++r) {
             if (r % 10 != 0) continue;
             if (refresh) refresh();
             if (!Report(sink, r)) {
@@ -1060,7 +1184,7 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
                 return out;
             }
         }
-        from = to;
+        if (!more) break;
     }
     return out;
 }
