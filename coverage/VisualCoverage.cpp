@@ -196,8 +196,8 @@ ORV_AVX2 inline __m256i CellIndexAvx2(int step, __m256d dxLow, __m256d dxHigh, _
 // eight at a time as 32-bit words (a cell and the one after it, which exists: the steps stay a
 // pixel inside the grid) and fetched 16 steps ahead.
 template <bool kNapOfEarth, bool kWindow>
-ORV_AVX2 void WalkEightAvx2(const VisualSetup& s, const StepTables& t, int r, uint8_t* const flags[8], int count[8],
-                            uint8_t* bits) {
+ORV_AVX2 void WalkEightAvx2(const VisualSetup& s, const StepTables& t, int r, uint8_t* group, int count[8],
+                            uint8_t* scratch) {
     Direction dir[8];
     int common = s.steps;
     for (int i = 0; i < 8; ++i) {
@@ -252,23 +252,16 @@ ORV_AVX2 void WalkEightAvx2(const VisualSetup& s, const StepTables& t, int r, ui
                                                          _mm256_cmp_ps(target, tanMax, _CMP_LE_OQ)));
             visible = step >= firstVisible ? _mm256_movemask_ps(seen) : 0;
         }
-        bits[k] = static_cast<uint8_t>(visible);
+        group[k - 1] = static_cast<uint8_t>(visible);
     }
-    // Lane i's flags from bit i of each step's bits, sixteen steps at a time.
-    for (int i = 0; i < 8; ++i) {
-        const __m128i bit = _mm_set1_epi8(static_cast<char>(1 << i)), one = _mm_set1_epi8(1);
-        int step = 1;
-        for (; step + 15 <= common; step += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bits + step));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(flags[i] + step - 1),
-                             _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(v, bit), bit), one));
-        }
-        for (; step <= common; ++step) flags[i][step - 1] = static_cast<uint8_t>(bits[step] >> i & 1);
-    }
+    // Each radial on alone where they may leave the grid.
+    if (common < s.steps) std::memset(group + common, 0, static_cast<size_t>(s.steps - common));
     alignas(32) float steepestOf[8];
     _mm256_store_ps(steepestOf, steepest);
-    for (int i = 0; i < 8; ++i)
-        count[i] = WalkRadialFrom<kNapOfEarth, kWindow>(s, t, dir[i], common + 1, steepestOf[i], flags[i]);
+    for (int i = 0; i < 8; ++i) {
+        count[i] = WalkRadialFrom<kNapOfEarth, kWindow>(s, t, dir[i], common + 1, steepestOf[i], scratch);
+        for (int k = common; k < count[i]; ++k) group[k] = static_cast<uint8_t>(group[k] | scratch[k] << i);
+    }
 }
 
 // Whether eight radials can be walked side by side here: a processor with AVX2 (VisualUsesAvx2) and a grid whose
@@ -278,21 +271,26 @@ bool WalksEight(const VisualSetup& s) {
     return avx2 && VisualUsesAvx2 && (static_cast<int64_t>(s.W) + 1) * (static_cast<int64_t>(s.H) + 1) < (int64_t{1} << 31);
 }
 
-// Radials r..r+7 (count[i] and flags[i] for radial r + i); `bits` holds setup.steps + 16 bytes.
-void WalkEight(const VisualSetup& s, const StepTables& t, int r, uint8_t* const flags[8], int count[8], uint8_t* bits) {
+// Radials r..r+7 walked side by side: count[i] for radial r + i, its flag at step k in bit i of
+// group[k - 1] (setup.steps bytes); `scratch` holds setup.steps bytes.
+void WalkEight(const VisualSetup& s, const StepTables& t, int r, uint8_t* group, int count[8], uint8_t* scratch) {
     if (!s.napOfEarth)
-        WalkEightAvx2<false, false>(s, t, r, flags, count, bits);
+        WalkEightAvx2<false, false>(s, t, r, group, count, scratch);
     else if (t.windowOpen)
-        WalkEightAvx2<true, false>(s, t, r, flags, count, bits);
+        WalkEightAvx2<true, false>(s, t, r, group, count, scratch);
     else
-        WalkEightAvx2<true, true>(s, t, r, flags, count, bits);
+        WalkEightAvx2<true, true>(s, t, r, group, count, scratch);
 }
 
-// Eight flags of 0 or 1 from p[0..7] as bits 0..7.
-inline uint32_t FlagBits(const uint8_t* p) {
+// The flags of eight steps as bits 0..7, from bit `lane` of p[0..7].
+inline uint32_t LaneBits(const uint8_t* p, int lane) {
     uint64_t v;
     std::memcpy(&v, p, 8);
+    v = (v >> lane) & 0x0101010101010101ull;
     return static_cast<uint32_t>((v * 0x0102040810204080ull) >> 56);
+}
+inline uint32_t LaneFlag(const uint8_t* p, int lane) {
+    return static_cast<uint32_t>(*p >> lane & 1);
 }
 
 // Eight cells of a radial at once, steps k..k+7: their corners, at radii k - 0.5 + j for j = 0..8
@@ -536,19 +534,23 @@ public:
         band_ = QImage(bits, canvas->width(), canvas->height(), canvas->bytesPerLine(), canvas->format());
     }
 
-    // Radial r of a batch: its geometry, its flags and those of the radials before it.
+    // Radial r of a batch: its geometry and its flags, the one of step k in bit `lane` of
+    // flags[k - 1] (eight radials walked together share their bytes).
     struct Radial {
         int r = 0;
         int count = 0;
         const uint8_t* flags = nullptr;
+        int lane = 0;
         double cl = 0, sl = 0, cr = 0, sr = 0;  // cos and sin of its left and right edges
     };
 
     // `beside(step)` gives the flag of the last radial before this one that reached `step`;
-    // `before` holds them (before[step - 1]) for steps up to `beforeCount`. Flags are read eight
-    // at a time: `rad.flags` and `before` may be read up to seven bytes past their ends.
+    // `before` holds them (bit `beforeLane` of before[step - 1]) for steps up to `beforeCount`.
+    // Flags are read eight at a time: `rad.flags` and `before` may be read up to seven bytes past
+    // their ends.
     template <typename Beside>
-    void paint(const Radial& rad, const uint8_t* before, int beforeCount, Beside&& beside, const Radial* ahead) {
+    void paint(const Radial& rad, const uint8_t* before, int beforeLane, int beforeCount, Beside&& beside,
+               const Radial* ahead) {
         if (rad.count <= 0) return;
         int first = 1, last = rad.count;
         if (!whole_ && !stepsInBand(rad, first, last)) return;
@@ -562,6 +564,7 @@ public:
         const bool contour = s_.contourLine, fillArea = s_.fillArea, sides = contour && rad.r > 0;
         const int firstVisible = s_.firstVisible;
         const uint8_t* flags = rad.flags;
+        const int lane = rad.lane;
         // Small cells become pending pixels (see Pending).
         const bool small = fillArea && fill_.writesPixels();
         if (small) {
@@ -591,21 +594,23 @@ public:
         for (int k = first; k <= last; k += 8) {
             const int n = std::min(8, last - k + 1);
             const uint32_t steps = (1u << n) - 1;
-            const uint32_t here = FlagBits(flags + k - 1) & steps;
+            const uint32_t here = LaneBits(flags + k - 1, lane) & steps;
             uint32_t borders = 0;
             if (contour) {
                 // Along the radial: the flag before each step (none before step 1).
-                const uint32_t along = ((here << 1) | (k > 1 ? flags[k - 2] : 0u)) & steps;
+                const uint32_t along = ((here << 1) | (k > 1 ? LaneFlag(flags + k - 2, lane) : 0u)) & steps;
                 const int hidden = firstVisible - k + 1;  // steps k..firstVisible draw no border along
                 const uint32_t beyond = hidden <= 0 ? steps : hidden >= 8 ? 0 : steps & ~((1u << hidden) - 1);
                 borders = (here ^ along) & beyond;
                 if (sides) {
                     uint32_t beside8 = 0;
                     if (k + n - 1 <= beforeCount) {
-                        beside8 = FlagBits(before + k - 1) & steps;
+                        beside8 = LaneBits(before + k - 1, beforeLane) & steps;
                     } else {
                         for (int j = 0; j < n; ++j)
-                            beside8 |= static_cast<uint32_t>(k + j <= beforeCount ? before[k + j - 1] : beside(k + j)) << j;
+                            beside8 |= (k + j <= beforeCount ? LaneFlag(before + k + j - 1, beforeLane)
+                                                             : static_cast<uint32_t>(beside(k + j)))
+                                       << j;
                     }
                     borders |= (here ^ beside8) << 8;
                 }
@@ -1030,9 +1035,8 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
     const bool walksEight = WalksEight(setup);
     BatchPool pool(VisualSweepWorkers(setup, threads));
     const int workers = pool.threads();
-    // Each thread's flags of eight radials as bits, a byte a step.
-    std::vector<std::vector<uint8_t>> walkBits(static_cast<size_t>(workers),
-                                               std::vector<uint8_t>(walksEight ? static_cast<size_t>(steps) + 32 : 0));
+    // Each thread's flags of one radial, a byte a step.
+    std::vector<std::vector<uint8_t>> scratch(static_cast<size_t>(workers), std::vector<uint8_t>(static_cast<size_t>(steps) + 32));
 
     // Bands of rows and of columns: one band for one thread, else a few per thread so that the
     // bands near the observer, where the radials crowd, even out.
@@ -1078,28 +1082,31 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
         b.from = from;
         b.to = std::min(radials, from + size);
         const int n = b.to - b.from;
-        b.flags.resize(static_cast<size_t>(n) * static_cast<size_t>(steps) + kFlagsPast);
+        b.flags.resize(static_cast<size_t>((n + 7) / 8) * static_cast<size_t>(steps) + kFlagsPast);
         b.radials.assign(static_cast<size_t>(n), {});
     };
-    // Radials in eights, side by side where the processor can.
+    // Radials in eights, side by side where the processor can; the eight share a byte a step, a
+    // bit each, so that painting them reads an eighth of the memory.
     const auto groupsOf = [](const Batch& b) { return (b.to - b.from + 7) / 8; };
     const auto walkGroup = [&](Batch& b, int g, int thread) {
         const int n = b.to - b.from, i0 = 8 * g, lanes = std::min(8, n - i0);
-        uint8_t* laneFlags[8];
-        int counts[8];
-        for (int j = 0; j < lanes; ++j) {
-            laneFlags[j] = b.flags.data() + static_cast<size_t>(i0 + j) * static_cast<size_t>(steps);
-            counts[j] = 0;
-        }
+        uint8_t* const group = b.flags.data() + static_cast<size_t>(g) * static_cast<size_t>(steps);
+        uint8_t* const one = scratch[static_cast<size_t>(thread)].data();
+        int counts[8] = {};
         if (lanes == 8 && walksEight) {
-            WalkEight(setup, tables, b.from + i0, laneFlags, counts, walkBits[static_cast<size_t>(thread)].data());
+            WalkEight(setup, tables, b.from + i0, group, counts, one);
         } else {
-            for (int j = 0; j < lanes; ++j) counts[j] = WalkRadial(setup, tables, b.from + i0 + j, laneFlags[j]);
+            std::memset(group, 0, static_cast<size_t>(steps));
+            for (int j = 0; j < lanes; ++j) {
+                counts[j] = WalkRadial(setup, tables, b.from + i0 + j, one);
+                for (int k = 0; k < counts[j]; ++k) group[k] = static_cast<uint8_t>(group[k] | one[k] << j);
+            }
         }
         for (int j = 0; j < lanes; ++j) {
             BandPainter::Radial& rad = b.radials[static_cast<size_t>(i0 + j)];
             rad.r = b.from + i0 + j;
-            rad.flags = laneFlags[j];
+            rad.flags = group;
+            rad.lane = j;
             rad.count = counts[j];
             const double a = setup.azimuths[static_cast<size_t>(rad.r)];
             const double left = (a - setup.halfStep - 90.0) * kDegree, right = (a + setup.halfStep - 90.0) * kDegree;
@@ -1153,12 +1160,13 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
             for (int i = 0; i < n; ++i) {
                 const BandPainter::Radial* rads = batch.radials.data();
                 const uint8_t* before = i > 0 ? rads[i - 1].flags : carried.data() + 1;
+                const int beforeLane = i > 0 ? rads[i - 1].lane : 0;
                 const int beforeCount = i > 0 ? rads[i - 1].count : steps;
                 band.paint(
-                    rads[i], before, beforeCount,
+                    rads[i], before, beforeLane, beforeCount,
                     [&](int k) -> uint8_t {
                         for (int j = i - 1; j >= 0; --j)
-                            if (rads[j].count >= k) return rads[j].flags[k - 1];
+                            if (rads[j].count >= k) return static_cast<uint8_t>(LaneFlag(rads[j].flags + k - 1, rads[j].lane));
                         return carried[static_cast<size_t>(k)];
                     },
                     i + kAhead < n ? &rads[i + kAhead] : nullptr);
@@ -1171,7 +1179,8 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
             int reached = 0;
             for (int i = n - 1; i >= 0 && reached < steps; --i) {
                 const BandPainter::Radial& rad = batch.radials[static_cast<size_t>(i)];
-                for (int k = reached + 1; k <= rad.count; ++k) carried[static_cast<size_t>(k)] = rad.flags[k - 1];
+                for (int k = reached + 1; k <= rad.count; ++k)
+                    carried[static_cast<size_t>(k)] = static_cast<uint8_t>(LaneFlag(rad.flags + k - 1, rad.lane));
                 reached = std::max(reached, rad.count);
             }
         }
