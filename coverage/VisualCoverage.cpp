@@ -1072,7 +1072,7 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
 
     // Batches end on every tenth radial, where the sweep reports; the first ones are short so that
     // a Stop is heard early, the later ones hold about kBatchSteps steps.
-    constexpr int64_t kBatchSteps = int64_t{1} << 21;
+    constexpr int64_t kBatchSteps = int64_t{1} << 22;
     const int longest = static_cast<int>(std::clamp<int64_t>(kBatchSteps / steps / 10 * 10, 10, 100000));
     int batchNumber = 0;
     // Radial 0 alone, twice ten, then twice as many each time.
