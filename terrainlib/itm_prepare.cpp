@@ -1089,15 +1089,26 @@ void SubPathTerrain::FitLine(const double* profile, double x1, double x2, double
     double a = 0.5 * (z[ja + 2] + z[jb + 2]);
     double b = 0.5 * (z[ja + 2] - z[jb + 2]) * x;
     // The points between the ends, each weighted by its distance from the middle: a short run far
-    // from point 0 added up directly, as FitLine does; any other from the sums over the points
-    // before its ends (which a single far end adds up from point 0).
+    // from point 0 added up directly, as FitLine does (in two sums of every other point); any other
+    // from the sums over the points before its ends (which a single far end adds up from point 0).
     if (jb - ja >= 2 && 4 * (jb - ja) < jb) {
-        double xj = x;
-        for (int k = ja + 1; k < jb; ++k) {
-            xj += 1.0;
-            a += z[k + 2];
-            b += z[k + 2] * xj;
+        // Points ja + 1, ja + 3, ... and ja + 2, ja + 4, ... apart, so that neither sum waits on
+        // the other's additions.
+        double a0 = 0.0, a1 = 0.0, b0 = 0.0, b1 = 0.0;
+        double xj = x + 1.0;
+        int k = ja + 1;
+        for (; k + 1 < jb; k += 2, xj += 2.0) {
+            a0 += z[k + 2];
+            b0 += z[k + 2] * xj;
+            a1 += z[k + 3];
+            b1 += z[k + 3] * (xj + 1.0);
         }
+        if (k < jb) {
+            a0 += z[k + 2];
+            b0 += z[k + 2] * xj;
+        }
+        a += a0 + a1;
+        b += b0 + b1;
     } else if (jb - ja >= 2) {
         double p0a, p1a, p0b, p1b;
         if (shared_) {
