@@ -1065,7 +1065,7 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
     // the same threads in the same round, so that no thread waits for the walks to end.
     struct Batch {
         int from = 0, to = 0;  // radials from..to-1
-        std::vector<uint8_t> flags;
+        std::unique_ptr<uint8_t[]> flags;  // for the longest batch, left as it comes: the walks write it
         std::vector<BandPainter::Radial> radials;
     };
     Batch batches[2];
@@ -1075,14 +1075,19 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
     constexpr int64_t kBatchSteps = int64_t{1} << 22;
     const int longest = static_cast<int>(std::clamp<int64_t>(kBatchSteps / steps / 10 * 10, 10, 100000));
     int batchNumber = 0;
-    // Radial 0 alone, twice ten, then twice as many each time.
+    // Radial 0 alone, twice ten, then four times as many each time.
+    const size_t flagBytes = static_cast<size_t>((longest + 7) / 8) * static_cast<size_t>(steps) + kFlagsPast;
     const auto plan = [&](Batch& b, int from) {
-        const int size = batchNumber == 0 ? 1 : std::min(longest, 10 << std::min(std::max(batchNumber - 2, 0), 16));
+        const int size =
+            batchNumber == 0 ? 1 : std::min(longest, 10 << std::min(2 * std::max(batchNumber - 2, 0), 16));
         ++batchNumber;
         b.from = from;
         b.to = std::min(radials, from + size);
         const int n = b.to - b.from;
-        b.flags.resize(static_cast<size_t>((n + 7) / 8) * static_cast<size_t>(steps) + kFlagsPast);
+        if (!b.flags) {
+            b.flags.reset(new uint8_t[flagBytes]);
+            std::memset(b.flags.get() + flagBytes - kFlagsPast, 0, kFlagsPast);
+        }
         b.radials.assign(static_cast<size_t>(n), {});
     };
     // Radials in eights, side by side where the processor can; the eight share a byte a step, a
@@ -1090,7 +1095,7 @@ VisualOutcome RunVisualSweep(const VisualSetup& setup, QImage& canvas, const Pro
     const auto groupsOf = [](const Batch& b) { return (b.to - b.from + 7) / 8; };
     const auto walkGroup = [&](Batch& b, int g, int thread) {
         const int n = b.to - b.from, i0 = 8 * g, lanes = std::min(8, n - i0);
-        uint8_t* const group = b.flags.data() + static_cast<size_t>(g) * static_cast<size_t>(steps);
+        uint8_t* const group = b.flags.get() + static_cast<size_t>(g) * static_cast<size_t>(steps);
         uint8_t* const one = scratch[static_cast<size_t>(thread)].data();
         int counts[8] = {};
         if (lanes == 8 && walksEight) {
