@@ -175,36 +175,21 @@ double Quantile(int count, double* a1, int k1) {
 
 namespace {
 
-// The M-th smallest of a[0..count-1] (M <= count): the M smallest so far kept in order, each value
-// passed down through them by minimum and maximum, without a branch on the values.
-template <int M>
-double SmallestOf(const double* a, int count) {
+// The M-th smallest of a[0..count-1] (M <= count), or with kLargest the M-th largest: the M
+// most extreme so far kept in order, each value passed down through them by minimum and maximum,
+// without a branch on the values.
+template <int M, bool kLargest>
+double ExtremeOf(const double* a, int count) {
+    const auto before = [](double x, double v) { return kLargest ? x > v : x < v; };
     double kept[M];
-    for (double& v : kept) v = HUGE_VAL;
+    for (double& v : kept) v = kLargest ? -HUGE_VAL : HUGE_VAL;
     for (int j = 0; j < count; ++j) {
         double x = a[j];
-        if (!(x < kept[M - 1])) continue;
+        if (!before(x, kept[M - 1])) continue;
         for (double& v : kept) {
-            const double low = x < v ? x : v;
-            x = x < v ? v : x;
-            v = low;
-        }
-    }
-    return kept[M - 1];
-}
-
-// The M-th largest the same way.
-template <int M>
-double LargestOf(const double* a, int count) {
-    double kept[M];
-    for (double& v : kept) v = -HUGE_VAL;
-    for (int j = 0; j < count; ++j) {
-        double x = a[j];
-        if (!(x > kept[M - 1])) continue;
-        for (double& v : kept) {
-            const double high = x > v ? x : v;
-            x = x > v ? v : x;
-            v = high;
+            const double first = before(x, v) ? x : v;
+            x = before(x, v) ? v : x;
+            v = first;
         }
     }
     return kept[M - 1];
@@ -212,30 +197,22 @@ double LargestOf(const double* a, int count) {
 
 constexpr int kScanned = 8;  // the most values the scans above keep
 
+// The m-th most extreme of a[0..count-1] for m of 1 to kScanned (any other m as kScanned).
+template <bool kLargest>
+double ScanExtreme(const double* a, int count, int m) {
+    using Scan = double (*)(const double*, int);
+    static constexpr Scan kScans[kScanned] = {
+        ExtremeOf<1, kLargest>, ExtremeOf<2, kLargest>, ExtremeOf<3, kLargest>, ExtremeOf<4, kLargest>,
+        ExtremeOf<5, kLargest>, ExtremeOf<6, kLargest>, ExtremeOf<7, kLargest>, ExtremeOf<8, kLargest>};
+    return kScans[(m >= 1 && m <= kScanned ? m : kScanned) - 1](a, count);
+}
+
 double ScanSmallest(const double* a, int count, int m) {
-    switch (m) {
-        case 1: return SmallestOf<1>(a, count);
-        case 2: return SmallestOf<2>(a, count);
-        case 3: return SmallestOf<3>(a, count);
-        case 4: return SmallestOf<4>(a, count);
-        case 5: return SmallestOf<5>(a, count);
-        case 6: return SmallestOf<6>(a, count);
-        case 7: return SmallestOf<7>(a, count);
-        default: return SmallestOf<8>(a, count);
-    }
+    return ScanExtreme<false>(a, count, m);
 }
 
 double ScanLargest(const double* a, int count, int m) {
-    switch (m) {
-        case 1: return LargestOf<1>(a, count);
-        case 2: return LargestOf<2>(a, count);
-        case 3: return LargestOf<3>(a, count);
-        case 4: return LargestOf<4>(a, count);
-        case 5: return LargestOf<5>(a, count);
-        case 6: return LargestOf<6>(a, count);
-        case 7: return LargestOf<7>(a, count);
-        default: return LargestOf<8>(a, count);
-    }
+    return ScanExtreme<true>(a, count, m);
 }
 
 // The k-th largest of a[0..count-1] (1 <= k <= count); may reorder a.

@@ -294,21 +294,6 @@ QImage StepByStep(const MapTileJob& job, const QImage& before, bool commit, floa
     return picture;
 }
 
-MapTileJob JobOfTheMap() {
-    MapTileJob job;
-    job.grid = MapGrid.descriptor();
-    job.record = MapInfo.toLibrary();
-    job.thresholds = ElevationThresholds;
-    for (int i = 0; i < 12; ++i) {
-        job.red[i] = int16_t(RedOf(ElevationColors[i]));
-        job.green[i] = int16_t(GreenOf(ElevationColors[i]));
-        job.blue[i] = int16_t(BlueOf(ElevationColors[i]));
-    }
-    job.interpolate = ColorStratified > 0 ? 0 : -1;
-    job.contour = Contour;
-    return job;
-}
-
 TEST_F(MapPictureTest, TheWindowShowsAndKeepsWhatTheStepsGive) {
     ASSERT_TRUE(lib32::Load());
     MapInfo.con = 50;
@@ -320,7 +305,7 @@ TEST_F(MapPictureTest, TheWindowShowsAndKeepsWhatTheStepsGive) {
         Hills(size.width(), size.height());
         for (int16_t corner : {0, 1, 4}) {
             LegendCorner = corner;
-            const MapTileJob job = JobOfTheMap();
+            const MapTileJob job = MapTileJobOfTheMap();
             const OrvMapRecord record = MapInfo.toLibrary();
             QImage black(1, 1, QImage::Format_RGB32);
             black.fill(Qt::black);

@@ -62,6 +62,21 @@ QRect DrawLegend(frmPic* window) {
     return painted;
 }
 
+MapTileJob MapTileJobOfTheMap() {
+    MapTileJob job;
+    job.grid = MapGrid.descriptor();
+    job.record = MapInfo.toLibrary();
+    job.thresholds = ElevationThresholds;
+    for (int i = 0; i < 12; ++i) {
+        job.red[i] = int16_t(RedOf(ElevationColors[i]));
+        job.green[i] = int16_t(GreenOf(ElevationColors[i]));
+        job.blue[i] = int16_t(BlueOf(ElevationColors[i]));
+    }
+    job.interpolate = ColorStratified > 0 ? 0 : -1;
+    job.contour = Contour;
+    return job;
+}
+
 bool DrawMapPicture(frmPic* window, bool commit) {
     // A map too large for a picture window is refused before any picture is made for it.
     if (!MapGrid.empty()) {
@@ -94,17 +109,7 @@ bool DrawMapPicture(frmPic* window, bool commit) {
         MsgBox(QStringLiteral("Your screen is low in colors, 16 bits colors are recommanded"),
                MsgButtons::OkCancel, MsgIcon::Warning);
     }
-    MapTileJob job;
-    job.grid = MapGrid.descriptor();
-    job.record = MapInfo.toLibrary();
-    job.thresholds = ElevationThresholds;
-    for (int i = 0; i < 12; ++i) {
-        job.red[i] = int16_t(RedOf(ElevationColors[i]));
-        job.green[i] = int16_t(GreenOf(ElevationColors[i]));
-        job.blue[i] = int16_t(BlueOf(ElevationColors[i]));
-    }
-    job.interpolate = ColorStratified > 0 ? 0 : -1;
-    job.contour = Contour;
+    const MapTileJob job = MapTileJobOfTheMap();
     TaskPartDone = 0;
 
     // Every tile drawn: the layer is opaque wherever the tiles reach (the drawing's pixels and the

@@ -8,6 +8,7 @@
 namespace orv {
 
 class frmPic;
+struct MapTileJob;
 
 // Contour interval in metres of contour flag bit 3 (settings key "Contour").
 extern float Contour;
@@ -26,6 +27,10 @@ void SetMapObjectDrawer(std::function<void(frmPic* window, bool commit)> drawer)
 // Draws the legend of LegendKind on the window's drawing layer; returns the part of the layer it
 // may have painted.
 QRect DrawLegend(frmPic* window);
+
+// What the fastdraw of every tile of MapGrid takes: the grid, the map record, the elevation
+// thresholds and colours, stratified or interpolated colours and the contour interval.
+MapTileJob MapTileJobOfTheMap();
 
 // Draws MapGrid into `window` (a new blank picture when it is null or DrawToNewPicture is set) as
 // long task 1, tile by tile: the tiles are drawn on MapDrawingThreads workers and put into the
