@@ -26,6 +26,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ORV_ITM_AVX2 1
+#endif
 
 #include "itm_model.h"
 
@@ -405,6 +409,98 @@ double TerrainIrregularity(const double* profile, double x1, double x2, double* 
     return dh;
 }
 
+#if defined(ORV_ITM_AVX2)
+namespace {
+
+#define ORV_AVX2 __attribute__((target("avx2")))
+
+// Samples j = 1.. of SubPathTerrain::Irregularity four at a time while j + 3 < n - 1, in the same
+// operations as one at a time (no fused multiply-add): the terms of odd j added in order into the
+// low lane of `sums`, those of even j into the high lane. Returns the next j.
+ORV_AVX2 int SampleFour(const double* z, double xa, double h, double last, double first, double mid, int n,
+                        double* s, __m128d& sums) {
+    const __m256d step = _mm256_set1_pd(h), start = _mm256_set1_pd(xa), limit = _mm256_set1_pd(last),
+                  base = _mm256_set1_pd(first), centre = _mm256_set1_pd(mid), four = _mm256_set1_pd(4.0);
+    __m256d jj = _mm256_set_pd(4.0, 3.0, 2.0, 1.0);
+    __m128d acc = sums;
+    int j = 1;
+    for (; j + 4 < n; j += 4) {
+        const __m256d p = _mm256_add_pd(start, _mm256_mul_pd(jj, step));
+        const __m128i i = _mm256_cvttpd_epi32(_mm256_min_pd(p, limit));
+        const __m256d t = _mm256_sub_pd(p, _mm256_cvtepi32_pd(i));
+        // Points i and i + 1 of each sample in one load, the four pairs sorted into the two rows.
+        const int i0 = _mm_cvtsi128_si32(i), i1 = _mm_extract_epi32(i, 1), i2 = _mm_extract_epi32(i, 2),
+                  i3 = _mm_extract_epi32(i, 3);
+        const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(z + i0)), _mm_loadu_pd(z + i2), 1);
+        const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(z + i1)), _mm_loadu_pd(z + i3), 1);
+        const __m256d z0 = _mm256_unpacklo_pd(a, b), z1 = _mm256_unpackhi_pd(a, b);
+        const __m256d v = _mm256_add_pd(z0, _mm256_mul_pd(_mm256_sub_pd(z1, z0), t));
+        _mm256_storeu_pd(s + j, v);
+        // j - mid is exact (whole and half numbers far below 2^52).
+        const __m256d term = _mm256_mul_pd(_mm256_sub_pd(v, base), _mm256_sub_pd(jj, centre));
+        acc = _mm_add_pd(acc, _mm256_castpd256_pd128(term));
+        acc = _mm_add_pd(acc, _mm256_extractf128_pd(term, 1));
+        jj = _mm256_add_pd(jj, four);
+    }
+    sums = acc;
+    return j;
+}
+
+// For each mask of four lanes the 32-bit lanes that move its doubles to the front, in order, and
+// how many there are.
+struct Compress {
+    alignas(32) int32_t lanes[16][8] = {};
+    int count[16] = {};
+    constexpr Compress() {
+        for (int m = 0; m < 16; ++m) {
+            int k = 0;
+            for (int l = 0; l < 4; ++l)
+                if ((m >> l) & 1) {
+                    lanes[m][2 * k] = 2 * l;
+                    lanes[m][2 * k + 1] = 2 * l + 1;
+                    ++k;
+                }
+            count[m] = k;
+        }
+    }
+};
+constexpr Compress kCompress;
+
+ORV_AVX2 inline __m256d Front(__m256d v, int mask) {
+    const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(kCompress.lanes[mask]));
+    return _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(v), order));
+}
+
+// The residuals s[j] - b (j - mid) of SubPathTerrain::Irregularity four at a time while j + 3 < n,
+// stored back, those above hb appended to hi[nh..] and those below lb to lo[nl..] (each buffer
+// written up to three elements beyond its values). Returns the next j.
+ORV_AVX2 int ResidualsFour(double* s, int n, double b, double mid, double hb, double lb, double* hi, double* lo,
+                           int& nh, int& nl) {
+    const __m256d slope = _mm256_set1_pd(b), centre = _mm256_set1_pd(mid), top = _mm256_set1_pd(hb),
+                  bottom = _mm256_set1_pd(lb), four = _mm256_set1_pd(4.0);
+    __m256d jj = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
+    int h = nh, l = nl, j = 0;
+    for (; j + 3 < n; j += 4) {
+        const __m256d d = _mm256_sub_pd(_mm256_loadu_pd(s + j), _mm256_mul_pd(slope, _mm256_sub_pd(jj, centre)));
+        _mm256_storeu_pd(s + j, d);
+        const int above = _mm256_movemask_pd(_mm256_cmp_pd(d, top, _CMP_GT_OQ));
+        const int below = _mm256_movemask_pd(_mm256_cmp_pd(d, bottom, _CMP_LT_OQ));
+        _mm256_storeu_pd(hi + h, Front(d, above));
+        h += kCompress.count[above];
+        _mm256_storeu_pd(lo + l, Front(d, below));
+        l += kCompress.count[below];
+        jj = _mm256_add_pd(jj, four);
+    }
+    nh = h;
+    nl = l;
+    return j;
+}
+
+#undef ORV_AVX2
+
+}  // namespace
+#endif
+
 // The terrain irregularity as TerrainIrregularity defines it, in the arithmetic every sub-path of
 // an LR call shares: each sample is interpolated at its own position x1 / step + j h (the published
 // walk adds h to the last position and steps to each sample point by point), the fitted line's
@@ -440,11 +536,18 @@ double SubPathTerrain::Irregularity(const double* profile, double x1, double x2,
     s[n - 1] = at(xb);
     double sumOdd = 0.0, sumEven = 0.0;
     int j = 1;
+#if defined(ORV_ITM_AVX2)
+    const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
 #if defined(__SSE2__)
     {
         const __m128d step = _mm_set1_pd(h), start = _mm_set1_pd(xa), limit = _mm_set1_pd(last),
                       base = _mm_set1_pd(first), two = _mm_set1_pd(2.0);
-        __m128d jj = _mm_set_pd(2.0, 1.0), xx = _mm_sub_pd(jj, _mm_set1_pd(mid)), acc = _mm_setzero_pd();
+        __m128d acc = _mm_setzero_pd();
+#if defined(ORV_ITM_AVX2)
+        if (avx2) j = SampleFour(z, xa, h, last, first, mid, n, s, acc);
+#endif
+        __m128d jj = _mm_set_pd(j + 1.0, j), xx = _mm_sub_pd(jj, _mm_set1_pd(mid));
         for (; j + 2 < n; j += 2) {
             const __m128d p = _mm_add_pd(start, _mm_mul_pd(jj, step));
             const __m128i i = _mm_cvttpd_epi32(_mm_min_pd(p, limit));
@@ -486,9 +589,12 @@ double SubPathTerrain::Irregularity(const double* profile, double x1, double x2,
     j = 0;
     if (hinted) {
         const double hb = hint->high, lb = hint->low;
+#if defined(ORV_ITM_AVX2)
+        if (avx2) j = ResidualsFour(s, n, b, mid, hb, lb, hi, lo, nh, nl);
+#endif
 #if defined(__SSE2__)
         const __m128d slope = _mm_set1_pd(b), top = _mm_set1_pd(hb), bottom = _mm_set1_pd(lb), two = _mm_set1_pd(2.0);
-        __m128d xx = _mm_set_pd(1.0 - mid, -mid);
+        __m128d xx = _mm_set_pd(j + 1.0 - mid, j - mid);
         for (; j + 1 < n; j += 2) {
             const __m128d d = _mm_sub_pd(_mm_loadu_pd(s + j), _mm_mul_pd(slope, xx));
             _mm_storeu_pd(s + j, d);
@@ -725,9 +831,32 @@ double LowPower(double v) {
     return p;
 }
 
+// The exponents of a positive normal double: of its highest bit, and of its lowest set bit (the
+// value is a whole multiple of 2^grain); false for zero, subnormals, infinities and NaN.
+bool Exponents(double v, int& top, int& grain) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    if (biased == 0 || biased == 0x7FF) return false;
+    const uint64_t mantissa = (bits & 0xFFFFFFFFFFFFFull) | (1ull << 52);
+    top = biased - 1023;
+    grain = biased - 1075 + __builtin_ctzll(mantissa);
+    return true;
+}
+
 }  // namespace
 
 double SubtractRepeatedly(double s, double xi, int count) {
+    // Where s and xi are whole multiples of one unit 2^g and s lies below 2^(52 + g), the product
+    // count xi is such a multiple too; when it rounds below s it lies below 2^(53 + g) and is
+    // exact. Then every value from s down to s - count xi is a multiple of 2^g in (0, s], a double:
+    // each subtraction is exact, and so is the difference taken at once.
+    int topS, grainS, topXi, grainXi;
+    if (count > 0 && s > 0.0 && xi > 0.0 && Exponents(s, topS, grainS) && Exponents(xi, topXi, grainXi) &&
+        topS - std::min(grainS, grainXi) <= 51) {
+        const double taken = count * xi;
+        if (taken < s) return s - taken;
+    }
     while (count > 0) {
         if (count < 8) {
             for (; count > 0; --count) s -= xi;

@@ -272,7 +272,14 @@ TEST(ItmSubtractRepeatedly, GivesWhatOneSubtractionAfterTheOtherGives) {
     std::vector<Case> cases = {{1000 * 92.668, 92.668, 999}, {157 * (100000.0 / 157), 100000.0 / 157, 156},
                                {1000.0 * 100.0, 100.0, 999}, {3.0 * 0x1.0000000000001p+0, 0x1.0000000000001p+0, 2},
                                {1e6, 0x1.0000000000003p-3, 7000000}, {1001 * 0.0100001, 0.0100001, 1000},
-                               {20037.5e3, 20037.5e3 / 1001, 1000}, {1e8 + 0.5, 1.5, 60000000}};
+                               {20037.5e3, 20037.5e3 / 1001, 1000}, {1e8 + 0.5, 1.5, 60000000},
+                               // Whole units near 2^52 and 2^53, where a unit step stops being exact
+                               // (below 2^53 + 4 a step of 1 rounds back to even), and steps whose
+                               // unit is finer than the start's.
+                               {0x1p52 - 1.0, 1.0, 1000}, {0x1p52 + 2.0, 1.0, 1000}, {0x1p53 - 2.0, 1.0, 7},
+                               {0x1p53 + 4.0, 1.0, 50}, {0x1p53 + 8.0, 3.0, 9}, {0x1p40 + 1.0, 0x1p-12, 4096},
+                               {0x1p39 + 1.0, 0x1p-12, 4096}, {0x1p40, 0x1p-12 * 3.0, 100000},
+                               {12345.0, 0.25, 49379}};
     std::mt19937_64 rng(42);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int k = 0; k < 20000; ++k) {
