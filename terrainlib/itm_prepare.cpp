@@ -237,6 +237,54 @@ double KthSmallest(double* a, int count, int k) {
     return a[k - 1];
 }
 
+#if defined(ORV_ITM_AVX2)
+// For each mask of four lanes the 32-bit lanes that move its doubles to the front, in order, and
+// how many there are.
+struct Compress {
+    alignas(32) int32_t lanes[16][8] = {};
+    int count[16] = {};
+    constexpr Compress() {
+        for (int m = 0; m < 16; ++m) {
+            int k = 0;
+            for (int l = 0; l < 4; ++l)
+                if ((m >> l) & 1) {
+                    lanes[m][2 * k] = 2 * l;
+                    lanes[m][2 * k + 1] = 2 * l + 1;
+                    ++k;
+                }
+            count[m] = k;
+        }
+    }
+};
+constexpr Compress kCompress;
+
+__attribute__((target("avx2"))) inline __m256d Front(__m256d v, int mask) {
+    const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(kCompress.lanes[mask]));
+    return _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(v), order));
+}
+
+// The values of a[0..count-1] above `pivot` appended in order to above[na..], those below to
+// below[nb..], four at a time while i + 3 < count (each buffer written up to three elements beyond
+// its values). Returns the next i.
+__attribute__((target("avx2"))) int SplitFour(const double* a, int count, double pivot, double* above, double* below,
+                                              int& na, int& nb) {
+    const __m256d split = _mm256_set1_pd(pivot);
+    int h = na, l = nb, i = 0;
+    for (; i + 3 < count; i += 4) {
+        const __m256d x = _mm256_loadu_pd(a + i);
+        const int up = _mm256_movemask_pd(_mm256_cmp_pd(x, split, _CMP_GT_OQ));
+        const int down = _mm256_movemask_pd(_mm256_cmp_pd(x, split, _CMP_LT_OQ));
+        _mm256_storeu_pd(above + h, Front(x, up));
+        h += kCompress.count[up];
+        _mm256_storeu_pd(below + l, Front(x, down));
+        l += kCompress.count[down];
+    }
+    na = h;
+    nb = l;
+    return i;
+}
+#endif
+
 // The k-th largest (kLargest) or smallest of a[0..count-1] (1 <= k <= count), the values split
 // first at `pivot`, a value near the one sought (the last sub-path's): then it is found among few.
 // May reorder a.
@@ -248,7 +296,12 @@ double KthNear(double* a, int count, int k, double pivot) {
     // `beyond`: the values on the side of the pivot that is sought first; `within`: the others.
     double beyond[kHeld], within[kHeld];
     int nb = 0, nw = 0;
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+#if defined(ORV_ITM_AVX2)
+    if (__builtin_cpu_supports("avx2"))
+        i = kLargest ? SplitFour(a, count, pivot, beyond, within, nb, nw) : SplitFour(a, count, pivot, within, beyond, nw, nb);
+#endif
+    for (; i < count; ++i) {
         const double x = a[i];
         beyond[nb] = x;
         nb += (kLargest ? x > pivot : x < pivot) ? 1 : 0;
@@ -290,14 +343,18 @@ InterdecileHint SampledBounds(const double* a, int count, int k) {
 // lie beyond it, the k-th largest is among them; when fewer do but at least k lie beyond or on it,
 // the k-th largest is the bound itself. Bounds from the last sub-path's range (a hint), else or
 // where they miss from every fourth value, else every value. `gathered` says that hi[0..nh) and
-// lo[0..nl) already hold the values beyond the hint's bounds.
+// lo[0..nl) already hold the values beyond the hint's bounds; then a[] itself is read only after
+// `ready()`, which may still have to write it.
+template <class Ready>
 double RangeSearch(const double* a, int count, int k, InterdecileHint* hint, double* hi, double* lo, bool gathered,
-                   int nh, int nl) {
+                   int nh, int nl, Ready ready) {
+    if (!gathered) ready();
     const bool hinted = hint != nullptr && std::isfinite(hint->high) && std::isfinite(hint->low);
     InterdecileHint bounds = hinted ? *hint : SampledBounds(a, count, k);
     double high = 0.0, low = 0.0;
     bool highFound = false, lowFound = false;
     for (int attempt = hinted ? 0 : 1; !(highFound && lowFound); ++attempt) {
+        if (attempt == 1) ready();
         if (attempt == 1 && hinted) {
             const InterdecileHint sampled = SampledBounds(a, count, k);
             if (!highFound) bounds.high = sampled.high;
@@ -326,6 +383,7 @@ double RangeSearch(const double* a, int count, int k, InterdecileHint* hint, dou
             lowFound = true;
         }
         if (!highFound || !lowFound) {
+            ready();
             int eh = 0, el = 0;
             for (int i = 0; i < count; ++i) {
                 eh += a[i] == hb ? 1 : 0;
@@ -367,7 +425,7 @@ double InterdecileRange(const double* a, int count, int k, InterdecileHint* hint
         hi = wide.data();
         lo = hi + count;
     }
-    return RangeSearch(a, count, k, hint, hi, lo, false, 0, 0);
+    return RangeSearch(a, count, k, hint, hi, lo, false, 0, 0, [] {});
 }
 
 double TerrainIrregularity(const double* profile, double x1, double x2, double* scratch,
@@ -429,8 +487,11 @@ ORV_AVX2 int SampleFour(const double* z, double xa, double h, double last, doubl
         const __m128i i = _mm256_cvttpd_epi32(_mm256_min_pd(p, limit));
         const __m256d t = _mm256_sub_pd(p, _mm256_cvtepi32_pd(i));
         // Points i and i + 1 of each sample in one load, the four pairs sorted into the two rows.
-        const int i0 = _mm_cvtsi128_si32(i), i1 = _mm_extract_epi32(i, 1), i2 = _mm_extract_epi32(i, 2),
-                  i3 = _mm_extract_epi32(i, 3);
+        // Through memory: four loads cost less than moving each lane out of the register.
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
+        asm("" : "+m"(at));
+        const int i0 = at[0], i1 = at[1], i2 = at[2], i3 = at[3];
         const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(z + i0)), _mm_loadu_pd(z + i2), 1);
         const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(z + i1)), _mm_loadu_pd(z + i3), 1);
         const __m256d z0 = _mm256_unpacklo_pd(a, b), z1 = _mm256_unpackhi_pd(a, b);
@@ -446,35 +507,10 @@ ORV_AVX2 int SampleFour(const double* z, double xa, double h, double last, doubl
     return j;
 }
 
-// For each mask of four lanes the 32-bit lanes that move its doubles to the front, in order, and
-// how many there are.
-struct Compress {
-    alignas(32) int32_t lanes[16][8] = {};
-    int count[16] = {};
-    constexpr Compress() {
-        for (int m = 0; m < 16; ++m) {
-            int k = 0;
-            for (int l = 0; l < 4; ++l)
-                if ((m >> l) & 1) {
-                    lanes[m][2 * k] = 2 * l;
-                    lanes[m][2 * k + 1] = 2 * l + 1;
-                    ++k;
-                }
-            count[m] = k;
-        }
-    }
-};
-constexpr Compress kCompress;
-
-ORV_AVX2 inline __m256d Front(__m256d v, int mask) {
-    const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(kCompress.lanes[mask]));
-    return _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(v), order));
-}
-
 // The residuals s[j] - b (j - mid) of SubPathTerrain::Irregularity four at a time while j + 3 < n,
-// stored back, those above hb appended to hi[nh..] and those below lb to lo[nl..] (each buffer
-// written up to three elements beyond its values). Returns the next j.
-ORV_AVX2 int ResidualsFour(double* s, int n, double b, double mid, double hb, double lb, double* hi, double* lo,
+// those above hb appended to hi[nh..] and those below lb to lo[nl..] (each buffer written up to
+// three elements beyond its values); s itself is left as it is. Returns the next j.
+ORV_AVX2 int ResidualsFour(const double* s, int n, double b, double mid, double hb, double lb, double* hi, double* lo,
                            int& nh, int& nl) {
     const __m256d slope = _mm256_set1_pd(b), centre = _mm256_set1_pd(mid), top = _mm256_set1_pd(hb),
                   bottom = _mm256_set1_pd(lb), four = _mm256_set1_pd(4.0);
@@ -482,7 +518,6 @@ ORV_AVX2 int ResidualsFour(double* s, int n, double b, double mid, double hb, do
     int h = nh, l = nl, j = 0;
     for (; j + 3 < n; j += 4) {
         const __m256d d = _mm256_sub_pd(_mm256_loadu_pd(s + j), _mm256_mul_pd(slope, _mm256_sub_pd(jj, centre)));
-        _mm256_storeu_pd(s + j, d);
         const int above = _mm256_movemask_pd(_mm256_cmp_pd(d, top, _CMP_GT_OQ));
         const int below = _mm256_movemask_pd(_mm256_cmp_pd(d, bottom, _CMP_LT_OQ));
         _mm256_storeu_pd(hi + h, Front(d, above));
@@ -587,10 +622,11 @@ double SubPathTerrain::Irregularity(const double* profile, double x1, double x2,
     InterdecileHint* hint = Hint();
     const bool hinted = hint != nullptr && std::isfinite(hint->high) && std::isfinite(hint->low);
     j = 0;
+    int pending = 0;  // s[0..pending) still the samples themselves
     if (hinted) {
         const double hb = hint->high, lb = hint->low;
 #if defined(ORV_ITM_AVX2)
-        if (avx2) j = ResidualsFour(s, n, b, mid, hb, lb, hi, lo, nh, nl);
+        if (avx2) pending = j = ResidualsFour(s, n, b, mid, hb, lb, hi, lo, nh, nl);
 #endif
 #if defined(__SSE2__)
         const __m128d slope = _mm_set1_pd(b), top = _mm_set1_pd(hb), bottom = _mm_set1_pd(lb), two = _mm_set1_pd(2.0);
@@ -623,7 +659,9 @@ double SubPathTerrain::Irregularity(const double* profile, double x1, double x2,
     } else {
         for (; j < n; ++j) s[j] -= b * (j - mid);
     }
-    double dh = RangeSearch(s, n, ka, hint, hi, lo, hinted, nh, nl);
+    double dh = RangeSearch(s, n, ka, hint, hi, lo, hinted, nh, nl, [&] {
+        for (; pending > 0; --pending) s[pending - 1] -= b * (pending - 1 - mid);
+    });
     dh /= 1.0 - 0.8 * std::exp(-MinOf(20.0, (x2 - x1) / 50.0e3));
     return dh;
 }
