@@ -29,6 +29,7 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define ORV_ITM_AVX2 1
+#define ORV_AVX2 __attribute__((target("avx2")))
 #endif
 
 #include "itm_model.h"
@@ -258,7 +259,7 @@ struct Compress {
 };
 constexpr Compress kCompress;
 
-__attribute__((target("avx2"))) inline __m256d Front(__m256d v, int mask) {
+ORV_AVX2 inline __m256d Front(__m256d v, int mask) {
     const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(kCompress.lanes[mask]));
     return _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(v), order));
 }
@@ -266,8 +267,7 @@ __attribute__((target("avx2"))) inline __m256d Front(__m256d v, int mask) {
 // The values of a[0..count-1] above `pivot` appended in order to above[na..], those below to
 // below[nb..], four at a time while i + 3 < count (each buffer written up to three elements beyond
 // its values). Returns the next i.
-__attribute__((target("avx2"))) int SplitFour(const double* a, int count, double pivot, double* above, double* below,
-                                              int& na, int& nb) {
+ORV_AVX2 int SplitFour(const double* a, int count, double pivot, double* above, double* below, int& na, int& nb) {
     const __m256d split = _mm256_set1_pd(pivot);
     int h = na, l = nb, i = 0;
     for (; i + 3 < count; i += 4) {
@@ -299,7 +299,8 @@ double KthNear(double* a, int count, int k, double pivot) {
     int i = 0;
 #if defined(ORV_ITM_AVX2)
     if (__builtin_cpu_supports("avx2"))
-        i = kLargest ? SplitFour(a, count, pivot, beyond, within, nb, nw) : SplitFour(a, count, pivot, within, beyond, nw, nb);
+        i = kLargest ? SplitFour(a, count, pivot, beyond, within, nb, nw)
+                     : SplitFour(a, count, pivot, within, beyond, nw, nb);
 #endif
     for (; i < count; ++i) {
         const double x = a[i];
@@ -470,8 +471,6 @@ double TerrainIrregularity(const double* profile, double x1, double x2, double* 
 #if defined(ORV_ITM_AVX2)
 namespace {
 
-#define ORV_AVX2 __attribute__((target("avx2")))
-
 // Samples j = 1.. of SubPathTerrain::Irregularity four at a time while j + 3 < n - 1, in the same
 // operations as one at a time (no fused multiply-add): the terms of odd j added in order into the
 // low lane of `sums`, those of even j into the high lane. Returns the next j.
@@ -487,7 +486,8 @@ ORV_AVX2 int SampleFour(const double* z, double xa, double h, double last, doubl
         const __m128i i = _mm256_cvttpd_epi32(_mm256_min_pd(p, limit));
         const __m256d t = _mm256_sub_pd(p, _mm256_cvtepi32_pd(i));
         // Points i and i + 1 of each sample in one load, the four pairs sorted into the two rows.
-        // Through memory: four loads cost less than moving each lane out of the register.
+        // Through memory (the empty asm keeps the compiler from taking each lane out of the
+        // register instead): four loads cost less.
         alignas(16) int32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
         asm("" : "+m"(at));
@@ -530,8 +530,6 @@ ORV_AVX2 int ResidualsFour(const double* s, int n, double b, double mid, double 
     nl = l;
     return j;
 }
-
-#undef ORV_AVX2
 
 }  // namespace
 #endif
