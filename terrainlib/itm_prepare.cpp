@@ -30,6 +30,7 @@
 #include <immintrin.h>
 #define ORV_ITM_AVX2 1
 #define ORV_AVX2 __attribute__((target("avx2")))
+#define ORV_AVX512 __attribute__((target("avx512f")))
 #endif
 
 #include "itm_model.h"
@@ -507,6 +508,42 @@ ORV_AVX2 int SampleFour(const double* z, double xa, double h, double last, doubl
     return j;
 }
 
+// The number of set bits of each 8-bit mask.
+struct BitCounts {
+    uint8_t of[256] = {};
+    constexpr BitCounts() {
+        for (int m = 0; m < 256; ++m)
+            for (int b = 0; b < 8; ++b) of[m] = static_cast<uint8_t>(of[m] + ((m >> b) & 1));
+    }
+};
+constexpr BitCounts kBitCounts;
+
+// ResidualsFour eight at a time with AVX-512 (each buffer written up to seven elements beyond its
+// values). Its target allows fused multiply-adds: the empty asm keeps the product a value of its
+// own, so that it is rounded before the difference as everywhere else.
+ORV_AVX512 int ResidualsEight(const double* s, int n, double b, double mid, double hb, double lb, double* hi,
+                              double* lo, int& nh, int& nl) {
+    const __m512d slope = _mm512_set1_pd(b), centre = _mm512_set1_pd(mid), top = _mm512_set1_pd(hb),
+                  bottom = _mm512_set1_pd(lb), eight = _mm512_set1_pd(8.0);
+    __m512d jj = _mm512_set_pd(7.0, 6.0, 5.0, 4.0, 3.0, 2.0, 1.0, 0.0);
+    int h = nh, l = nl, j = 0;
+    for (; j + 7 < n; j += 8) {
+        __m512d part = _mm512_mul_pd(slope, _mm512_sub_pd(jj, centre));
+        asm("" : "+v"(part));
+        const __m512d d = _mm512_sub_pd(_mm512_loadu_pd(s + j), part);
+        const __mmask8 above = _mm512_cmp_pd_mask(d, top, _CMP_GT_OQ);
+        const __mmask8 below = _mm512_cmp_pd_mask(d, bottom, _CMP_LT_OQ);
+        _mm512_storeu_pd(hi + h, _mm512_maskz_compress_pd(above, d));
+        h += kBitCounts.of[above];
+        _mm512_storeu_pd(lo + l, _mm512_maskz_compress_pd(below, d));
+        l += kBitCounts.of[below];
+        jj = _mm512_add_pd(jj, eight);
+    }
+    nh = h;
+    nl = l;
+    return j;
+}
+
 // The residuals s[j] - b (j - mid) of SubPathTerrain::Irregularity four at a time while j + 3 < n,
 // those above hb appended to hi[nh..] and those below lb to lo[nl..] (each buffer written up to
 // three elements beyond its values); s itself is left as it is. Returns the next j.
@@ -570,7 +607,7 @@ double SubPathTerrain::Irregularity(const double* profile, double x1, double x2,
     double sumOdd = 0.0, sumEven = 0.0;
     int j = 1;
 #if defined(ORV_ITM_AVX2)
-    const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool avx2 = __builtin_cpu_supports("avx2"), avx512 = __builtin_cpu_supports("avx512f");
 #endif
 #if defined(__SSE2__)
     {
@@ -624,7 +661,10 @@ double SubPathTerrain::Irregularity(const double* profile, double x1, double x2,
     if (hinted) {
         const double hb = hint->high, lb = hint->low;
 #if defined(ORV_ITM_AVX2)
-        if (avx2) pending = j = ResidualsFour(s, n, b, mid, hb, lb, hi, lo, nh, nl);
+        if (avx512)
+            pending = j = ResidualsEight(s, n, b, mid, hb, lb, hi, lo, nh, nl);
+        else if (avx2)
+            pending = j = ResidualsFour(s, n, b, mid, hb, lb, hi, lo, nh, nl);
 #endif
 #if defined(__SSE2__)
         const __m128d slope = _mm_set1_pd(b), top = _mm_set1_pd(hb), bottom = _mm_set1_pd(lb), two = _mm_set1_pd(2.0);
