@@ -2,6 +2,7 @@
 // answers, the remembered answer, and the new picture that carries the drawing and the corners.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -200,3 +201,19 @@ TEST_F(KeepDrawingTest, TheQuestionPreselectsTheLastAnswerAndClosingCountsAsOk) 
 }
 
 }  // namespace
+
+// The question stands in the title; the window is wide enough for the whole of it in the title
+// bar's bold face beside the window manager's icon and buttons.
+TEST(KeepQuestion, TheWindowIsWideEnoughForItsTitle) {
+    frmKeep keep;
+    const int narrow = keep.sizeHint().width();
+    keep.setWindowTitle(QStringLiteral("Keep coverage in picture ?"));
+    keep.show();
+    QFont bold = keep.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    EXPECT_GE(keep.width(), metrics.horizontalAdvance(keep.windowTitle()) + 4 * metrics.height());
+    EXPECT_GT(keep.width(), narrow);
+    // The answers and the button still fit.
+    for (int i = 0; i < 4; ++i) EXPECT_GE(keep.answer(i)->width(), keep.answer(i)->sizeHint().width());
+}

@@ -1,6 +1,8 @@
 #include "frmKeep.h"
 
 #include <QButtonGroup>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +21,7 @@ frmKeep::frmKeep(QWidget* owner)
     setModal(true);
     auto* row = new QHBoxLayout(this);
     auto* options = new QVBoxLayout;
+    options_ = options;
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
     const char* const captions[] = {"Keep in actual picture", "Keep in a new picture", "Keep volatile",
@@ -45,6 +48,26 @@ frmKeep::frmKeep(QWidget* owner)
     // "Do not keep" (or a stored answer outside the four) keeps the drawing in the actual picture.
     if (KeepChoice < KeepInActualPicture || KeepChoice > KeepVolatile) KeepChoice = KeepInActualPicture;
     answers_[static_cast<size_t>(KeepChoice)]->setChecked(true);
+}
+
+void frmKeep::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange) fitTitle();
+}
+
+// The answers are narrower than the question in the title ("Keep coverage in picture ?"), which
+// the window manager then cut short. The title bar holds the title in a bold face, an icon before
+// it and up to three buttons after it, each about as wide as the bar is high.
+void frmKeep::fitTitle() {
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int bar = metrics.height() + 8;
+    const int wanted = metrics.horizontalAdvance(windowTitle()) + 4 * bar + 16;
+    const QMargins margins = layout()->contentsMargins();
+    const int others = okButton_->sizeHint().width() + layout()->spacing() + margins.left() + margins.right();
+    if (wanted > others) options_->addStrut(wanted - others);
+    layout()->activate();
 }
 
 }  // namespace orv

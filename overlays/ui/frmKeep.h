@@ -7,6 +7,7 @@
 
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace orv {
 
@@ -19,7 +20,14 @@ public:
     QRadioButton* answer(int i) const { return answers_[static_cast<size_t>(i)]; }
     QPushButton* okButton() const { return okButton_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Widens the window so that the window manager has room for the whole title.
+    void fitTitle();
+
+    QVBoxLayout* options_ = nullptr;
     std::array<QRadioButton*, 4> answers_{};  // Option1(0..3)
     QPushButton* okButton_ = nullptr;         // OKButton
 };
