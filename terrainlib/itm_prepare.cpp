@@ -265,21 +265,24 @@ ORV_AVX2 inline __m256d Front(__m256d v, int mask) {
     return _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(v), order));
 }
 
+// The four values of x above `high` appended in order to above[h..], those below `low` to
+// below[l..] (each buffer written up to three elements beyond its values).
+ORV_AVX2 inline void AppendBeyond(__m256d x, __m256d high, __m256d low, double* above, int& h, double* below,
+                                  int& l) {
+    const int up = _mm256_movemask_pd(_mm256_cmp_pd(x, high, _CMP_GT_OQ));
+    const int down = _mm256_movemask_pd(_mm256_cmp_pd(x, low, _CMP_LT_OQ));
+    _mm256_storeu_pd(above + h, Front(x, up));
+    h += kCompress.count[up];
+    _mm256_storeu_pd(below + l, Front(x, down));
+    l += kCompress.count[down];
+}
+
 // The values of a[0..count-1] above `pivot` appended in order to above[na..], those below to
-// below[nb..], four at a time while i + 3 < count (each buffer written up to three elements beyond
-// its values). Returns the next i.
+// below[nb..], four at a time while i + 3 < count (as AppendBeyond). Returns the next i.
 ORV_AVX2 int SplitFour(const double* a, int count, double pivot, double* above, double* below, int& na, int& nb) {
     const __m256d split = _mm256_set1_pd(pivot);
     int h = na, l = nb, i = 0;
-    for (; i + 3 < count; i += 4) {
-        const __m256d x = _mm256_loadu_pd(a + i);
-        const int up = _mm256_movemask_pd(_mm256_cmp_pd(x, split, _CMP_GT_OQ));
-        const int down = _mm256_movemask_pd(_mm256_cmp_pd(x, split, _CMP_LT_OQ));
-        _mm256_storeu_pd(above + h, Front(x, up));
-        h += kCompress.count[up];
-        _mm256_storeu_pd(below + l, Front(x, down));
-        l += kCompress.count[down];
-    }
+    for (; i + 3 < count; i += 4) AppendBeyond(_mm256_loadu_pd(a + i), split, split, above, h, below, l);
     na = h;
     nb = l;
     return i;
@@ -555,12 +558,7 @@ ORV_AVX2 int ResidualsFour(const double* s, int n, double b, double mid, double 
     int h = nh, l = nl, j = 0;
     for (; j + 3 < n; j += 4) {
         const __m256d d = _mm256_sub_pd(_mm256_loadu_pd(s + j), _mm256_mul_pd(slope, _mm256_sub_pd(jj, centre)));
-        const int above = _mm256_movemask_pd(_mm256_cmp_pd(d, top, _CMP_GT_OQ));
-        const int below = _mm256_movemask_pd(_mm256_cmp_pd(d, bottom, _CMP_LT_OQ));
-        _mm256_storeu_pd(hi + h, Front(d, above));
-        h += kCompress.count[above];
-        _mm256_storeu_pd(lo + l, Front(d, below));
-        l += kCompress.count[below];
+        AppendBeyond(d, top, bottom, hi, h, lo, l);
         jj = _mm256_add_pd(jj, four);
     }
     nh = h;
@@ -1271,8 +1269,8 @@ void SubPathTerrain::FitLine(const double* profile, double x1, double x2, double
     double a = 0.5 * (z[ja + 2] + z[jb + 2]);
     double b = 0.5 * (z[ja + 2] - z[jb + 2]) * x;
     // The points between the ends, each weighted by its distance from the middle: a short run far
-    // from point 0 added up directly, as FitLine does (in two sums of every other point); any other
-    // from the sums over the points before its ends (which a single far end adds up from point 0).
+    // from point 0 added up directly (in two sums of every other point); any other from the sums
+    // over the points before its ends (which a single far end adds up from point 0).
     if (jb - ja >= 2 && 4 * (jb - ja) < jb) {
         // Points ja + 1, ja + 3, ... and ja + 2, ja + 4, ... apart, so that neither sum waits on
         // the other's additions.
